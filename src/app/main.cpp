@@ -1,0 +1,21 @@
+#include "AppSetup.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelkoPlugin)
+
+int main(int argc, char *argv[])
+{
+    // QApplication, not QGuiApplication: the charts need widgets underneath.
+    QApplication app(argc, argv);
+    AppSetup::prepareApplication(app);
+
+    QQmlApplicationEngine engine;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    return app.exec();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The one HTTP client every request goes through: URL building, headers, a total deadline,
+// JSON decoding, and a result that tells an answer from a time-out, a network error and a
+// body that is not JSON. Callers judge success themselves (see ApiResult helpers).
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QUrl>
+#include <optional>
+#include <utility>
+
+#include <QCoroTask>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+using QueryItems = QList<std::pair<QString, QString>>;
+
+struct ApiResult {
+    enum class Kind { Answered, TimedOut, NetworkError, NotJson };
+    Kind kind = Kind::NetworkError;
+    int status = 0;      // HTTP status when the server answered (also for NotJson)
+    QJsonValue body;     // the decoded JSON (Answered only)
+    QByteArray raw;      // the body bytes as received
+    QString error;       // the platform's description of a network failure
+
+    bool answered() const { return kind == Kind::Answered; }
+    QJsonObject object() const { return body.toObject(); }
+    // The envelope's "status" is the boolean true.
+    bool statusTrue() const;
+    // The envelope's "status" is the boolean false.
+    bool statusFalse() const;
+    // The common success rule: HTTP 200 with "status" true.
+    bool ok() const { return answered() && status == 200 && statusTrue(); }
+    // The envelope's "message" when it is a non-empty text.
+    QString message() const;
+    QJsonValue data() const { return object().value(QLatin1String("data")); }
+};
+
+struct ApiRequest {
+    QByteArray method = "GET";
+    QString base;            // the API base the token belongs to, e.g. http://host/velko/public/api/v1
+    QString path;            // appended to base ("/users/get-profile"); an absolute URL stands alone
+    QueryItems query;        // percent-encoded here, "+" included
+    std::optional<QJsonValue> json; // request body
+    QString token;           // sent only to the base's own origin
+    QList<std::pair<QByteArray, QByteArray>> headers; // more headers (X-Branch-Id ...)
+    int timeoutMs = -1;      // -1: the default request deadline; 0: none
+    bool jsonContentType = true;
+    bool decodeJson = true;  // false for file downloads: raw bytes, Answered on any status
+};
+
+class ApiClient : public QObject
+{
+    Q_OBJECT
+public:
+    static ApiClient &instance();
+
+    // Sends the request; when `owner` is destroyed first, the request is aborted (the task
+    // still completes, so the caller must check its own liveness after co_await).
+    QCoro::Task<ApiResult> send(ApiRequest req, QObject *owner = nullptr);
+
+    QCoro::Task<ApiResult> get(const QString &base, const QString &path, const QString &token,
+                               QueryItems query = {}, int timeoutMs = -1, QObject *owner = nullptr);
+    QCoro::Task<ApiResult> postJson(const QString &base, const QString &path, const QString &token,
+                                    QJsonValue body, int timeoutMs = -1, QObject *owner = nullptr);
+
+    // multipart/form-data POST: text fields and files (field name → local path). Only the
+    // "Authorization" header is set; an unreadable file gives a NetworkError result.
+    QCoro::Task<ApiResult> postMultipart(const QString &base, const QString &path, const QString &token,
+                                         QMap<QString, QString> fields, QMap<QString, QString> files,
+                                         int timeoutMs = 0, QObject *owner = nullptr);
+
+    static QUrl buildUrl(const ApiRequest &req);
+    // A server id made safe as one path segment ("a/b" → "a%2Fb").
+    static QString segment(const QString &id);
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+
+private:
+    explicit ApiClient(QObject *parent = nullptr);
+    QNetworkReply *start(const ApiRequest &req, const QUrl &url, QObject *owner);
+    QCoro::Task<ApiResult> finish(QNetworkReply *reply, bool decodeJson);
+
+    QNetworkAccessManager *m_nam;
+};
+
+// The process-wide API base, set at start-up and login; defaults to the cloud server.
+QString currentApiBaseUrl();
+void setCurrentApiBaseUrl(const QString &base);

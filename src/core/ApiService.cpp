@@ -1,0 +1,42 @@
+#include "ApiService.h"
+#include "CloudServer.h"
+#include "LocalStore.h"
+
+QString ApiService::getBaseUrl()
+{
+    const auto stored = LocalStore::instance().getString(QStringLiteral("api_url"));
+    return stored && !stored->isEmpty() ? *stored : CloudServer::apiBase();
+}
+
+std::optional<QString> ApiService::getToken()
+{
+    return LocalStore::instance().getString(LocalStore::kTokenKey);
+}
+
+QMap<QByteArray, QByteArray> ApiService::headers(const std::optional<QString> &token)
+{
+    QMap<QByteArray, QByteArray> h{{"Content-Type", "application/json"}};
+    if (token)
+        h.insert("Authorization", "Bearer " + token->toUtf8());
+    return h;
+}
+
+QCoro::Task<ApiResult> ApiService::get(QString endpoint, QMap<QString, QString> queryParams, QObject *owner)
+{
+    ApiRequest req;
+    req.base = getBaseUrl();
+    req.path = u'/' + endpoint;
+    req.token = getToken().value_or(QString());
+    for (auto it = queryParams.cbegin(); it != queryParams.cend(); ++it)
+        req.query.append({it.key(), it.value()});
+    req.timeoutMs = 0;
+    co_return co_await ApiClient::instance().send(std::move(req), owner);
+}
+
+QCoro::Task<ApiResult> ApiService::postMultipart(QString endpoint, QMap<QString, QString> fields,
+                                                 QMap<QString, QString> files, QObject *owner)
+{
+    co_return co_await ApiClient::instance().postMultipart(
+        getBaseUrl(), u'/' + endpoint, getToken().value_or(QString()), std::move(fields),
+        std::move(files), 0, owner);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Requests over the stored "api_url" and "auth_token", for screens that take no constructor
+// values (attendance, payslip). No deadline; callers judge the answer.
+#include "ApiClient.h"
+
+#include <QMap>
+#include <QString>
+
+namespace ApiService {
+QString getBaseUrl();                  // stored "api_url" when non-empty, else the cloud base
+std::optional<QString> getToken();     // stored "auth_token"
+QMap<QByteArray, QByteArray> headers(const std::optional<QString> &token);
+
+// GET base + "/" + endpoint (endpoint without a leading "/").
+QCoro::Task<ApiResult> get(QString endpoint, QMap<QString, QString> queryParams = {},
+                           QObject *owner = nullptr);
+// multipart POST base + "/" + endpoint with text fields and files (field → local path).
+QCoro::Task<ApiResult> postMultipart(QString endpoint, QMap<QString, QString> fields,
+                                     QMap<QString, QString> files = {}, QObject *owner = nullptr);
+} // namespace ApiService

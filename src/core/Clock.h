@@ -1,0 +1,31 @@
+#pragma once
+// Time and waiting, replaceable by tests so no test sleeps through a real deadline.
+#include <QDateTime>
+
+namespace Clock {
+// The local time now; a fixed or offset time once a test has set one.
+QDateTime now();
+void setFixed(const QDateTime &t);  // an invalid time goes back to the real clock
+}
+
+// Every deadline and period of the program, in milliseconds.
+struct Timing {
+    int request = 10000;        // the default for a server call
+    int startupCheck = 4000;    // profile check at start
+    int logoDownload = 5000;
+    int employeeList = 8000;
+    int productImage = 8000;
+    int reportFallback = 8000;
+    int ownerReports = 12000;
+    int stockList = 15000;
+    int kasbonWrite = 4000;
+    int hubRefresh = 8000;      // cashier hub and shift screen refresh
+    int launcherClock = 60000;
+    int printerChunkPause = 10; // between 512-byte slices sent to a printer
+    int printerSettle = 500;    // before a print job's socket is closed
+    int printerConnect = 5000;
+    int toast = 3000;
+};
+
+// The process-wide timing; tests shorten values, defaults are the shipped ones.
+Timing &timing();

@@ -1,0 +1,10 @@
+set(AREA_SOURCES
+  ApiClient.h ApiClient.cpp
+  ApiService.h ApiService.cpp
+  Clock.h Clock.cpp
+  CloudServer.h
+  Format.h Format.cpp
+  Json.h Json.cpp
+  LocalStore.h LocalStore.cpp
+  SecretStore.h SecretStore.cpp
+)

@@ -1,0 +1,6 @@
+set(AREA_SOURCES
+  NuvHomeScreen.h
+)
+set(AREA_QML
+  NuvHomeView.qml
+)

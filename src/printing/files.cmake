@@ -1,0 +1,4 @@
+set(AREA_SOURCES
+)
+set(AREA_QML
+)

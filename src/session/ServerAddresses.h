@@ -1,0 +1,17 @@
+#pragma once
+// Server addresses derived from the server choice made at login, and the URLs of logos and
+// avatars served by the API server.
+#include <QString>
+#include <optional>
+
+// `mode` is the stored server mode ("online" = the cloud server, anything else self-hosted);
+// `host` is the host field's text as typed (trimmed here).
+QString serverApiUrl(const QString &mode, const QString &host);
+QString serverAttendanceApiUrl(const QString &mode, const QString &host);
+QString serverStaticBase(const QString &mode, const QString &host);
+
+// Where a business logo is downloaded from: its uploads path on the API server's root.
+QString getRealLogoUrl(const QString &logo, const QString &apiBase);
+
+// A user's photo on the API server; the empty text when there is none.
+QString getRealAvatarUrl(const std::optional<QString> &avatar, const QString &apiBase);

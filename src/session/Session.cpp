@@ -1,0 +1,77 @@
+#include "Session.h"
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "ServerAddresses.h"
+
+#include <QDebug>
+#include <QVariant>
+
+QJsonObject userRecordFrom(const QJsonValue &v)
+{
+    return v.isObject() ? v.toObject() : QJsonObject();
+}
+
+std::optional<StoredSession> readStoredSession()
+{
+    LocalStore &store = LocalStore::instance();
+    const auto token = store.getString(SessionKeys::token);
+    const auto userText = store.getString(SessionKeys::user);
+    if (!token || !userText)
+        return std::nullopt;
+    StoredSession s;
+    s.token = *token;
+    s.user = userRecordFrom(json::parse(userText->toUtf8()));
+    if (const auto a = store.getString(SessionKeys::assignments))
+        s.assignments = json::parse(a->toUtf8()).toArray();
+    return s;
+}
+
+void clearUserSession()
+{
+    LocalStore &store = LocalStore::instance();
+    QList<std::pair<QString, QVariant>> kept;
+    for (const QString &key : SessionKeys::keptOnLogout) {
+        const QVariant v = store.value(key);
+        if (v.isValid() && !v.isNull())
+            kept.append({key, v});
+    }
+    store.clear();
+    for (const auto &[key, v] : kept) {
+        if (v.typeId() == QMetaType::QString)
+            store.setString(key, v.toString());
+        else
+            store.setInt(key, v.toLongLong());
+    }
+}
+
+QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
+{
+    LocalStore::instance().remove(SessionKeys::businessLogo);
+    if (!business.isObject())
+        co_return;
+    const QJsonObject b = business.toObject();
+    const QString inlineLogo = json::text(b.value(QLatin1String("logo_base64")));
+    if (!inlineLogo.isEmpty()) {
+        LocalStore::instance().setString(SessionKeys::businessLogo, inlineLogo);
+        qDebug() << "[session] Successfully cached business logo from direct base64 payload";
+        co_return;
+    }
+    const QString logo = json::text(b.value(QLatin1String("logo")));
+    if (logo.isEmpty())
+        co_return;
+
+    ApiRequest req;
+    req.path = getRealLogoUrl(logo, apiBase);
+    req.jsonContentType = false; // a plain download: no headers, no token
+    req.decodeJson = false;
+    req.timeoutMs = timing().logoDownload;
+    const ApiResult r = co_await ApiClient::instance().send(std::move(req));
+    if (r.answered() && r.status == 200) {
+        LocalStore::instance().setString(SessionKeys::businessLogo, QString::fromLatin1(r.raw.toBase64()));
+        qDebug() << "[session] Successfully downloaded and cached business logo";
+    } else if (!r.answered()) {
+        qDebug().noquote() << "[session] Failed to cache business logo via download: " + r.error;
+    }
+}

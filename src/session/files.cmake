@@ -1,0 +1,9 @@
+set(AREA_SOURCES
+  RoleRules.h RoleRules.cpp
+  ServerAddresses.h ServerAddresses.cpp
+  Session.h Session.cpp
+  LoginScreen.h LoginScreen.cpp
+)
+set(AREA_QML
+  LoginView.qml
+)

@@ -1,0 +1,188 @@
+#include "AppStartupWrapper.h"
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "Json.h"
+#include "Session.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+namespace {
+const QJsonArray kOwnerAssignments = {QJsonObject{{"role", "owner"}, {"business_name", "Kopi Nuv"}}};
+const QJsonArray kCashierAssignments = {
+    QJsonObject{{"branch_id", 1}, {"permissions", QJsonArray{"pos.sell"}}}};
+const QJsonArray kEmployeeAssignments = {
+    QJsonObject{{"branch_id", 1}, {"permissions", QJsonArray{"attendance.clock"}}}};
+const QByteArray kLogoBytes("\x89PNG\r\n\x1a\nfake-logo", 17);
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init()
+    {
+        server.reset();
+        timing() = Timing{};
+        timing().startupCheck = 400;
+        timing().logoDownload = 400;
+        setCurrentApiBaseUrl(QString());
+    }
+    void profileCheck_data();
+    void profileCheck();
+    void silentServerWaitsForTheDeadline();
+    void emptyApiUrlLeavesTheBaseAlone();
+
+private:
+    FakeBusinessServer server;
+};
+
+void TestStartup::profileCheck_data()
+{
+    QTest::addColumn<QString>("stored");      // owner, cashier, employee, token-only, user-null
+    QTest::addColumn<int>("answer");          // index into the answers below
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("sessionKept");
+    QTest::addColumn<int>("profileRequests");
+
+    // 0 ok, 1 401, 2 403, 3 500 {"status":false}, 4 500 HTML, 5 200 {"status":false}, 6 dropped,
+    // 7 200 with a null user
+    QTest::newRow("401 ends the session") << "owner" << 1 << "login" << false << 1;
+    QTest::newRow("403 ends the session") << "cashier" << 2 << "login" << false << 1;
+    QTest::newRow("500 with status false ends it") << "owner" << 3 << "login" << false << 1;
+    QTest::newRow("500 with an html page keeps it") << "owner" << 4 << "owner" << true << 1;
+    QTest::newRow("200 with status false ends it") << "cashier" << 5 << "login" << false << 1;
+    QTest::newRow("dropped connection starts offline") << "cashier" << 6 << "employee" << true << 1;
+    QTest::newRow("success, owner") << "owner" << 0 << "owner" << true << 1;
+    QTest::newRow("success, cashier") << "cashier" << 0 << "employee" << true << 1;
+    QTest::newRow("employee-only session is cleared unasked") << "employee" << 0 << "login" << false << 0;
+    QTest::newRow("token without user") << "token-only" << 0 << "login" << true << 0;
+    QTest::newRow("null user in the answer") << "cashier" << 7 << "employee" << true << 1;
+}
+
+void TestStartup::profileCheck()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, answer);
+    QFETCH(QString, destination);
+    QFETCH(bool, sessionKept);
+    QFETCH(int, profileRequests);
+
+    TestStore store;
+    store->setString(SessionKeys::apiUrl, server.apiBase());
+    store->setString(SessionKeys::printerWifiIp, QStringLiteral("192.168.1.50"));
+    store->setString(SessionKeys::token, QStringLiteral("stored-token"));
+    store->setInt(SessionKeys::branchId, 1);
+    const QJsonObject storedUser{{"name", "Lama"}};
+    if (stored != QLatin1String("token-only"))
+        store->setString(SessionKeys::user, QString::fromUtf8(json::compact(storedUser)));
+    const QJsonArray assignments = stored == QLatin1String("owner")     ? kOwnerAssignments
+                                   : stored == QLatin1String("employee") ? kEmployeeAssignments
+                                                                         : kCashierAssignments;
+    store->setString(SessionKeys::assignments, QString::fromUtf8(json::compact(assignments)));
+
+    const QJsonObject freshUser{{"name", "Baru"}, {"business", QJsonObject{{"name", "Kopi Nuv"}, {"logo", "uploads/logo.png"}}}};
+    const QList<FakeResponse> answers = {
+        FakeResponse::ok(QJsonObject{{"user", freshUser}}),
+        FakeResponse::fail(401, QStringLiteral("Unauthenticated")),
+        FakeResponse::fail(403, QStringLiteral("Forbidden")),
+        FakeResponse::fail(500, QStringLiteral("Server error")),
+        FakeResponse::html(500),
+        FakeResponse::fail(200, QStringLiteral("Token kedaluwarsa")),
+        FakeResponse::dropped(),
+        FakeResponse::ok(QJsonObject{{"user", QJsonValue::Null}}),
+    };
+    server.on("GET", QStringLiteral("/users/get-profile"), answers.at(answer));
+    server.onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, kLogoBytes, "image/png"));
+
+    AppStartupWrapper wrapper;
+    QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
+    QVERIFY(wrapper.checking());
+    wrapper.checkSession();
+    QVERIFY(finished.wait(3000) || finished.count() == 1);
+    QVERIFY(!wrapper.checking());
+    QCOMPARE(wrapper.destination(), destination);
+    QCOMPARE(currentApiBaseUrl(), server.apiBase());
+
+    const auto profile = server.requests("GET", QStringLiteral("/users/get-profile"));
+    // A dropped GET may be sent again once by the network layer (a stale kept-alive connection);
+    // that is the only resend allowed.
+    if (profileRequests)
+        QVERIFY(profile.size() >= 1 && profile.size() <= 2);
+    else
+        QCOMPARE(profile.size(), 0);
+    if (profileRequests) {
+        QCOMPARE(profile.first().header("authorization"), QByteArray("Bearer stored-token"));
+        QCOMPARE(profile.first().header("content-type"), QByteArray("application/json"));
+    }
+
+    QCOMPARE(store->contains(SessionKeys::token), sessionKept);
+    // Server and printer settings survive every ending.
+    QCOMPARE(store->getString(SessionKeys::apiUrl), std::optional<QString>(server.apiBase()));
+    QCOMPARE(store->getString(SessionKeys::printerWifiIp), std::optional<QString>(QStringLiteral("192.168.1.50")));
+    if (!sessionKept)
+        QCOMPARE(store->keys(), (QStringList{"api_url", "printer_wifi_ip"}));
+
+    if (answer == 0 && profileRequests) {
+        // The stored user is rewritten and the logo cached from the served bytes, fetched bare.
+        QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject(), freshUser);
+        QCOMPARE(wrapper.user(), freshUser);
+        QCOMPARE(store->getString(SessionKeys::businessLogo), std::optional<QString>(QString::fromLatin1(kLogoBytes.toBase64())));
+        const auto logo = server.requests("GET", QStringLiteral("static:/uploads/logo.png"));
+        QCOMPARE(logo.size(), 1);
+        QVERIFY(logo.first().header("authorization").isEmpty());
+    } else if (answer == 7) {
+        QCOMPARE(store->getString(SessionKeys::user), std::optional<QString>(QStringLiteral("{}")));
+        QVERIFY(!store->contains(SessionKeys::businessLogo));
+    } else if (sessionKept && profileRequests) {
+        QCOMPARE(wrapper.user(), storedUser);
+        QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject(), storedUser);
+    }
+    if (destination != QLatin1String("login")) {
+        QCOMPARE(wrapper.token(), QStringLiteral("stored-token"));
+        QCOMPARE(wrapper.assignments(), assignments);
+    }
+}
+
+void TestStartup::silentServerWaitsForTheDeadline()
+{
+    TestStore store;
+    store->setString(SessionKeys::apiUrl, server.apiBase());
+    store->setString(SessionKeys::token, QStringLiteral("t"));
+    store->setString(SessionKeys::user, QStringLiteral("{\"name\":\"Pemilik\"}"));
+    store->setString(SessionKeys::assignments, QString::fromUtf8(json::compact(kOwnerAssignments)));
+    server.on("GET", QStringLiteral("/users/get-profile"), FakeResponse::hanging());
+    timing().startupCheck = 800;
+
+    AppStartupWrapper wrapper;
+    QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
+    wrapper.checkSession();
+    // Still checking well before the deadline...
+    QTest::qWait(400);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(wrapper.checking());
+    // ...then the owner's console, unverified.
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(wrapper.destination(), QStringLiteral("owner"));
+    QVERIFY(store->contains(SessionKeys::token));
+}
+
+void TestStartup::emptyApiUrlLeavesTheBaseAlone()
+{
+    TestStore store;
+    store->setString(SessionKeys::apiUrl, QString());
+    setCurrentApiBaseUrl(QStringLiteral("http://kept.example/api/v1"));
+    AppStartupWrapper wrapper;
+    QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
+    wrapper.checkSession();
+    QVERIFY(finished.count() == 1 || finished.wait(2000));
+    QCOMPARE(wrapper.destination(), QStringLiteral("login"));
+    QCOMPARE(currentApiBaseUrl(), QStringLiteral("http://kept.example/api/v1"));
+}
+
+VELKO_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,504 @@
+#include "FakeBusinessServer.h"
+
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+QByteArray fakeDemoAvatarPng(); // FakeDemoData.cpp
+
+namespace {
+
+const QString kApiPrefix = QStringLiteral("/velko/public/api/v1");
+const QString kStaticPrefix = QStringLiteral("/velko/public");
+const QString kStaticTag = QStringLiteral("static:");
+
+QByteArray toJsonBytes(const QJsonValue &v)
+{
+    if (v.isObject())
+        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isArray())
+        return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    // Scalars: QJsonDocument only holds containers, so write a one-element array and unwrap it.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QByteArray methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 419: return "Page Expired";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+// Form-style decoding as the business server does it: "+" is a space, then %XX.
+QString decodeQueryPart(QByteArray part)
+{
+    part.replace('+', ' ');
+    return QUrl::fromPercentEncoding(part);
+}
+
+// "attendance/today" and "/attendance/today" name the same route.
+QString normalisedPath(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')) || path.startsWith(kStaticTag))
+        return path;
+    return QLatin1Char('/') + path;
+}
+
+FakeResponse notFound()
+{
+    return FakeResponse::fail(404, QStringLiteral("Not found"));
+}
+
+FakeResponse unauthenticated()
+{
+    return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
+}
+
+} // namespace
+
+// ---- FakeResponse -------------------------------------------------------------------------
+
+FakeResponse FakeResponse::json(int status, const QJsonValue &body)
+{
+    FakeResponse r;
+    r.status = status;
+    r.body = toJsonBytes(body);
+    return r;
+}
+
+FakeResponse FakeResponse::ok(const QJsonValue &data, const QString &message)
+{
+    QJsonObject o{{QStringLiteral("status"), true}, {QStringLiteral("message"), message}};
+    // Inserting Undefined would drop the key; an absent value is sent as null.
+    o.insert(QStringLiteral("data"), data.isUndefined() ? QJsonValue() : data);
+    return json(200, o);
+}
+
+FakeResponse FakeResponse::fail(int status, const QString &message)
+{
+    return json(status, QJsonObject{{QStringLiteral("status"), false}, {QStringLiteral("message"), message}});
+}
+
+FakeResponse FakeResponse::html(int status, const QByteArray &html)
+{
+    return bytes(status, html, "text/html; charset=UTF-8");
+}
+
+FakeResponse FakeResponse::empty(int status)
+{
+    return bytes(status, {}, {});
+}
+
+FakeResponse FakeResponse::bytes(int status, const QByteArray &body, const QByteArray &contentType)
+{
+    FakeResponse r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+FakeResponse FakeResponse::dropped()
+{
+    FakeResponse r;
+    r.drop = true;
+    return r;
+}
+
+FakeResponse FakeResponse::hanging()
+{
+    FakeResponse r;
+    r.hang = true;
+    return r;
+}
+
+FakeResponse FakeResponse::delayed(int ms) const
+{
+    FakeResponse r = *this;
+    r.delayMs = ms;
+    return r;
+}
+
+// ---- RecordedRequest ----------------------------------------------------------------------
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    return headers.value(name.toLower());
+}
+
+QString RecordedRequest::queryValue(const QString &key) const
+{
+    for (const auto &[k, v] : query) {
+        if (k == key)
+            return v;
+    }
+    return {};
+}
+
+// ---- FakeBusinessServer -------------------------------------------------------------------
+
+FakeBusinessServer::FakeBusinessServer(QObject *parent) : QAbstractHttpServer(parent)
+{
+    qRegisterMetaType<RecordedRequest>();
+}
+
+FakeBusinessServer::~FakeBusinessServer() = default;
+
+bool FakeBusinessServer::start(const QHostAddress &address, quint16 port)
+{
+    if (m_tcp) {
+        qWarning("FakeBusinessServer: already listening on port %u", unsigned(m_tcp->serverPort()));
+        return false;
+    }
+    auto *tcp = new QTcpServer(this);
+    if (!tcp->listen(address, port)) {
+        qWarning("FakeBusinessServer: cannot listen: %s", qPrintable(tcp->errorString()));
+        delete tcp;
+        return false;
+    }
+    bind(tcp);
+    m_tcp = tcp;
+    return true;
+}
+
+quint16 FakeBusinessServer::port() const
+{
+    return m_tcp ? m_tcp->serverPort() : 0;
+}
+
+QString FakeBusinessServer::host() const
+{
+    QHostAddress addr = m_tcp ? m_tcp->serverAddress() : QHostAddress(QHostAddress::LocalHost);
+    QString h = addr.toString();
+    if (addr.protocol() == QAbstractSocket::IPv6Protocol)
+        h = QLatin1Char('[') + h + QLatin1Char(']');
+    return h + QLatin1Char(':') + QString::number(port());
+}
+
+QString FakeBusinessServer::apiBase() const
+{
+    return QStringLiteral("http://") + host() + kApiPrefix;
+}
+
+QString FakeBusinessServer::staticBase() const
+{
+    return QStringLiteral("http://") + host() + kStaticPrefix;
+}
+
+void FakeBusinessServer::on(const QByteArray &method, const QString &apiPath, FakeResponse response)
+{
+    on(method, apiPath, FakeHandler([response](const RecordedRequest &) { return response; }));
+}
+
+void FakeBusinessServer::on(const QByteArray &method, const QString &apiPath, FakeHandler handler)
+{
+    const QString p = normalisedPath(apiPath);
+    Route route;
+    route.method = method.toUpper();
+    route.prefix = p.endsWith(QLatin1Char('*'));
+    route.path = route.prefix ? p.chopped(1) : p;
+    route.handler = std::move(handler);
+    m_routes.removeIf([&](const Route &r) {
+        return r.method == route.method && r.prefix == route.prefix && r.path == route.path;
+    });
+    m_routes.append(std::move(route));
+}
+
+void FakeBusinessServer::onStatic(const QString &path, FakeResponse response)
+{
+    m_static.insert(normalisedPath(path), std::move(response));
+}
+
+void FakeBusinessServer::reset()
+{
+    m_routes.clear();
+    m_static.clear();
+    m_requests.clear();
+    m_demoUsers.clear();
+    m_tokens.clear();
+}
+
+QList<RecordedRequest> FakeBusinessServer::requests() const
+{
+    return m_requests;
+}
+
+QList<RecordedRequest> FakeBusinessServer::requests(const QByteArray &method, const QString &path) const
+{
+    QList<RecordedRequest> out;
+    const QByteArray m = method.toUpper();
+    const QString p = normalisedPath(path);
+    for (const RecordedRequest &r : m_requests) {
+        if (r.method == m && r.path == p)
+            out.append(r);
+    }
+    return out;
+}
+
+int FakeBusinessServer::count(const QByteArray &method, const QString &path) const
+{
+    return int(requests(method, path).size());
+}
+
+void FakeBusinessServer::clearRequests()
+{
+    m_requests.clear();
+}
+
+RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) const
+{
+    RecordedRequest r;
+    r.method = methodName(request.method());
+    const QUrl url = request.url();
+    r.fullPath = url.path(QUrl::FullyEncoded);
+
+    // %2F stays encoded so an id holding "/" is told apart from two path segments.
+    const QString path = url.path(QUrl::PrettyDecoded);
+    if (path == kApiPrefix)
+        r.path = QStringLiteral("/");
+    else if (path.startsWith(kApiPrefix + QLatin1Char('/')))
+        r.path = path.mid(kApiPrefix.size());
+    else if (path.startsWith(kStaticPrefix + QLatin1Char('/')))
+        r.path = kStaticTag + path.mid(kStaticPrefix.size());
+    else
+        r.path = path;
+
+    const QByteArray rawQuery = url.query(QUrl::FullyEncoded).toLatin1();
+    for (const QByteArray &part : rawQuery.split('&')) {
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0)
+            r.query.append({decodeQueryPart(part), QString()});
+        else
+            r.query.append({decodeQueryPart(part.left(eq)), decodeQueryPart(part.mid(eq + 1))});
+    }
+
+    for (const auto &[name, value] : request.headers()) {
+        const QByteArray key = name.toLower();
+        if (r.headers.contains(key))
+            r.headers[key] += ", " + value;
+        else
+            r.headers.insert(key, value);
+    }
+
+    r.body = request.body();
+    r.json = QJsonValue(QJsonValue::Undefined);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
+    if (err.error == QJsonParseError::NoError && doc.isObject())
+        r.json = doc.object();
+    else if (err.error == QJsonParseError::NoError && doc.isArray())
+        r.json = doc.array();
+    return r;
+}
+
+FakeResponse FakeBusinessServer::dispatch(const RecordedRequest &req) const
+{
+    if (req.path.startsWith(kStaticTag)) {
+        const auto it = m_static.constFind(req.path.mid(kStaticTag.size()));
+        return it != m_static.cend() ? *it : notFound();
+    }
+    // Only requests under the API base reach the routes: a client using a wrong base must see 404.
+    if (!req.fullPath.startsWith(kApiPrefix))
+        return notFound();
+
+    FakeHandler handler;
+    qsizetype bestPrefix = -1;
+    for (const Route &r : m_routes) {
+        if (r.method != req.method)
+            continue;
+        if (!r.prefix && r.path == req.path) {
+            handler = r.handler;
+            bestPrefix = std::numeric_limits<qsizetype>::max();
+            break;
+        }
+        if (r.prefix && req.path.startsWith(r.path) && r.path.size() > bestPrefix) {
+            handler = r.handler;
+            bestPrefix = r.path.size();
+        }
+    }
+    // The handler is a copy, so it may add or replace routes while it runs.
+    return handler ? handler(req) : notFound();
+}
+
+bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const RecordedRequest rec = record(request);
+    m_requests.append(rec);
+    emit requestRecorded(rec);
+    answer(socket, rec, dispatch(rec));
+    return true;
+}
+
+void FakeBusinessServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    // handleRequest takes everything; kept for completeness.
+    answer(socket, record(request), notFound());
+}
+
+void FakeBusinessServer::answer(QTcpSocket *socket, const RecordedRequest &req, const FakeResponse &response)
+{
+    if (response.hang)
+        return; // the socket stays open until the client gives up or the server goes away
+    if (response.delayMs > 0) {
+        // The socket is deleted by the HTTP server when the client disconnects first.
+        QTimer::singleShot(response.delayMs, this, [this, s = QPointer<QTcpSocket>(socket), req, response] {
+            if (s)
+                write(s, req, response);
+        });
+        return;
+    }
+    write(socket, req, response);
+}
+
+void FakeBusinessServer::write(QTcpSocket *socket, const RecordedRequest &req, const FakeResponse &response)
+{
+    if (response.drop) {
+        socket->abort();
+        emit requestServed(req.method, req.path, 0);
+        return;
+    }
+    const bool close = req.header("connection").toLower().contains("close");
+    const auto given = [&response](const QByteArray &name) {
+        return std::any_of(response.headers.cbegin(), response.headers.cend(),
+                           [&name](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    if (!response.contentType.isEmpty() && !given("Content-Type"))
+        out += "Content-Type: " + response.contentType + "\r\n";
+    if (!given("Content-Length"))
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    if (close)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (req.method != "HEAD")
+        out += response.body;
+    socket->write(out);
+    if (close)
+        socket->disconnectFromHost();
+    emit requestServed(req.method, req.path, response.status);
+}
+
+// ---- demo data ----------------------------------------------------------------------------
+
+void FakeBusinessServer::loadDemoData()
+{
+    const QJsonObject data = demoData();
+    m_demoUsers.clear();
+    m_tokens.clear();
+    for (const QJsonValue &u : data.value(QLatin1String("users")).toArray())
+        m_demoUsers.append(u.toObject());
+
+    on("POST", QStringLiteral("/login"), [this](const RecordedRequest &r) { return demoLogin(r); });
+    on("GET", QStringLiteral("/users/get-profile"), [this](const RecordedRequest &r) { return demoProfile(r); });
+
+    const auto signedIn = [this](FakeResponse response) {
+        return FakeHandler([this, response](const RecordedRequest &r) {
+            return demoUserFor(r) ? response : unauthenticated();
+        });
+    };
+    on("GET", QStringLiteral("/products"),
+       signedIn(FakeResponse::ok(QJsonObject{{QStringLiteral("products"), data.value(QLatin1String("products"))}})));
+    on("GET", QStringLiteral("/shifts/active"),
+       signedIn(FakeResponse::ok(QJsonObject{{QStringLiteral("has_active_shift"), false},
+                                             {QStringLiteral("shift"), QJsonValue()}})));
+    on("GET", QStringLiteral("/orders/summary"), signedIn(FakeResponse::ok(data.value(QLatin1String("today_summary")))));
+
+    onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
+    onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));
+}
+
+FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)
+{
+    const QJsonObject body = req.json.toObject();
+    const QJsonValue email = body.value(QLatin1String("email"));
+    const QJsonValue password = body.value(QLatin1String("password"));
+    if (!req.json.isObject() || !email.isString() || !password.isString())
+        return FakeResponse::fail(422, QStringLiteral("Email dan kata sandi wajib diisi"));
+
+    for (qsizetype i = 0; i < m_demoUsers.size(); ++i) {
+        const QJsonObject &entry = m_demoUsers.at(i);
+        const QJsonObject user = entry.value(QLatin1String("user")).toObject();
+        if (user.value(QLatin1String("email")).toString().compare(email.toString(), Qt::CaseInsensitive) != 0
+            || entry.value(QLatin1String("password")).toString() != password.toString())
+            continue;
+        // Shaped like the server's own tokens: "<id>|<random>".
+        std::array<quint32, 5> random{};
+        QRandomGenerator::system()->fillRange(random.data(), random.size());
+        const QByteArray randomBytes(reinterpret_cast<const char *>(random.data()), sizeof(random));
+        const QString token = QString::number(m_tokens.size() + 1) + QLatin1Char('|')
+                              + QString::fromLatin1(randomBytes.toHex());
+        m_tokens.insert(token, i);
+        return FakeResponse::ok(QJsonObject{{QStringLiteral("token"), token},
+                                            {QStringLiteral("user"), user},
+                                            {QStringLiteral("assignments"), entry.value(QLatin1String("assignments"))}},
+                                QStringLiteral("Login berhasil"));
+    }
+    return FakeResponse::fail(401, QStringLiteral("Email atau kata sandi salah"));
+}
+
+const QJsonObject *FakeBusinessServer::demoUserFor(const RecordedRequest &req) const
+{
+    const QByteArray auth = req.header("authorization");
+    if (!auth.startsWith("Bearer "))
+        return nullptr;
+    const auto it = m_tokens.constFind(QString::fromUtf8(auth.mid(7)));
+    if (it == m_tokens.cend() || *it >= m_demoUsers.size())
+        return nullptr;
+    return &m_demoUsers.at(*it);
+}
+
+FakeResponse FakeBusinessServer::demoProfile(const RecordedRequest &req) const
+{
+    const QJsonObject *entry = demoUserFor(req);
+    if (!entry)
+        return unauthenticated();
+    return FakeResponse::ok(QJsonObject{{QStringLiteral("user"), entry->value(QLatin1String("user"))}});
+}

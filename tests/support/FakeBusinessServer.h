@@ -1,0 +1,136 @@
+#pragma once
+// A loopback stand-in for the business server. Responses are written to the socket by hand so
+// a route can also answer late, never, or drop the connection. Every request is recorded.
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+class QHttpServerRequest;
+
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    int delayMs = 0;   // answer after this delay
+    bool drop = false; // close the connection without answering
+    bool hang = false; // never answer (keep the socket open)
+    // More response headers ("Location" ...); a "Content-Type" or "Content-Length" given here
+    // replaces the one the server would write.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    static FakeResponse json(int status, const QJsonValue &body);
+    // 200 {"status":true,"message":message,"data":data}
+    static FakeResponse ok(const QJsonValue &data, const QString &message = QStringLiteral("OK"));
+    // {"status":false,"message":message}
+    static FakeResponse fail(int status, const QString &message);
+    static FakeResponse html(int status, const QByteArray &html = "<html><body>Error</body></html>");
+    static FakeResponse empty(int status);
+    static FakeResponse bytes(int status, const QByteArray &body, const QByteArray &contentType);
+    static FakeResponse dropped();
+    static FakeResponse hanging();
+    FakeResponse delayed(int ms) const;
+};
+
+struct RecordedRequest {
+    QByteArray method;                        // upper case: "GET", "POST" ...
+    QString path;                             // below the API base ("/login"), "static:/uploads/a.png"
+                                              // below /velko/public, else the URL path; decoded
+                                              // except "%2F", so "a%2Fb" stays one segment
+    QString fullPath;                         // the URL path as received (percent-encoded)
+    QList<std::pair<QString, QString>> query; // decoded items in order ("+" reads as a space)
+    QMap<QByteArray, QByteArray> headers;     // names lower-cased; repeated headers joined by ", "
+    QByteArray body;
+    QJsonValue json;                          // Undefined when the body is not a JSON object or array
+
+    QByteArray header(const QByteArray &name) const; // case-insensitive
+    QString queryValue(const QString &key) const;    // first value of key, null when absent
+};
+
+using FakeHandler = std::function<FakeResponse(const RecordedRequest &)>;
+
+class FakeBusinessServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    explicit FakeBusinessServer(QObject *parent = nullptr);
+    ~FakeBusinessServer() override;
+
+    bool start(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
+    quint16 port() const;
+    QString host() const;       // "127.0.0.1:PORT"
+    QString apiBase() const;    // "http://127.0.0.1:PORT/velko/public/api/v1"
+    QString staticBase() const; // "http://127.0.0.1:PORT/velko/public"
+
+    // A route path ending in "*" matches every path with that prefix; exact routes win, then the
+    // longest prefix. A later route for the same method and path replaces the earlier one.
+    // A missing leading "/" is added ("attendance/today" is "/attendance/today").
+    void on(const QByteArray &method, const QString &apiPath, FakeResponse response);
+    void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
+    void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
+
+    void reset(); // forget routes, recorded requests and demo sessions
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requests(const QByteArray &method, const QString &path) const;
+    int count(const QByteArray &method, const QString &path) const;
+    void clearRequests();
+
+    // Demo data: an owner, a cashier with a branch, an employee, a small catalog. POST /login
+    // checks e-mail and password; the other demo routes need the bearer token of a login.
+    void loadDemoData();
+    struct DemoAccount {
+        QString email, password, role;
+    };
+    static QList<DemoAccount> demoAccounts();
+    static QJsonObject demoData(); // the parsed demo fixture
+    static QByteArray demoLogoPng();
+
+signals:
+    void requestRecorded(const RecordedRequest &request);
+    // After the answer was written; status 0 when the connection was dropped. Hanging requests
+    // never report.
+    void requestServed(const QByteArray &method, const QString &path, int status);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path; // without the trailing "*" for prefix routes
+        bool prefix = false;
+        FakeHandler handler;
+    };
+
+    RecordedRequest record(const QHttpServerRequest &request) const;
+    FakeResponse dispatch(const RecordedRequest &req) const;
+    void answer(QTcpSocket *socket, const RecordedRequest &req, const FakeResponse &response);
+    void write(QTcpSocket *socket, const RecordedRequest &req, const FakeResponse &response);
+    QString apiPrefix() const;
+
+    // demo routes
+    FakeResponse demoLogin(const RecordedRequest &req);
+    FakeResponse demoProfile(const RecordedRequest &req) const;
+    const QJsonObject *demoUserFor(const RecordedRequest &req) const;
+
+    QPointer<QTcpServer> m_tcp;
+    QList<Route> m_routes;
+    QMap<QString, FakeResponse> m_static;
+    QList<RecordedRequest> m_requests;
+    QList<QJsonObject> m_demoUsers;      // entries of the fixture's "users"
+    QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers
+};
+
+Q_DECLARE_METATYPE(RecordedRequest)

@@ -1,0 +1,16 @@
+#pragma once
+// One main for every test: a QApplication set up like the program's (Material, Inter).
+#include "AppSetup.h"
+
+#include <QApplication>
+#include <QTest>
+
+#define VELKO_TEST_MAIN(TestObject)                                                                \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        AppSetup::prepareApplication(app);                                                         \
+        app.setApplicationName(QStringLiteral("VelkoNuvTest"));                                    \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

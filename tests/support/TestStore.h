@@ -1,0 +1,24 @@
+#pragma once
+// A fresh settings store per test, installed as the process-wide one.
+#include "LocalStore.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TestStore
+{
+public:
+    TestStore()
+        : m_store(std::make_unique<LocalStore>(m_dir.path() + QStringLiteral("/settings.db")))
+    {
+        LocalStore::setInstance(m_store.get());
+    }
+    ~TestStore() { LocalStore::setInstance(nullptr); }
+    LocalStore &operator*() { return *m_store; }
+    LocalStore *operator->() { return m_store.get(); }
+    QString dir() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<LocalStore> m_store;
+};

@@ -1,0 +1,161 @@
+#include "UiHarness.h"
+#include "AppSetup.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The QML module lives in a static library: pull its plugin into every UI test.
+Q_IMPORT_QML_PLUGIN(VelkoPlugin)
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *c : children) {
+        if (QQuickItem *hit = findVisible(c, name))
+            return hit;
+    }
+    return nullptr;
+}
+
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    const QVariant t = item->property("text");
+    if (t.isValid() && t.typeId() == QMetaType::QString && !t.toString().isEmpty()
+        && item->inherits("QQuickText"))
+        out << t.toString();
+    const auto children = item->childItems();
+    for (QQuickItem *c : children)
+        collectTexts(c, out);
+}
+
+} // namespace
+
+UiHarness::UiHarness() = default;
+UiHarness::~UiHarness()
+{
+    if (m_window)
+        m_window->close();
+    m_engine.reset();
+}
+
+bool UiHarness::loadMain()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    if (!m_window)
+        return false;
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window, 10000);
+}
+
+QQuickWindow *UiHarness::window() const { return m_window; }
+QQmlApplicationEngine *UiHarness::engine() const { return m_engine.get(); }
+
+QQuickItem *UiHarness::find(const QString &objectName, int timeoutMs) const
+{
+    QQuickItem *hit = nullptr;
+    waitFor([&] {
+        // Popups live under the overlay, itself a child of the content item.
+        hit = m_window ? findVisible(m_window->contentItem(), objectName) : nullptr;
+        return hit != nullptr;
+    }, timeoutMs);
+    return hit;
+}
+
+QObject *UiHarness::findObject(const QString &objectName, int timeoutMs) const
+{
+    QObject *hit = nullptr;
+    waitFor([&] {
+        hit = m_window ? m_window->findChild<QObject *>(objectName) : nullptr;
+        return hit != nullptr;
+    }, timeoutMs);
+    return hit;
+}
+
+bool UiHarness::isShown(const QString &objectName) const
+{
+    return m_window && findVisible(m_window->contentItem(), objectName) != nullptr;
+}
+
+bool UiHarness::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void UiHarness::click(QQuickItem *item, QPointF at)
+{
+    if (!item || !m_window)
+        return;
+    const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+    const QPoint p = item->mapToScene(local).toPoint();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+bool UiHarness::click(const QString &objectName)
+{
+    QQuickItem *item = find(objectName);
+    if (!item)
+        return false;
+    click(item);
+    return true;
+}
+
+void UiHarness::type(QQuickItem *item, const QString &text)
+{
+    if (!item || !m_window)
+        return;
+    item->forceActiveFocus();
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(m_window, c.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(m_window, &press);
+            QCoreApplication::sendEvent(m_window, &release);
+        }
+    }
+}
+
+void UiHarness::key(int key, int modifiers)
+{
+    QTest::keyClick(m_window, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+}
+
+QString UiHarness::screenshot(const QString &name) const
+{
+    QString dir = qEnvironmentVariable("VELKO_SCREENSHOTS");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + u'/' + name + QStringLiteral(".png");
+    QTest::qWait(50);
+    m_window->grabWindow().save(path);
+    return path;
+}
+
+QStringList visibleTexts(QQuickWindow *window)
+{
+    QStringList out;
+    if (window)
+        collectTexts(window->contentItem(), out);
+    return out;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Drives the real program window in tests: loads the root QML, finds items by objectName,
+// clicks and types like a person, and writes screenshots into the build folder.
+#include <QPointF>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickItem;
+class QQuickWindow;
+class QObject;
+
+class UiHarness
+{
+public:
+    UiHarness();
+    ~UiHarness();
+
+    // Loads the program's root window; false when QML failed to load.
+    bool loadMain();
+    QQuickWindow *window() const;
+    QQmlApplicationEngine *engine() const;
+
+    // The first visible item (or any object) with this objectName, waiting up to `timeoutMs`.
+    QQuickItem *find(const QString &objectName, int timeoutMs = 5000) const;
+    QObject *findObject(const QString &objectName, int timeoutMs = 5000) const;
+    // Whether an item with that name is visible now.
+    bool isShown(const QString &objectName) const;
+
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+    void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    bool click(const QString &objectName);
+    // Gives the item focus and types the text as key presses.
+    void type(QQuickItem *item, const QString &text);
+    void key(int key, int modifiers = 0);
+
+    // Saves a PNG named `name` into $VELKO_SCREENSHOTS (or ./screenshots); returns its path.
+    QString screenshot(const QString &name) const;
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+// The texts of every visible Label/Text under the window, for assertions on what is shown.
+QStringList visibleTexts(QQuickWindow *window);

@@ -19,6 +19,27 @@ namespace {
 QString g_currentBase;
 constexpr const char *kTimedOutProp = "velkoTimedOut";
 constexpr const char *kRedirectRefusedProp = "velkoRedirectRefused";
+
+// A total deadline (Qt's own transfer time-out only measures silence), and an abort when the
+// object that asked goes away.
+void armDeadlineAndOwner(QNetworkReply *reply, int timeoutMs, QObject *owner)
+{
+    QPointer<QNetworkReply> guard(reply);
+    if (timeoutMs > 0) {
+        QTimer::singleShot(timeoutMs, reply, [guard] {
+            if (guard && guard->isRunning()) {
+                guard->setProperty(kTimedOutProp, true);
+                guard->abort();
+            }
+        });
+    }
+    if (owner) {
+        QObject::connect(owner, &QObject::destroyed, reply, [guard] {
+            if (guard && guard->isRunning())
+                guard->abort();
+        });
+    }
+}
 } // namespace
 
 QString currentApiBaseUrl()
@@ -121,21 +142,7 @@ QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject 
         emit guard->redirectAllowed();
     });
 
-    const int timeout = req.timeoutMs < 0 ? timing().request : req.timeoutMs;
-    if (timeout > 0) {
-        // A total deadline: Qt's own transfer time-out only measures silence.
-        QTimer::singleShot(timeout, reply, [guard] {
-            if (guard && guard->isRunning()) {
-                guard->setProperty(kTimedOutProp, true);
-                guard->abort();
-            }
-        });
-    }
-    if (owner)
-        connect(owner, &QObject::destroyed, reply, [guard] {
-            if (guard && guard->isRunning())
-                guard->abort();
-        });
+    armDeadlineAndOwner(reply, req.timeoutMs < 0 ? timing().request : req.timeoutMs, owner);
     return reply;
 }
 
@@ -258,17 +265,6 @@ QCoro::Task<ApiResult> ApiClient::postMultipart(const QString &base, const QStri
         if (guard)
             guard->abort(); // an upload is never replayed elsewhere
     });
-    if (timeoutMs > 0)
-        QTimer::singleShot(timeoutMs, reply, [guard] {
-            if (guard && guard->isRunning()) {
-                guard->setProperty(kTimedOutProp, true);
-                guard->abort();
-            }
-        });
-    if (owner)
-        connect(owner, &QObject::destroyed, reply, [guard] {
-            if (guard && guard->isRunning())
-                guard->abort();
-        });
+    armDeadlineAndOwner(reply, timeoutMs, owner);
     co_return co_await finish(reply, true);
 }

@@ -1,0 +1,376 @@
+#include "PrinterHelper.h"
+
+#include "Clock.h"
+#include "LocalStore.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+quint16 g_port = PrinterHelper::kDefaultPort;
+
+const QByteArray kInit("\x1B\x40", 2);
+const QByteArray kAlignCentre("\x1B\x61\x01", 3);
+const QByteArray kAlignLeft("\x1B\x61\x00", 3);
+const QByteArray kLineFeed("\x0A", 1);
+const QByteArray kFeedFive("\x1B\x64\x05", 3);
+const QByteArray kFullCut("\x1D\x56\x00", 3);
+
+// Watches one job's socket: remembers the first error (and whether it struck before the job
+// began closing) and wakes the job on every change of state.
+class SocketWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SocketWatch(QTcpSocket *socket) : m_socket(socket)
+    {
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
+            if (error.isEmpty()) {
+                error = m_socket->errorString();
+                unsentAtError = m_socket->bytesToWrite();
+                duringClose = closing;
+            }
+            emit changed();
+        });
+        connect(socket, &QAbstractSocket::stateChanged, this, [this] { emit changed(); });
+    }
+
+    // Wakes the job once `ms` have passed without a connection.
+    void startConnectDeadline(int ms)
+    {
+        if (ms <= 0)
+            return;
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            timedOut = true;
+            emit changed();
+        });
+        m_deadline.start(ms);
+    }
+    void stopConnectDeadline() { m_deadline.stop(); }
+
+    QString error;
+    qint64 unsentAtError = 0;
+    bool closing = false;
+    bool duringClose = false;
+    bool timedOut = false;
+
+signals:
+    void changed();
+
+private:
+    QTcpSocket *m_socket;
+    QTimer m_deadline;
+};
+
+QCoro::Task<> pause(int ms)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(ms > 0 ? ms : 0));
+}
+
+// One command as a write of its own, flushed.
+bool sendCommand(QTcpSocket &socket, const SocketWatch &watch, const QByteArray &bytes)
+{
+    if (!watch.error.isEmpty() || socket.state() != QAbstractSocket::ConnectedState)
+        return false;
+    if (socket.write(bytes) != bytes.size())
+        return false;
+    socket.flush();
+    return watch.error.isEmpty();
+}
+
+QString failureText(const QTcpSocket &socket, const SocketWatch &watch)
+{
+    return watch.error.isEmpty() ? socket.errorString() : watch.error;
+}
+
+} // namespace
+
+// ---- PrinterLabel ----
+
+QString PrinterLabel::wifi(const QString &address)
+{
+    return QStringLiteral("Printer Wi-Fi (") + address + u')';
+}
+
+QString PrinterLabel::bluetooth(const std::optional<QString> &name, const QString &address)
+{
+    return QStringLiteral("Bluetooth:") + name.value_or(QStringLiteral("Printer"))
+         + QStringLiteral(" (") + address + u')';
+}
+
+bool PrinterLabel::isWifi(const QString &label)
+{
+    return label.startsWith(QLatin1String("Printer Wi-Fi"));
+}
+
+bool PrinterLabel::isBluetooth(const QString &label)
+{
+    return label.startsWith(QLatin1String("Bluetooth:"));
+}
+
+std::optional<QString> PrinterLabel::bluetoothAddress(const QString &label)
+{
+    static const QRegularExpression inParens(QStringLiteral("\\(([^)]+)\\)"));
+    const auto m = inParens.match(label);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1);
+}
+
+// ---- stored choice ----
+
+std::optional<QString> PrinterHelper::getSelectedPrinter()
+{
+    return LocalStore::instance().getString(kSelectedPrinterKey);
+}
+
+std::optional<QString> PrinterHelper::getPrinterIp()
+{
+    return LocalStore::instance().getString(kPrinterIpKey);
+}
+
+void PrinterHelper::saveSelectedPrinter(const QString &label)
+{
+    LocalStore::instance().setString(kSelectedPrinterKey, label);
+}
+
+void PrinterHelper::savePrinterIp(const QString &address)
+{
+    LocalStore::instance().setString(kPrinterIpKey, address.trimmed());
+}
+
+quint16 PrinterHelper::port()
+{
+    return g_port;
+}
+
+void PrinterHelper::setPort(quint16 port)
+{
+    g_port = port;
+}
+
+// ---- bytes ----
+
+QByteArray PrinterHelper::encodeLatin1Safe(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        char b;
+        if (u == u'\n' || u == u'\r')
+            b = char(u);
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            b = '?'; // ESC, GS, DLE ... would reach the printer as commands
+        else if (u <= 0xFF)
+            b = char(u);
+        else if (u == 0x2013 || u == 0x2014)
+            b = '-';
+        else if (u == 0x2018 || u == 0x2019)
+            b = '\'';
+        else if (u == 0x201C || u == 0x201D)
+            b = '"';
+        else
+            b = '?';
+        out.append(b);
+    }
+    return out;
+}
+
+QByteArray PrinterHelper::encodeText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return encodeLatin1Safe(t);
+}
+
+QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
+{
+    QImage decoded;
+    if (imageFileBytes.isEmpty() || !decoded.loadFromData(imageFileBytes))
+        return {};
+    const QImage img = decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (img.isNull() || img.width() <= 0 || img.height() <= 0)
+        return {};
+
+    const int width = img.width();
+    const int height = img.height();
+    const int rowBytes = (width + 7) / 8;
+    if (rowBytes > 0xFFFF || height > 0xFFFF)
+        return {};
+
+    QByteArray out;
+    out.reserve(8 + qsizetype(rowBytes) * height);
+    out.append("\x1D\x76\x30\x00", 4);
+    out.append(char(rowBytes & 0xFF));
+    out.append(char((rowBytes >> 8) & 0xFF));
+    out.append(char(height & 0xFF));
+    out.append(char((height >> 8) & 0xFF));
+
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = img.constScanLine(y);
+        for (int bx = 0; bx < rowBytes; ++bx) {
+            uchar byte = 0;
+            for (int j = 0; j < 8; ++j) {
+                const int x = bx * 8 + j;
+                if (x >= width)
+                    break;
+                const uchar *p = row + 4 * x;
+                // Premultiplied colour over white: c + (255 - alpha).
+                const int white = 255 - p[3];
+                const double lum = 0.299 * (p[0] + white) + 0.587 * (p[1] + white)
+                                 + 0.114 * (p[2] + white);
+                if (std::lround(lum) < 128)
+                    byte |= uchar(0x80 >> j);
+            }
+            out.append(char(byte));
+        }
+    }
+    return out;
+}
+
+// ---- the job ----
+
+QList<PrintJobPart> PrinterHelper::buildJob(const QString &text, const QByteArray &logoBytes,
+                                            bool *logoUndecodable)
+{
+    QList<PrintJobPart> parts;
+    parts.append({kInit, false, false});
+    if (!logoBytes.isEmpty()) {
+        const QByteArray raster = buildLogoBitmapBytes(logoBytes);
+        if (raster.isEmpty()) {
+            if (logoUndecodable)
+                *logoUndecodable = true;
+        } else {
+            parts.append({kAlignCentre, false, true});
+            parts.append({raster, true, true});
+            parts.append({kLineFeed, false, true});
+            parts.append({kAlignLeft, false, true});
+        }
+    }
+    parts.append({encodeText(text), true, false});
+    parts.append({kFeedFive, false, false});
+    parts.append({kFullCut, false, false});
+    return parts;
+}
+
+QByteArray PrinterHelper::jobBytes(const QList<PrintJobPart> &parts)
+{
+    QByteArray out;
+    for (const PrintJobPart &p : parts)
+        out += p.bytes;
+    return out;
+}
+
+// ---- sending ----
+
+QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray bytes)
+{
+    QPointer<QIODevice> device(out);
+    auto *socket = qobject_cast<QAbstractSocket *>(out);
+    for (qsizetype offset = 0; offset < bytes.size(); offset += kSliceSize) {
+        if (!device || !device->isOpen())
+            co_return false;
+        if (socket && socket->state() != QAbstractSocket::ConnectedState)
+            co_return false;
+        const QByteArray slice = bytes.mid(offset, kSliceSize);
+        if (device->write(slice) != slice.size())
+            co_return false;
+        if (socket)
+            socket->flush();
+        co_await pause(timing().printerChunkPause);
+    }
+    co_return device && device->isOpen()
+        && (!socket || socket->state() == QAbstractSocket::ConnectedState);
+}
+
+QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString text,
+                                                    QByteArray logoBytes)
+{
+    const QString host = address.trimmed();
+    // The socket outlives the watch (declared first, destroyed last).
+    QTcpSocket socket;
+    SocketWatch watch(&socket);
+
+    // A deadline on connecting: a printer that resets each connection right after accepting it
+    // makes Qt connect again and again, silently and without end.
+    watch.startConnectDeadline(timing().printerConnect);
+    socket.connectToHost(host, g_port);
+    while (watch.error.isEmpty() && !watch.timedOut
+           && socket.state() != QAbstractSocket::ConnectedState
+           && socket.state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(&watch, &SocketWatch::changed);
+    watch.stopConnectDeadline();
+    if (watch.timedOut && socket.state() != QAbstractSocket::ConnectedState) {
+        socket.abort();
+        co_return PrintResult::raised(QStringLiteral("Printer tidak menjawab, waktu koneksi habis."));
+    }
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        const QString error = failureText(socket, watch);
+        socket.abort();
+        co_return PrintResult::failed(error);
+    }
+
+    auto fail = [&socket, &watch]() {
+        const QString error = failureText(socket, watch);
+        socket.abort();
+        return PrintResult::failed(error);
+    };
+
+    bool logoUndecodable = false;
+    const QList<PrintJobPart> parts = buildJob(text, logoBytes, &logoUndecodable);
+    if (logoUndecodable)
+        qDebug().noquote() << "Logo print error (wifi): the logo image could not be decoded";
+    bool logoBroken = false;
+    for (const PrintJobPart &part : parts) {
+        if (part.logo && logoBroken)
+            continue;
+        const bool sent = part.sliced ? co_await writeWifiChunked(&socket, part.bytes)
+                                      : sendCommand(socket, watch, part.bytes);
+        if (sent)
+            continue;
+        if (!part.logo)
+            co_return fail();
+        // A logo that cannot be sent is left out; the text still goes.
+        logoBroken = true;
+        qDebug().noquote() << "Logo print error (wifi): " + failureText(socket, watch);
+    }
+
+    co_await pause(timing().printerSettle);
+    if (!watch.error.isEmpty())
+        co_return fail();
+
+    watch.closing = true;
+    socket.disconnectFromHost();
+    while (socket.state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(&watch, &SocketWatch::changed);
+    // A connection that broke while the last bytes were still queued did not print them.
+    if (!watch.error.isEmpty() && (!watch.duringClose || watch.unsentAtError > 0))
+        co_return PrintResult::failed(watch.error);
+    co_return PrintResult::success();
+}
+
+QCoro::Task<PrintResult> PrinterHelper::printToBluetooth(QString deviceAddress, QString text,
+                                                         QByteArray logoBytes)
+{
+    Q_UNUSED(deviceAddress);
+    Q_UNUSED(text);
+    Q_UNUSED(logoBytes);
+    co_return PrintResult::raised(
+        QStringLiteral("Printer bluetooth hanya didukung pada perangkat Android."));
+}
+
+#include "PrinterHelper.moc"

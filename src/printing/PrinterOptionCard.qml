@@ -1,0 +1,80 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// One printer choice in the print sheet: marked with the accent colour when chosen.
+Rectangle {
+    id: card
+    property string title
+    property string subtitle
+    property string iconName: "printer"
+    property bool selected: false
+    property bool showSettings: false
+    property bool showMark: false
+    property bool subtitleSmall: false
+    signal tapped()
+    signal settingsTapped()
+
+    Layout.fillWidth: true
+    implicitHeight: row.implicitHeight + 24
+    radius: 12
+    color: selected ? Qt.rgba(1, 0.427, 0, 0.06) : "white"
+    border.width: selected ? 2 : 1
+    border.color: selected ? Theme.accent : "#D1D5DB"
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.tapped()
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 8
+        spacing: 12
+
+        PrintIcon {
+            name: card.iconName
+            color: card.selected ? Theme.accent : "#9CA3AF"
+            size: 26
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: card.title
+                elide: Text.ElideRight
+                font.pixelSize: 14
+                font.weight: card.selected ? Font.Bold : Font.Medium
+                color: card.selected ? Theme.accent : Theme.text
+            }
+            Label {
+                Layout.fillWidth: true
+                text: card.subtitle
+                visible: text.length > 0
+                elide: Text.ElideRight
+                font.pixelSize: card.subtitleSmall ? 11 : 12
+                color: "#6B7280"
+            }
+        }
+        ToolButton {
+            visible: card.showSettings
+            objectName: card.objectName + "Settings"
+            Accessible.name: "Atur IP Printer Wi-Fi"
+            contentItem: PrintIcon { name: "settings"; color: "#6B7280"; size: 20 }
+            onClicked: card.settingsTapped()
+        }
+        PrintIcon {
+            visible: card.showMark
+            name: card.selected ? "check" : "circle"
+            color: card.selected ? Theme.accent : "#D1D5DB"
+            size: 22
+            Layout.rightMargin: 6
+        }
+    }
+}

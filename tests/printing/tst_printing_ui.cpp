@@ -1,0 +1,284 @@
+// The print sheet and the printer chooser in a real Material window: each step is clicked
+// through and photographed into $VELKO_SCREENSHOTS.
+#include "Clock.h"
+#include "FakePrinter.h"
+#include "PrintWorkflowSheet.h"
+#include "PrinterHelper.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+// The QML module lives in a static library: pull its plugin in.
+Q_IMPORT_QML_PLUGIN(VelkoPlugin)
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *c : children) {
+        if (QQuickItem *hit = findVisible(c, name))
+            return hit;
+    }
+    return nullptr;
+}
+
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item || !item->isVisible() || item->opacity() == 0)
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString t = item->property("text").toString();
+        if (!t.isEmpty())
+            out << t;
+    }
+    const auto children = item->childItems();
+    for (QQuickItem *c : children)
+        collectTexts(c, out);
+}
+
+} // namespace
+
+class TestPrintingUi : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestStore> m_store;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+
+    // The window's root item: the page and the overlay with its popups.
+    QQuickItem *root() const { return m_window->contentItem(); }
+
+    QQuickItem *find(const QString &name, int timeoutMs = 5000)
+    {
+        QQuickItem *hit = nullptr;
+        QTest::qWaitFor([&] { return (hit = findVisible(root(), name)) != nullptr; }, timeoutMs);
+        return hit;
+    }
+
+    // Finds an item and lets its popup's enter transition end.
+    QQuickItem *appeared(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        QTest::qWait(300);
+        return item;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        collectTexts(root(), out);
+        return out;
+    }
+
+    bool click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        if (!item)
+            return false;
+        // Let enter transitions finish so the item sits where it is drawn.
+        QTest::qWait(250);
+        const QPoint p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, p);
+        return true;
+    }
+
+    void shot(const QString &name)
+    {
+        QString dir = qEnvironmentVariable("VELKO_SCREENSHOTS");
+        if (dir.isEmpty())
+            dir = QDir::currentPath();
+        QDir().mkpath(dir);
+        QTest::qWait(300);
+        QVERIFY(m_window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+    }
+
+    PrintWorkflowSheet *sheetOf(const char *view)
+    {
+        QObject *v = m_window->findChild<QObject *>(QString::fromLatin1(view));
+        return v ? v->property("sheet").value<PrintWorkflowSheet *>() : nullptr;
+    }
+
+    void openSheet(const char *view)
+    {
+        QObject *v = m_window->findChild<QObject *>(QString::fromLatin1(view));
+        QVERIFY(v);
+        QMetaObject::invokeMethod(v, "open");
+    }
+
+    bool waitForStep(PrintWorkflowSheet *sheet, PrintWorkflowSheet::Step step)
+    {
+        return QTest::qWaitFor([&] { return sheet->step() == step; }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        timing().printerChunkPause = 1;
+        timing().printerSettle = 1;
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<TestStore>();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl::fromLocalFile(QFINDTESTDATA("PrintingProbe.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanup()
+    {
+        m_window = nullptr;
+        m_engine.reset();
+        m_store.reset();
+    }
+
+    void sheetStepsToSuccess()
+    {
+        FakePrinter printer;
+        QVERIFY(printer.start());
+        (*m_store)->setString(QStringLiteral("printer_wifi_ip"), printer.host());
+        FakeBluetoothPrinters paired({{QStringLiteral("RPP02N"), QStringLiteral("66:22:A1:B2:C3:D4")},
+                                      {std::nullopt, QStringLiteral("00:11:22:33:44:55")}});
+        PrintWorkflowSheet *sheet = sheetOf("posSheetView");
+        QVERIFY(sheet);
+        sheet->setScanDelayMs(800);
+
+        openSheet("posSheetView");
+        QVERIFY(appeared(QStringLiteral("printSheetTitle")));
+        QVERIFY(texts().contains(QStringLiteral("Memindai perangkat Bluetooth & Wi-Fi terdekat...")));
+        shot(QStringLiteral("print-sheet-0-searching"));
+
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
+        const QStringList choosing = texts();
+        QVERIFY(choosing.contains(QStringLiteral("Pilih Printer POS")));
+        QVERIFY(choosing.contains(PrinterLabel::wifi(printer.host())));
+        QVERIFY(choosing.contains(QStringLiteral("Hubungkan via TCP Socket Port 9100")));
+        QVERIFY(choosing.contains(QStringLiteral("PRINTER BLUETOOTH TERPAUT")));
+        QVERIFY(choosing.contains(QStringLiteral("RPP02N")));
+        QVERIFY(choosing.contains(QStringLiteral("Bluetooth Printer")));
+        shot(QStringLiteral("print-sheet-1-choose"));
+
+        // The job waits before closing long enough to be seen printing.
+        timing().printerSettle = 600;
+        QVERIFY(click(QStringLiteral("startPrintButton")));
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Printing));
+        QVERIFY(texts().contains(QStringLiteral("Mengirim data struk ke ") + PrinterLabel::wifi(printer.host())
+                                 + QStringLiteral("...")));
+        shot(QStringLiteral("print-sheet-2-printing"));
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Done));
+        timing().printerSettle = 1;
+        QVERIFY(texts().contains(QStringLiteral("Struk Berhasil Dicetak!")));
+        shot(QStringLiteral("print-sheet-3-done"));
+        QVERIFY(printer.waitForJobs(1));
+
+        QVERIFY(click(QStringLiteral("finishPrintButton")));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->shown(); }, 3000));
+    }
+
+    void sheetFailureAndNewAddress()
+    {
+        const QString refusing = FakePrinter::refusingHost();
+        (*m_store)->setString(QStringLiteral("printer_wifi_ip"), refusing);
+        PrintWorkflowSheet *sheet = sheetOf("posSheetView");
+        sheet->setScanDelayMs(0);
+        openSheet("posSheetView");
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
+        QVERIFY(texts().contains(QStringLiteral("Tidak ada printer Bluetooth terpaut. Pastikan Bluetooth aktif dan "
+                                                "printer sudah dipasangkan (paired) di pengaturan HP Anda.")));
+        shot(QStringLiteral("print-sheet-1-no-bluetooth"));
+
+        QVERIFY(click(QStringLiteral("startPrintButton")));
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Failed));
+        const QStringList failed = texts();
+        QVERIFY(failed.contains(QStringLiteral("Pencetakan Gagal")));
+        QVERIFY(failed.contains(QStringLiteral("Koneksi Printer Gagal")));
+        QVERIFY(failed.contains(QStringLiteral("Ubah IP")));
+        QVERIFY(failed.contains(QStringLiteral("Coba Lagi")));
+        QVERIFY(failed.contains(sheet->errorMessage()));
+        shot(QStringLiteral("print-sheet-4-failed"));
+
+        FakePrinter printer;
+        QVERIFY(printer.start());
+        QVERIFY(click(QStringLiteral("changeIpButton")));
+        QQuickItem *field = find(QStringLiteral("wifiIpField"));
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), refusing);
+        shot(QStringLiteral("print-sheet-ip-dialog"));
+        field->setProperty("text", QStringLiteral(" ") + printer.host() + QStringLiteral(" "));
+        QVERIFY(click(QStringLiteral("wifiIpSave")));
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
+        QCOMPARE(sheet->selectedLabel(), PrinterLabel::wifi(printer.host()));
+
+        QVERIFY(click(QStringLiteral("startPrintButton")));
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Done));
+        QVERIFY(printer.waitForJobs(1));
+    }
+
+    void historySheetWithoutBluetooth()
+    {
+        (*m_store)->setString(QStringLiteral("selected_printer"), QStringLiteral("Bluetooth:RPP02N (66:22:A1:B2:C3:D4)"));
+        PrintWorkflowSheet *sheet = sheetOf("historySheetView");
+        sheet->setScanDelayMs(0);
+        openSheet("historySheetView");
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
+        const QStringList shown = texts();
+        QVERIFY(shown.contains(QStringLiteral("Atur IP Printer Wi-Fi")));
+        QVERIFY(!shown.contains(QStringLiteral("PRINTER BLUETOOTH TERPAUT")));
+        shot(QStringLiteral("print-sheet-history-choose"));
+        QVERIFY(click(QStringLiteral("startPrintButton")));
+        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Failed));
+        QVERIFY(sheet->errorMessage().contains(
+            QStringLiteral("Exception: Printer bluetooth hanya didukung pada perangkat Android.")));
+        shot(QStringLiteral("print-sheet-4-bluetooth"));
+    }
+
+    void chooserFlow()
+    {
+        QObject *view = m_window->findChild<QObject *>(QStringLiteral("chooserView"));
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view, "open");
+        QVERIFY(appeared(QStringLiteral("printerChooserPanel")));
+        QStringList shown = texts();
+        QVERIFY(shown.contains(QStringLiteral("Pilih Printer POS")));
+        QVERIFY(shown.contains(QStringLiteral("Belum ada printer Wi-Fi yang diatur.")));
+        QVERIFY(shown.contains(QStringLiteral("Tidak ada printer bluetooth terpaut")));
+        shot(QStringLiteral("printer-chooser-empty"));
+
+        // "Atur IP Wi-Fi": the dialog starts with the example address; saving it reopens the
+        // chooser with that printer chosen.
+        QVERIFY(click(QStringLiteral("chooserSetIpButton")));
+        QQuickItem *field = find(QStringLiteral("wifiIpField"));
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("192.168.1.100"));
+        QVERIFY(click(QStringLiteral("wifiIpSave")));
+        QVERIFY(appeared(QStringLiteral("chooserWifiRow")));
+        QCOMPARE((*m_store)->getString(QStringLiteral("printer_wifi_ip")), QStringLiteral("192.168.1.100"));
+        QCOMPARE((*m_store)->getString(QStringLiteral("selected_printer")), QStringLiteral("Printer Wi-Fi (192.168.1.100)"));
+        QVERIFY(texts().contains(QStringLiteral("Printer Wi-Fi (192.168.1.100)")));
+        shot(QStringLiteral("printer-chooser-chosen"));
+
+        QVERIFY(click(QStringLiteral("chooserWifiRow")));
+        QVERIFY(appeared(QStringLiteral("printerChooserMessage")));
+        QVERIFY(texts().contains(QStringLiteral("Printer POS diatur ke: Printer Wi-Fi (192.168.1.100)")));
+        shot(QStringLiteral("printer-chooser-message"));
+    }
+};
+
+VELKO_TEST_MAIN(TestPrintingUi)
+#include "tst_printing_ui.moc"

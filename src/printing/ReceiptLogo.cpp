@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "ServerAddresses.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -29,44 +30,10 @@ std::optional<QByteArray> decodeBase64(const QString &text)
 
 QString posRealLogoUrl(const QString &logo, const QString &apiBase)
 {
-    if (logo.isEmpty())
-        return QString();
-
-    if (logo.startsWith(QLatin1String("http://")) || logo.startsWith(QLatin1String("https://"))) {
-        const QUrl l(logo, QUrl::StrictMode);
-        const QUrl b(apiBase, QUrl::StrictMode);
-        if (!l.isValid() || !b.isValid() || b.scheme().isEmpty() || b.host().isEmpty())
-            return logo;
-        QUrl r;
-        r.setScheme(b.scheme());
-        r.setHost(b.host());
-        r.setPort(b.port());
-        r.setPath(l.path(QUrl::FullyEncoded), QUrl::TolerantMode);
-        if (l.hasQuery())
-            r.setQuery(l.query(QUrl::FullyEncoded), QUrl::TolerantMode);
-        return r.toString(QUrl::FullyEncoded);
-    }
-
-    QString path;
-    const qsizetype uploads = logo.indexOf(QLatin1String("uploads/"));
-    if (uploads >= 0) {
-        path = logo.mid(uploads);
-    } else {
-        const QUrl url(logo);
-        if (url.isValid()) {
-            path = url.path(QUrl::FullyEncoded);
-            if (path.startsWith(u'/'))
-                path.remove(0, 1);
-        } else {
-            path = logo;
-        }
-    }
-    QString root = apiBase;
-    if (root.endsWith(QLatin1String("/api/v1")) || root.endsWith(QLatin1String("/api/v2")))
-        root.chop(7);
-    if (root.endsWith(u'/'))
-        root.chop(1);
-    return root + u'/' + path;
+    // Absolute logos come from the API server's own host; paths follow the session's rule.
+    if (logo.startsWith(QLatin1String("http://")) || logo.startsWith(QLatin1String("https://")))
+        return rebaseOnApiOrigin(logo, apiBase);
+    return getRealLogoUrl(logo, apiBase);
 }
 
 std::optional<QByteArray> storedLogoBytes()

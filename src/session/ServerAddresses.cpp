@@ -102,27 +102,31 @@ QString getRealLogoUrl(const QString &logo, const QString &apiBase)
     return root + u'/' + path;
 }
 
+QString rebaseOnApiOrigin(const QString &url, const QString &apiBase)
+{
+    const QUrl source(url);
+    const QUrl base(apiBase);
+    // A base without scheme or host cannot place the file anywhere.
+    if (!source.isValid() || !base.isValid() || base.scheme().isEmpty() || base.host().isEmpty())
+        return url;
+    QUrl out;
+    out.setScheme(base.scheme());
+    out.setHost(base.host());
+    out.setPort(base.port());
+    out.setPath(source.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (source.hasQuery())
+        out.setQuery(source.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return out.toString(QUrl::FullyEncoded);
+}
+
 QString getRealAvatarUrl(const std::optional<QString> &avatar, const QString &apiBase)
 {
     if (!avatar || avatar->isEmpty())
         return QString();
     const QString &a = *avatar;
 
-    if (hasHttpScheme(a)) {
-        const QUrl photo(a);
-        const QUrl base(apiBase);
-        // A base without scheme or host cannot place the photo anywhere.
-        if (!photo.isValid() || !base.isValid() || base.scheme().isEmpty() || base.host().isEmpty())
-            return a;
-        QUrl out;
-        out.setScheme(base.scheme());
-        out.setHost(base.host());
-        out.setPort(base.port());
-        out.setPath(photo.path(QUrl::FullyEncoded), QUrl::TolerantMode);
-        if (photo.hasQuery())
-            out.setQuery(photo.query(QUrl::FullyEncoded), QUrl::TolerantMode);
-        return out.toString(QUrl::FullyEncoded);
-    }
+    if (hasHttpScheme(a))
+        return rebaseOnApiOrigin(a, apiBase);
 
     const QString rel = a.startsWith(u'/') ? a.mid(1) : a;
     if (const auto root = withoutApiVersion(apiBase))

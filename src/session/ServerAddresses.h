@@ -14,4 +14,8 @@ QString serverStaticBase(const QString &mode, const QString &host);
 QString getRealLogoUrl(const QString &logo, const QString &apiBase);
 
 // A user's photo on the API server; the empty text when there is none.
+// An absolute URL moved onto the API base's scheme, host and port, keeping its own path and
+// query; unchanged when either cannot be read as a URL.
+QString rebaseOnApiOrigin(const QString &url, const QString &apiBase);
+
 QString getRealAvatarUrl(const std::optional<QString> &avatar, const QString &apiBase);

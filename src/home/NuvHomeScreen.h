@@ -1,25 +1,127 @@
 #pragma once
-// The employee launcher.
+// The employee launcher: greeting, branch and role, the server badge, one card per module the
+// user may open, the clock that keeps the greeting current, and the logout.
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
-class NuvHomeScreen : public QObject
+// One module of the launcher's grid; `key` names the page a tap opens.
+struct ModuleCard {
+    QString key;   // "pos", "attendance", "payslip"
+    QString title;
+    QString subtitle;
+    QString icon;  // an AppIcon name
+    bool operator==(const ModuleCard &) const = default;
+};
+
+class NuvHomeScreen : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
-    Q_PROPERTY(QVariantMap user MEMBER m_user NOTIFY changed)
-    Q_PROPERTY(QVariantList assignments MEMBER m_assignments NOTIFY changed)
+    Q_INTERFACES(QQmlParserStatus)
+    // What the launcher was given; the user map goes on to the cashier hub unchanged.
+    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY givenChanged)
+    Q_PROPERTY(QVariantMap user READ user WRITE setUser NOTIFY givenChanged)
+    Q_PROPERTY(QVariantList assignments READ assignments WRITE setAssignments NOTIFY givenChanged)
+
+    Q_PROPERTY(QVariantMap localUser READ localUserMap NOTIFY localUserChanged)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY nowChanged)
+    // greeting + ", " + name + " 👋"
+    Q_PROPERTY(QString greetingLine READ greetingLine NOTIFY headerChanged)
+    Q_PROPERTY(QString cashierName READ cashierName NOTIFY localUserChanged)
+    Q_PROPERTY(QString userInitial READ userInitial NOTIFY localUserChanged)
+    Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY localUserChanged)
+    Q_PROPERTY(QString branchName READ branchName NOTIFY localUserChanged)
+    Q_PROPERTY(QString roleLabel READ roleLabel NOTIFY givenChanged)
+    Q_PROPERTY(bool isCloudMode READ isCloudMode NOTIFY serverModeChanged)
+    Q_PROPERTY(QString serverBadge READ serverBadge NOTIFY serverModeChanged)
+    // The bottom navigation's selection: "Beranda" always, as "Exit" only asks.
+    Q_PROPERTY(int selectedNavIndex READ selectedNavIndex CONSTANT)
+    // [{key, title, subtitle, icon}] in grid order.
+    Q_PROPERTY(QVariantList cards READ cardList NOTIFY givenChanged)
 public:
-    explicit NuvHomeScreen(QObject *parent = nullptr) : QObject(parent) {}
+    explicit NuvHomeScreen(QObject *parent = nullptr);
+
+    // Pure rules behind the header, the badge and the grid.
+    static QString greetingForHour(int hour);
+    static QString cashierNameOf(const QJsonObject &user);
+    static QString initialOf(const QString &name);
+    static QString branchNameOf(const QJsonArray &assignments, const QJsonObject &user);
+    static QString roleLabelOf(const QJsonArray &assignments);
+    // `storedMode` is the stored "server_mode" (none when missing); `storeReadable` false when
+    // the store could not be read at all.
+    static bool cloudModeFor(const std::optional<QString> &storedMode, bool storeReadable, const QString &apiBase);
+    static QList<ModuleCard> moduleCardsFor(const QJsonArray &assignments, const QJsonObject &user);
+
+    QString token() const { return m_token; }
+    void setToken(const QString &v);
+    QVariantMap user() const { return m_user.toVariantMap(); }
+    void setUser(const QVariantMap &v);
+    QVariantList assignments() const { return m_assignments.toVariantList(); }
+    void setAssignments(const QVariantList &v);
+
+    QJsonObject localUser() const { return m_localUser; }
+    QVariantMap localUserMap() const { return m_localUser.toVariantMap(); }
+    QDateTime now() const { return m_now; }
+    QString greeting() const;
+    QString greetingLine() const;
+    QString cashierName() const;
+    QString userInitial() const;
+    QString avatarUrl() const;
+    QString branchName() const;
+    QString roleLabel() const;
+    bool isCloudMode() const { return m_isCloudMode; }
+    QString serverBadge() const;
+    int selectedNavIndex() const { return 0; }
+    QList<ModuleCard> cards() const;
+    QVariantList cardList() const;
+    bool clockRunning() const { return m_clock.isActive(); }
+
+    // Opening: copies the user, starts the clock and decides the badge. Runs once; a view
+    // calls it when its properties are set (componentComplete).
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void checkServerMode();
+    // Re-reads "auth_user" into the header's copy (after the profile page closes).
+    Q_INVOKABLE void reloadLocalUser();
+    // Opens the module of a card: emits pageRequested with the page and its values.
+    Q_INVOKABLE void openModule(const QString &key);
+    Q_INVOKABLE void navigateToPOS() { openModule(QStringLiteral("pos")); }
+    Q_INVOKABLE void navigateToAttendance() { openModule(QStringLiteral("attendance")); }
+    Q_INVOKABLE void navigateToPayslip() { openModule(QStringLiteral("payslip")); }
+    // "Keluar": ends the session; the server and printer settings survive.
+    Q_INVOKABLE void logout();
+
+    void classBegin() override {}
+    void componentComplete() override { open(); }
 
 signals:
-    void changed();
+    void givenChanged();
+    void localUserChanged();
+    void nowChanged();
+    void headerChanged();
+    void serverModeChanged();
+    // The view pushes `page` (a view file) with `properties` above the launcher.
+    void pageRequested(const QString &page, const QVariantMap &properties);
 
 private:
+    void tick();
+
     QString m_token;
-    QVariantMap m_user;
-    QVariantList m_assignments;
+    QJsonObject m_user;
+    QJsonArray m_assignments;
+    QJsonObject m_localUser;
+    QDateTime m_now;
+    QTimer m_clock;
+    bool m_opened = false;
+    bool m_isCloudMode = false;
 };

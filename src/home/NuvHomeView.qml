@@ -2,14 +2,190 @@ import QtQuick
 import Velko
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 
+// The employee launcher: greeting header, the module cards the user may open, and the logout.
 Page {
     id: page
     objectName: "nuvHomeView"
     property string token
     property var user: ({})
     property var assignments: []
-    NuvHomeScreen { id: screen; token: page.token; user: page.user; assignments: page.assignments }
+
+    NuvHomeScreen {
+        id: screen
+        token: page.token
+        user: page.user
+        assignments: page.assignments
+        // The window is the page's: a plain object such as this one has no window of its own.
+        onPageRequested: (file, properties) => page.ApplicationWindow.window.pushPage(file, properties)
+    }
+
     background: Rectangle { color: Theme.pageBackground }
-    Label { anchors.centerIn: parent; text: "Velko Nuv"; color: Theme.text }
+
+    header: ToolBar {
+        implicitHeight: 68
+        background: Rectangle {
+            color: "white"
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            spacing: 12
+            Item {
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
+                Image {
+                    id: barLogo
+                    anchors.fill: parent
+                    source: "qrc:/assets/images/logo.png"
+                    sourceSize: Qt.size(56, 56)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+                AppIcon { anchors.centerIn: parent; visible: barLogo.status === Image.Error; name: "shop"; size: 24; color: Theme.accent }
+            }
+            ColumnLayout {
+                spacing: 0
+                Label { text: "Velko Nuv"; font.pixelSize: 17; font.weight: Font.ExtraBold; color: Theme.text }
+                Label { text: "Menu Utama Pegawai"; font.pixelSize: 12; color: Theme.subtleText }
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                id: badge
+                objectName: "serverBadge"
+                readonly property color tone: screen.isCloudMode ? "#3B82F6" : "#10B981"
+                Layout.preferredHeight: 32
+                Layout.preferredWidth: badgeRow.implicitWidth + 24
+                radius: 16
+                color: Qt.rgba(tone.r, tone.g, tone.b, 0.10)
+                border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.30)
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: screen.isCloudMode ? "cloud" : "network"
+                        size: 16
+                        color: badge.tone
+                    }
+                    Label {
+                        objectName: "serverBadgeText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: screen.serverBadge
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: badge.tone
+                    }
+                }
+            }
+        }
+    }
+
+    footer: Rectangle {
+        implicitHeight: 68
+        color: "white"
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 1
+            spacing: 0
+            LauncherNavEntry {
+                objectName: "navHome"
+                label: "Beranda"
+                iconName: "home"
+                selected: screen.selectedNavIndex === 0
+            }
+            LauncherNavEntry {
+                objectName: "navExit"
+                label: "Exit"
+                iconName: "power"
+                tone: "#EF4444"
+                alwaysTinted: true
+                onActivated: logoutDialog.open()
+            }
+        }
+    }
+
+    BackgroundOrnaments {}
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: body.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            x: 24
+            y: 24
+            width: scroller.width - 48
+            spacing: 0
+
+            LauncherHeaderCard {
+                Layout.fillWidth: true
+                greetingLine: screen.greetingLine
+                branchName: screen.branchName
+                roleLabel: screen.roleLabel
+                initial: screen.userInitial
+                avatarUrl: screen.avatarUrl
+            }
+
+            RowLayout {
+                Layout.topMargin: 28
+                Layout.bottomMargin: 16
+                spacing: 10
+                Rectangle { width: 4; height: 20; radius: 2; color: Theme.accent }
+                Label {
+                    text: "Menu Utama Pegawai"
+                    font.pixelSize: 17
+                    font.weight: Font.Bold
+                    color: Theme.text
+                }
+            }
+
+            Grid {
+                id: grid
+                objectName: "moduleGrid"
+                readonly property bool wide: page.width >= 600
+                readonly property real cellWidth: (width - columnSpacing * (columns - 1)) / columns
+                readonly property real cellHeight: cellWidth / (wide ? 1.3 : 1.15)
+                Layout.fillWidth: true
+                columns: wide ? 3 : 2
+                rowSpacing: 14
+                columnSpacing: 14
+
+                Repeater {
+                    model: screen.cards
+                    delegate: ModuleCardView {
+                        required property var modelData
+                        required property int index
+                        objectName: "moduleCard_" + modelData.key
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        iconName: modelData.icon
+                        entranceIndex: index
+                        onTapped: screen.openModule(modelData.key)
+                    }
+                }
+            }
+        }
+    }
+
+    LogoutDialog {
+        id: logoutDialog
+        width: Math.min(400, page.width - 48)
+        onConfirmed: {
+            screen.logout()
+            page.ApplicationWindow.window.replaceAll("LoginView.qml")
+        }
+    }
 }

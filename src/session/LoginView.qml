@@ -2,27 +2,271 @@ import QtQuick
 import Velko
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 
+// The login page: server choice, e-mail and password. The form's state and the login itself
+// live in LoginScreen.
 Page {
     id: page
     objectName: "loginView"
     background: Rectangle { color: Theme.pageBackground }
-    LoginScreen { id: screen }
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
-        Label {
-            objectName: "loginTitle"
-            text: "Velko Nuv"
-            font.pixelSize: 32
-            font.weight: Font.ExtraBold
-            color: Theme.accent
-            anchors.horizontalCenter: parent.horizontalCenter
+
+    LoginScreen {
+        id: screen
+        Component.onCompleted: loadServerConfig()
+        // The window is the page's: a plain object such as this one has no window of its own.
+        onErrorShown: (message) => page.ApplicationWindow.window.showError(message)
+        onLoggedIn: (destination, token, user, assignments) => {
+            page.ApplicationWindow.window.replaceAll(destination === "owner" ? "OwnerMainView.qml" : "NuvHomeView.qml",
+                                                { token: token, user: user, assignments: assignments })
         }
-        Label {
-            text: "Sistem Manajemen Bisnis Terintegrasi"
-            color: Theme.subtleText
-            anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    // A caption above a field.
+    component FieldLabel: Label {
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: Theme.text
+    }
+
+    // The message under a field after a failed check.
+    component FieldError: Label {
+        visible: text.length > 0
+        font.pixelSize: 12
+        color: Theme.error
+        leftPadding: 4
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
+
+    BackgroundOrnaments {}
+
+    Flickable {
+        id: scroller
+        objectName: "loginScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: Math.min(scroller.width - 48, 440)
+            x: (scroller.width - width) / 2
+            y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
+            spacing: 0
+
+            LoginLogo {
+                Layout.alignment: Qt.AlignHCenter
+            }
+
+            Label {
+                objectName: "loginTitle"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 16
+                text: "Velko Nuv"
+                font.pixelSize: 32
+                font.weight: Font.ExtraBold
+                font.letterSpacing: -0.5
+                color: Theme.accent
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 4
+                text: "Sistem Manajemen Bisnis Terintegrasi"
+                font.pixelSize: 14
+                color: Theme.subtleText
+            }
+
+            ElevatedCard {
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.preferredHeight: form.implicitHeight + 52
+                radius: 20
+
+                ColumnLayout {
+                    id: form
+                    anchors.fill: parent
+                    anchors.margins: 26
+                    spacing: 0
+
+                    FieldLabel { text: "Pilih Server" }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 10
+                        spacing: 12
+                        ServerTile {
+                            objectName: "tileOnline"
+                            label: "Online (Cloud)"
+                            iconName: "cloud"
+                            selected: !screen.offline
+                            onChosen: screen.serverMode = "online"
+                        }
+                        ServerTile {
+                            objectName: "tileOffline"
+                            label: "Lokal (Offline)"
+                            iconName: "server"
+                            selected: screen.offline
+                            onChosen: screen.serverMode = "offline"
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 16
+                        spacing: 0
+                        visible: screen.offline
+                        FieldLabel { text: "IP Address Server Lokal" }
+                        LoginTextField {
+                            id: hostField
+                            objectName: "hostField"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8
+                            iconName: "computer"
+                            placeholderText: "Contoh: 192.168.1.10"
+                            text: screen.host
+                            hasError: screen.hostError.length > 0
+                            onTextEdited: screen.host = text
+                        }
+                        FieldError { objectName: "hostError"; Layout.topMargin: 6; text: screen.hostError }
+                        Label {
+                            objectName: "apiPreview"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 6
+                            leftPadding: 4
+                            text: screen.apiPreview
+                            font.pixelSize: 12
+                            font.italic: true
+                            color: Theme.subtleText
+                            elide: Text.ElideRight
+                        }
+                    }
+
+                    FieldLabel { Layout.topMargin: 16; text: "Email" }
+                    LoginTextField {
+                        id: emailField
+                        objectName: "emailField"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        iconName: "mail"
+                        placeholderText: "nama@perusahaan.com"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                        text: screen.email
+                        hasError: screen.emailError.length > 0
+                        onTextEdited: screen.email = text
+                    }
+                    FieldError { objectName: "emailError"; Layout.topMargin: 6; text: screen.emailError }
+
+                    FieldLabel { Layout.topMargin: 16; text: "Kata Sandi" }
+                    LoginTextField {
+                        id: passwordField
+                        objectName: "passwordField"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        iconName: "lock"
+                        rightPadding: 48
+                        placeholderText: "••••••••"
+                        echoMode: screen.passwordHidden ? TextInput.Password : TextInput.Normal
+                        passwordCharacter: "•"
+                        text: screen.password
+                        hasError: screen.passwordError.length > 0
+                        onTextEdited: screen.password = text
+
+                        ToolButton {
+                            objectName: "passwordToggle"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 40
+                            height: 40
+                            focusPolicy: Qt.NoFocus
+                            Accessible.name: screen.passwordHidden ? "Tampilkan kata sandi" : "Sembunyikan kata sandi"
+                            onClicked: screen.togglePasswordHidden()
+                            contentItem: Item {
+                                AppIcon {
+                                    anchors.centerIn: parent
+                                    size: 20
+                                    name: screen.passwordHidden ? "eye" : "eyeOff"
+                                    color: "#94A3B8"
+                                }
+                            }
+                        }
+                    }
+                    FieldError { objectName: "passwordError"; Layout.topMargin: 6; text: screen.passwordError }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        CheckBox {
+                            objectName: "rememberMe"
+                            leftPadding: 0
+                            text: "Ingat Saya"
+                            checked: screen.remember
+                            onToggled: screen.remember = checked
+                            Material.accent: Theme.accent
+                            font.pixelSize: 13
+                        }
+                        Item { Layout.fillWidth: true }
+                        Button {
+                            objectName: "forgotPassword"
+                            flat: true
+                            text: "Lupa Sandi?"
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            font.capitalization: Font.MixedCase
+                            Material.foreground: Theme.accent
+                            onClicked: screen.forgotPassword()
+                        }
+                    }
+
+                    Button {
+                        id: loginButton
+                        objectName: "loginButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 10
+                        Layout.preferredHeight: 50
+                        enabled: !screen.loading
+                        text: "Masuk"
+                        onClicked: screen.handleLogin()
+                        contentItem: Item {
+                            Label {
+                                anchors.centerIn: parent
+                                visible: !screen.loading
+                                text: loginButton.text
+                                color: "white"
+                                font.pixelSize: 15
+                                font.weight: Font.Bold
+                            }
+                            BusyIndicator {
+                                objectName: "loginSpinner"
+                                anchors.centerIn: parent
+                                width: 26
+                                height: 26
+                                running: screen.loading
+                                visible: screen.loading
+                                Material.accent: "white"
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 12
+                            color: screen.loading ? Qt.lighter(Theme.accent, 1.15)
+                                 : loginButton.down ? Qt.darker(Theme.accent, 1.1)
+                                 : loginButton.hovered ? Qt.darker(Theme.accent, 1.04) : Theme.accent
+                        }
+                    }
+                }
+            }
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 20
+                text: "© Velko Nuv · Kasir, absensi dan penggajian dalam satu aplikasi"
+                font.pixelSize: 12
+                color: "#9CA3AF"
+                elide: Text.ElideRight
+                Layout.maximumWidth: column.width
+            }
         }
     }
 }

@@ -6,4 +6,7 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   LoginView.qml
+  LoginTextField.qml
+  LoginLogo.qml
+  ServerTile.qml
 )

@@ -1,7 +1,13 @@
 set(AREA_SOURCES
   Theme.h
+  DesktopKeyboardHelper.h DesktopKeyboardHelper.cpp
 )
 set(AREA_QML
   SnackBar.qml
   ToastBanner.qml
+  AppIcon.qml
+  BackgroundOrnaments.qml
+  DesktopKeyboardWrapper.qml
+  ElevatedCard.qml
+  ShortcutGuideDialog.qml
 )

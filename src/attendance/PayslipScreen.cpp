@@ -1,0 +1,21 @@
+#include "PayslipScreen.h"
+#include "ApiService.h"
+#include "Clock.h"
+
+#include <QLocale>
+
+PayslipScreen::PayslipScreen(QObject *parent) : QObject(parent), m_apiBase(ApiService::getBaseUrl())
+{
+    const auto token = ApiService::getToken();
+    m_signedIn = token && !token->isEmpty();
+    const QDate today = Clock::now().date();
+    m_month = today.month();
+    m_year = today.year();
+}
+
+QString PayslipScreen::periodLabel() const
+{
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    return QStringLiteral("Periode ") + indonesian.standaloneMonthName(m_month, QLocale::LongFormat) + u' '
+           + QString::number(m_year);
+}

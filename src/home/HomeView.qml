@@ -1,0 +1,34 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The cashier hub, opened above the launcher from its "POS" card.
+Page {
+    id: page
+    objectName: "homeView"
+    property string token
+    property var user: ({})
+    property var assignments: []
+
+    HomeScreen { id: screen; token: page.token; user: page.user; assignments: page.assignments }
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    header: ModulePageHeader {
+        title: "Terminal POS & Shift Kasir"
+        subtitle: "Status Shift, POS & Ringkasan Hari Ini"
+        backTooltip: "Kembali ke Beranda"
+        onBack: ApplicationWindow.window.popPage()
+    }
+
+    BackgroundOrnaments {}
+
+    NotBuiltNotice {
+        anchors.centerIn: parent
+        iconName: "cashRegister"
+        title: "Terminal POS & Shift Kasir"
+        message: "Status shift, terminal kasir dan ringkasan penjualan hari ini belum tersedia di versi ini."
+    }
+}

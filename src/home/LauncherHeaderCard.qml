@@ -1,0 +1,139 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+
+// The launcher's orange header: avatar, greeting, branch and role.
+Item {
+    id: card
+    property string greetingLine
+    property string branchName
+    property string roleLabel
+    property string initial
+    property string avatarUrl
+    implicitHeight: 120
+
+    RectangularGlow {
+        anchors.fill: face
+        anchors.topMargin: 8
+        glowRadius: 18
+        spread: 0.05
+        cornerRadius: 20 + glowRadius
+        color: Qt.rgba(1, 0x6D / 255, 0, 0.22)
+    }
+
+    Rectangle {
+        id: face
+        anchors.fill: parent
+        radius: 20
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "#FF6D00" }
+            GradientStop { position: 1; color: "#FF8F00" }
+        }
+        // Soft rings in the corner, cut to the card's rounded shape.
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle { width: face.width; height: face.height; radius: face.radius }
+        }
+        Rectangle {
+            width: 220; height: 220; radius: 110
+            x: parent.width - 150; y: -90
+            color: Qt.rgba(1, 1, 1, 0.08)
+        }
+        Rectangle {
+            width: 140; height: 140; radius: 70
+            x: parent.width - 260; y: parent.height - 50
+            color: Qt.rgba(1, 1, 1, 0.06)
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            spacing: 18
+
+            // The avatar: the photo cropped to a circle, or the initial.
+            Rectangle {
+                objectName: "launcherAvatar"
+                Layout.preferredWidth: 56
+                Layout.preferredHeight: 56
+                radius: 28
+                color: "white"
+                border.color: "white"
+                border.width: 2
+                Label {
+                    objectName: "launcherInitial"
+                    anchors.centerIn: parent
+                    visible: photo.status !== Image.Ready
+                    text: card.initial
+                    font.pixelSize: 22
+                    font.weight: Font.ExtraBold
+                    color: "#FF6D00"
+                }
+                Image {
+                    id: photo
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    source: card.avatarUrl
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    visible: false
+                }
+                OpacityMask {
+                    anchors.fill: photo
+                    source: photo
+                    visible: photo.status === Image.Ready
+                    maskSource: Rectangle { width: photo.width; height: photo.height; radius: width / 2 }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 5
+                Label {
+                    objectName: "launcherGreeting"
+                    Layout.fillWidth: true
+                    text: card.greetingLine
+                    font.pixelSize: 19
+                    font.weight: Font.Bold
+                    color: "white"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                RowLayout {
+                    spacing: 6
+                    Layout.fillWidth: true
+                    AppIcon { name: "shop"; size: 15; strokeWidth: 2.2; color: Qt.rgba(1, 1, 1, 0.9) }
+                    Label {
+                        objectName: "launcherBranch"
+                        Layout.fillWidth: true
+                        text: card.branchName
+                        font.pixelSize: 13
+                        color: Qt.rgba(1, 1, 1, 0.92)
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+                Rectangle {
+                    Layout.topMargin: 2
+                    implicitWidth: roleText.implicitWidth + 20
+                    implicitHeight: roleText.implicitHeight + 8
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.20)
+                    border.color: Qt.rgba(1, 1, 1, 0.35)
+                    Label {
+                        id: roleText
+                        objectName: "launcherRole"
+                        anchors.centerIn: parent
+                        text: card.roleLabel
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A white title bar with a back arrow, a title and a subtitle; no elevation, a hairline below.
+ToolBar {
+    id: bar
+    property string title
+    property string subtitle
+    property string backTooltip: "Kembali"
+    signal back()
+
+    Material.background: "white"
+    Material.elevation: 0
+    implicitHeight: 68
+    background: Rectangle {
+        color: "white"
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 16
+        spacing: 8
+        ToolButton {
+            objectName: "pageBack"
+            Layout.preferredWidth: 44
+            Layout.preferredHeight: 44
+            Accessible.name: bar.backTooltip
+            ToolTip.visible: hovered
+            ToolTip.text: bar.backTooltip
+            ToolTip.delay: 500
+            onClicked: bar.back()
+            contentItem: Item {
+                AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: bar.title
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: Theme.text
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: bar.subtitle
+                font.pixelSize: 12
+                color: Theme.subtleText
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

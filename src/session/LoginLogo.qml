@@ -1,0 +1,44 @@
+import QtQuick
+import Velko
+import Qt5Compat.GraphicalEffects
+
+// The application logo in a white circle with a soft accent shadow; an icon stands in when the
+// picture cannot be loaded.
+Item {
+    implicitWidth: 104
+    implicitHeight: 104
+
+    RectangularGlow {
+        anchors.fill: circle
+        anchors.topMargin: 6
+        glowRadius: 18
+        spread: 0.1
+        cornerRadius: circle.radius + glowRadius
+        color: Qt.rgba(1, 0x6D / 255, 0, 0.16)
+    }
+    Rectangle {
+        id: circle
+        anchors.fill: parent
+        radius: width / 2
+        color: "white"
+        Image {
+            id: logo
+            objectName: "loginLogo"
+            anchors.centerIn: parent
+            width: 80
+            height: 80
+            sourceSize: Qt.size(160, 160)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            mipmap: true
+            source: "qrc:/assets/images/logo.png"
+        }
+        AppIcon {
+            anchors.centerIn: parent
+            visible: logo.status === Image.Error
+            name: "shop"
+            size: 64
+            color: Theme.accent
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A rounded form field with a leading icon; red edge while `hasError`.
+TextField {
+    id: field
+    property string iconName
+    property bool hasError: false
+
+    leftPadding: 46
+    rightPadding: 14
+    topPadding: 14
+    bottomPadding: 14
+    font.pixelSize: 14
+    color: Theme.text
+    placeholderTextColor: "#9CA3AF"
+    selectByMouse: true
+    Material.accent: Theme.accent
+
+    background: Rectangle {
+        implicitHeight: 48
+        radius: 12
+        color: field.activeFocus ? "white" : "#F8FAFC"
+        border.width: field.activeFocus ? 2 : 1
+        border.color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : "#E2E8F0"
+        Behavior on border.color { ColorAnimation { duration: 120 } }
+    }
+
+    AppIcon {
+        x: 15
+        anchors.verticalCenter: parent.verticalCenter
+        size: 19
+        name: field.iconName
+        color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : "#94A3B8"
+    }
+}

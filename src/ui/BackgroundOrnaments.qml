@@ -1,0 +1,84 @@
+import QtQuick
+import Velko
+import QtQuick.Shapes
+
+// The faint decoration behind most screens: two soft glows and a ring of dots. Place it first
+// in a page so it stays the lowest layer; it takes no input.
+Item {
+    id: ornaments
+    objectName: "backgroundOrnaments"
+    anchors.fill: parent
+    clip: true
+    enabled: false
+
+    component Glow: Shape {
+        id: glow
+        property real diameter: 200
+        property color centre: "#FF6D00"
+        width: diameter
+        height: diameter
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: glow.diameter / 2; centerY: glow.diameter / 2; centerRadius: glow.diameter / 2
+                focalX: centerX; focalY: centerY
+                GradientStop { position: 0; color: glow.centre }
+                GradientStop { position: 1; color: Qt.rgba(glow.centre.r, glow.centre.g, glow.centre.b, 0) }
+            }
+            PathAngleArc {
+                centerX: glow.diameter / 2; centerY: glow.diameter / 2
+                radiusX: glow.diameter / 2; radiusY: glow.diameter / 2
+                startAngle: 0; sweepAngle: 360
+            }
+        }
+    }
+
+    Glow {
+        diameter: 260
+        centre: Qt.rgba(1, 0x6D / 255, 0, 0.08)
+        x: ornaments.width - width + 80
+        y: -80
+    }
+
+    Glow {
+        diameter: 220
+        centre: Qt.rgba(1, 0xB7 / 255, 0x4D / 255, 0.06)
+        x: -60
+        y: ornaments.height - height + 100
+    }
+
+    // A circular pattern of dots: a centre dot and two rings.
+    Item {
+        id: dots
+        x: -40
+        y: 120
+        width: 150
+        height: 150
+        opacity: 0.03
+        Repeater {
+            model: [
+                { r: 0, n: 1, size: 14 },
+                { r: 30, n: 8, size: 11 },
+                { r: 58, n: 14, size: 9 }
+            ]
+            delegate: Item {
+                id: ring
+                required property var modelData
+                anchors.fill: parent
+                Repeater {
+                    model: ring.modelData.n
+                    delegate: Rectangle {
+                        required property int index
+                        readonly property real angle: 2 * Math.PI * index / ring.modelData.n
+                        width: ring.modelData.size
+                        height: width
+                        radius: width / 2
+                        color: "#FF6D00"
+                        x: dots.width / 2 + ring.modelData.r * Math.cos(angle) - width / 2
+                        y: dots.height / 2 + ring.modelData.r * Math.sin(angle) - height / 2
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import Velko
+import Qt5Compat.GraphicalEffects
+
+// A white card with rounded corners and a soft accent-tinted shadow. Children go on the card.
+Item {
+    id: card
+    property real radius: Theme.cardRadius
+    property color color: Theme.surface
+    property color borderColor: "#EEF1F5"
+    property real shadowSize: 14
+    default property alias content: face.data
+
+    RectangularGlow {
+        anchors.fill: face
+        anchors.topMargin: 3
+        glowRadius: card.shadowSize
+        spread: 0.05
+        cornerRadius: card.radius + glowRadius
+        color: Qt.rgba(1, 0x6D / 255, 0, 0.07)
+    }
+
+    Rectangle {
+        id: face
+        anchors.fill: parent
+        radius: card.radius
+        color: card.color
+        border.color: card.borderColor
+        border.width: 1
+    }
+}

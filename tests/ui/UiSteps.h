@@ -1,0 +1,60 @@
+#pragma once
+// Steps shared by the UI flows of this folder.
+#include "UiHarness.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+
+namespace uisteps {
+
+// Scrolls the nearest Flickable around `item` so that the item is on screen, as a person would
+// before clicking it.
+inline void scrollIntoView(QQuickItem *item)
+{
+    if (!item)
+        return;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable"))
+            continue;
+        const qreal contentY = p->property("contentY").toReal();
+        const qreal top = item->mapToItem(p, QPointF(0, 0)).y();
+        const qreal bottom = top + item->height();
+        if (top < 0)
+            p->setProperty("contentY", contentY + top - 16);
+        else if (bottom > p->height())
+            p->setProperty("contentY", contentY + bottom - p->height() + 16);
+        return;
+    }
+}
+
+inline bool clickVisible(UiHarness &ui, const QString &objectName)
+{
+    QQuickItem *item = ui.find(objectName);
+    if (!item)
+        return false;
+    scrollIntoView(item);
+    QTest::qWait(30);
+    ui.click(item);
+    return true;
+}
+
+// Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the
+// current page.
+inline QQuickItem *pushKeyProbe(UiHarness &ui)
+{
+    QVariant page;
+    QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
+                              Q_ARG(QVariant, QStringLiteral("KeyProbe.qml")), Q_ARG(QVariant, QVariantMap()));
+    return ui.find(QStringLiteral("keyProbe"));
+}
+
+// Lets animations finish before a screenshot.
+inline void settle(int ms = 400)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace uisteps

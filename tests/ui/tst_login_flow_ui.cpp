@@ -1,0 +1,206 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "Json.h"
+#include "Session.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+class TestLoginFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        server.loadDemoData();
+    }
+    void init()
+    {
+        timing() = Timing{};
+        setCurrentApiBaseUrl(QString());
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 15)));
+    }
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    void cashierLogsInUsesTheLauncherAndLogsOut();
+    void formMessagesAndServerRefusal();
+    void employeeOpensThePayslip();
+
+private:
+    int stackDepth(UiHarness &ui) const
+    {
+        QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+        return stack ? stack->property("depth").toInt() : -1;
+    }
+
+    FakeBusinessServer server;
+};
+
+void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
+{
+    TestStore store;
+    store->setString(SessionKeys::printerWifiIp, QStringLiteral("192.168.1.50"));
+    store->setString(SessionKeys::selectedPrinter, QStringLiteral("wifi"));
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(!ui.isShown(QStringLiteral("hostField")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("login-online"));
+
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    QQuickItem *host = ui.find(QStringLiteral("hostField"));
+    QVERIFY(host);
+    ui.type(host, server.host());
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("URL API: ") + server.apiBase()));
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("login-offline"));
+
+    // Enter in a field does not submit.
+    ui.key(Qt::Key_Return);
+    QTest::qWait(100);
+    QCOMPARE(server.count("POST", QStringLiteral("/login")), 0);
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    QCOMPARE(server.count("POST", QStringLiteral("/login")), 1);
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
+    QCOMPARE(stackDepth(ui), 1);
+
+    const QStringList texts = visibleTexts(ui.window());
+    QVERIFY2(texts.contains(QStringLiteral("Selamat Pagi, Sari Wulandari \U0001F44B")), qPrintable(texts.join(" | ")));
+    QVERIFY(texts.contains(QStringLiteral("Cabang Utama")));
+    QVERIFY(texts.contains(QStringLiteral("Kasir (Point of Sale)")));
+    QVERIFY(texts.contains(QStringLiteral("Mode Local")));
+    QVERIFY(ui.find(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("moduleCard_attendance")));
+    QVERIFY(!ui.isShown(QStringLiteral("moduleCard_payslip")));
+    QTest::qWait(1000); // the cards' entrance
+    ui.screenshot(QStringLiteral("launcher-cashier"));
+
+    // A wrapped screen above the launcher hears F2 while its text field has the cursor.
+    QQuickItem *probe = uisteps::pushKeyProbe(ui);
+    QQuickItem *field = ui.find(QStringLiteral("probeField"));
+    QVERIFY(probe && field);
+    uisteps::settle(); // the page slides in
+    ui.click(field);
+    ui.type(field, QStringLiteral("es teh"));
+    QVERIFY(field->hasActiveFocus());
+    ui.key(Qt::Key_F2);
+    QCOMPARE(QQmlProperty::read(probe, QStringLiteral("f2Presses")).toInt(), 1);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("es teh"));
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("keyProbe")); }, 3000));
+
+    // The POS card opens the cashier hub above the launcher; its back arrow returns.
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QCOMPARE(stackDepth(ui), 2);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("launcher-pos-hub"));
+    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("homeView")); }, 3000));
+
+    QVERIFY(ui.click(QStringLiteral("moduleCard_attendance")));
+    QVERIFY(ui.find(QStringLiteral("attendanceHomeView"), 3000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("launcher-attendance"));
+    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("attendanceHomeView")); }, 3000));
+
+    // "Batal" leaves everything as it was.
+    QVERIFY(ui.click(QStringLiteral("navExit")));
+    QVERIFY(ui.find(QStringLiteral("logoutCancel")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("launcher-exit-dialog"));
+    QVERIFY(ui.click(QStringLiteral("logoutCancel")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("logoutDialogContent")); }, 2000));
+    QVERIFY(store->contains(SessionKeys::token));
+    QVERIFY(ui.isShown(QStringLiteral("nuvHomeView")));
+
+    QVERIFY(ui.click(QStringLiteral("navExit")));
+    QVERIFY(ui.click(QStringLiteral("logoutConfirm")));
+    QVERIFY(ui.find(QStringLiteral("loginView"), 5000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("nuvHomeView")); }, 3000));
+    QCOMPARE(stackDepth(ui), 1);
+    QStringList keys = store->keys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"api_url", "printer_wifi_ip", "selected_printer", "server_ip", "server_mode",
+                                "server_static_base"}));
+    // The login form comes back on the self-hosted server that was used.
+    QVERIFY(ui.find(QStringLiteral("hostField")));
+    QCOMPARE(ui.find(QStringLiteral("hostField"))->property("text").toString(), server.host());
+}
+
+void TestLoginFlowUi::formMessagesAndServerRefusal()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("emailError")));
+    const QStringList texts = visibleTexts(ui.window());
+    QVERIFY(texts.contains(QStringLiteral("Email wajib diisi")));
+    QVERIFY(texts.contains(QStringLiteral("Kata sandi tidak boleh kosong")));
+    QVERIFY(texts.contains(QStringLiteral("IP Address server wajib diisi")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("login-validation"));
+
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("salah"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("passwordToggle")));
+    QCOMPARE(ui.find(QStringLiteral("passwordField"))->property("echoMode").toInt(), 0); // shown as typed
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(UiHarness::waitFor([&] {
+        return visibleTexts(ui.window()).contains(QStringLiteral("Email atau kata sandi salah"));
+    }, 5000));
+    QVERIFY(ui.isShown(QStringLiteral("loginView")));
+    QVERIFY(!store->contains(SessionKeys::token));
+    uisteps::settle(200);
+    ui.screenshot(QStringLiteral("login-refused"));
+}
+
+void TestLoginFlowUi::employeeOpensThePayslip()
+{
+    TestStore store;
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(19, 40)));
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("pegawai@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("pegawai123"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+
+    const QStringList texts = visibleTexts(ui.window());
+    QVERIFY2(texts.contains(QStringLiteral("Selamat Malam, Andi Pratama \U0001F44B")), qPrintable(texts.join(" | ")));
+    QVERIFY(texts.contains(QStringLiteral("Pegawai Operasional")));
+    QVERIFY(!ui.isShown(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("moduleCard_attendance")));
+    QVERIFY(ui.find(QStringLiteral("moduleCard_payslip")));
+    QTest::qWait(1000);
+    ui.screenshot(QStringLiteral("launcher-employee"));
+
+    QVERIFY(ui.click(QStringLiteral("moduleCard_payslip")));
+    QVERIFY(ui.find(QStringLiteral("payslipView"), 3000));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Periode Maret 2024")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("launcher-payslip"));
+}
+
+VELKO_TEST_MAIN(TestLoginFlowUi)
+#include "tst_login_flow_ui.moc"

@@ -16,12 +16,11 @@ const QString kGate1Refused =
     QStringLiteral("Akses ditolak. Akun Anda tidak memiliki hak akses atau penugasan cabang yang valid.");
 const QString kGate2Refused = QStringLiteral("Akses ditolak. Akun Anda tidak memiliki penugasan yang valid.");
 
-// A branch id written as digits ("12", 12); anything else (12.5, "abc", "") is none.
+// A branch id is any whole number, as a number or as text ("12", 12.0, "12.00"); anything else
+// (12.5, "abc", "") is none.
 std::optional<qint64> branchIdFrom(const QJsonValue &v)
 {
-    bool ok = false;
-    const qint64 id = json::text(v).trimmed().toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
+    return json::wholeOpt(v);
 }
 
 bool holdsPosPermission(const QJsonObject &assignment)

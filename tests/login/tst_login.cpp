@@ -187,6 +187,7 @@ void TestLogin::branchId_data()
     QTest::newRow("unreadable pos branch falls back to the user")
         << R"([{"branch_id":"utama","permissions":["pos.sell"]},{"branch_id":8,"permissions":["pos.x"]}])"
         << R"({"branch_id":5})" << qint64(5);
+    QTest::newRow("whole number written with decimals") << "[]" << R"({"branch_id":"12.00"})" << qint64(12);
     QTest::newRow("fraction is none") << "[]" << R"({"branch_id":12.5})" << qint64(-1);
     QTest::newRow("word is none") << "[]" << R"({"branch_id":"dua"})" << qint64(-1);
     QTest::newRow("neither") << R"([{"role":"kasir"}])" << R"({"name":"x"})" << qint64(-1);

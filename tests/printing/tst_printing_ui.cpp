@@ -6,102 +6,49 @@
 #include "PrinterHelper.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "UiHarness.h"
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-// The QML module lives in a static library: pull its plugin in.
-Q_IMPORT_QML_PLUGIN(VelkoPlugin)
 
-namespace {
-
-QQuickItem *findVisible(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    const auto children = root->childItems();
-    for (QQuickItem *c : children) {
-        if (QQuickItem *hit = findVisible(c, name))
-            return hit;
-    }
-    return nullptr;
-}
-
-void collectTexts(QQuickItem *item, QStringList &out)
-{
-    if (!item || !item->isVisible() || item->opacity() == 0)
-        return;
-    if (item->inherits("QQuickText")) {
-        const QString t = item->property("text").toString();
-        if (!t.isEmpty())
-            out << t;
-    }
-    const auto children = item->childItems();
-    for (QQuickItem *c : children)
-        collectTexts(c, out);
-}
-
-} // namespace
 
 class TestPrintingUi : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestStore> m_store;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<UiHarness> m_ui;
     QQuickWindow *m_window = nullptr;
-
-    // The window's root item: the page and the overlay with its popups.
-    QQuickItem *root() const { return m_window->contentItem(); }
-
-    QQuickItem *find(const QString &name, int timeoutMs = 5000)
-    {
-        QQuickItem *hit = nullptr;
-        QTest::qWaitFor([&] { return (hit = findVisible(root(), name)) != nullptr; }, timeoutMs);
-        return hit;
-    }
 
     // Finds an item and lets its popup's enter transition end.
     QQuickItem *appeared(const QString &name)
     {
-        QQuickItem *item = find(name);
+        QQuickItem *item = m_ui->find(name);
         QTest::qWait(300);
         return item;
     }
 
-    QStringList texts() const
-    {
-        QStringList out;
-        collectTexts(root(), out);
-        return out;
-    }
+    QStringList texts() const { return visibleTexts(m_window); }
 
     bool click(const QString &name)
     {
-        QQuickItem *item = find(name);
+        QQuickItem *item = m_ui->find(name);
         if (!item)
             return false;
         // Let enter transitions finish so the item sits where it is drawn.
         QTest::qWait(250);
-        const QPoint p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, p);
+        m_ui->click(item);
         return true;
     }
 
     void shot(const QString &name)
     {
-        QString dir = qEnvironmentVariable("VELKO_SCREENSHOTS");
-        if (dir.isEmpty())
-            dir = QDir::currentPath();
-        QDir().mkpath(dir);
         QTest::qWait(300);
-        QVERIFY(m_window->grabWindow().save(dir + u'/' + name + QStringLiteral(".png")));
+        m_ui->screenshot(name);
     }
 
     PrintWorkflowSheet *sheetOf(const char *view)
@@ -132,19 +79,15 @@ private slots:
     void init()
     {
         m_store = std::make_unique<TestStore>();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl::fromLocalFile(QFINDTESTDATA("PrintingProbe.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_ui = std::make_unique<UiHarness>();
+        QVERIFY(m_ui->loadFile(QUrl::fromLocalFile(QFINDTESTDATA("PrintingProbe.qml"))));
+        m_window = m_ui->window();
     }
 
     void cleanup()
     {
         m_window = nullptr;
-        m_engine.reset();
+        m_ui.reset();
         m_store.reset();
     }
 
@@ -216,7 +159,7 @@ private slots:
         FakePrinter printer;
         QVERIFY(printer.start());
         QVERIFY(click(QStringLiteral("changeIpButton")));
-        QQuickItem *field = find(QStringLiteral("wifiIpField"));
+        QQuickItem *field = m_ui->find(QStringLiteral("wifiIpField"));
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), refusing);
         shot(QStringLiteral("print-sheet-ip-dialog"));
@@ -263,7 +206,7 @@ private slots:
         // "Atur IP Wi-Fi": the dialog starts with the example address; saving it reopens the
         // chooser with that printer chosen.
         QVERIFY(click(QStringLiteral("chooserSetIpButton")));
-        QQuickItem *field = find(QStringLiteral("wifiIpField"));
+        QQuickItem *field = m_ui->find(QStringLiteral("wifiIpField"));
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), QStringLiteral("192.168.1.100"));
         QVERIFY(click(QStringLiteral("wifiIpSave")));

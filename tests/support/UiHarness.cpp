@@ -55,8 +55,14 @@ UiHarness::~UiHarness()
 
 bool UiHarness::loadMain()
 {
+    return loadFile(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+}
+
+bool UiHarness::loadFile(const QUrl &url)
+{
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    m_engine->addImportPath(QStringLiteral("qrc:/")); // the Velko module, for pages loaded from files
+    m_engine->load(url);
     if (m_engine->rootObjects().isEmpty())
         return false;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());

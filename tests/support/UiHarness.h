@@ -7,6 +7,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QUrl;
 class QQuickItem;
 class QQuickWindow;
 class QObject;
@@ -19,6 +20,8 @@ public:
 
     // Loads the program's root window; false when QML failed to load.
     bool loadMain();
+    // Loads another root window (a test's own probe page).
+    bool loadFile(const QUrl &url);
     QQuickWindow *window() const;
     QQmlApplicationEngine *engine() const;
 

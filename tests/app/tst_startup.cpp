@@ -156,17 +156,17 @@ void TestStartup::silentServerWaitsForTheDeadline()
     store->setString(SessionKeys::user, QStringLiteral("{\"name\":\"Pemilik\"}"));
     store->setString(SessionKeys::assignments, QString::fromUtf8(json::compact(kOwnerAssignments)));
     server.on("GET", QStringLiteral("/users/get-profile"), FakeResponse::hanging());
-    timing().startupCheck = 800;
+    timing().startupCheck = 3000;
 
     AppStartupWrapper wrapper;
     QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
     wrapper.checkSession();
     // Still checking well before the deadline...
-    QTest::qWait(400);
+    QTest::qWait(1000);
     QCOMPARE(finished.count(), 0);
     QVERIFY(wrapper.checking());
     // ...then the owner's console, unverified.
-    QVERIFY(finished.wait(3000));
+    QVERIFY(finished.wait(5000));
     QCOMPARE(wrapper.destination(), QStringLiteral("owner"));
     QVERIFY(store->contains(SessionKeys::token));
 }

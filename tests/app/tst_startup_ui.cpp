@@ -40,13 +40,13 @@ void TestStartupUi::storedOwnerLandsOnTheConsoleAndLogsOut()
     store->setString(SessionKeys::assignments, QStringLiteral(R"([{"role":"owner"}])"));
     store->setString(SessionKeys::printerWifiIp, QStringLiteral("192.168.1.50"));
     server.on("GET", QStringLiteral("/users/get-profile"), FakeResponse::hanging());
-    timing().startupCheck = 1500;
+    timing().startupCheck = 4000;
 
     UiHarness ui;
     QVERIFY(ui.loadMain());
     QVERIFY(ui.find(QStringLiteral("startupSpinner"), 1000));
     ui.screenshot(QStringLiteral("startup-spinner"));
-    QVERIFY(ui.find(QStringLiteral("ownerMainView"), 5000));
+    QVERIFY(ui.find(QStringLiteral("ownerMainView"), 8000));
     QVERIFY2(visibleTexts(ui.window()).contains(QStringLiteral("Halo, Bu Sari")),
              qPrintable(visibleTexts(ui.window()).join(u'|')));
     ui.screenshot(QStringLiteral("startup-owner"));

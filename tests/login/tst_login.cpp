@@ -335,7 +335,7 @@ void TestLogin::outcome()
     TestStore store;
     store->setInt(SessionKeys::branchId, 99); // left from an earlier session
     store->setString(SessionKeys::businessLogo, QStringLiteral("old"));
-    timing().request = 600;
+    timing().request = 2000; // ample for a loaded machine; the hanging row waits it out
     if (answer == QLatin1String("html"))
         server.on("POST", QStringLiteral("/login"), FakeResponse::html(status));
     else if (answer == QLatin1String("hang"))

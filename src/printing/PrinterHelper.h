@@ -8,6 +8,8 @@
 
 #include <QCoroTask>
 
+#include "Session.h"
+
 class QIODevice;
 
 // How a print job ended. `error` is the text a screen shows after "Detail: ": the platform's own
@@ -49,8 +51,9 @@ std::optional<QString> bluetoothAddress(const QString &label);
 class PrinterHelper
 {
 public:
-    static inline const QString kPrinterIpKey = QStringLiteral("printer_wifi_ip");
-    static inline const QString kSelectedPrinterKey = QStringLiteral("selected_printer");
+    // The printer settings are session keys that survive logout; one definition serves both.
+    static inline const QString &kPrinterIpKey = SessionKeys::printerWifiIp;
+    static inline const QString &kSelectedPrinterKey = SessionKeys::selectedPrinter;
     static constexpr quint16 kDefaultPort = 9100;
     static constexpr int kSliceSize = 512;
 

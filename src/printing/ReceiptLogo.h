@@ -6,9 +6,11 @@
 
 #include <QCoroTask>
 
+#include "Session.h"
+
 namespace ReceiptLogo {
 
-inline const QString kStoreKey = QStringLiteral("business_logo_base64");
+inline const QString &kStoreKey = SessionKeys::businessLogo;
 
 // The point of sale's logo download address (not the session's logo rule): an absolute logo
 // URL keeps its path and query but is fetched from the API server's scheme, host and port; a

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
+
+#include "LocalStore.h"
 #include <optional>
 
 namespace SessionKeys {
-inline const QString token = QStringLiteral("auth_token");
+inline const QString &token = LocalStore::kTokenKey;
 inline const QString user = QStringLiteral("auth_user");
 inline const QString assignments = QStringLiteral("auth_assignments");
 inline const QString apiUrl = QStringLiteral("api_url");

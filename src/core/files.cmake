@@ -5,6 +5,7 @@ set(AREA_SOURCES
   CloudServer.h
   Format.h Format.cpp
   Json.h Json.cpp
+  Money.h Money.cpp
   LocalStore.h LocalStore.cpp
   SecretStore.h SecretStore.cpp
 )

@@ -1,0 +1,102 @@
+#include "Money.h"
+
+#include <QJsonValue>
+#include <QTest>
+
+class TestMoney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decimalText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("whole") << "12" << true << qint64(1200);
+        QTest::newRow("one decimal") << "12.5" << true << qint64(1250);
+        QTest::newRow("two decimals") << "12.50" << true << qint64(1250);
+        QTest::newRow("third rounds up") << "0.125" << true << qint64(13);
+        QTest::newRow("third rounds down") << "0.124" << true << qint64(12);
+        QTest::newRow("negative half away") << "-0.125" << true << qint64(-13);
+        QTest::newRow("blanks") << " 7.5 " << true << qint64(750);
+        QTest::newRow("leading point") << ".5" << true << qint64(50);
+        QTest::newRow("empty") << "" << false << qint64(0);
+        QTest::newRow("point only") << "." << false << qint64(0);
+        QTest::newRow("exponent") << "1e3" << false << qint64(0);
+        QTest::newRow("nan") << "nan" << false << qint64(0);
+        QTest::newRow("grouped") << "1.500.000" << false << qint64(0);
+        QTest::newRow("comma") << "1,5" << false << qint64(0);
+        QTest::newRow("too large") << "99999999999999999999" << false << qint64(0);
+    }
+    void decimalText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, cents);
+        const auto m = Money::fromDecimalText(text);
+        QCOMPARE(m.has_value(), ok);
+        if (ok)
+            QCOMPARE(m->cents(), cents);
+    }
+
+    void sumsDoNotDrift()
+    {
+        const Money a = *Money::fromDouble(1000.15);
+        const Money b = *Money::fromDouble(0.10);
+        const Money sum = a + a + b + b;
+        QCOMPARE(sum.cents(), qint64(200050));
+        QCOMPARE(sum.roundedRupiah(), qint64(2001));
+        QVERIFY(*Money::fromDouble(49999.6) < Money::fromRupiah(50000));
+    }
+
+    void products_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("qty 2") << qint64(2500000) << 2.0 << qint64(5000000);
+        QTest::newRow("2.5 kg") << qint64(1000) << 2.5 << qint64(2500);
+        QTest::newRow("tax 0.1") << qint64(4500000) << 0.1 << qint64(450000);
+        QTest::newRow("half cent up") << qint64(5) << 0.1 << qint64(1);
+        QTest::newRow("negative half away") << qint64(-5) << 0.1 << qint64(-1);
+        QTest::newRow("three decimals") << qint64(10000) << 1.255 << qint64(12550);
+        QTest::newRow("not finite") << qint64(100) << qQNaN() << qint64(0);
+    }
+    void products()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(double, factor);
+        QFETCH(qint64, expected);
+        QCOMPARE(Money::fromCents(cents).times(factor).cents(), expected);
+    }
+
+    void percentAndRounding()
+    {
+        QCOMPARE(Money::fromRupiah(45000).percent(10).cents(), qint64(450000));
+        QCOMPARE(Money::fromCents(150).roundedRupiah(), qint64(2));
+        QCOMPARE(Money::fromCents(-150).roundedRupiah(), qint64(-2));
+        QCOMPARE(Money::fromCents(149).roundedRupiah(), qint64(1));
+        QCOMPARE(Money::fromRupiah(3).times(qint64(4)).cents(), qint64(1200));
+    }
+
+    void jsonAndText()
+    {
+        QVERIFY(Money::fromRupiah(150000).toJson().isDouble());
+        QCOMPARE(Money::fromRupiah(150000).toJson().toInteger(), qint64(150000));
+        QCOMPARE(Money::fromCents(150050).toJson().toDouble(), 1500.5);
+        QCOMPARE(Money::fromCents(150050).toPlainText(), QStringLiteral("1500.5"));
+        QCOMPARE(Money::fromCents(-25).toPlainText(), QStringLiteral("-0.25"));
+        QCOMPARE(Money::fromCents(7).toPlainText(), QStringLiteral("0.07"));
+    }
+
+    void saturates()
+    {
+        const Money big = Money::fromCents(Money::kMaxCents);
+        QCOMPARE((big + big).cents(), Money::kMaxCents);
+        QCOMPARE((-big - big).cents(), -Money::kMaxCents);
+        QCOMPARE(big.times(1e6).cents(), Money::kMaxCents);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMoney)
+#include "tst_money.moc"

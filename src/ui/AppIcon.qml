@@ -31,7 +31,25 @@ Item {
         "arrowBack": "M19 12H5 M11 6l-6 6 6 6",
         "clock": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 7v5l3 2",
         "chevronRight": "M9 6l6 6-6 6",
-        "user": "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21a8 8 0 0 1 16 0"
+        "user": "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21a8 8 0 0 1 16 0",
+        "cart": "M3 4h2l2.4 11.2a1 1 0 0 0 1 .8h9.2a1 1 0 0 0 1-.8L20 8H6.2 M9 20a1 1 0 1 0 2 0a1 1 0 1 0 -2 0 M16 20a1 1 0 1 0 2 0a1 1 0 1 0 -2 0",
+        "plus": "M12 5v14 M5 12h14",
+        "minus": "M5 12h14",
+        "close": "M6 6l12 12 M18 6L6 18",
+        "refresh": "M20 11a8 8 0 0 0-14.9-3.5 M4 4v4h4 M4 13a8 8 0 0 0 14.9 3.5 M20 20v-4h-4",
+        "printer": "M7 9V3h10v6 M6 18H4a1 1 0 0 1-1-1v-6a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2v6a1 1 0 0 1-1 1h-2 M7 14h10v7H7z",
+        "search": "M4 11a7 7 0 1 0 14 0a7 7 0 1 0 -14 0 M16 16l5 5",
+        "badge": "M5 4h14a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1z M9.5 10a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0 M8 17a4 4 0 0 1 8 0",
+        "check": "M5 12.5l4.5 4.5L19 7.5",
+        "warning": "M12 3l10 18H2z M12 10v5 M12 18h.01",
+        "bag": "M5 8h14l-1 13H6z M9 8V6a3 3 0 0 1 6 0v2",
+        "restaurant": "M6 3v8 M4 3v5a2 2 0 0 0 4 0V3 M6 11v10 M17 3c-2 0-3 2-3 6s1 4 3 4V3z M17 13v8",
+        "barcode": "M4 6v12 M7 6v12 M10 6v12 M14 6v12 M16 6v12 M20 6v12",
+        "dish": "M3 17h18 M5 17a7 7 0 0 1 14 0 M12 8v2 M10 7h4",
+        "image": "M4 5h16a1 1 0 0 1 1 1v12a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1z M8 10a1.5 1.5 0 1 0 0-.01 M3 17l5-5 4 4 3-3 6 6",
+        "edit": "M4 20h4L19 9l-4-4L4 16z M13.5 6.5l4 4",
+        "userPlus": "M6 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M2 21a8 8 0 0 1 12.5-6.6 M19 14v6 M16 17h6",
+        "chevronDown": "M6 9l6 6 6-6"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

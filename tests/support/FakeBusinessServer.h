@@ -79,6 +79,7 @@ public:
     void on(const QByteArray &method, const QString &apiPath, FakeResponse response);
     void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
     void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
+    void onStatic(const QString &path, FakeHandler handler);
 
     void reset(); // forget routes, recorded requests and demo sessions
     QList<RecordedRequest> requests() const;
@@ -95,6 +96,8 @@ public:
     static QList<DemoAccount> demoAccounts();
     static QJsonObject demoData(); // the parsed demo fixture
     static QByteArray demoLogoPng();
+    // Whether the request carries the bearer token of a demo login.
+    bool isSignedIn(const RecordedRequest &req) const { return demoUserFor(req) != nullptr; }
 
 signals:
     void requestRecorded(const RecordedRequest &request);
@@ -127,7 +130,7 @@ private:
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;
-    QMap<QString, FakeResponse> m_static;
+    QMap<QString, FakeHandler> m_static;
     QList<RecordedRequest> m_requests;
     QList<QJsonObject> m_demoUsers;      // entries of the fixture's "users"
     QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers

@@ -1,0 +1,622 @@
+#include "PosTerminal.h"
+
+#include "ApiClient.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "ProductPictures.h"
+#include "ReceiptLogo.h"
+#include "Session.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace {
+
+QString rp(Money m)
+{
+    return QStringLiteral("Rp ") + formatRupiah(m.toDouble());
+}
+
+const QString kConnectionFailed = QStringLiteral("Gagal terhubung ke server untuk mengambil produk");
+const QString kMemberNetworkError = QStringLiteral("Kesalahan jaringan saat menambahkan pelanggan");
+
+} // namespace
+
+PosTerminal::PosTerminal(QObject *parent)
+    : QObject(parent), m_products(new ProductListModel(this)), m_cart(new CartListModel(this)),
+      m_pictures(new ProductPictures(this))
+{
+    const auto source = [this](const Product &p) { return m_pictures->sourceFor(p); };
+    m_products->setPictureSource(source);
+    m_cart->setPictureSource(source);
+    connect(m_pictures, &ProductPictures::picturesChanged, this, [this](const QSet<qint64> &ids) {
+        m_products->picturesChanged(ids);
+        m_cart->picturesChanged();
+    });
+    connect(m_cart, &CartListModel::linesChanged, this, &PosTerminal::totalsChanged);
+}
+
+PosTerminal::~PosTerminal() = default;
+
+void PosTerminal::setToken(const QString &v)
+{
+    m_token = v;
+    emit givenChanged();
+}
+
+void PosTerminal::setUser(const QVariantMap &v)
+{
+    m_user = QJsonObject::fromVariantMap(v);
+    emit givenChanged();
+}
+
+void PosTerminal::setBaseUrl(const QString &v)
+{
+    m_baseUrl = v;
+    emit givenChanged();
+}
+
+void PosTerminal::setShiftId(qint64 v)
+{
+    m_shiftId = v;
+    emit givenChanged();
+}
+
+void PosTerminal::setRestoMode(int v)
+{
+    m_restoMode = v;
+    emit givenChanged();
+}
+
+void PosTerminal::setSelectedCategory(const QString &c)
+{
+    if (c == m_selectedCategory)
+        return;
+    m_selectedCategory = c;
+    applyFilter();
+}
+
+void PosTerminal::setSearchQuery(const QString &q)
+{
+    if (q == m_searchQuery)
+        return;
+    m_searchQuery = q;
+    applyFilter();
+}
+
+void PosTerminal::applyFilter()
+{
+    m_products->applyFilter(m_selectedCategory, m_searchQuery);
+    emit filterChanged();
+}
+
+void PosTerminal::setLoading(bool on)
+{
+    if (m_isLoading == on)
+        return;
+    m_isLoading = on;
+    emit loadingChanged();
+}
+
+pos::CartTotals PosTerminal::totals() const
+{
+    return pos::cartTotals(m_cart->lines(), m_discountValue, m_discountType);
+}
+
+QString PosTerminal::subtotalText() const { return rp(totals().subtotal); }
+
+QString PosTerminal::discountText() const
+{
+    const Money d = totals().discount;
+    return d.isPositive() ? QStringLiteral("-") + rp(d) : QStringLiteral("Rp 0");
+}
+
+bool PosTerminal::hasDiscount() const { return totals().discount.isPositive(); }
+QString PosTerminal::taxText() const { return rp(totals().tax); }
+QString PosTerminal::totalText() const { return rp(totals().total); }
+
+void PosTerminal::setDiscountValue(double v)
+{
+    m_discountValue = v;
+    emit totalsChanged();
+}
+
+void PosTerminal::setDiscountType(const QString &t)
+{
+    m_discountType = t;
+    emit totalsChanged();
+}
+
+QString PosTerminal::actionLabel() const
+{
+    // Table orders come with the Resto mode; until then every mode pays here.
+    return QStringLiteral("Lanjutkan Pembayaran");
+}
+
+std::optional<qint64> PosTerminal::branchId() const
+{
+    if (const auto stored = LocalStore::instance().getInt(SessionKeys::branchId))
+        return stored;
+    return json::wholeOpt(m_user.value(QLatin1String("branch_id")));
+}
+
+void PosTerminal::open()
+{
+    m_currentMode = m_restoMode;
+    emit modeChanged();
+    m_pictures->setServer(m_baseUrl, m_token);
+    m_pictures->attachTo(this);
+    [](QPointer<PosTerminal> self, QString base, QString token) -> QCoro::Task<void> {
+        const auto logo = co_await ReceiptLogo::loadCachedLogo(base, token, false);
+        if (self && logo)
+            self->m_logo = *logo;
+    }(this, m_baseUrl, m_token);
+    fetchProducts(false);
+    fetchContacts();
+    fetchPosEmployees();
+}
+
+void PosTerminal::refresh()
+{
+    fetchProducts(true);
+    [](QPointer<PosTerminal> self, QString base, QString token) -> QCoro::Task<void> {
+        const auto logo = co_await ReceiptLogo::loadCachedLogo(base, token, true);
+        if (self && logo)
+            self->m_logo = *logo;
+    }(this, m_baseUrl, m_token);
+}
+
+QCoro::Task<void> PosTerminal::fetchProducts(bool forceRefreshImages)
+{
+    QPointer<PosTerminal> self(this);
+    setLoading(true);
+    ApiRequest req;
+    req.base = m_baseUrl;
+    req.path = QStringLiteral("/products");
+    req.token = m_token;
+    req.timeoutMs = timing().request;
+    if (const auto branch = branchId()) {
+        const QString id = QString::number(*branch);
+        req.query.append({QStringLiteral("branch_id"), id});
+        req.headers.append({"X-Branch-Id", id.toLatin1()});
+        req.headers.append({"X-Branch-ID", id.toLatin1()});
+    }
+    const ApiResult r = co_await ApiClient::instance().send(req, this);
+    if (!self)
+        co_return;
+
+    if (!r.answered()) {
+        setLoading(false);
+        showError(kConnectionFailed);
+        co_return;
+    }
+    if (r.status != 200 || !r.statusTrue()) {
+        setLoading(false);
+        const QString message = r.message();
+        showError(message.isEmpty() ? QStringLiteral("Gagal mengambil produk") : message);
+        co_return;
+    }
+    const QJsonValue data = r.data();
+    QString why;
+    const auto products = data.isObject() ? pos::readProducts(data.toObject().value(QLatin1String("products")), &why)
+                                          : std::nullopt;
+    if (!products) {
+        qWarning().noquote() << "Gagal membaca produk:" << (why.isEmpty() ? QStringLiteral("no data") : why);
+        setLoading(false);
+        showError(kConnectionFailed);
+        co_return;
+    }
+    m_categories = pos::categoriesOf(*products);
+    m_products->setProducts(*products);
+    emit catalogChanged();
+    applyFilter();
+    setLoading(false);
+    m_pictures->catalogLoaded(m_products->products(), forceRefreshImages);
+}
+
+QCoro::Task<void> PosTerminal::fetchPosEmployees()
+{
+    QPointer<PosTerminal> self(this);
+    ++m_loadingEmployees;
+    emit employeesChanged();
+    ApiRequest req;
+    req.base = m_baseUrl;
+    req.path = QStringLiteral("/pos/employees");
+    req.token = m_token;
+    req.timeoutMs = timing().employeeList;
+    if (const auto branch = branchId()) {
+        req.query.append({QStringLiteral("branch_id"), QString::number(*branch)});
+        req.headers.append({"X-Branch-Id", QByteArray::number(*branch)});
+    }
+    qDebug().noquote() << "[POS_EMP] Fetching from" << ApiClient::buildUrl(req).toString();
+    const ApiResult r = co_await ApiClient::instance().send(req, this);
+    if (!self)
+        co_return;
+    qDebug().noquote() << "[POS_EMP] Status:" << r.status << ", Body:" << QString::fromUtf8(r.raw.left(2000));
+    if (r.ok() && r.object().contains(QLatin1String("data"))) {
+        const QJsonValue list = json::at(r.body, {"data", "employees"});
+        bool valid = list.isNull() || list.isUndefined() || list.isArray();
+        for (const QJsonValue &e : list.toArray())
+            valid = valid && e.isObject();
+        if (valid) {
+            m_employees = pos::readEmployees(list.toArray());
+        } else {
+            qDebug() << "Error fetching POS employees: employees is not a list of objects";
+        }
+    } else if (!r.answered()) {
+        qDebug().noquote() << "Error fetching POS employees:" << r.error;
+    }
+    --m_loadingEmployees;
+    emit employeesChanged();
+}
+
+void PosTerminal::reloadEmployees()
+{
+    fetchPosEmployees();
+}
+
+QCoro::Task<void> PosTerminal::fetchContacts()
+{
+    QPointer<PosTerminal> self(this);
+    const ApiResult r = co_await ApiClient::instance().get(m_baseUrl, QStringLiteral("/contacts"), m_token, {},
+                                                           timing().request, this);
+    if (!self)
+        co_return;
+    if (r.ok() && r.data().isArray()) {
+        m_contacts = r.data().toArray();
+        emit membersChanged();
+    }
+}
+
+void PosTerminal::addToCartAt(int row)
+{
+    if (const Product *p = m_products->at(row))
+        addToCart(*p);
+}
+
+void PosTerminal::addToCart(const Product &p)
+{
+    if (p.needsCustomization()) {
+        m_custom = p;
+        m_customVariant = p.variants.isEmpty() ? std::nullopt : std::optional(p.variants.first());
+        m_customAddons.clear();
+        emit customizationChanged();
+        emit customizationRequested();
+        return;
+    }
+    if (pos::isServiceProduct(p)) {
+        if (!m_employees.isEmpty() || isLoadingEmployees())
+            openEmployeePicker(p, std::nullopt, {}, QString());
+        else
+            loadEmployeesThenPick(p);
+        return;
+    }
+    performAddToCart(p);
+}
+
+QCoro::Task<void> PosTerminal::loadEmployeesThenPick(Product p)
+{
+    QPointer<PosTerminal> self(this);
+    co_await fetchPosEmployees();
+    if (self)
+        openEmployeePicker(p, std::nullopt, {}, QString());
+}
+
+void PosTerminal::performAddToCart(const Product &p, const std::optional<ProductVariant> &variant,
+                                   const QList<ProductAddon> &addons, const QString &notes,
+                                   std::optional<qint64> employeeId, const std::optional<QString> &employeeName)
+{
+    m_cart->add(p, variant, addons, notes, employeeId, employeeName);
+    if (employeeName && !employeeName->isEmpty())
+        snack(p.name + QStringLiteral(" (Pegawai: ") + *employeeName + QStringLiteral(") ditambahkan ke keranjang"),
+              QStringLiteral("employee"), QStringLiteral("badge"), 2000);
+    else
+        snack(p.name + QStringLiteral(" ditambahkan ke keranjang"), QStringLiteral("accent"), QStringLiteral("check"),
+              2000);
+}
+
+void PosTerminal::retailEnter(const QString &text)
+{
+    if (m_currentMode != 2)
+        return;
+    const QString code = text.trimmed();
+    if (code.isEmpty())
+        return;
+    const qsizetype found = pos::findByCodeOrName(m_products->products(), code);
+    if (found < 0) {
+        snack(QStringLiteral("Produk dengan SKU/Nama \"") + code + QStringLiteral("\" tidak ditemukan."),
+              QStringLiteral("error"), QStringLiteral("warning"), 2000);
+        return;
+    }
+    const Product p = m_products->products().at(found);
+    addToCart(p);
+    setSearchQuery(QString());
+    ClickSound::play();
+    emit retailEntryDone();
+    snack(QStringLiteral("Ditambahkan: ") + p.name, QStringLiteral("accent"), QStringLiteral("check"), 1000, true);
+}
+
+QVariantMap PosTerminal::customization() const
+{
+    if (!m_custom)
+        return {};
+    const Product &p = *m_custom;
+    QVariantList variants, addons;
+    for (const auto &v : p.variants)
+        variants.append(QVariantMap{{QStringLiteral("label"), v.name + QStringLiteral(" (+Rp ")
+                                                                  + formatRupiah(v.price.toDouble()) + QLatin1Char(')')},
+                                    {QStringLiteral("selected"), m_customVariant && m_customVariant->id == v.id}});
+    for (const auto &a : p.addons) {
+        const bool ticked = std::any_of(m_customAddons.cbegin(), m_customAddons.cend(),
+                                        [&](const ProductAddon &c) { return c.id == a.id; });
+        addons.append(QVariantMap{{QStringLiteral("name"), a.name},
+                                  {QStringLiteral("priceText"), QStringLiteral("+Rp ") + formatRupiah(a.price.toDouble())},
+                                  {QStringLiteral("ticked"), ticked}});
+    }
+    return {{QStringLiteral("name"), p.name},
+            {QStringLiteral("description"), p.description.value_or(QString())},
+            {QStringLiteral("variants"), variants},
+            {QStringLiteral("addons"), addons},
+            {QStringLiteral("priceText"), rp(pos::itemPrice(p, m_customVariant, m_customAddons))}};
+}
+
+void PosTerminal::chooseVariant(int index)
+{
+    if (!m_custom || index < 0 || index >= m_custom->variants.size())
+        return;
+    m_customVariant = m_custom->variants.at(index);
+    emit customizationChanged();
+}
+
+void PosTerminal::toggleAddon(int index, bool ticked)
+{
+    if (!m_custom || index < 0 || index >= m_custom->addons.size())
+        return;
+    const ProductAddon a = m_custom->addons.at(index);
+    m_customAddons.removeIf([&](const ProductAddon &c) { return c.id == a.id; });
+    if (ticked)
+        m_customAddons.append(a);
+    emit customizationChanged();
+}
+
+void PosTerminal::confirmCustomization(const QString &notes)
+{
+    if (!m_custom)
+        return;
+    const Product p = *m_custom;
+    const auto variant = m_customVariant;
+    const auto addons = m_customAddons;
+    m_custom.reset();
+    m_customVariant.reset();
+    m_customAddons.clear();
+    emit customizationChanged();
+    if (pos::isServiceProduct(p) && !m_employees.isEmpty())
+        openEmployeePicker(p, variant, addons, notes.trimmed());
+    else
+        performAddToCart(p, variant, addons, notes.trimmed());
+}
+
+void PosTerminal::openEmployeePicker(const Product &p, const std::optional<ProductVariant> &variant,
+                                     const QList<ProductAddon> &addons, const QString &notes)
+{
+    m_pending = PendingLine{p, variant, addons, notes};
+    m_editRow = -1;
+    emit pickerChanged();
+    emit employeePickerRequested();
+}
+
+QString PosTerminal::pickerTitle() const
+{
+    if (m_editRow >= 0 && m_editRow < m_cart->lines().size())
+        return QStringLiteral("Item: ") + m_cart->lines().at(m_editRow).product.name;
+    if (m_pending)
+        return QStringLiteral("Layanan: ") + m_pending->product.name;
+    return {};
+}
+
+qint64 PosTerminal::pickerCurrentEmployee() const
+{
+    if (m_editRow >= 0 && m_editRow < m_cart->lines().size())
+        return m_cart->lines().at(m_editRow).employeeId.value_or(-1);
+    return -1;
+}
+
+QVariantList PosTerminal::employeesFor(const QString &search) const
+{
+    QVariantList out;
+    for (const auto &e : m_employees) {
+        if (!pos::employeeMatches(e, search))
+            continue;
+        const QString name = pos::employeeName(e);
+        out.append(QVariantMap{{QStringLiteral("id"), pos::employeeId(e)},
+                               {QStringLiteral("name"), name},
+                               {QStringLiteral("role"), pos::employeeRole(e)},
+                               {QStringLiteral("initials"), pos::initialsOf(name)}});
+    }
+    return out;
+}
+
+void PosTerminal::pickEmployee(qint64 id)
+{
+    if (!m_pending)
+        return;
+    const PendingLine line = *m_pending;
+    m_pending.reset();
+    std::optional<qint64> empId;
+    std::optional<QString> empName;
+    for (const auto &e : m_employees) {
+        if (id >= 0 && pos::employeeId(e) == id) {
+            empId = id;
+            empName = pos::employeeName(e);
+            break;
+        }
+    }
+    performAddToCart(line.product, line.variant, line.addons, line.notes, empId, empName);
+}
+
+void PosTerminal::editLineEmployee(int row)
+{
+    if (row < 0 || row >= m_cart->lines().size())
+        return;
+    m_pending.reset();
+    m_editRow = row;
+    emit pickerChanged();
+    emit employeePickerRequested();
+}
+
+void PosTerminal::setLineEmployee(qint64 id)
+{
+    const int row = m_editRow;
+    m_editRow = -1;
+    emit pickerChanged();
+    if (row < 0 || row >= m_cart->lines().size())
+        return;
+    const QString product = m_cart->lines().at(row).product.name;
+    if (id < 0) {
+        m_cart->setEmployee(row, std::nullopt, std::nullopt);
+        snack(QStringLiteral("Penugasan pegawai untuk \"") + product + QStringLiteral("\" dihapus"),
+              QStringLiteral("plain"), QString(), 2000);
+        return;
+    }
+    for (const auto &e : m_employees) {
+        if (pos::employeeId(e) != id)
+            continue;
+        const QString name = pos::employeeName(e);
+        m_cart->setEmployee(row, id, name);
+        snack(QStringLiteral("Pegawai pengerja ") + product + QStringLiteral(" diubah ke: ") + name,
+              QStringLiteral("employee"), QStringLiteral("badge"), 2000);
+        return;
+    }
+}
+
+void PosTerminal::increment(int row)
+{
+    m_cart->increment(row);
+}
+
+void PosTerminal::decrement(int row)
+{
+    m_cart->decrement(row);
+    if (m_cart->lines().isEmpty() && m_discountValue != 0)
+        setDiscountValue(0);
+}
+
+void PosTerminal::clearCart()
+{
+    // The discount and the customer choice stay for the next sale.
+    m_cart->clear();
+}
+
+void PosTerminal::requestCheckout()
+{
+    if (m_cart->lines().isEmpty()) {
+        snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
+        return;
+    }
+    emit checkoutRequested();
+}
+
+QStringList PosTerminal::memberLabels() const
+{
+    QStringList out;
+    for (const QJsonValue &c : m_contacts)
+        out.append(pos::memberLabel(c.toObject()));
+    return out;
+}
+
+int PosTerminal::selectedMemberIndex() const
+{
+    if (!m_selectedMember)
+        return -1;
+    return int(pos::memberIndexById(m_contacts, m_selectedMember->value(QLatin1String("id"))));
+}
+
+void PosTerminal::setCustomerType(const QString &t)
+{
+    m_customerType = t;
+    if (t == QLatin1String("member") && !m_selectedMember && !m_contacts.isEmpty())
+        m_selectedMember = m_contacts.first().toObject();
+    emit membersChanged();
+}
+
+void PosTerminal::setWalkinName(const QString &n)
+{
+    if (n == m_walkinName)
+        return;
+    m_walkinName = n;
+    emit walkinNameChanged();
+}
+
+void PosTerminal::selectMember(int index)
+{
+    if (index < 0 || index >= m_contacts.size())
+        return;
+    m_selectedMember = m_contacts.at(index).toObject();
+    emit membersChanged();
+}
+
+bool PosTerminal::registerMember(const QString &name, const QString &phone)
+{
+    if (name.trimmed().size() < 2) {
+        snack(QStringLiteral("Nama minimal 2 karakter"), QStringLiteral("plain"), QString(), 4000);
+        return false;
+    }
+    [](QPointer<PosTerminal> self, QString n, QString p) -> QCoro::Task<void> {
+        co_await self->addNewMember(n, p);
+        if (self)
+            emit self->memberRegistrationFinished();
+    }(this, name.trimmed(), phone.trimmed());
+    return true;
+}
+
+QCoro::Task<void> PosTerminal::addNewMember(QString name, QString phone)
+{
+    QPointer<PosTerminal> self(this);
+    const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}};
+    const ApiResult r = co_await ApiClient::instance().postJson(m_baseUrl, QStringLiteral("/contacts"), m_token, body,
+                                                                timing().request, this);
+    if (!self)
+        co_return;
+    if (!r.answered()) {
+        showError(kMemberNetworkError);
+        co_return;
+    }
+    if ((r.status != 200 && r.status != 201) || !r.statusTrue()) {
+        const QString message = r.message();
+        showError(message.isEmpty() ? QStringLiteral("Gagal menambahkan pelanggan") : message);
+        co_return;
+    }
+    showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
+    co_await fetchContacts();
+    if (!self)
+        co_return;
+    if (!r.data().isObject() || m_contacts.isEmpty()) {
+        showError(kMemberNetworkError);
+        co_return;
+    }
+    // Never fall back to another customer: a sale or a debt would go to the wrong person.
+    const qsizetype index = pos::memberIndexById(m_contacts, r.data().toObject().value(QLatin1String("id")));
+    if (index >= 0)
+        m_selectedMember = m_contacts.at(index).toObject();
+    else
+        m_selectedMember.reset();
+    emit membersChanged();
+}
+
+void PosTerminal::showError(const QString &message)
+{
+    snack(message, QStringLiteral("error"), QStringLiteral("warning"), 4000);
+}
+
+void PosTerminal::showSuccess(const QString &message)
+{
+    snack(message, QStringLiteral("success"), QStringLiteral("check"), 4000);
+}
+
+void PosTerminal::snack(const QString &message, const QString &kind, const QString &icon, int durationMs, bool queued)
+{
+    emit snackRequested(message, kind, icon, durationMs, queued);
+}

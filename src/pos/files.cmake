@@ -1,0 +1,17 @@
+set(AREA_SOURCES
+  PosModels.h PosModels.cpp
+  CatalogModels.h CatalogModels.cpp
+  ClickSound.h ClickSound.cpp
+  ProductPictures.h ProductPictures.cpp
+  PosTerminal.h PosTerminal.cpp
+)
+set(AREA_QML
+  PosTerminalMainView.qml
+  ProductTile.qml
+  ProductPicture.qml
+  ShimmerProductImage.qml
+  CartPanel.qml
+  ProductCustomizationSheet.qml
+  EmployeePickerSheet.qml
+  AddMemberDialog.qml
+)

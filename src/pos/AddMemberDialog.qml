@@ -34,6 +34,9 @@ Dialog {
             objectName: "memberSave"
             text: "Simpan"
             highlighted: true
+            Material.background: Theme.accent
+            Material.foreground: "white"
+            Material.elevation: 0
             onClicked: if (dialog.terminal.registerMember(nameField.text, phoneField.text)) dialog.close()
         }
         onRejected: dialog.close()

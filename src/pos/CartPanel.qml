@@ -148,7 +148,7 @@ Item {
             Layout.fillWidth: true
             columns: 2
             rowSpacing: 2
-            Label { text: "Subtotal"; color: Theme.subtleText }
+            Label { Layout.fillWidth: true; text: "Subtotal"; color: Theme.subtleText }
             Label { objectName: "subtotalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.subtotalText; color: Theme.text }
             Label { text: "Diskon"; color: Theme.subtleText }
             Label {
@@ -173,14 +173,11 @@ Item {
                 spacing: 6
                 Repeater {
                     model: [{ key: "walkin", label: "Walk-in" }, { key: "member", label: "Member" }]
-                    Button {
+                    PosChip {
                         required property var modelData
                         objectName: "customer_" + modelData.key
                         text: modelData.label
-                        checkable: true
-                        checked: panel.terminal.customerType === modelData.key
-                        highlighted: checked
-                        flat: !checked
+                        selected: panel.terminal.customerType === modelData.key
                         onClicked: panel.terminal.customerType = modelData.key
                     }
                 }
@@ -217,6 +214,9 @@ Item {
                     objectName: "addMemberButton"
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
                     highlighted: true
+                    Material.background: Theme.accent
+                    Material.foreground: "white"
+                    Material.elevation: 0
                     onClicked: panel.addMemberRequested()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "userPlus"; size: 18; color: "white" } }
                 }
@@ -229,6 +229,9 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             highlighted: true
+            Material.background: Theme.accent
+            Material.foreground: "white"
+            Material.elevation: 0
             text: panel.terminal.actionLabel
             font.weight: Font.Bold
             onClicked: {

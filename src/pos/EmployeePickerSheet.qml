@@ -10,17 +10,17 @@ BottomSheet {
     objectName: "employeePicker"
     property PosTerminal terminal
     property string search: ""
-    // Bumped to redraw the list after a reload.
-    property int generation: 0
+    property var rows: []
     readonly property bool forLine: terminal ? terminal.pickerForLine : false
-    readonly property var rows: { generation; return terminal ? terminal.employeesFor(search) : [] }
+    function refreshRows() { rows = terminal ? terminal.employeesFor(search) : [] }
 
     fixedHeight: (parent ? parent.height : 600) * 0.7
-    onAboutToShow: { search = ""; searchField.text = ""; generation++ }
+    onAboutToShow: { search = ""; searchField.text = ""; refreshRows() }
+    onSearchChanged: refreshRows()
 
     Connections {
         target: sheet.terminal
-        function onEmployeesChanged() { if (!sheet.terminal.isLoadingEmployees) sheet.generation++ }
+        function onEmployeesChanged() { if (!sheet.terminal.isLoadingEmployees) sheet.refreshRows() }
     }
 
     ColumnLayout {

@@ -195,24 +195,13 @@ Page {
                         spacing: 8
                         clip: true
                         model: terminal.categories
-                        delegate: Rectangle {
+                        delegate: PosChip {
                             required property string modelData
-                            readonly property bool selected: terminal.selectedCategory === modelData
                             objectName: "chip_" + modelData
-                            height: 34
                             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                            width: chipLabel.implicitWidth + 28
-                            radius: 17
-                            color: selected ? Theme.accent : Theme.surface
-                            border.color: selected ? Theme.accent : Theme.divider
-                            Label {
-                                id: chipLabel
-                                anchors.centerIn: parent
-                                text: modelData
-                                color: selected ? "white" : Theme.text
-                                font.weight: selected ? Font.Bold : Font.Normal
-                            }
-                            MouseArea { anchors.fill: parent; onClicked: terminal.selectedCategory = modelData }
+                            text: modelData
+                            selected: terminal.selectedCategory === modelData
+                            onClicked: terminal.selectedCategory = modelData
                         }
                     }
 
@@ -292,6 +281,9 @@ Page {
                         Button {
                             objectName: "openCartSheet"
                             highlighted: true
+                            Material.background: Theme.accent
+                            Material.foreground: "white"
+                            Material.elevation: 0
                             text: "Keranjang Belanja"
                             onClicked: cartSheet.open()
                         }

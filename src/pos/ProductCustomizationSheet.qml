@@ -11,7 +11,7 @@ BottomSheet {
     property PosTerminal terminal
     readonly property var custom: terminal ? terminal.customization : ({})
 
-    fixedHeight: Math.min(availableHeight, content.implicitHeight + 56)
+    fixedHeight: Math.min(roomHeight, content.implicitHeight + 56)
     onAboutToShow: notes.text = ""
 
     Flickable {
@@ -32,15 +32,12 @@ BottomSheet {
                 spacing: 6
                 Repeater {
                     model: sheet.custom.variants || []
-                    Button {
+                    PosChip {
                         required property var modelData
                         required property int index
                         objectName: "variantChip_" + index
                         text: modelData.label
-                        checkable: true
-                        checked: modelData.selected
-                        highlighted: modelData.selected
-                        flat: !modelData.selected
+                        selected: modelData.selected
                         onClicked: sheet.terminal.chooseVariant(index)
                     }
                 }
@@ -82,6 +79,9 @@ BottomSheet {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 highlighted: true
+                Material.background: Theme.accent
+                Material.foreground: "white"
+                Material.elevation: 0
                 text: "Tambah ke Keranjang"
                 font.weight: Font.Bold
                 onClicked: {

@@ -163,7 +163,7 @@ QImage ProductPictureProvider::requestImage(const QString &id, QSize *size, cons
         if (text && !text->isEmpty()) {
             const QByteArray bytes = QByteArray::fromBase64(text->toLatin1());
             image = QImage::fromData(bytes);
-            if (!image.isNull() && requestedSize.isValid())
+            if (!image.isNull() && requestedSize.width() > 0 && requestedSize.height() > 0)
                 image = image.scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         }
     }

@@ -7,6 +7,7 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   PosTerminalMainView.qml
+  PosChip.qml
   ProductTile.qml
   ProductPicture.qml
   ShimmerProductImage.qml

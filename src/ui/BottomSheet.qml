@@ -11,11 +11,11 @@ Popup {
     property real fixedHeight: 0
     property real maxWidth: 720
     default property alias content: body.data
-    readonly property real availableHeight: (parent ? parent.height : 600) * 0.9
+    readonly property real roomHeight: (parent ? parent.height : 600) * 0.9
 
     parent: Overlay.overlay
     width: Math.min(parent ? parent.width : maxWidth, maxWidth)
-    height: fixedHeight > 0 ? fixedHeight : Math.min(availableHeight, body.childrenRect.height + handle.height + 16)
+    height: fixedHeight > 0 ? fixedHeight : Math.min(roomHeight, body.childrenRect.height + handle.height + 16)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     modal: true
@@ -23,12 +23,10 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Material.accent: Theme.accent
 
-    enter: Transition {
-        NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; to: sheet.parent ? sheet.parent.height - sheet.height : 0; duration: 200; easing.type: Easing.OutCubic }
-    }
-    exit: Transition {
-        NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 150; easing.type: Easing.InCubic }
-    }
+    // A fade, not a slide: the sheet's height follows its content after it opens, and an
+    // animation of y would break the binding that keeps it on the bottom edge.
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
 
     background: Item {
         Rectangle { anchors.fill: parent; radius: 20; color: Theme.surface }

@@ -41,13 +41,11 @@ private:
         ui.window()->setMinimumWidth(400);
         ui.window()->resize(width, 800);
         QVariant page;
+        const QVariantMap user{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}};
+        const QVariantMap props{{"token", token}, {"user", user}, {"baseUrl", server.apiBase()},
+                                {"shiftId", 5}, {"mode", mode}};
         QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
-                                  Q_ARG(QVariant, QStringLiteral("PosTerminalMainView.qml")),
-                                  Q_ARG(QVariant, QVariantMap{{"token", token},
-                                                              {"user", QVariantMap{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}}},
-                                                              {"baseUrl", server.apiBase()},
-                                                              {"shiftId", 5},
-                                                              {"mode", mode}}));
+                                  Q_ARG(QVariant, QStringLiteral("PosTerminalMainView.qml")), Q_ARG(QVariant, props));
         QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
         if (!view)
             return nullptr;
@@ -163,9 +161,13 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QTRY_COMPARE(ui.find("memberCombo")->property("displayText").toString(), QStringLiteral("Dewi Lestari (0811)"));
 
     // Emptying the last line with minus keeps the sheet open on the empty cart.
+    QVERIFY(sheetClosed(ui, "addMemberDialog"));
     QVERIFY(ui.click("minus_1"));
+    QTRY_COMPARE(t->cartLineCount(), 1);
     QVERIFY(ui.click("minus_0"));
+    QTRY_COMPARE(t->cart()->lines().at(0).qty, 1);
     QVERIFY(ui.click("minus_0"));
+    QTRY_COMPARE(t->cartLineCount(), 0);
     QTRY_VERIFY(visibleTexts(ui.window()).contains("Keranjang masih kosong."));
     QVERIFY(sheetOpen(ui, "cartSheet"));
 }

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include "BluetoothPrinterList.h"
+#include "LatestOnly.h"
 #include "PrinterHelper.h"
 
 class PrintWorkflowSheet : public QObject
@@ -106,7 +107,7 @@ signals:
 
 private:
     void setStep(Step s);
-    bool current(quint64 opening) const { return m_shown && opening == m_opening; }
+    bool current(LatestOnly::Token opening) const { return m_shown && m_openings.isCurrent(opening); }
     void fail(const QString &message);
 
     Step m_step = Searching;
@@ -120,5 +121,5 @@ private:
     QString m_error;
     QList<BluetoothPrinter> m_paired;
     bool m_shown = true;
-    quint64 m_opening = 0;
+    LatestOnly m_openings;
 };

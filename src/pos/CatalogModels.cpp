@@ -7,7 +7,7 @@ const QString kAll = QStringLiteral("Semua");
 
 QString rp(Money m)
 {
-    return QStringLiteral("Rp ") + formatRupiah(m.toDouble());
+    return QStringLiteral("Rp ") + formatRupiah(m);
 }
 
 QStringList firstNames(const auto &list, const QString &prefix)

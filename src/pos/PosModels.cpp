@@ -11,17 +11,12 @@ const QLatin1String kPrefix("product_image_base64_");
 
 Money moneyOf(const QJsonValue &v, Money fallback = {})
 {
-    if (const auto n = json::numberOpt(v))
-        if (const auto m = Money::fromDouble(*n))
-            return *m;
-    return fallback;
+    return json::money(v, fallback);
 }
 
 std::optional<Money> moneyOpt(const QJsonValue &v)
 {
-    if (const auto n = json::numberOpt(v))
-        return Money::fromDouble(*n);
-    return std::nullopt;
+    return json::moneyOpt(v);
 }
 
 qint64 integerOf(const QJsonValue &v)
@@ -208,9 +203,9 @@ receipt::ReceiptLine CartItem::toReceiptLine() const
     if (variant)
         line.variantName = variant->name;
     for (const auto &a : addons)
-        line.addons.append(receipt::ReceiptAddon{a.name, a.price.toDouble()});
+        line.addons.append(receipt::ReceiptAddon{a.name, a.price});
     line.qty = qty;
-    line.unitPrice = unitPrice().toDouble();
+    line.unitPrice = unitPrice();
     line.notes = notes;
     return line;
 }
@@ -260,10 +255,8 @@ Money itemPrice(const Product &p, const std::optional<ProductVariant> &variant, 
 {
     QList<receipt::ReceiptAddon> priced;
     for (const auto &a : addons)
-        priced.append(receipt::ReceiptAddon{a.name, a.price.toDouble()});
-    const double unit = receipt::cartUnitPrice(
-        p.price.toDouble(), variant ? std::optional(variant->price.toDouble()) : std::nullopt, priced);
-    return Money::fromDouble(unit).value_or(Money());
+        priced.append(receipt::ReceiptAddon{a.name, a.price});
+    return receipt::cartUnitPrice(p.price, variant ? std::optional(variant->price) : std::nullopt, priced);
 }
 
 bool areAddonsEqual(const QList<ProductAddon> &lineAddons, const QList<ProductAddon> &newAddons)

@@ -4,6 +4,7 @@
 #include "ClickSound.h"
 #include "Clock.h"
 #include "Format.h"
+#include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "ProductPictures.h"
@@ -11,13 +12,12 @@
 #include "Session.h"
 
 #include <QDebug>
-#include <QPointer>
 
 namespace {
 
 QString rp(Money m)
 {
-    return QStringLiteral("Rp ") + formatRupiah(m.toDouble());
+    return QStringLiteral("Rp ") + formatRupiah(m);
 }
 
 const QString kConnectionFailed = QStringLiteral("Gagal terhubung ke server untuk mengambil produk");
@@ -149,11 +149,7 @@ void PosTerminal::open()
     emit modeChanged();
     m_pictures->setServer(m_baseUrl, m_token);
     m_pictures->attachTo(this);
-    [](QPointer<PosTerminal> self, QString base, QString token) -> QCoro::Task<void> {
-        const auto logo = co_await ReceiptLogo::loadCachedLogo(base, token, false);
-        if (self && logo)
-            self->m_logo = *logo;
-    }(this, m_baseUrl, m_token);
+    loadLogo(false);
     fetchProducts(false);
     fetchContacts();
     fetchPosEmployees();
@@ -162,16 +158,20 @@ void PosTerminal::open()
 void PosTerminal::refresh()
 {
     fetchProducts(true);
-    [](QPointer<PosTerminal> self, QString base, QString token) -> QCoro::Task<void> {
-        const auto logo = co_await ReceiptLogo::loadCachedLogo(base, token, true);
-        if (self && logo)
-            self->m_logo = *logo;
-    }(this, m_baseUrl, m_token);
+    loadLogo(true);
+}
+
+QCoro::Task<void> PosTerminal::loadLogo(bool force)
+{
+    const auto logo = co_await guarded(this, ReceiptLogo::loadCachedLogo(m_baseUrl, m_token, force));
+    if (logo)
+        m_logo = *logo;
 }
 
 QCoro::Task<void> PosTerminal::fetchProducts(bool forceRefreshImages)
 {
-    QPointer<PosTerminal> self(this);
+    // A refresh may overlap the load before it: the newest answer wins.
+    const auto load = m_productLoads.start();
     setLoading(true);
     ApiRequest req;
     req.base = m_baseUrl;
@@ -184,8 +184,8 @@ QCoro::Task<void> PosTerminal::fetchProducts(bool forceRefreshImages)
         req.headers.append({"X-Branch-Id", id.toLatin1()});
         req.headers.append({"X-Branch-ID", id.toLatin1()});
     }
-    const ApiResult r = co_await ApiClient::instance().send(req, this);
-    if (!self)
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    if (!m_productLoads.isCurrent(load))
         co_return;
 
     if (!r.answered()) {
@@ -219,7 +219,6 @@ QCoro::Task<void> PosTerminal::fetchProducts(bool forceRefreshImages)
 
 QCoro::Task<void> PosTerminal::fetchPosEmployees()
 {
-    QPointer<PosTerminal> self(this);
     ++m_loadingEmployees;
     emit employeesChanged();
     ApiRequest req;
@@ -232,9 +231,7 @@ QCoro::Task<void> PosTerminal::fetchPosEmployees()
         req.headers.append({"X-Branch-Id", QByteArray::number(*branch)});
     }
     qDebug().noquote() << "[POS_EMP] Fetching from" << ApiClient::buildUrl(req).toString();
-    const ApiResult r = co_await ApiClient::instance().send(req, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     qDebug().noquote() << "[POS_EMP] Status:" << r.status << ", Body:" << QString::fromUtf8(r.raw.left(2000));
     if (r.ok() && r.object().contains(QLatin1String("data"))) {
         const QJsonValue list = json::at(r.body, {"data", "employees"});
@@ -260,11 +257,8 @@ void PosTerminal::reloadEmployees()
 
 QCoro::Task<void> PosTerminal::fetchContacts()
 {
-    QPointer<PosTerminal> self(this);
-    const ApiResult r = co_await ApiClient::instance().get(m_baseUrl, QStringLiteral("/contacts"), m_token, {},
-                                                           timing().request, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_baseUrl, QStringLiteral("/contacts"),
+                                                                         m_token, {}, timing().request, this));
     if (r.ok() && r.data().isArray()) {
         m_contacts = r.data().toArray();
         emit membersChanged();
@@ -299,10 +293,8 @@ void PosTerminal::addToCart(const Product &p)
 
 QCoro::Task<void> PosTerminal::loadEmployeesThenPick(Product p)
 {
-    QPointer<PosTerminal> self(this);
-    co_await fetchPosEmployees();
-    if (self)
-        openEmployeePicker(p, std::nullopt, {}, QString());
+    co_await guarded(this, fetchPosEmployees());
+    openEmployeePicker(p, std::nullopt, {}, QString());
 }
 
 void PosTerminal::performAddToCart(const Product &p, const std::optional<ProductVariant> &variant,
@@ -347,13 +339,13 @@ QVariantMap PosTerminal::customization() const
     QVariantList variants, addons;
     for (const auto &v : p.variants)
         variants.append(QVariantMap{{QStringLiteral("label"), v.name + QStringLiteral(" (+Rp ")
-                                                                  + formatRupiah(v.price.toDouble()) + QLatin1Char(')')},
+                                                                  + formatRupiah(v.price) + QLatin1Char(')')},
                                     {QStringLiteral("selected"), m_customVariant && m_customVariant->id == v.id}});
     for (const auto &a : p.addons) {
         const bool ticked = std::any_of(m_customAddons.cbegin(), m_customAddons.cend(),
                                         [&](const ProductAddon &c) { return c.id == a.id; });
         addons.append(QVariantMap{{QStringLiteral("name"), a.name},
-                                  {QStringLiteral("priceText"), QStringLiteral("+Rp ") + formatRupiah(a.price.toDouble())},
+                                  {QStringLiteral("priceText"), QStringLiteral("+Rp ") + formatRupiah(a.price)},
                                   {QStringLiteral("ticked"), ticked}});
     }
     return {{QStringLiteral("name"), p.name},
@@ -564,22 +556,21 @@ bool PosTerminal::registerMember(const QString &name, const QString &phone)
         snack(QStringLiteral("Nama minimal 2 karakter"), QStringLiteral("plain"), QString(), 4000);
         return false;
     }
-    [](QPointer<PosTerminal> self, QString n, QString p) -> QCoro::Task<void> {
-        co_await self->addNewMember(n, p);
-        if (self)
-            emit self->memberRegistrationFinished();
-    }(this, name.trimmed(), phone.trimmed());
+    registerThenRefresh(name.trimmed(), phone.trimmed());
     return true;
+}
+
+QCoro::Task<void> PosTerminal::registerThenRefresh(QString name, QString phone)
+{
+    co_await guarded(this, addNewMember(name, phone));
+    emit memberRegistrationFinished();
 }
 
 QCoro::Task<void> PosTerminal::addNewMember(QString name, QString phone)
 {
-    QPointer<PosTerminal> self(this);
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}};
-    const ApiResult r = co_await ApiClient::instance().postJson(m_baseUrl, QStringLiteral("/contacts"), m_token, body,
-                                                                timing().request, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(m_baseUrl, QStringLiteral("/contacts"),
+                                                                              m_token, body, timing().request, this));
     if (!r.answered()) {
         showError(kMemberNetworkError);
         co_return;
@@ -590,9 +581,7 @@ QCoro::Task<void> PosTerminal::addNewMember(QString name, QString phone)
         co_return;
     }
     showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
-    co_await fetchContacts();
-    if (!self)
-        co_return;
+    co_await guarded(this, fetchContacts());
     if (!r.data().isObject() || m_contacts.isEmpty()) {
         showError(kMemberNetworkError);
         co_return;

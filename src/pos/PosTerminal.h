@@ -4,6 +4,7 @@
 // employees and the members. Every view of the terminal binds to it; later parts (modes,
 // tables, checkout) add their operations here.
 #include "CatalogModels.h"
+#include "LatestOnly.h"
 #include "PosModels.h"
 
 #include <QJsonArray>
@@ -195,6 +196,8 @@ signals:
 
 private:
     QCoro::Task<void> loadEmployeesThenPick(Product p);
+    QCoro::Task<void> loadLogo(bool force);
+    QCoro::Task<void> registerThenRefresh(QString name, QString phone);
     void openEmployeePicker(const Product &p, const std::optional<ProductVariant> &variant,
                             const QList<ProductAddon> &addons, const QString &notes);
     void applyFilter();
@@ -215,6 +218,7 @@ private:
     QString m_selectedCategory = QStringLiteral("Semua");
     QString m_searchQuery;
     bool m_isLoading = true;
+    LatestOnly m_productLoads;
     QByteArray m_logo;
 
     double m_discountValue = 0;

@@ -2,13 +2,13 @@
 
 #include "ApiClient.h"
 #include "Clock.h"
+#include "Guarded.h"
 #include "LocalStore.h"
 #include "Session.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QImageReader>
-#include <QPointer>
 #include <QQmlEngine>
 
 ProductPictures::ProductPictures(QObject *parent) : QObject(parent) {}
@@ -84,7 +84,6 @@ void ProductPictures::pump()
 
 QCoro::Task<void> ProductPictures::download(Job job)
 {
-    QPointer<ProductPictures> self(this);
     const QString key = pos::productImageKey(job.id);
     if (!job.force && LocalStore::instance().contains(key))
         LocalStore::instance().remove(key); // stored but empty: fetch it again
@@ -103,18 +102,14 @@ QCoro::Task<void> ProductPictures::download(Job job)
         req.jsonContentType = false;
         req.decodeJson = false;
         req.timeoutMs = timing().productImage;
-        ApiResult r = co_await ApiClient::instance().send(req, this);
-        if (!self)
-            co_return;
+        ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
         if (!r.answered()) {
             qDebug().noquote() << "[IMG] Failed:" << url << r.error;
             continue;
         }
         if (r.status != 200) {
             req.token.clear();
-            r = co_await ApiClient::instance().send(req, this);
-            if (!self)
-                co_return;
+            r = co_await guarded(this, ApiClient::instance().send(req, this));
             if (!r.answered()) {
                 qDebug().noquote() << "[IMG] Failed:" << url << r.error;
                 continue;

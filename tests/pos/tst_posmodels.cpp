@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(r.variantName, std::optional<QString>(QStringLiteral("Reg")));
         QCOMPARE(r.addonNames(), QStringList{"Shot"});
         QCOMPARE(r.qty, 2);
-        QCOMPARE(r.unitPrice, 28000.0);
+        QCOMPARE(r.unitPrice, rp(28000));
         QCOMPARE(r.categoryName, QStringLiteral("Minuman"));
     }
 

@@ -9,6 +9,7 @@ set(AREA_SOURCES
   Format.h Format.cpp
   Json.h Json.cpp
   Money.h Money.cpp
+  RowListModel.h
   LocalStore.h LocalStore.cpp
   SecretStore.h SecretStore.cpp
 )

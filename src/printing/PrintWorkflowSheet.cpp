@@ -13,7 +13,25 @@ namespace {
 const QString kDefaultAddress = QStringLiteral("192.168.1.100");
 }
 
-PrintWorkflowSheet::PrintWorkflowSheet(QObject *parent) : QObject(parent) {}
+namespace {
+QString shownName(const BluetoothPrinter &p)
+{
+    return p.name.value_or(QStringLiteral("Bluetooth Printer"));
+}
+} // namespace
+
+PrintWorkflowSheet::PrintWorkflowSheet(QObject *parent)
+    : QObject(parent),
+      m_paired({{"name", [](const BluetoothPrinter &p) { return shownName(p); }},
+                {"address", [](const BluetoothPrinter &p) { return p.address; }},
+                {"label", [](const BluetoothPrinter &p) { return PrinterLabel::bluetooth(p.name, p.address); }},
+                {"selected",
+                 [this](const BluetoothPrinter &p) {
+                     return PrinterLabel::bluetooth(p.name, p.address) == m_selected;
+                 }}},
+               this)
+{
+}
 
 QString PrintWorkflowSheet::title() const
 {
@@ -70,21 +88,6 @@ QString PrintWorkflowSheet::wifiCardSubtitle() const
                         : QStringLiteral("Ketuk untuk mengatur alamat IP printer Wi-Fi");
 }
 
-QVariantList PrintWorkflowSheet::pairedPrinters() const
-{
-    QVariantList out;
-    for (const BluetoothPrinter &p : m_paired) {
-        const QString label = PrinterLabel::bluetooth(p.name, p.address);
-        QVariantMap row;
-        row[QStringLiteral("name")] = p.name.value_or(QStringLiteral("Bluetooth Printer"));
-        row[QStringLiteral("address")] = p.address;
-        row[QStringLiteral("label")] = label;
-        row[QStringLiteral("selected")] = label == m_selected;
-        out << row;
-    }
-    return out;
-}
-
 QString PrintWorkflowSheet::printingMessage() const
 {
     return QStringLiteral("Mengirim data struk ke ") + m_selected + QStringLiteral("...");
@@ -99,6 +102,12 @@ void PrintWorkflowSheet::setStep(Step s)
 {
     m_step = s;
     emit changed();
+}
+
+void PrintWorkflowSheet::setSelected(const QString &label)
+{
+    m_selected = label;
+    m_paired.refresh();
 }
 
 void PrintWorkflowSheet::fail(const QString &message)
@@ -148,13 +157,13 @@ QCoro::Task<> PrintWorkflowSheet::loadPrinterAndScanTask()
         co_return;
 
     m_address = address;
-    m_paired = scan.printers;
     if (!stored.isEmpty())
         m_selected = stored;
     else if (!address.isEmpty())
         m_selected = PrinterLabel::wifi(address);
     else
         m_selected.clear();
+    m_paired.reset(scan.printers);
     setStep(Choosing);
 }
 
@@ -227,17 +236,17 @@ void PrintWorkflowSheet::tapWifiCard()
         showIpDialog();
         return;
     }
-    m_selected = PrinterLabel::wifi(m_address);
+    setSelected(PrinterLabel::wifi(m_address));
     PrinterHelper::saveSelectedPrinter(m_selected);
     emit changed();
 }
 
 void PrintWorkflowSheet::tapBluetoothPrinter(int index)
 {
-    if (index < 0 || index >= m_paired.size())
+    if (index < 0 || index >= m_paired.count())
         return;
     const BluetoothPrinter &p = m_paired.at(index);
-    m_selected = PrinterLabel::bluetooth(p.name, p.address);
+    setSelected(PrinterLabel::bluetooth(p.name, p.address));
     PrinterHelper::saveSelectedPrinter(m_selected);
     emit changed();
 }
@@ -257,7 +266,7 @@ void PrintWorkflowSheet::saveIpDialog(const QString &typed)
         return;
     // The choice holds for this sheet only: "selected_printer" changes when a card is tapped.
     m_address = value;
-    m_selected = PrinterLabel::wifi(value);
+    setSelected(PrinterLabel::wifi(value));
     if (m_step == Failed)
         m_step = Choosing;
     emit changed();

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -14,6 +13,7 @@
 #include "BluetoothPrinterList.h"
 #include "LatestOnly.h"
 #include "PrinterHelper.h"
+#include "RowListModel.h"
 
 class PrintWorkflowSheet : public QObject
 {
@@ -35,7 +35,7 @@ class PrintWorkflowSheet : public QObject
     Q_PROPERTY(QString wifiCardTitle READ wifiCardTitle NOTIFY changed)
     Q_PROPERTY(QString wifiCardSubtitle READ wifiCardSubtitle NOTIFY changed)
     Q_PROPERTY(bool wifiSelected READ wifiSelected NOTIFY changed)
-    Q_PROPERTY(QVariantList pairedPrinters READ pairedPrinters NOTIFY changed)
+    Q_PROPERTY(RowListModelBase *pairedPrinters READ pairedPrinters CONSTANT)
     Q_PROPERTY(bool showBluetoothCaption READ showBluetoothCaption NOTIFY changed)
     Q_PROPERTY(bool showBluetoothEmpty READ showBluetoothEmpty NOTIFY changed)
     Q_PROPERTY(QString printingMessage READ printingMessage NOTIFY changed)
@@ -68,8 +68,9 @@ public:
     QString wifiCardTitle() const;
     QString wifiCardSubtitle() const;
     bool wifiSelected() const { return PrinterLabel::isWifi(m_selected); }
-    // One map per paired printer: name (shown), address, label, selected.
-    QVariantList pairedPrinters() const;
+    // The paired printers; roles: name (shown), address, label, selected.
+    RowListModelBase *pairedPrinters() { return &m_paired; }
+    const RowListModel<BluetoothPrinter> &pairedPrinterRows() const { return m_paired; }
     bool showBluetoothCaption() const { return !m_historyStyle || !m_paired.isEmpty(); }
     bool showBluetoothEmpty() const { return !m_historyStyle && m_paired.isEmpty(); }
     QString printingMessage() const;
@@ -107,6 +108,7 @@ signals:
 
 private:
     void setStep(Step s);
+    void setSelected(const QString &label);
     bool current(LatestOnly::Token opening) const { return m_shown && m_openings.isCurrent(opening); }
     void fail(const QString &message);
 
@@ -119,7 +121,7 @@ private:
     QString m_selected;
     QString m_address;
     QString m_error;
-    QList<BluetoothPrinter> m_paired;
+    RowListModel<BluetoothPrinter> m_paired;
     bool m_shown = true;
     LatestOnly m_openings;
 };

@@ -216,8 +216,8 @@ QCoro::Task<ApiResult> ApiClient::postJson(const QString &base, const QString &p
 }
 
 QCoro::Task<ApiResult> ApiClient::postMultipart(const QString &base, const QString &path,
-                                                const QString &token, QMap<QString, QString> fields,
-                                                QMap<QString, QString> files, int timeoutMs,
+                                                const QString &token, QueryItems fields,
+                                                QueryItems files, int timeoutMs,
                                                 QObject *owner)
 {
     ApiRequest req;
@@ -230,26 +230,26 @@ QCoro::Task<ApiResult> ApiClient::postMultipart(const QString &base, const QStri
     const QUrl url = buildUrl(req);
 
     auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+    for (const auto &[name, value] : fields) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
-        part.setBody(it.value().toUtf8());
+                       QStringLiteral("form-data; name=\"%1\"").arg(name));
+        part.setBody(value.toUtf8());
         multi->append(part);
     }
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        auto *file = new QFile(it.value(), multi);
+    for (const auto &[name, path] : files) {
+        auto *file = new QFile(path, multi);
         if (!file->open(QIODevice::ReadOnly)) {
             delete multi;
             ApiResult r;
             r.kind = ApiResult::Kind::NetworkError;
-            r.error = QStringLiteral("Berkas tidak dapat dibaca: ") + QFileInfo(it.value()).fileName();
+            r.error = QStringLiteral("Berkas tidak dapat dibaca: ") + QFileInfo(path).fileName();
             co_return r;
         }
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(it.key(), QFileInfo(it.value()).fileName()));
+                           .arg(name, QFileInfo(path).fileName()));
         part.setBodyDevice(file);
         multi->append(part);
     }

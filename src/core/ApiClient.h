@@ -68,10 +68,10 @@ public:
     QCoro::Task<ApiResult> postJson(const QString &base, const QString &path, const QString &token,
                                     QJsonValue body, int timeoutMs = -1, QObject *owner = nullptr);
 
-    // multipart/form-data POST: text fields and files (field name → local path). Only the
-    // "Authorization" header is set; an unreadable file gives a NetworkError result.
+    // multipart/form-data POST: text fields and files (field name → local path), in the order
+    // given. Only the "Authorization" header is set; an unreadable file gives a NetworkError.
     QCoro::Task<ApiResult> postMultipart(const QString &base, const QString &path, const QString &token,
-                                         QMap<QString, QString> fields, QMap<QString, QString> files,
+                                         QueryItems fields, QueryItems files,
                                          int timeoutMs = 0, QObject *owner = nullptr);
 
     static QUrl buildUrl(const ApiRequest &req);

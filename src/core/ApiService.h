@@ -12,9 +12,10 @@ std::optional<QString> getToken();     // stored "auth_token"
 QMap<QByteArray, QByteArray> headers(const std::optional<QString> &token);
 
 // GET base + "/" + endpoint (endpoint without a leading "/").
-QCoro::Task<ApiResult> get(QString endpoint, QMap<QString, QString> queryParams = {},
+QCoro::Task<ApiResult> get(QString endpoint, QueryItems queryParams = {},
                            QObject *owner = nullptr);
-// multipart POST base + "/" + endpoint with text fields and files (field → local path).
-QCoro::Task<ApiResult> postMultipart(QString endpoint, QMap<QString, QString> fields,
-                                     QMap<QString, QString> files = {}, QObject *owner = nullptr);
+// multipart POST base + "/" + endpoint with text fields and files (field → local path), each
+// sent in the order given.
+QCoro::Task<ApiResult> postMultipart(QString endpoint, QueryItems fields, QueryItems files = {},
+                                     QObject *owner = nullptr);
 } // namespace ApiService

@@ -27,6 +27,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor faceScan MEMBER m_faceScan CONSTANT)
     Q_PROPERTY(QColor faceRegister MEMBER m_faceRegister CONSTANT)
     Q_PROPERTY(QColor faceBusy MEMBER m_faceBusy CONSTANT)
+    Q_PROPERTY(QColor cameraVeil MEMBER m_cameraVeil CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER m_cardRadius CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
@@ -50,6 +51,7 @@ private:
     QColor m_faceScan{0x60, 0xA5, 0xFA};
     QColor m_faceRegister{0x3B, 0x82, 0xF6};
     QColor m_faceBusy{0xFB, 0xBF, 0x24};
+    QColor m_cameraVeil{0, 0, 0, 89}; // black at 35 %
     int m_cardRadius = 16;
     QString m_fontFamily = QStringLiteral("Inter");
 };

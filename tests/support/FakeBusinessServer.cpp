@@ -170,6 +170,64 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return headers.value(name.toLower());
 }
 
+const RecordedPart *RecordedRequest::part(const QString &name) const
+{
+    for (const RecordedPart &p : parts) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The value of `key="..."` in a Content-Disposition line.
+QString dispositionValue(const QByteArray &line, const QByteArray &key)
+{
+    const QByteArray marker = key + "=\"";
+    const qsizetype at = line.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + marker.size();
+    const qsizetype end = line.indexOf('"', start);
+    return QString::fromUtf8(line.mid(start, end < 0 ? -1 : end - start));
+}
+
+QList<RecordedPart> multipartParts(const QByteArray &contentType, const QByteArray &body)
+{
+    QList<RecordedPart> out;
+    const qsizetype b = contentType.indexOf("boundary=");
+    if (!contentType.startsWith("multipart/form-data") || b < 0)
+        return out;
+    QByteArray boundary = contentType.mid(b + 9).trimmed();
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
+        if (headersEnd < 0 || next < 0)
+            break;
+        RecordedPart part;
+        for (const QByteArray &line : body.mid(pos, headersEnd - pos).split('\n')) {
+            if (line.toLower().startsWith("content-disposition")) {
+                part.name = dispositionValue(line, "name");
+                part.fileName = dispositionValue(line, "filename");
+            }
+        }
+        part.body = body.mid(headersEnd + 4, next - headersEnd - 4);
+        out.append(part);
+        pos = next + 2;
+    }
+    return out;
+}
+
+} // namespace
+
 QString RecordedRequest::queryValue(const QString &key) const
 {
     for (const auto &[k, v] : query) {
@@ -327,6 +385,7 @@ RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) co
     }
 
     r.body = request.body();
+    r.parts = multipartParts(r.header("content-type"), r.body);
     r.json = QJsonValue(QJsonValue::Undefined);
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
@@ -450,6 +509,8 @@ void FakeBusinessServer::loadDemoData()
        signedIn(FakeResponse::ok(QJsonObject{{QStringLiteral("has_active_shift"), false},
                                              {QStringLiteral("shift"), QJsonValue()}})));
     on("GET", QStringLiteral("/orders/summary"), signedIn(FakeResponse::ok(data.value(QLatin1String("today_summary")))));
+
+    loadDemoAttendance();
 
     onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
     onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));

@@ -43,6 +43,13 @@ struct FakeResponse {
     FakeResponse delayed(int ms) const;
 };
 
+// One part of a multipart/form-data body.
+struct RecordedPart {
+    QString name;
+    QString fileName; // empty for a text field
+    QByteArray body;
+};
+
 struct RecordedRequest {
     QByteArray method;                        // upper case: "GET", "POST" ...
     QString path;                             // below the API base ("/login"), "static:/uploads/a.png"
@@ -53,6 +60,9 @@ struct RecordedRequest {
     QMap<QByteArray, QByteArray> headers;     // names lower-cased; repeated headers joined by ", "
     QByteArray body;
     QJsonValue json;                          // Undefined when the body is not a JSON object or array
+    QList<RecordedPart> parts;                // multipart/form-data parts in the order sent
+
+    const RecordedPart *part(const QString &name) const; // the first part of that name
 
     QByteArray header(const QByteArray &name) const; // case-insensitive
     QString queryValue(const QString &key) const;    // first value of key, null when absent
@@ -124,6 +134,7 @@ private:
     FakeResponse demoLogin(const RecordedRequest &req);
     FakeResponse demoProfile(const RecordedRequest &req) const;
     const QJsonObject *demoUserFor(const RecordedRequest &req) const;
+    void loadDemoAttendance(); // FakeDemoAttendance.cpp
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;

@@ -109,6 +109,9 @@ FaceAnalysis HaarFaceAnalyzer::analyzeNow(const QString &imagePath)
 
 QCoro::Task<FaceAnalysis> HaarFaceAnalyzer::analyze(QString imagePath)
 {
-    // Nothing of `this` is touched after the wait: the analyzer may be gone by then.
-    co_return co_await QtConcurrent::run(&m_pool, [imagePath] { return analyzeNow(imagePath); });
+    // Nothing of `this` is touched after the wait: the analyzer may be gone by then. The future
+    // is a named local: GCC 12 destroys a temporary lambda twice in `co_return co_await`.
+    QFuture<FaceAnalysis> future = QtConcurrent::run(&m_pool, &HaarFaceAnalyzer::analyzeNow, imagePath);
+    FaceAnalysis result = co_await future;
+    co_return result;
 }

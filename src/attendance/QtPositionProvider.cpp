@@ -25,14 +25,14 @@ QCoro::Task<PositionFix> QtPositionProvider::current()
     SignalLatch latch;
     QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, latch.context(),
                      [&](const QGeoPositionInfo &info) {
-                         if (!info.isValid() || latch.released())
+                         if (!info.isValid() || latch.isReleased())
                              return;
                          fix = PositionFix{QString(), info.coordinate().latitude(), info.coordinate().longitude()};
                          latch.release();
                      });
     QObject::connect(source.get(), &QGeoPositionInfoSource::errorOccurred, latch.context(),
                      [&](QGeoPositionInfoSource::Error e) {
-                         if (latch.released())
+                         if (latch.isReleased())
                              return;
                          fix.error = e == QGeoPositionInfoSource::AccessError
                                          ? QStringLiteral("izin lokasi ditolak")

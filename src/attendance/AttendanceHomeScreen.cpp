@@ -266,8 +266,12 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
     const QString device = QStringLiteral("Unknown Device");
     const double lat = m_deviceLocation ? m_deviceLocation->latitude : 0;
     const double lng = m_deviceLocation ? m_deviceLocation->longitude : 0;
-    const AttendanceResult r = wasClockedIn ? co_await m_service.clockOut(selfie, lat, lng)
-                                            : co_await m_service.clockIn(device, selfie, lat, lng);
+    // Not a conditional expression: GCC 12 mishandles co_await inside one.
+    AttendanceResult r;
+    if (wasClockedIn)
+        r = co_await m_service.clockOut(selfie, lat, lng);
+    else
+        r = co_await m_service.clockIn(device, selfie, lat, lng);
     // The selfie has done its work, whatever the answer.
     QFile::remove(selfie);
     RETURN_UNLESS_SHOWN(self)
@@ -332,8 +336,9 @@ QCoro::Task<void> AttendanceHomeScreen::startCamera()
     m_cameras = m_camera->cameras();
     const int chosen = chooseCamera(m_cameras);
     QPointer<CameraDevice> camera(m_camera.get());
-    const QString error = chosen < 0 ? QStringLiteral("tidak ada kamera yang terpasang")
-                                     : co_await m_camera->open(m_cameras.at(chosen));
+    QString error = QStringLiteral("tidak ada kamera yang terpasang");
+    if (chosen >= 0)
+        error = co_await m_camera->open(m_cameras.at(chosen));
     RETURN_UNLESS_SHOWN(self)
     if (!camera || camera != m_camera.get())
         co_return;

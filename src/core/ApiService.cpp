@@ -32,7 +32,7 @@ QCoro::Task<ApiResult> ApiService::get(QString endpoint, QueryItems queryParams,
     co_return co_await ApiClient::instance().send(std::move(req), owner);
 }
 
-QCoro::Task<ApiResult> ApiService::postMultipart(QString endpoint, QueryItems fields, QueryItems files,
+QCoro::Task<ApiResult> ApiService::postMultipart(QString endpoint, QueryItems fields, FileItems files,
                                                  QObject *owner)
 {
     co_return co_await ApiClient::instance().postMultipart(

@@ -178,11 +178,11 @@ void TestAttendanceScreen::blinkTakesTheSelfieAndClocksIn()
     for (const RecordedPart &p : in.parts)
         names << p.name;
     QCOMPARE(names, (QStringList{"lat", "lng", "device_info", "selfie"}));
-    QCOMPARE(in.part("lat")->body, QByteArray("-6.20005"));
-    QCOMPARE(in.part("device_info")->body, QByteArray("Unknown Device"));
+    QCOMPARE(in.part("lat")->bytes, QByteArray("-6.20005"));
+    QCOMPARE(in.part("device_info")->bytes, QByteArray("Unknown Device"));
     QFile portrait(kPortrait);
     QVERIFY(portrait.open(QIODevice::ReadOnly));
-    QCOMPARE(in.part("selfie")->body, portrait.readAll());
+    QCOMPARE(in.part("selfie")->bytes, portrait.readAll());
 
     QTRY_COMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
     QCOMPARE(s->clockInText(), QStringLiteral("08:20"));
@@ -340,7 +340,7 @@ void TestAttendanceScreen::refusedRegistrationIsNeverSentAsASelfie()
     QTRY_COMPARE(server.count("POST", "/attendance/clock-in"), 1);
     QCOMPARE(server.count("POST", "/attendance/register-face"), 1);
     const RecordedRequest in = server.requests("POST", "/attendance/clock-in").first();
-    QVERIFY(in.part("selfie")->fileName.startsWith(QStringLiteral("selfie-")));
+    QVERIFY(in.part("selfie")->filename.startsWith(QStringLiteral("selfie-")));
 }
 
 void TestAttendanceScreen::noCamera()

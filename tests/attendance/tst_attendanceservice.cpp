@@ -275,7 +275,7 @@ void TestAttendanceService::uploadParts()
     const auto describe = [](const RecordedRequest &r) {
         QStringList out;
         for (const RecordedPart &p : r.parts)
-            out << p.name + u'=' + (p.fileName.isEmpty() ? QString::fromUtf8(p.body) : QStringLiteral("file:") + QString::fromUtf8(p.body));
+            out << p.name + u'=' + (p.filename.isEmpty() ? QString::fromUtf8(p.bytes) : QStringLiteral("file:") + QString::fromUtf8(p.bytes));
         return out;
     };
     const QList<RecordedRequest> all = server.requests();

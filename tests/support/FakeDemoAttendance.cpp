@@ -68,8 +68,8 @@ std::optional<FakeResponse> outsideRadius(const RecordedRequest &r)
     const RecordedPart *lat = r.part(QStringLiteral("lat"));
     const RecordedPart *lng = r.part(QStringLiteral("lng"));
     bool latOk = false, lngOk = false;
-    const double la = lat ? lat->body.toDouble(&latOk) : 0;
-    const double lo = lng ? lng->body.toDouble(&lngOk) : 0;
+    const double la = lat ? lat->bytes.toDouble(&latOk) : 0;
+    const double lo = lng ? lng->bytes.toDouble(&lngOk) : 0;
     if (!latOk || !lngOk)
         return FakeResponse::fail(422, QStringLiteral("Lokasi tidak valid."));
     const double d = attendance::haversineMeters(kBranchLat, kBranchLng, la, lo);
@@ -115,7 +115,7 @@ void FakeBusinessServer::loadDemoAttendance()
         if (!id)
             return signedOut();
         const RecordedPart *face = r.part(QStringLiteral("face"));
-        if (!face || face->body.isEmpty())
+        if (!face || face->bytes.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Foto wajah wajib diunggah."));
         DemoAttendance &a = today(*state, *id);
         a.facePhoto = QStringLiteral("uploads/faces/%1.jpg").arg(*id);
@@ -129,7 +129,7 @@ void FakeBusinessServer::loadDemoAttendance()
         const RecordedPart *selfie = r.part(QStringLiteral("selfie"));
         if (a.facePhoto.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Wajah belum terdaftar."));
-        if (!selfie || selfie->body.isEmpty())
+        if (!selfie || selfie->bytes.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Foto selfie wajib diunggah."));
         if (!a.clockIn.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Anda sudah absen masuk hari ini."));
@@ -138,7 +138,7 @@ void FakeBusinessServer::loadDemoAttendance()
         const QDateTime now = Clock::now();
         a.clockIn = now.time().toString(QStringLiteral("HH:mm:ss"));
         a.status = now.time() > kShiftStart.addSecs(kLateTolerance * 60) ? QStringLiteral("late") : QStringLiteral("present");
-        state->selfies.append({*id, selfie->body});
+        state->selfies.append({*id, selfie->bytes});
         return FakeResponse::ok(QJsonObject{{"clock_in", a.clockIn}, {"status", a.status}},
                                 QStringLiteral("Absensi masuk berhasil dicatat."));
     });
@@ -156,7 +156,7 @@ void FakeBusinessServer::loadDemoAttendance()
         const QTime now = Clock::now().time();
         a.clockOut = now.toString(QStringLiteral("HH:mm:ss"));
         if (const RecordedPart *selfie = r.part(QStringLiteral("selfie")))
-            state->selfies.append({*id, selfie->body});
+            state->selfies.append({*id, selfie->bytes});
         const int minutes = QTime::fromString(a.clockIn, QStringLiteral("HH:mm:ss")).secsTo(now) / 60;
         return FakeResponse::ok(QJsonObject{{"clock_out", a.clockOut}, {"duration_minutes", minutes}},
                                 QStringLiteral("Absensi pulang berhasil dicatat."));

@@ -77,7 +77,7 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("pegawai123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    QVERIFY(ui.click(QStringLiteral("moduleCard_attendance")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
     QVERIFY(ui.find(QStringLiteral("attendanceHomeView"), 3000));
 
     // No face yet: the register card, inside the branch.

@@ -1,6 +1,9 @@
 set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
   ApiService.h ApiService.cpp
+  ApiImageProvider.h ApiImageProvider.cpp
+  Guarded.h
+  LatestOnly.h
   Clock.h Clock.cpp
   CloudServer.h
   Format.h Format.cpp

@@ -1,11 +1,13 @@
 #include "PrintWorkflowSheet.h"
 
 #include <QDebug>
-#include <QPointer>
+#include <QVariantMap>
 
 #include <QCoroTimer>
 
 #include <chrono>
+
+#include "Guarded.h"
 
 namespace {
 const QString kDefaultAddress = QStringLiteral("192.168.1.100");
@@ -116,7 +118,7 @@ void PrintWorkflowSheet::fail(const QString &message)
 
 void PrintWorkflowSheet::open()
 {
-    ++m_opening;
+    m_openings.start();
     m_shown = true;
     m_step = Searching;
     m_selected.clear();
@@ -141,20 +143,17 @@ void PrintWorkflowSheet::loadPrinterAndScan()
 
 QCoro::Task<> PrintWorkflowSheet::loadPrinterAndScanTask()
 {
-    QPointer<PrintWorkflowSheet> self(this);
-    const quint64 opening = m_opening;
+    const auto opening = m_openings.newest();
     const QString address = PrinterHelper::getPrinterIp().value_or(QString());
     const QString stored = PrinterHelper::getSelectedPrinter().value_or(QString());
 
-    BluetoothScan scan = co_await BluetoothPrinterList::instance().pairedPrinters();
+    BluetoothScan scan = co_await guarded(this, BluetoothPrinterList::instance().pairedPrinters());
     if (!scan.error.isEmpty()) {
         qDebug().noquote() << "Gagal memindai bluetooth: " + scan.error;
         scan.printers.clear();
     }
-    if (!self)
-        co_return;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(qMax(0, m_scanDelayMs)));
-    if (!self || !current(opening))
+    co_await guarded(this, QCoro::sleepFor(std::chrono::milliseconds(qMax(0, m_scanDelayMs))));
+    if (!current(opening))
         co_return;
 
     m_address = address;
@@ -178,8 +177,7 @@ QCoro::Task<> PrintWorkflowSheet::runPrintTask()
     // No buttons are offered while a job runs; this keeps it so for any caller.
     if (m_shown && m_step == Printing)
         co_return;
-    QPointer<PrintWorkflowSheet> self(this);
-    const quint64 opening = m_opening;
+    const auto opening = m_openings.newest();
     if (m_shown) {
         m_error.clear();
         setStep(Printing);
@@ -197,8 +195,8 @@ QCoro::Task<> PrintWorkflowSheet::runPrintTask()
                                     "Ketuk \"Ubah IP\" untuk memasukkan alamat printer."));
             co_return;
         }
-        const PrintResult r = co_await PrinterHelper::printToWifi(address, text, logo);
-        if (!self || !current(opening))
+        const PrintResult r = co_await guarded(this, PrinterHelper::printToWifi(address, text, logo));
+        if (!current(opening))
             co_return;
         if (r.ok)
             setStep(Done);
@@ -212,9 +210,7 @@ QCoro::Task<> PrintWorkflowSheet::runPrintTask()
     if (PrinterLabel::isBluetooth(label)) {
         PrintResult r;
         if (const auto device = PrinterLabel::bluetoothAddress(label)) {
-            r = co_await PrinterHelper::printToBluetooth(*device, text, logo);
-            if (!self)
-                co_return;
+            r = co_await guarded(this, PrinterHelper::printToBluetooth(*device, text, logo));
         } else {
             r = PrintResult::raised(QStringLiteral("Format alamat MAC printer tidak valid."));
         }

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include "BluetoothPrinterList.h"
+#include "LatestOnly.h"
 #include "PrinterHelper.h"
 #include "RowListModel.h"
 
@@ -108,7 +109,7 @@ signals:
 private:
     void setStep(Step s);
     void setSelected(const QString &label);
-    bool current(quint64 opening) const { return m_shown && opening == m_opening; }
+    bool current(LatestOnly::Token opening) const { return m_shown && m_openings.isCurrent(opening); }
     void fail(const QString &message);
 
     Step m_step = Searching;
@@ -122,5 +123,5 @@ private:
     QString m_error;
     RowListModel<BluetoothPrinter> m_paired;
     bool m_shown = true;
-    quint64 m_opening = 0;
+    LatestOnly m_openings;
 };

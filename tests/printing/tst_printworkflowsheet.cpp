@@ -334,6 +334,40 @@ private slots:
         QVERIFY(printer.waitForJobs(1));
     }
 
+    void destroyedDuringTheScanIsSafe()
+    {
+        store().setString(kStoredIp, QStringLiteral("10.0.0.2"));
+        auto sheet = std::make_unique<PrintWorkflowSheet>();
+        sheet->setScanDelayMs(50);
+        sheet->open();
+        sheet->loadPrinterAndScan();
+        sheet.reset();
+        // Fires after the scan's pause has ended with nobody to resume into (ASan watches).
+        bool after = false;
+        QTimer::singleShot(200, this, [&after] { after = true; });
+        QTRY_VERIFY(after);
+    }
+
+    void anEarlierOpeningsScanIsDropped()
+    {
+        store().setString(kStoredIp, QStringLiteral("10.0.0.2"));
+        PrintWorkflowSheet sheet;
+        sheet.setScanDelayMs(0);
+        sheet.open();
+        bool firstDone = false;
+        QCoro::connect(sheet.loadPrinterAndScanTask(), this, [&] { firstDone = true; });
+        // Reopened before the first scan ended: only the newest opening shows its result.
+        sheet.open();
+        store().setString(kStoredIp, QStringLiteral("10.0.0.3"));
+        sheet.setScanDelayMs(200); // ends after the first one
+        auto second = sheet.loadPrinterAndScanTask();
+        QTRY_VERIFY(firstDone);
+        QCOMPARE(sheet.step(), int(PrintWorkflowSheet::Searching));
+        QCoro::waitFor(second);
+        QCOMPARE(sheet.step(), int(PrintWorkflowSheet::Choosing));
+        QCOMPARE(sheet.selectedLabel(), QStringLiteral("Printer Wi-Fi (10.0.0.3)"));
+    }
+
     void reopeningStartsAfresh()
     {
         store().setString(kStoredIp, QStringLiteral("10.0.0.2"));

@@ -8,4 +8,5 @@ set(AREA_SOURCES
   Money.h Money.cpp
   LocalStore.h LocalStore.cpp
   SecretStore.h SecretStore.cpp
+  TokenVault.h TokenVault.cpp
 )

@@ -26,6 +26,10 @@ struct Timing {
     int printerConnect = 5000;
     int keychain = 3000;        // one keychain read, write or removal
     int toast = 3000;
+    int attendanceClock = 1000;  // the attendance page's live clock
+    int attendancePulse = 1200;  // one way of the attendance page's pulse
+    int faceDetectTick = 600;    // a still for the blink check
+    int faceFallback = 8000;     // no face by then: the direct photo is offered
 };
 
 // The process-wide timing; tests shorten values, defaults are the shipped ones.

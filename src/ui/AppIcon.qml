@@ -31,7 +31,20 @@ Item {
         "arrowBack": "M19 12H5 M11 6l-6 6 6 6",
         "clock": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 7v5l3 2",
         "chevronRight": "M9 6l6 6-6 6",
-        "user": "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21a8 8 0 0 1 16 0"
+        "user": "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21a8 8 0 0 1 16 0",
+        "mapPin": "M12 21s-7-6.2-7-11.5a7 7 0 0 1 14 0C19 14.8 12 21 12 21z M9.5 9.5a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0",
+        "mapPinOff": "M12 21s-7-6.2-7-11.5a7 7 0 0 1 14 0C19 14.8 12 21 12 21z M3 3l18 18",
+        "camera": "M4 7h3l2-3h6l2 3h3a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z M8.5 13a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0",
+        "video": "M3 7h12a1 1 0 0 1 1 1v8a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z M16 10.5l6-3.5v10l-6-3.5",
+        "check": "M5 12.5l4.5 4.5L19 7.5",
+        "checkCircle": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M8 12.5l3 3 5-6",
+        "warning": "M12 3l10 18H2z M12 10v5 M12 18h.01",
+        "circle": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0",
+        "face": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M9 10h.01 M15 10h.01 M8.5 15a4.5 4.5 0 0 0 7 0",
+        "zap": "M13 2L4 14h7l-1 8 9-12h-7z",
+        "close": "M6 6l12 12 M18 6L6 18",
+        "refresh": "M20 11a8 8 0 1 0-2.3 5.7 M20 4v7h-7",
+        "lockClock": "M5 11h8 M5 11a1 1 0 0 0-1 1v7a1 1 0 0 0 1 1h6 M7 11V7a4 4 0 0 1 7.5-2 M13 17a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M17 15.5V17l1 1"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

@@ -19,6 +19,15 @@ class Theme : public QObject
     Q_PROPERTY(QColor error MEMBER m_error CONSTANT)
     Q_PROPERTY(QColor success MEMBER m_success CONSTANT)
     Q_PROPERTY(QColor accentShadow MEMBER m_accentShadow CONSTANT)
+    // attendance: presence, the face frame and the camera controls
+    Q_PROPERTY(QColor present MEMBER m_present CONSTANT)
+    Q_PROPERTY(QColor late MEMBER m_late CONSTANT)
+    Q_PROPERTY(QColor alert MEMBER m_alert CONSTANT)
+    Q_PROPERTY(QColor faceOk MEMBER m_faceOk CONSTANT)
+    Q_PROPERTY(QColor faceScan MEMBER m_faceScan CONSTANT)
+    Q_PROPERTY(QColor faceRegister MEMBER m_faceRegister CONSTANT)
+    Q_PROPERTY(QColor faceBusy MEMBER m_faceBusy CONSTANT)
+    Q_PROPERTY(QColor cameraVeil MEMBER m_cameraVeil CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER m_cardRadius CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
@@ -35,6 +44,14 @@ private:
     QColor m_error{0xC6, 0x28, 0x28};   // red, shade 800
     QColor m_success{0x2E, 0x7D, 0x32}; // green, shade 800
     QColor m_accentShadow{0xFF, 0x6D, 0x00, 13}; // accent at 5 %
+    QColor m_present{0x10, 0xB9, 0x81};
+    QColor m_late{0xFF, 0x91, 0x00};
+    QColor m_alert{0xDC, 0x26, 0x26};
+    QColor m_faceOk{0x34, 0xD3, 0x99};
+    QColor m_faceScan{0x60, 0xA5, 0xFA};
+    QColor m_faceRegister{0x3B, 0x82, 0xF6};
+    QColor m_faceBusy{0xFB, 0xBF, 0x24};
+    QColor m_cameraVeil{0, 0, 0, 89}; // black at 35 %
     int m_cardRadius = 16;
     QString m_fontFamily = QStringLiteral("Inter");
 };

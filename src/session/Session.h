@@ -42,6 +42,9 @@ std::optional<StoredSession> readStoredSession();
 // A JSON value as a user record: an object as it is, anything else (null too) as empty.
 QJsonObject userRecordFrom(const QJsonValue &v);
 
+// The server badge as the stored "server_mode" and the current API base decide it.
+bool storedCloudMode();
+
 // Logout: empties the store but keeps the server and printer settings that were set.
 void clearUserSession();
 

@@ -48,6 +48,7 @@ Rectangle {
                     }
                 }
             }
+            Item { Layout.fillWidth: true }
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
                 spacing: 6

@@ -133,12 +133,15 @@ Item {
                 ToolButton { objectName: "lowStockClose"; onClicked: lowStockSheet.close(); contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20 } } }
             }
             Label { visible: view.cards.lowStock.length === 0; text: "Semua stok aman."; color: Theme.subtleText }
-            Repeater {
+            Column {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
                 model: view.cards.lowStock
                 delegate: Rectangle {
                     required property var modelData
-                    Layout.fillWidth: true
-                    implicitHeight: 58
+                    width: parent.width
+                    height: 58
                     radius: 12
                     color: view.cards.stockBg
                     border.color: view.cards.stockBorder
@@ -156,6 +159,7 @@ Item {
                             Label { id: qtyText; anchors.centerIn: parent; text: modelData.qty; color: Theme.surface; font.pixelSize: 12; font.weight: Font.Bold }
                         }
                     }
+                }
                 }
             }
         }

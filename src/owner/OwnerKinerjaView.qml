@@ -55,23 +55,28 @@ Flickable {
                 anchors.margins: 16
                 spacing: 12
                 RowLayout {
+                    Layout.fillWidth: true
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "Kinerja & Omzet Cabang"; font.pixelSize: 15; font.weight: Font.Bold; color: Theme.text }
+                        Label { Layout.fillWidth: true; text: "Kinerja & Omzet Cabang"; font.pixelSize: 15; font.weight: Font.Bold; color: Theme.text }
                         Label { text: "Perbandingan omzet antar cabang bulan ini"; font.pixelSize: 12; color: Theme.subtleText }
                     }
                     AppIcon { name: "leaderboard"; size: 24; color: Theme.gold }
                 }
                 BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: tab.loading; visible: running }
                 Label { visible: !tab.loading && tab.rows.length === 0; text: "Belum ada data kinerja cabang"; color: Theme.subtleText }
-                Repeater {
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Repeater {
                     model: tab.loading ? [] : tab.rows
                     delegate: ColumnLayout {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: parent.width
                         spacing: 6
                         RowLayout {
+                            Layout.fillWidth: true
                             Label { objectName: "rankName"; Layout.fillWidth: true; text: modelData.rank + "  " + modelData.name; font.weight: Font.DemiBold; color: Theme.text; elide: Text.ElideRight }
                             Label { text: modelData.amount; font.weight: Font.Bold; color: Theme.accent }
                         }
@@ -82,6 +87,7 @@ Flickable {
                             color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.10)
                             Rectangle { width: parent.width * modelData.fill; height: parent.height; radius: 6; color: modelData.color }
                         }
+                    }
                     }
                 }
             }

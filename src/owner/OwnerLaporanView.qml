@@ -160,13 +160,14 @@ Flickable {
                             }
                         }
                     }
-                    ColumnLayout {
+                    Column {
                         Layout.fillWidth: true
                         spacing: 10
                         Repeater {
                             model: tab.costSlices
                             delegate: RowLayout {
                                 required property var modelData
+                                width: parent.width
                                 Rectangle { width: 10; height: 10; radius: 5; color: modelData.color }
                                 Label { text: modelData.legend; color: Theme.text; Layout.fillWidth: true }
                                 Label { text: modelData.amount; font.weight: Font.Bold; color: Theme.text }

@@ -23,7 +23,7 @@ Page {
     header: ToolBar {
         Material.background: Theme.surface
         Material.elevation: 0
-        implicitHeight: bar.height + (tabs.visible ? tabs.height : 0)
+        implicitHeight: 60 + (tabs.visible ? 48 : 0)
         background: Rectangle {
             color: Theme.surface
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }

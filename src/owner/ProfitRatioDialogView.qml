@@ -44,6 +44,8 @@ Dialog {
             textRole: "label"
             valueRole: "value"
             currentIndex: screen.branchIndex
+            Material.background: Theme.darkSurface
+            Material.foreground: Theme.surface
             onActivated: index => screen.selectBranch(model[index].value)
         }
     }
@@ -61,7 +63,7 @@ Dialog {
             wrapMode: Text.Wrap
             color: Theme.lightRed
         }
-        ColumnLayout {
+        Column {
             id: body
             width: parent.width
             visible: !screen.loading && screen.errorMessage === ""
@@ -70,7 +72,7 @@ Dialog {
                 model: screen.rows
                 delegate: ColumnLayout {
                     required property var modelData
-                    Layout.fillWidth: true
+                    width: parent.width
                     spacing: 6
                     Label { visible: modelData.block !== ""; Layout.topMargin: 6; text: modelData.block; font.pixelSize: 11; font.weight: Font.Bold; color: Theme.subtleText }
                     Rectangle { visible: modelData.bold; Layout.fillWidth: true; height: 1; color: Theme.darkSurface }
@@ -90,6 +92,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         Button { objectName: "profitClose"; text: "Tutup"; flat: true; onClicked: dialog.close() }
     }
 }

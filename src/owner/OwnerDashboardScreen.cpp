@@ -8,7 +8,7 @@
 #include "Session.h"
 
 #include <QDebug>
-#include <QPointer>
+#include "Guarded.h"
 #include <cmath>
 
 namespace {
@@ -102,13 +102,12 @@ void OwnerDashboardScreen::fetchDashboardData()
 
 QCoro::Task<void> OwnerDashboardScreen::load()
 {
-    QPointer<OwnerDashboardScreen> self(this);
-    const int serial = ++m_serial;
+    const auto token = m_requests.start();
     m_isLoading = true;
     emit loadingChanged();
-    const ApiResult r = co_await ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/owner/dashboard"), m_token,
-                                                           owner::branchQuery(m_selectedBranchId), timing().request, this);
-    if (!self || serial != m_serial)
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/owner/dashboard"), m_token,
+                                                           owner::branchQuery(m_selectedBranchId), timing().request, this));
+    if (!m_requests.isCurrent(token))
         co_return;
     const DashboardOutcome outcome = readDashboardAnswer(r);
     m_isLoading = false;
@@ -118,15 +117,12 @@ QCoro::Task<void> OwnerDashboardScreen::load()
         emit dataChanged();
         emit loadingChanged();
         emit branchesLoaded(m_summary.branches.toVariantList());
-        if (!self)
-            co_return;
         emit dataLoaded(headline(m_summary));
     } else {
         emit loadingChanged();
         emit errorShown(outcome.error);
     }
-    if (self)
-        emit loadFinished();
+    emit loadFinished();
 }
 
 void OwnerDashboardScreen::selectBranch(int value)
@@ -261,7 +257,7 @@ QVariantMap OwnerDashboardScreen::cardsFor(const owner::DashboardSummary &s, qin
         if (p.weight > 0)
             segments.append(QVariantMap{{QStringLiteral("weight"), p.weight}, {QStringLiteral("color"), colour}});
         if (p.inLegend)
-            legend.append(QVariantMap{{QStringLiteral("text"), caption + formatRupiah(p.value.toDouble()) + QStringLiteral(" (")
+            legend.append(QVariantMap{{QStringLiteral("text"), caption + formatRupiah(p.value) + QStringLiteral(" (")
                                                                   + QString::number(p.percent) + QStringLiteral("%)")},
                                       {QStringLiteral("color"), colour}});
     }

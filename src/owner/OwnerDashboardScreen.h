@@ -3,6 +3,7 @@
 // good figures through failures, owns the console's branch choice and reports the branch list
 // and the headline figures to the monitor.
 #include "ApiClient.h"
+#include "LatestOnly.h"
 #include "OwnerRecords.h"
 
 #include <QObject>
@@ -82,5 +83,5 @@ private:
     qint64 m_selectedBranchId = 0;
     owner::DashboardSummary m_summary;
     QByteArray m_cachedLogoBytes;
-    int m_serial = 0;
+    LatestOnly m_requests;
 };

@@ -5,7 +5,7 @@
 #include "OwnerPalette.h"
 #include "OwnerRecords.h"
 
-#include <QPointer>
+#include "Guarded.h"
 #include <QVariantMap>
 
 OwnerKinerjaTab::OwnerKinerjaTab(QObject *parent) : QObject(parent) {}
@@ -43,13 +43,10 @@ void OwnerKinerjaTab::fetchKinerjaData()
 
 QCoro::Task<void> OwnerKinerjaTab::load()
 {
-    QPointer<OwnerKinerjaTab> self(this);
     m_loading = true;
     emit changed();
-    const ApiResult r = co_await ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/branch-performance"), m_token,
-                                                           {}, timing().request, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/branch-performance"), m_token,
+                                                           {}, timing().request, this));
     if (r.ok()) {
         if (auto ranking = owner::parseBranchPerformance(r.data())) {
             m_rows = ranking->branches;

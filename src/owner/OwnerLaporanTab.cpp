@@ -4,7 +4,7 @@
 #include "Json.h"
 #include "OwnerPalette.h"
 
-#include <QPointer>
+#include "Guarded.h"
 #include <QVariantMap>
 
 namespace {
@@ -64,16 +64,15 @@ void OwnerLaporanTab::fetchTrendData()
 
 QCoro::Task<void> OwnerLaporanTab::load()
 {
-    QPointer<OwnerLaporanTab> self(this);
-    const int serial = ++m_serial;
+    const auto token = m_requests.start();
     const int period = m_period;
     m_loading = true;
     emit loadingChanged();
     QueryItems query{{QStringLiteral("period"), QString::number(period)}};
     query += owner::branchQuery(m_branchId);
-    const ApiResult r = co_await ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/sales-trend"), m_token, query,
-                                                           timing().request, this);
-    if (!self || serial != m_serial)
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/sales-trend"), m_token, query,
+                                                           timing().request, this));
+    if (!m_requests.isCurrent(token))
         co_return;
     if (auto trend = owner::readTrendAnswer(r)) {
         m_figures = *trend;

@@ -3,6 +3,7 @@
 // branch, and the entries to the detailed reports. Failed loads show nothing and keep the
 // figures; the newest request wins.
 #include "ApiClient.h"
+#include "LatestOnly.h"
 #include "OwnerRecords.h"
 
 #include <QObject>
@@ -98,5 +99,5 @@ private:
     bool m_loading = true;
     bool m_started = false;
     owner::SalesTrend m_figures;
-    int m_serial = 0;
+    LatestOnly m_requests;
 };

@@ -28,15 +28,7 @@ double numberOf(const QJsonObject &o, const char *name)
 
 Money readMoney(const QJsonValue &v)
 {
-    if (v.isString()) {
-        if (auto exact = Money::fromDecimalText(v.toString()))
-            return *exact;
-    }
-    if (auto n = json::numberOpt(v)) {
-        if (auto m = Money::fromDouble(*n))
-            return *m;
-    }
-    return {};
+    return json::money(v);
 }
 
 qint64 readCount(const QJsonValue &v)
@@ -190,7 +182,7 @@ ProductSale ProductSale::fromJson(const QJsonValue &v)
 
 QString rupiah(Money m)
 {
-    return formatRpFull(m.toDouble());
+    return formatRpFull(m);
 }
 
 std::optional<SalesTrend> readTrendAnswer(const ApiResult &r)

@@ -5,7 +5,7 @@
 
 #include <QColor>
 #include <QJsonArray>
-#include <QPointer>
+#include "Guarded.h"
 #include <QVariantMap>
 
 ProfitRatioDialog::ProfitRatioDialog(QObject *parent) : QObject(parent) {}
@@ -58,14 +58,13 @@ void ProfitRatioDialog::fetchData()
 
 QCoro::Task<void> ProfitRatioDialog::load()
 {
-    QPointer<ProfitRatioDialog> self(this);
-    const int serial = ++m_serial;
+    const auto token = m_requests.start();
     m_loading = true;
     m_error.clear();
     emit changed();
-    const ApiResult r = co_await ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/dashboard"), m_token,
-                                                           owner::branchQuery(m_branchId), timing().request, this);
-    if (!self || serial != m_serial)
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/dashboard"), m_token,
+                                                           owner::branchQuery(m_branchId), timing().request, this));
+    if (!m_requests.isCurrent(token))
         co_return;
     if (!r.answered() || !r.body.isObject()) {
         m_error = QStringLiteral("Koneksi bermasalah. Coba lagi.");

@@ -2,6 +2,7 @@
 // The profit ratio dialog: today's and this month's sales, purchases and margin for one branch
 // or all, with its own branch choice. The newest request wins; closing drops late answers.
 #include "ApiClient.h"
+#include "LatestOnly.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -58,5 +59,5 @@ private:
     bool m_loading = true;
     QString m_error;
     std::optional<QJsonObject> m_data;
-    int m_serial = 0;
+    LatestOnly m_requests;
 };

@@ -1,4 +1,5 @@
 #include "OwnerDashboardScreen.h"
+#include "OwnerRecords.h"
 #include "ChartGeometry.h"
 #include "Clock.h"
 #include "Format.h"
@@ -70,7 +71,7 @@ DashboardOutcome readDashboardAnswer(const ApiResult &r)
     return {std::nullopt, message.isString() ? message.toString() : QStringLiteral("Gagal memuat data dashboard.")};
 }
 
-OwnerDashboardScreen::OwnerDashboardScreen(QObject *parent) : QObject(parent) {}
+OwnerDashboardScreen::OwnerDashboardScreen(QObject *parent) : SessionScreen(parent) {}
 
 void OwnerDashboardScreen::start()
 {
@@ -105,7 +106,7 @@ QCoro::Task<void> OwnerDashboardScreen::load()
     const auto token = m_requests.start();
     m_isLoading = true;
     emit loadingChanged();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/owner/dashboard"), m_token,
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/owner/dashboard"), owner::tokenOf(session()),
                                                            owner::branchQuery(m_selectedBranchId), timing().request, this));
     if (!m_requests.isCurrent(token))
         co_return;

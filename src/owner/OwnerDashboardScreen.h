@@ -6,6 +6,8 @@
 #include "LatestOnly.h"
 #include "OwnerRecords.h"
 
+#include "SessionScreen.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QVariantList>
@@ -19,12 +21,11 @@ struct DashboardOutcome {
 };
 DashboardOutcome readDashboardAnswer(const ApiResult &r);
 
-class OwnerDashboardScreen : public QObject, public QQmlParserStatus
+class OwnerDashboardScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY tokenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingDetail MEMBER m_isLoadingDetail NOTIFY loadingChanged)
     Q_PROPERTY(int selectedBranchId READ selectedBranchId NOTIFY dataChanged)
@@ -63,7 +64,6 @@ public:
     void componentComplete() override { start(); }
 
 signals:
-    void tokenChanged();
     void loadingChanged();
     void dataChanged();
     void branchesLoaded(const QVariantList &branches);
@@ -76,7 +76,6 @@ signals:
 private:
     QCoro::Task<void> load();
 
-    QString m_token;
     bool m_started = false;
     bool m_isLoading = true;
     bool m_isLoadingDetail = false;

@@ -8,7 +8,7 @@ import QtQuick.Layouts
 Item {
     id: view
     objectName: "ownerDashboardView"
-    property string token
+    property SessionContext session
     signal branchesLoaded(var branches)
     signal branchSelected(int branchId)
 
@@ -16,7 +16,7 @@ Item {
 
     OwnerDashboardScreen {
         id: screen
-        token: view.token
+        session: view.session
         onBranchesLoaded: branches => view.branchesLoaded(branches)
         onBranchSelected: id => view.branchSelected(id)
         onErrorShown: message => { if (view.visible || view.ApplicationWindow.window) view.ApplicationWindow.window.showError(message) }
@@ -112,7 +112,7 @@ Item {
     }
 
     function showAllProducts() {
-        view.ApplicationWindow.window.pushPage("OwnerPendingView.qml", { title: "Semua Penjualan Produk" })
+        view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Semua Penjualan Produk" })
     }
 
     Popup {

@@ -8,7 +8,7 @@
 #include "Guarded.h"
 #include <QVariantMap>
 
-OwnerKinerjaTab::OwnerKinerjaTab(QObject *parent) : QObject(parent) {}
+OwnerKinerjaTab::OwnerKinerjaTab(QObject *parent) : SessionScreen(parent) {}
 
 QString OwnerKinerjaTab::rankLabel(int index)
 {
@@ -45,7 +45,7 @@ QCoro::Task<void> OwnerKinerjaTab::load()
 {
     m_loading = true;
     emit changed();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/branch-performance"), m_token,
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/branch-performance"), owner::tokenOf(session()),
                                                            {}, timing().request, this));
     if (r.ok()) {
         if (auto ranking = owner::parseBranchPerformance(r.data())) {

@@ -5,17 +5,18 @@
 #include "Money.h"
 
 #include <QJsonArray>
+#include "SessionScreen.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class OwnerKinerjaTab : public QObject, public QQmlParserStatus
+class OwnerKinerjaTab : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY givenChanged)
     Q_PROPERTY(QString apiBase MEMBER m_apiBase NOTIFY givenChanged)
     Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY givenChanged)
     Q_PROPERTY(int branchId MEMBER m_branchId NOTIFY givenChanged)
@@ -47,7 +48,6 @@ signals:
 private:
     QCoro::Task<void> load();
 
-    QString m_token;
     QString m_apiBase;
     QVariantList m_branches;
     int m_branchId = 0;

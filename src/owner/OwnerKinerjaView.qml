@@ -7,7 +7,7 @@ import QtQuick.Layouts
 Flickable {
     id: view
     objectName: "ownerKinerjaView"
-    property alias token: tab.token
+    property alias session: tab.session
     property alias apiBase: tab.apiBase
     property alias branches: tab.branches
     property alias branchId: tab.branchId
@@ -23,11 +23,11 @@ Flickable {
 
     function openAnalysis(key) {
         const win = view.ApplicationWindow.window
-        const values = { token: tab.token, apiBase: tab.apiBase, branches: tab.branches, branchId: tab.branchId }
+        const values = { session: tab.session, apiBase: tab.apiBase, branches: tab.branches, branchId: tab.branchId }
         if (key === "profitRatio")
             profitDialog.createObject(win.contentItem, values).open()
         else
-            win.pushPage("OwnerPendingView.qml", { title: key === "salesTrend" ? "Grafik Tren Penjualan" : "Kinerja Antar Cabang" })
+            win.pushPage(Pages.OwnerPending, { title: key === "salesTrend" ? "Grafik Tren Penjualan" : "Kinerja Antar Cabang" })
     }
 
     Component {

@@ -1,4 +1,5 @@
 #include "OwnerLaporanTab.h"
+#include "OwnerRecords.h"
 #include "ChartGeometry.h"
 #include "Clock.h"
 #include "Json.h"
@@ -11,7 +12,7 @@ namespace {
 const int kPeriods[] = {30, 14, 7};
 }
 
-OwnerLaporanTab::OwnerLaporanTab(QObject *parent) : QObject(parent) {}
+OwnerLaporanTab::OwnerLaporanTab(QObject *parent) : SessionScreen(parent) {}
 
 double OwnerLaporanTab::marginPercent(Money netProfit, Money totalSales)
 {
@@ -70,7 +71,7 @@ QCoro::Task<void> OwnerLaporanTab::load()
     emit loadingChanged();
     QueryItems query{{QStringLiteral("period"), QString::number(period)}};
     query += owner::branchQuery(m_branchId);
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/sales-trend"), m_token, query,
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/sales-trend"), owner::tokenOf(session()), query,
                                                            timing().request, this));
     if (!m_requests.isCurrent(token))
         co_return;

@@ -6,18 +6,19 @@
 #include "LatestOnly.h"
 #include "OwnerRecords.h"
 
+#include "SessionScreen.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class OwnerLaporanTab : public QObject, public QQmlParserStatus
+class OwnerLaporanTab : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY givenChanged)
     Q_PROPERTY(QString apiBase MEMBER m_apiBase NOTIFY givenChanged)
     Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY givenChanged)
     Q_PROPERTY(int branchId READ branchId WRITE setBranchId NOTIFY givenChanged)
@@ -90,7 +91,6 @@ private:
     Money totalCost() const { return m_figures.totalPurchases + m_figures.totalExpenses; }
     QStringList dayTexts(const char *key) const;
 
-    QString m_token;
     QString m_apiBase;
     QVariantList m_branches;
     qint64 m_branchId = 0;

@@ -10,7 +10,7 @@ import QtCharts
 Flickable {
     id: view
     objectName: "ownerLaporanView"
-    property alias token: tab.token
+    property alias session: tab.session
     property alias apiBase: tab.apiBase
     property alias branches: tab.branches
     property alias branchId: tab.branchId
@@ -186,7 +186,7 @@ Flickable {
                 objectName: "reportCard_" + modelData.key
                 Layout.fillWidth: true
                 entry: modelData
-                onTapped: view.ApplicationWindow.window.pushPage("OwnerPendingView.qml", { title: modelData.title })
+                onTapped: view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: modelData.title })
             }
         }
     }

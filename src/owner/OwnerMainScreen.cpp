@@ -8,7 +8,7 @@
 
 #include <QDebug>
 
-OwnerMainScreen::OwnerMainScreen(QObject *parent) : QObject(parent) {}
+OwnerMainScreen::OwnerMainScreen(QObject *parent) : SessionScreen(parent) {}
 
 QString OwnerMainScreen::displayNameOf(const QJsonObject &user)
 {
@@ -73,17 +73,15 @@ QList<OwnerTile> OwnerMainScreen::tilesFor(const QJsonArray &assignments, const 
     return tiles;
 }
 
-void OwnerMainScreen::setUser(const QVariantMap &v)
+void OwnerMainScreen::sessionSet()
 {
-    m_user = QJsonObject::fromVariantMap(v);
+    m_user = session() ? session()->userRecord() : QJsonObject();
+    m_assignments = session() ? session()->assignments() : QJsonArray();
     emit givenChanged();
-}
-
-void OwnerMainScreen::setAssignments(const QVariantList &v)
-{
-    m_assignments = QJsonArray::fromVariantList(v);
-    emit givenChanged();
-    emit localUserChanged(); // the business caption reads the assignments too
+    if (m_opened) {
+        m_localUser = m_user;
+        emit localUserChanged();
+    }
 }
 
 QString OwnerMainScreen::greetingLine() const
@@ -151,5 +149,5 @@ void OwnerMainScreen::reloadLocalUser()
 
 void OwnerMainScreen::handleLogout()
 {
-    clearUserSession();
+    endSession(session());
 }

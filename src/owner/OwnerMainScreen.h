@@ -1,6 +1,8 @@
 #pragma once
 // The owner's home page: the server badge, the greeting header with the business caption, the
 // menu tiles the owner may open, the reload of the stored user and the logout.
+#include "SessionScreen.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -20,14 +22,11 @@ struct OwnerTile {
     bool operator==(const OwnerTile &) const = default;
 };
 
-class OwnerMainScreen : public QObject, public QQmlParserStatus
+class OwnerMainScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY givenChanged)
-    Q_PROPERTY(QVariantMap user READ user WRITE setUser NOTIFY givenChanged)
-    Q_PROPERTY(QVariantList assignments READ assignments WRITE setAssignments NOTIFY givenChanged)
 
     // The page's own copy of the user, replaced when the stored record is read again.
     Q_PROPERTY(QVariantMap localUser READ localUserMap NOTIFY localUserChanged)
@@ -48,10 +47,6 @@ public:
     static QString businessNameOf(const QJsonObject &user, const QJsonArray &assignments);
     static QList<OwnerTile> tilesFor(const QJsonArray &assignments, const QJsonObject &user);
 
-    QVariantMap user() const { return m_user.toVariantMap(); }
-    void setUser(const QVariantMap &v);
-    QVariantList assignments() const { return m_assignments.toVariantList(); }
-    void setAssignments(const QVariantList &v);
     QVariantMap localUserMap() const { return m_localUser.toVariantMap(); }
     QString displayName() const { return displayNameOf(m_localUser); }
     QString userInitial() const { return initialOf(displayName()); }
@@ -78,8 +73,10 @@ signals:
     void localUserChanged();
     void serverModeChanged();
 
+protected:
+    void sessionSet() override;
+
 private:
-    QString m_token;
     QJsonObject m_user;
     QJsonArray m_assignments;
     QJsonObject m_localUser;

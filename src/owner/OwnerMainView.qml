@@ -9,27 +9,20 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerMainView"
-    property string token
-    property var user: ({})
-    property var assignments: []
+    property SessionContext session
 
     OwnerMainScreen {
         id: screen
-        token: page.token
-        user: page.user
-        assignments: page.assignments
+        session: page.session
     }
 
-    // Pages the tiles open; those not built yet open a notice.
-    readonly property var tilePages: ({ "monitor": "OwnerMonitorView.qml" })
-
+    // The monitor; the tiles whose pages are not built yet open a notice.
     function openTile(key, title) {
         const win = page.ApplicationWindow.window
-        const file = tilePages[key]
-        if (file)
-            win.pushPage(file, { token: page.token, user: screen.localUser, assignments: page.assignments })
+        if (key === "monitor")
+            win.pushPage(Pages.OwnerMonitor, { session: page.session })
         else
-            win.pushPage("OwnerPendingView.qml", { title: title })
+            win.pushPage(Pages.OwnerPending, { title: title })
     }
 
     background: Rectangle { color: Theme.pageBackground }
@@ -142,7 +135,7 @@ Page {
                     objectName: "ownerAvatar"
                     x: 0; y: 0; width: 120; height: parent.height
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: page.ApplicationWindow.window.pushPage("OwnerPendingView.qml", { title: "Profil" })
+                    onClicked: page.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Profil" })
                 }
             }
 
@@ -203,7 +196,7 @@ Page {
                 onClicked: {
                     exitDialog.close()
                     screen.handleLogout()
-                    page.ApplicationWindow.window.replaceAll("AppStartupView.qml")
+                    page.ApplicationWindow.window.replaceAll(Pages.Startup)
                 }
             }
         }

@@ -11,7 +11,6 @@ class OwnerMonitorScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
     Q_PROPERTY(int destination READ destination WRITE setDestination NOTIFY changed)
     Q_PROPERTY(int reportTab READ reportTab WRITE setReportTab NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -42,7 +41,6 @@ signals:
 private:
     void rebuild();
 
-    QString m_token;
     int m_destination = 0;
     int m_reportTab = 0;
     QVariantList m_branches;

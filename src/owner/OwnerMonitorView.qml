@@ -9,14 +9,9 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerMonitorView"
-    property string token
-    property var user: ({})
-    property var assignments: []
+    property SessionContext session
 
-    OwnerMonitorScreen {
-        id: monitor
-        token: page.token
-    }
+    OwnerMonitorScreen { id: monitor }
 
     background: Rectangle { color: Theme.pageBackground }
 
@@ -101,7 +96,7 @@ Page {
         currentIndex: monitor.destination
 
         OwnerDashboardView {
-            token: page.token
+            session: page.session
             onBranchesLoaded: branches => monitor.onBranchesLoaded(branches)
             onBranchSelected: id => monitor.onBranchSelected(id)
         }
@@ -125,7 +120,7 @@ Page {
     Component {
         id: laporanTab
         OwnerLaporanView {
-            token: page.token
+            session: page.session
             apiBase: monitor.apiBase
             branches: monitor.branches
             branchId: monitor.selectedBranchId
@@ -134,7 +129,7 @@ Page {
     Component {
         id: kinerjaTab
         OwnerKinerjaView {
-            token: page.token
+            session: page.session
             apiBase: monitor.apiBase
             branches: monitor.branches
             branchId: monitor.selectedBranchId

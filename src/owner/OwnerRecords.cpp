@@ -1,11 +1,17 @@
 #include "OwnerRecords.h"
 #include "Format.h"
 #include "Json.h"
+#include "SessionContext.h"
 
 #include <QVariantMap>
 #include <cmath>
 
 namespace owner {
+
+QString tokenOf(const SessionContext *session)
+{
+    return session ? session->token() : QString();
+}
 
 namespace {
 

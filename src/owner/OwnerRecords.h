@@ -13,7 +13,12 @@
 #include <QVariantList>
 #include <optional>
 
+class SessionContext;
+
 namespace owner {
+
+// The session's bearer token; empty without a session.
+QString tokenOf(const SessionContext *session);
 
 // An amount: a number or numeric text; 0 when missing, null or unreadable.
 Money readMoney(const QJsonValue &v);

@@ -8,7 +8,7 @@
 #include "Guarded.h"
 #include <QVariantMap>
 
-ProfitRatioDialog::ProfitRatioDialog(QObject *parent) : QObject(parent) {}
+ProfitRatioDialog::ProfitRatioDialog(QObject *parent) : SessionScreen(parent) {}
 
 QVariantList ProfitRatioDialog::rowsFor(const std::optional<QJsonObject> &data)
 {
@@ -62,7 +62,7 @@ QCoro::Task<void> ProfitRatioDialog::load()
     m_loading = true;
     m_error.clear();
     emit changed();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/dashboard"), m_token,
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/dashboard"), owner::tokenOf(session()),
                                                            owner::branchQuery(m_branchId), timing().request, this));
     if (!m_requests.isCurrent(token))
         co_return;

@@ -5,18 +5,19 @@
 #include "LatestOnly.h"
 
 #include <QJsonObject>
+#include "SessionScreen.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class ProfitRatioDialog : public QObject, public QQmlParserStatus
+class ProfitRatioDialog : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
     Q_PROPERTY(QString apiBase MEMBER m_apiBase NOTIFY changed)
     Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY changed)
     Q_PROPERTY(int branchId READ branchId WRITE setInitialBranchId NOTIFY changed)
@@ -52,7 +53,6 @@ signals:
 private:
     QCoro::Task<void> load();
 
-    QString m_token;
     QString m_apiBase;
     QVariantList m_branches;
     qint64 m_branchId = 0;

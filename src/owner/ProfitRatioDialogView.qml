@@ -8,7 +8,7 @@ import QtQuick.Layouts
 Dialog {
     id: dialog
     objectName: "profitRatioDialog"
-    property alias token: screen.token
+    property alias session: screen.session
     property alias apiBase: screen.apiBase
     property alias branches: screen.branches
     property alias branchId: screen.branchId

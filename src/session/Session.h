@@ -45,8 +45,13 @@ QJsonObject userRecordFrom(const QJsonValue &v);
 // The server badge as the stored "server_mode" and the current API base decide it.
 bool storedCloudMode();
 
-// Logout: empties the store but keeps the server and printer settings that were set.
-void clearUserSession();
+// Logout: empties the store but keeps the server and printer settings that were set. False
+// when the store refused (then nothing was removed).
+bool clearUserSession();
+
+class SessionContext;
+// Logout from a page: the session (when given) ends and the stored session is cleared.
+bool endSession(SessionContext *session);
 
 // Replaces "business_logo_base64" with the business's "logo_base64" or its downloaded "logo".
 // Never fails towards the caller.

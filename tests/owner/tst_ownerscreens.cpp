@@ -8,6 +8,7 @@
 #include "OwnerMainScreen.h"
 #include "ProfitRatioDialog.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -26,6 +27,11 @@ QJsonArray array(const char *text)
 }
 
 const char kToken[] = "1|owner";
+
+SessionContext::Values ownerSession(const QString &apiBase)
+{
+    return {QString::fromLatin1(kToken), QJsonObject(), QJsonArray(), std::nullopt, apiBase};
+}
 
 // A dashboard "data" with a few figures and two branches.
 QJsonObject dashboardData(qint64 salesToday)
@@ -188,8 +194,9 @@ void TestOwnerScreens::dashboardQueryFollowsTheBranch()
 {
     server.on("GET", "/owner/dashboard", FakeResponse::ok(dashboardData(250000)));
     TestStore store;
+    SessionContext session(ownerSession(server.apiBase()));
     OwnerDashboardScreen screen;
-    screen.setProperty("token", QString::fromLatin1(kToken));
+    screen.setSession(&session);
     QSignalSpy branches(&screen, &OwnerDashboardScreen::branchesLoaded);
     QSignalSpy figures(&screen, &OwnerDashboardScreen::dataLoaded);
     QSignalSpy done(&screen, &OwnerDashboardScreen::loadFinished);
@@ -306,8 +313,9 @@ void TestOwnerScreens::dashboardCardsRules()
 void TestOwnerScreens::reportTabQueryAndBranchChange()
 {
     server.on("GET", "/owner/sales-trend", FakeResponse::ok(object(R"({"days":[],"total_tx":12})")));
+    SessionContext session(ownerSession(server.apiBase()));
     OwnerLaporanTab tab;
-    tab.setProperty("token", QString::fromLatin1(kToken));
+    tab.setSession(&session);
     tab.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&tab, &OwnerLaporanTab::loadFinished);
     tab.componentComplete();

@@ -76,3 +76,11 @@ QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
         qDebug().noquote() << "[session] Failed to cache business logo via download: " + r.error;
     }
 }
+
+bool storedCloudMode()
+{
+    const LocalStore &store = LocalStore::instance();
+    const bool readable = store.isOpen();
+    const std::optional<QString> mode = readable ? store.getString(SessionKeys::serverMode) : std::nullopt;
+    return cloudModeFor(mode, readable, currentApiBaseUrl());
+}

@@ -43,6 +43,9 @@ std::optional<StoredSession> readStoredSession(const std::optional<QString> &tok
 // A JSON value as a user record: an object as it is, anything else (null too) as empty.
 QJsonObject userRecordFrom(const QJsonValue &v);
 
+// The server badge as the stored "server_mode" and the current API base decide it.
+bool storedCloudMode();
+
 // Logout: empties the store but keeps the server and printer settings that were set, and
 // removes the token from the keychain in the background. False when the store refused (then
 // nothing was removed from it).

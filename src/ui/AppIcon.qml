@@ -44,7 +44,32 @@ Item {
         "zap": "M13 2L4 14h7l-1 8 9-12h-7z",
         "close": "M6 6l12 12 M18 6L6 18",
         "refresh": "M20 11a8 8 0 1 0-2.3 5.7 M20 4v7h-7",
-        "lockClock": "M5 11h8 M5 11a1 1 0 0 0-1 1v7a1 1 0 0 0 1 1h6 M7 11V7a4 4 0 0 1 7.5-2 M13 17a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M17 15.5V17l1 1"
+        "lockClock": "M5 11h8 M5 11a1 1 0 0 0-1 1v7a1 1 0 0 0 1 1h6 M7 11V7a4 4 0 0 1 7.5-2 M13 17a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M17 15.5V17l1 1",
+        // the owner console
+        "analytics": "M3 3v18h18 M7 15l4-4 3 3 5-6",
+        "key": "M11 9a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M12.2 11.8L4 20 M6 18l2 2 M8.5 15.5l2 2",
+        "dashboard": "M4 4h7v9H4z M13 4h7v5h-7z M13 11h7v9h-7z M4 15h7v5H4z",
+        "assessment": "M4 4h16v16H4z M8 16v-4 M12 16V8 M16 16v-6",
+        "inventory": "M3 7l9-4 9 4v10l-9 4-9-4z M3 7l9 4 9-4 M12 11v10",
+        "barChart": "M4 20h16 M7 16v-5 M12 16V6 M17 16v-8",
+        "leaderboard": "M4 20v-8h5v8 M9 20V6h6v14 M15 20v-10h5v10 M3 20h18",
+        "trendUp": "M3 17l6-6 4 4 8-8 M15 7h6v6",
+        "trendDown": "M3 7l6 6 4-4 8 8 M15 17h6v-6",
+        "receipt": "M6 3h12v18l-3-2-3 2-3-2-3 2z M9 8h6 M9 12h6",
+        "pie": "M12 3a9 9 0 1 0 9 9h-9z M15 3.5A9 9 0 0 1 20.5 9H15z",
+        "calendar": "M4 6h16v14H4z M4 10h16 M8 3v4 M16 3v4",
+        "search": "M4 11a7 7 0 1 0 14 0a7 7 0 1 0 -14 0 M16 16l5 5",
+        "info": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 11v5 M12 8h.01",
+        "people": "M5 8a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M2 20a6 6 0 0 1 12 0 M15 5a3 3 0 0 1 0 6 M17 14a5 5 0 0 1 5 6",
+        "trophy": "M8 4h8v5a4 4 0 0 1-8 0z M8 6H5a3 3 0 0 0 3 4 M16 6h3a3 3 0 0 1-3 4 M12 13v4 M10 17h4v4h-4z",
+        "wifiOff": "M2 8.5a15 15 0 0 1 4-2.5 M10 5.1A15 15 0 0 1 22 8.5 M5 12a10 10 0 0 1 4-2.3 M19 12a10 10 0 0 0-3-1.8 M8.5 15.5a5 5 0 0 1 7 0 M12 19h.01 M3 3l18 18",
+        "chevronDown": "M6 9l6 6 6-6",
+        "arrowUp": "M12 19V5 M6 11l6-6 6 6",
+        "arrowDown": "M12 5v14 M6 13l6 6 6-6",
+        "lineChart": "M3 3v18h18 M6 15l4-5 4 3 6-7",
+        "bag": "M5 8h14l-1 12H6z M9 8V6a3 3 0 0 1 6 0v2",
+        "badge": "M6 3h12v18H6z M9 13a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M10 6h4",
+        "payments": "M3 6h18v12H3z M3 10h18 M7 15h3"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

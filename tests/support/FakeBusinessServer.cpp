@@ -12,6 +12,7 @@
 #include <limits>
 
 QByteArray fakeDemoAvatarPng(); // FakeDemoData.cpp
+void loadDemoOwnerRoutes(FakeBusinessServer &server); // FakeDemoOwner.cpp
 
 namespace {
 
@@ -557,6 +558,7 @@ void FakeBusinessServer::loadDemoData()
 
     onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
     onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));
+    loadDemoOwnerRoutes(*this);
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

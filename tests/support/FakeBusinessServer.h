@@ -113,6 +113,8 @@ public:
     static QList<DemoAccount> demoAccounts();
     static QJsonObject demoData(); // the parsed demo fixture
     static QByteArray demoLogoPng();
+    // Whether the request carries the bearer token of a demo login.
+    bool isSignedIn(const RecordedRequest &req) const { return demoUserFor(req) != nullptr; }
 
 signals:
     void requestRecorded(const RecordedRequest &request);

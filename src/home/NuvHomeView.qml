@@ -135,6 +135,12 @@ Page {
                 roleLabel: screen.roleLabel
                 initial: screen.userInitial
                 avatarUrl: screen.avatarUrl
+                onAvatarClicked: {
+                    const profile = page.ApplicationWindow.window.pushPage("ProfileView.qml",
+                        { userData: screen.localUser, assignments: page.assignments })
+                    if (profile)
+                        profile.StackView.removed.connect(screen.reloadLocalUser)
+                }
             }
 
             RowLayout {

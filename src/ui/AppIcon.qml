@@ -31,7 +31,23 @@ Item {
         "arrowBack": "M19 12H5 M11 6l-6 6 6 6",
         "clock": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 7v5l3 2",
         "chevronRight": "M9 6l6 6-6 6",
-        "user": "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21a8 8 0 0 1 16 0"
+        "user": "M8 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M4 21a8 8 0 0 1 16 0",
+        "inventory": "M3 7l9-4 9 4v10l-9 4-9-4z M3 7l9 4 9-4 M12 11v10",
+        "search": "M4 10.5a6.5 6.5 0 1 0 13 0a6.5 6.5 0 1 0 -13 0 M15.5 15.5L21 21",
+        "refresh": "M20 11a8 8 0 1 0-2.3 5.7 M20 4v7h-7",
+        "checkCircle": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M8 12l3 3 5-6",
+        "check": "M5 12l5 5 9-10",
+        "warning": "M12 3l10 18H2z M12 10v4 M12 17.5h.01",
+        "close": "M6 6l12 12 M18 6L6 18",
+        "camera": "M4 7h3l2-3h6l2 3h3a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1z M8.5 13a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0",
+        "image": "M4 4h16a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1z M3 16l5-5 5 5 3-3 5 5 M14.5 8.5h.01",
+        "history": "M3 12a9 9 0 1 0 3-6.7 M3 4v5h5 M12 8v4l3 2",
+        "key": "M4 15a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M11 12l9-9 M16 7l3 3 M18 5l2 2",
+        "business": "M4 21V5a1 1 0 0 1 1-1h8a1 1 0 0 1 1 1v16 M14 9h5a1 1 0 0 1 1 1v11 M2 21h20 M7 8h4 M7 12h4 M7 16h4",
+        "location": "M12 21s-7-6.5-7-12a7 7 0 0 1 14 0c0 5.5-7 12-7 12z M9.5 9a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0",
+        "phone": "M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2",
+        "info": "M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0 M12 11v6 M12 7.5h.01",
+        "chevronDown": "M6 9l6 6 6-6"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

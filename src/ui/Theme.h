@@ -19,6 +19,13 @@ class Theme : public QObject
     Q_PROPERTY(QColor error MEMBER m_error CONSTANT)
     Q_PROPERTY(QColor success MEMBER m_success CONSTANT)
     Q_PROPERTY(QColor accentShadow MEMBER m_accentShadow CONSTANT)
+    Q_PROPERTY(QColor hubGreen MEMBER m_hubGreen CONSTANT)
+    Q_PROPERTY(QColor warning MEMBER m_warning CONSTANT)
+    Q_PROPERTY(QColor blueGrey MEMBER m_blueGrey CONSTANT)
+    Q_PROPERTY(QColor stockOut MEMBER m_stockOut CONSTANT)
+    Q_PROPERTY(QColor stockLow MEMBER m_stockLow CONSTANT)
+    Q_PROPERTY(QColor positive MEMBER m_positive CONSTANT)
+    Q_PROPERTY(QColor listBackground MEMBER m_listBackground CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER m_cardRadius CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
@@ -35,6 +42,13 @@ private:
     QColor m_error{0xC6, 0x28, 0x28};   // red, shade 800
     QColor m_success{0x2E, 0x7D, 0x32}; // green, shade 800
     QColor m_accentShadow{0xFF, 0x6D, 0x00, 13}; // accent at 5 %
+    QColor m_hubGreen{0x1B, 0x4D, 0x35};  // the cashier hub's dark green
+    QColor m_warning{0xF5, 0x9E, 0x0B};   // amber
+    QColor m_blueGrey{0x60, 0x7D, 0x8B};
+    QColor m_stockOut{0xD3, 0x2F, 0x2F};  // red, shade 700
+    QColor m_stockLow{0xF5, 0x7C, 0x00};  // orange, shade 700
+    QColor m_positive{0x10, 0xB9, 0x81};
+    QColor m_listBackground{0xFA, 0xFA, 0xFA}; // grey, shade 50
     int m_cardRadius = 16;
     QString m_fontFamily = QStringLiteral("Inter");
 };

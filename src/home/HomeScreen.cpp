@@ -1,0 +1,250 @@
+#include "HomeScreen.h"
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "RoleRules.h"
+#include "Session.h"
+#include "ShiftRules.h"
+
+#include <QDebug>
+#include <QPointer>
+
+HomeScreen::HomeScreen(QObject *parent) : QObject(parent)
+{
+    connect(&m_refresh, &QTimer::timeout, this, &HomeScreen::tick);
+}
+
+void HomeScreen::setToken(const QString &v)
+{
+    m_token = v;
+    emit givenChanged();
+}
+
+void HomeScreen::setUser(const QVariantMap &v)
+{
+    m_user = QJsonObject::fromVariantMap(v);
+    emit givenChanged();
+}
+
+void HomeScreen::setAssignments(const QVariantList &v)
+{
+    m_assignments = QJsonArray::fromVariantList(v);
+    emit givenChanged();
+}
+
+QString HomeScreen::baseUrl() const
+{
+    return currentApiBaseUrl();
+}
+
+bool HomeScreen::restoShift() const
+{
+    return m_shift && isRestoShift(*m_shift);
+}
+
+QString HomeScreen::shiftStartedAt() const
+{
+    return m_shift ? readShiftCard(*m_shift).startedAt : QStringLiteral("-");
+}
+
+QString HomeScreen::shiftOpeningCash() const
+{
+    return formatRpFull(m_shift ? readShiftCard(*m_shift).openingCash.toDouble() : 0);
+}
+
+QString HomeScreen::shiftOrders() const
+{
+    return (m_shift ? readShiftCard(*m_shift).orders : QStringLiteral("0")) + QStringLiteral(" Transaksi");
+}
+
+QString HomeScreen::shiftSales() const
+{
+    return formatRpFull(m_shift ? readShiftCard(*m_shift).sales.toDouble() : 0);
+}
+
+QString HomeScreen::summarySales() const
+{
+    return formatRpFull(m_summary ? m_summary->sales.toDouble() : 0);
+}
+
+QString HomeScreen::summaryOrders() const
+{
+    return QString::number(m_summary ? m_summary->orders : 0) + QStringLiteral(" Transaksi");
+}
+
+QString HomeScreen::summaryCashIn() const
+{
+    return formatRpFull(m_summary ? m_summary->cashIn.toDouble() : 0);
+}
+
+QString HomeScreen::summaryQrisIn() const
+{
+    return formatRpFull(m_summary ? m_summary->qrisIn.toDouble() : 0);
+}
+
+bool HomeScreen::showsKasbon() const
+{
+    return hasKasbonPermission(m_assignments);
+}
+
+void HomeScreen::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    saveBranchIdFromAssignments();
+    loadDashboardData();
+    m_refresh.start(timing().hubRefresh);
+}
+
+void HomeScreen::saveBranchIdFromAssignments()
+{
+    const std::optional<qint64> id = hubBranchId(m_assignments, m_user);
+    if (!id)
+        return;
+    if (!LocalStore::instance().setInt(SessionKeys::branchId, *id)) {
+        qDebug().noquote() << "Failed to cache branch_id in HomeScreen: the settings store cannot be written";
+        return;
+    }
+    qDebug().noquote() << "HomeScreen cached branch_id:" << *id;
+}
+
+void HomeScreen::loadDashboardData()
+{
+    loadBoth();
+}
+
+QCoro::Task<void> HomeScreen::loadBoth()
+{
+    QPointer<HomeScreen> self(this);
+    auto shift = fetchActiveShift(Mode::WithIndicator);
+    auto summary = fetchTodaySummary(Mode::WithIndicator);
+    co_await shift;
+    co_await summary;
+    if (self)
+        emit loaded();
+}
+
+void HomeScreen::tick()
+{
+    emit refreshTicked();
+    if (m_tab != 0)
+        return;
+    fetchActiveShift(Mode::Silent);
+    fetchTodaySummary(Mode::Silent);
+}
+
+QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
+{
+    QPointer<HomeScreen> self(this);
+    if (mode == Mode::WithIndicator)
+        setLoadingShift(true);
+    const ApiResult r = co_await ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/shifts/active"),
+                                                           m_token, {}, timing().request, this);
+    if (!self)
+        co_return;
+    std::optional<std::optional<QJsonObject>> shift; // outer none: the load failed
+    if (r.ok()) {
+        const QJsonObject data = r.data().toObject();
+        const QJsonValue has = data.value(QLatin1String("has_active_shift"));
+        const QJsonValue s = data.value(QLatin1String("shift"));
+        if (!(has.isBool() && has.toBool()))
+            shift.emplace(std::nullopt);
+        else if (s.isObject())
+            shift.emplace(s.toObject());
+    }
+    if (shift) {
+        if (*shift && isRestoShift(**shift)) {
+            // The terminal reopens a restaurant shift in Resto mode; a shift without a whole id
+            // has no key of its own.
+            if (const auto id = shiftIdOf(**shift))
+                LocalStore::instance().setInt(restoModeKey(*id), 1);
+        }
+        m_shift = *shift;
+        emit shiftChanged();
+    }
+    if (mode == Mode::WithIndicator)
+        setLoadingShift(false);
+}
+
+QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)
+{
+    QPointer<HomeScreen> self(this);
+    if (mode == Mode::WithIndicator)
+        setLoadingSummary(true);
+    const ApiResult r = co_await ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/orders/summary"),
+                                                           m_token, {}, timing().request, this);
+    if (!self)
+        co_return;
+    if (r.ok()) {
+        const QJsonValue data = r.data();
+        if (data.isObject() || !json::isPresent(data)) {
+            m_summary = data.isObject() ? std::optional(readTodaySummary(data.toObject())) : std::nullopt;
+            emit summaryChanged();
+        }
+    }
+    if (mode == Mode::WithIndicator)
+        setLoadingSummary(false);
+}
+
+void HomeScreen::selectTab(int tab)
+{
+    if (tab < 0 || tab > 2)
+        return;
+    if (tab != m_tab) {
+        m_tab = tab;
+        emit tabChanged();
+    }
+    if (tab == 0)
+        loadDashboardData();
+}
+
+void HomeScreen::openTerminal()
+{
+    if (!m_shift)
+        return;
+    const std::optional<qint64> id = shiftIdOf(*m_shift);
+    const std::optional<qint64> stored = id ? LocalStore::instance().getInt(restoModeKey(*id)) : std::nullopt;
+    const int mode = terminalModeFor(stored, isRestoShift(*m_shift));
+    emit pageRequested(QStringLiteral("PosTerminalView.qml"),
+                       {{QStringLiteral("token"), m_token},
+                        {QStringLiteral("user"), user()},
+                        {QStringLiteral("baseUrl"), currentApiBaseUrl()},
+                        {QStringLiteral("shiftId"), id.value_or(0)},
+                        {QStringLiteral("mode"), mode}});
+}
+
+void HomeScreen::openShiftPage()
+{
+    emit pageRequested(QStringLiteral("ShiftManagementView.qml"),
+                       {{QStringLiteral("token"), m_token},
+                        {QStringLiteral("user"), user()},
+                        {QStringLiteral("baseUrl"), currentApiBaseUrl()},
+                        {QStringLiteral("activeShift"), m_shift ? QVariant(m_shift->toVariantMap()) : QVariant()}});
+}
+
+void HomeScreen::openKasbon()
+{
+    emit pageRequested(QStringLiteral("KasbonHomeView.qml"),
+                       {{QStringLiteral("token"), m_token},
+                        {QStringLiteral("user"), user()},
+                        {QStringLiteral("baseUrl"), currentApiBaseUrl()}});
+}
+
+void HomeScreen::setLoadingShift(bool v)
+{
+    if (v == m_loadingShift)
+        return;
+    m_loadingShift = v;
+    emit loadingChanged();
+}
+
+void HomeScreen::setLoadingSummary(bool v)
+{
+    if (v == m_loadingSummary)
+        return;
+    m_loadingSummary = v;
+    emit loadingChanged();
+}

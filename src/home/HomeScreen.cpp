@@ -2,6 +2,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Format.h"
+#include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "RoleRules.h"
@@ -9,7 +10,6 @@
 #include "ShiftRules.h"
 
 #include <QDebug>
-#include <QPointer>
 
 HomeScreen::HomeScreen(QObject *parent) : QObject(parent)
 {
@@ -51,7 +51,7 @@ QString HomeScreen::shiftStartedAt() const
 
 QString HomeScreen::shiftOpeningCash() const
 {
-    return formatRpFull(m_shift ? readShiftCard(*m_shift).openingCash.toDouble() : 0);
+    return formatRpFull(m_shift ? readShiftCard(*m_shift).openingCash : Money());
 }
 
 QString HomeScreen::shiftOrders() const
@@ -61,12 +61,12 @@ QString HomeScreen::shiftOrders() const
 
 QString HomeScreen::shiftSales() const
 {
-    return formatRpFull(m_shift ? readShiftCard(*m_shift).sales.toDouble() : 0);
+    return formatRpFull(m_shift ? readShiftCard(*m_shift).sales : Money());
 }
 
 QString HomeScreen::summarySales() const
 {
-    return formatRpFull(m_summary ? m_summary->sales.toDouble() : 0);
+    return formatRpFull(m_summary ? m_summary->sales : Money());
 }
 
 QString HomeScreen::summaryOrders() const
@@ -76,12 +76,12 @@ QString HomeScreen::summaryOrders() const
 
 QString HomeScreen::summaryCashIn() const
 {
-    return formatRpFull(m_summary ? m_summary->cashIn.toDouble() : 0);
+    return formatRpFull(m_summary ? m_summary->cashIn : Money());
 }
 
 QString HomeScreen::summaryQrisIn() const
 {
-    return formatRpFull(m_summary ? m_summary->qrisIn.toDouble() : 0);
+    return formatRpFull(m_summary ? m_summary->qrisIn : Money());
 }
 
 bool HomeScreen::showsKasbon() const
@@ -118,13 +118,11 @@ void HomeScreen::loadDashboardData()
 
 QCoro::Task<void> HomeScreen::loadBoth()
 {
-    QPointer<HomeScreen> self(this);
     auto shift = fetchActiveShift(Mode::WithIndicator);
     auto summary = fetchTodaySummary(Mode::WithIndicator);
-    co_await shift;
-    co_await summary;
-    if (self)
-        emit loaded();
+    co_await guarded(this, std::move(shift));
+    co_await guarded(this, std::move(summary));
+    emit loaded();
 }
 
 void HomeScreen::tick()
@@ -138,13 +136,11 @@ void HomeScreen::tick()
 
 QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
 {
-    QPointer<HomeScreen> self(this);
     if (mode == Mode::WithIndicator)
         setLoadingShift(true);
-    const ApiResult r = co_await ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/shifts/active"),
-                                                           m_token, {}, timing().request, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(),
+                                                                         QStringLiteral("/shifts/active"), m_token,
+                                                                         {}, timing().request, this));
     std::optional<std::optional<QJsonObject>> shift; // outer none: the load failed
     if (r.ok()) {
         const QJsonObject data = r.data().toObject();
@@ -171,13 +167,11 @@ QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
 
 QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)
 {
-    QPointer<HomeScreen> self(this);
     if (mode == Mode::WithIndicator)
         setLoadingSummary(true);
-    const ApiResult r = co_await ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/orders/summary"),
-                                                           m_token, {}, timing().request, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(),
+                                                                         QStringLiteral("/orders/summary"), m_token,
+                                                                         {}, timing().request, this));
     if (r.ok()) {
         const QJsonValue data = r.data();
         if (data.isObject() || !json::isPresent(data)) {

@@ -30,21 +30,15 @@ int terminalModeFor(std::optional<qint64> storedMode, bool restoShift)
     return restoShift ? 1 : 0;
 }
 
-Money moneyOf(const QJsonValue &v)
-{
-    const auto n = json::numberOpt(v);
-    return n ? Money::fromDouble(*n).value_or(Money()) : Money();
-}
-
 TodaySummary readTodaySummary(const QJsonObject &data)
 {
     TodaySummary s;
-    s.sales = moneyOf(json::first(data, {"total_sales", "total_revenue"}));
+    s.sales = json::money(json::first(data, {"total_sales", "total_revenue"}));
     bool ok = false;
     const qint64 orders = json::text(data.value(QLatin1String("total_orders"))).trimmed().toLongLong(&ok);
     s.orders = ok ? orders : 0;
-    s.cashIn = moneyOf(data.value(QLatin1String("total_cash_in")));
-    s.qrisIn = moneyOf(data.value(QLatin1String("total_qris_in")));
+    s.cashIn = json::money(data.value(QLatin1String("total_cash_in")));
+    s.qrisIn = json::money(data.value(QLatin1String("total_qris_in")));
     return s;
 }
 
@@ -53,8 +47,8 @@ ShiftCardRows readShiftCard(const QJsonObject &shift)
     ShiftCardRows r;
     const QJsonValue started = json::first(shift, {"started_at", "opened_at"});
     r.startedAt = json::isPresent(started) ? json::text(started) : QStringLiteral("-");
-    r.openingCash = moneyOf(json::first(shift, {"starting_cash", "open_cash"}));
+    r.openingCash = json::money(json::first(shift, {"starting_cash", "open_cash"}));
     r.orders = json::text(shift.value(QLatin1String("total_orders")), QStringLiteral("0"));
-    r.sales = moneyOf(shift.value(QLatin1String("total_sales")));
+    r.sales = json::money(shift.value(QLatin1String("total_sales")));
     return r;
 }

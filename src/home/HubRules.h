@@ -25,9 +25,6 @@ struct TodaySummary {
 };
 TodaySummary readTodaySummary(const QJsonObject &data);
 
-// An amount sent as a number or numeric text; zero when missing or unreadable.
-Money moneyOf(const QJsonValue &v);
-
 // The rows of the shift card.
 struct ShiftCardRows {
     QString startedAt;  // "started_at", else "opened_at", else "-", as sent

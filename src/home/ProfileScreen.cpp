@@ -1,6 +1,7 @@
 #include "ProfileScreen.h"
 #include "ApiClient.h"
 #include "ApiService.h"
+#include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "ServerAddresses.h"
@@ -179,7 +180,6 @@ void ProfileScreen::pickAndUploadImage(const QUrl &file)
 
 QCoro::Task<void> ProfileScreen::upload(QString localPath)
 {
-    QPointer<ProfileScreen> self(this);
     QImage picture(localPath);
     if (picture.isNull()) {
         qDebug().noquote() << "Profile photo: the picked file is not a picture";
@@ -199,12 +199,10 @@ QCoro::Task<void> ProfileScreen::upload(QString localPath)
     QString failure = QStringLiteral("Kesalahan jaringan saat mengunggah foto.");
     if (token) {
         // Built before the co_await: GCC 12 cannot keep a braced list's array across one.
-        QMap<QString, QString> files;
-        files.insert(QStringLiteral("avatar"), jpeg->fileName());
-        const ApiResult r = co_await ApiClient::instance().postMultipart(
-            currentApiBaseUrl(), QStringLiteral("/users/update-avatar"), *token, {}, files, 0, this);
-        if (!self)
-            co_return;
+        FileItems files;
+        files.append({QStringLiteral("avatar"), jpeg->fileName()});
+        const ApiResult r = co_await guarded(this, ApiClient::instance().postMultipart(
+            currentApiBaseUrl(), QStringLiteral("/users/update-avatar"), *token, {}, files, 0, this));
         if (r.answered() && r.status != 200) {
             failure = r.message().isEmpty() ? QStringLiteral("Gagal mengunggah foto.") : r.message();
         } else if (r.answered() && !r.statusTrue()) {
@@ -261,11 +259,11 @@ QCoro::Task<void> ProfileScreen::sendPassword(QString current, QString next, QSt
     const QJsonObject body{{QStringLiteral("current_password"), current},
                            {QStringLiteral("new_password"), next},
                            {QStringLiteral("new_password_confirm"), confirm}};
-    const ApiResult r = co_await ApiClient::instance().postJson(currentApiBaseUrl(),
-                                                                QStringLiteral("/users/change-password"),
-                                                                ApiService::getToken().value_or(QString()), body, 0,
-                                                                request.data());
-    if (!request) // abandoned by "Batal", or the page closed
+    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(currentApiBaseUrl(),
+                                                                              QStringLiteral("/users/change-password"),
+                                                                              ApiService::getToken().value_or(QString()),
+                                                                              body, 0, request.data()));
+    if (!request) // abandoned by "Batal"
         co_return;
     m_passwordRequest.clear();
     request->deleteLater();

@@ -87,7 +87,7 @@ Page {
                             Image {
                                 id: photo
                                 anchors.fill: parent
-                                source: screen.avatarUrl
+                                source: Pictures.source(screen.avatarUrl)
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                                 visible: false

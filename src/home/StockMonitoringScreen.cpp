@@ -1,10 +1,10 @@
 #include "StockMonitoringScreen.h"
 #include "ApiClient.h"
 #include "Clock.h"
+#include "Guarded.h"
 #include "Json.h"
 
 #include <QJsonObject>
-#include <QPointer>
 
 StockMonitoringScreen::StockMonitoringScreen(QObject *parent) : QObject(parent), m_model(this) {}
 
@@ -112,16 +112,15 @@ void StockMonitoringScreen::fetchStockData()
 
 QCoro::Task<void> StockMonitoringScreen::load()
 {
-    QPointer<StockMonitoringScreen> self(this);
-    const quint64 generation = ++m_generation;
+    const LatestOnly::Token load = m_loads.start();
     setLoading(true);
     QueryItems query;
     if (m_selectedBranch && *m_selectedBranch > 0)
         query.append({QStringLiteral("branch_id"), QString::number(*m_selectedBranch)});
-    const ApiResult r = co_await ApiClient::instance().get(m_baseUrl, QStringLiteral("/inventory/stocks"), m_token,
-                                                           query, timing().stockList, this);
-    if (!self || generation != m_generation)
-        co_return;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_baseUrl, QStringLiteral("/inventory/stocks"),
+                                                                         m_token, query, timing().stockList, this));
+    if (!m_loads.isCurrent(load))
+        co_return; // a newer load (refresh, another branch) decides what is shown
     if (!r.answered() || (r.status == 200 && r.statusTrue() && !r.data().isObject())) {
         showError(QStringLiteral("Kesalahan jaringan. Gagal memuat data stok."));
         co_return;

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include "LatestOnly.h"
 #include "StockListModel.h"
 
 class StockMonitoringScreen : public QObject, public QQmlParserStatus
@@ -95,5 +96,5 @@ private:
     QString m_query;
     bool m_loading = true;
     bool m_opened = false;
-    quint64 m_generation = 0;
+    LatestOnly m_loads;
 };

@@ -279,10 +279,10 @@ void TestProfile::uploadSendsOneJpegPart()
     QCOMPARE(r.header("authorization"), QByteArray("Bearer 9|stored"));
     QVERIFY(r.header("content-type").startsWith("multipart/form-data"));
     QVERIFY(r.header("x-branch-id").isEmpty());
-    const QList<fakehub::MultipartPart> parts = fakehub::multipartParts(r);
-    QCOMPARE(parts.size(), 1);
-    QCOMPARE(parts.first().name, QByteArray("avatar"));
-    QVERIFY(QImage::fromData(parts.first().body, "JPEG").size() == QSize(64, 48));
+    QCOMPARE(r.parts.size(), 1);
+    QCOMPARE(r.parts.first().name, QStringLiteral("avatar"));
+    QVERIFY(!r.parts.first().filename.isEmpty());
+    QVERIFY(QImage::fromData(r.parts.first().bytes, "JPEG").size() == QSize(64, 48));
 
     const QJsonObject after = json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject();
     QCOMPARE(after.value("avatar").toString(), QStringLiteral("uploads/avatars/2-1.jpg"));

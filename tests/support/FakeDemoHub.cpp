@@ -1,7 +1,5 @@
 #include "FakeDemoHub.h"
 
-#include <QRegularExpression>
-
 namespace fakehub {
 
 QJsonObject shift(const QJsonValue &id, const QJsonValue &restoMode)
@@ -48,43 +46,6 @@ QJsonArray demoStocks()
     };
 }
 
-QList<MultipartPart> multipartParts(const RecordedRequest &req)
-{
-    static const QRegularExpression boundaryRx(QStringLiteral("boundary=\"?([^\";]+)\"?"));
-    const auto m = boundaryRx.match(QString::fromLatin1(req.header("content-type")));
-    if (!req.header("content-type").startsWith("multipart/form-data") || !m.hasMatch())
-        return {};
-    const QByteArray delimiter = "--" + m.captured(1).toLatin1();
-    QList<MultipartPart> parts;
-    qsizetype at = req.body.indexOf(delimiter);
-    while (at >= 0) {
-        at += delimiter.size();
-        if (req.body.mid(at, 2) == "--")
-            break;
-        at += 2; // CRLF
-        const qsizetype headEnd = req.body.indexOf("\r\n\r\n", at);
-        const qsizetype next = req.body.indexOf("\r\n" + delimiter, headEnd);
-        if (headEnd < 0 || next < 0)
-            break;
-        MultipartPart part;
-        for (const QByteArray &line : req.body.mid(at, headEnd - at).split('\n')) {
-            const QByteArray l = line.trimmed();
-            if (l.toLower().startsWith("content-type:"))
-                part.contentType = l.mid(13).trimmed();
-            if (!l.toLower().startsWith("content-disposition:"))
-                continue;
-            static const QRegularExpression nameRx(QStringLiteral("[^e]name=\"([^\"]*)\""));
-            static const QRegularExpression fileRx(QStringLiteral("filename=\"([^\"]*)\""));
-            part.name = nameRx.match(QString::fromUtf8(l)).captured(1).toUtf8();
-            part.fileName = fileRx.match(QString::fromUtf8(l)).captured(1).toUtf8();
-        }
-        part.body = req.body.mid(headEnd + 4, next - headEnd - 4);
-        parts.append(part);
-        at = next + 2;
-    }
-    return parts;
-}
-
 } // namespace fakehub
 
 void FakeBusinessServer::loadDemoHub()
@@ -128,16 +89,15 @@ void FakeBusinessServer::loadDemoHub()
         const QJsonObject *entry = demoUserFor(r);
         if (!entry)
             return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
-        const QList<fakehub::MultipartPart> parts = fakehub::multipartParts(r);
-        const auto avatar = std::find_if(parts.cbegin(), parts.cend(),
-                                         [](const fakehub::MultipartPart &p) { return p.name == "avatar"; });
-        if (avatar == parts.cend() || avatar->body.isEmpty())
+        const auto avatar = std::find_if(r.parts.cbegin(), r.parts.cend(),
+                                         [](const RecordedPart &p) { return p.name == QLatin1String("avatar"); });
+        if (avatar == r.parts.cend() || avatar->bytes.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Foto wajib diunggah"));
         // Served under a new name each time, as the server does, so no cache shows the old one.
         static int uploads = 0;
         const QString id = QString::number(entry->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toInt());
         const QString path = QStringLiteral("uploads/avatars/") + id + u'-' + QString::number(++uploads) + QStringLiteral(".jpg");
-        onStatic(u'/' + path, FakeResponse::bytes(200, avatar->body, "image/jpeg"));
+        onStatic(u'/' + path, FakeResponse::bytes(200, avatar->bytes, "image/jpeg"));
         return FakeResponse::ok(QJsonObject{{QStringLiteral("avatar"), path}}, QStringLiteral("Foto profil diperbarui"));
     });
 

@@ -12,16 +12,7 @@ namespace fakehub {
 QJsonObject shift(const QJsonValue &id, const QJsonValue &restoMode = QJsonValue(0));
 // The "/shifts/active" answer: the shift, or none open.
 FakeResponse activeShift(const std::optional<QJsonObject> &shift);
-// The demo stock list: five items over two warehouses, one of them out of stock.
+// The demo stock list: six items over two warehouses, one of them out of stock.
 QJsonArray demoStocks();
-
-struct MultipartPart {
-    QByteArray name;
-    QByteArray fileName;
-    QByteArray contentType;
-    QByteArray body;
-};
-// The parts of a multipart/form-data request, in order; empty when it is none.
-QList<MultipartPart> multipartParts(const RecordedRequest &req);
 
 } // namespace fakehub

@@ -11,32 +11,19 @@
 
 #include <QDebug>
 
-HomeScreen::HomeScreen(QObject *parent) : QObject(parent)
+HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
 {
     connect(&m_refresh, &QTimer::timeout, this, &HomeScreen::tick);
 }
 
-void HomeScreen::setToken(const QString &v)
+QString HomeScreen::token() const
 {
-    m_token = v;
-    emit givenChanged();
-}
-
-void HomeScreen::setUser(const QVariantMap &v)
-{
-    m_user = QJsonObject::fromVariantMap(v);
-    emit givenChanged();
-}
-
-void HomeScreen::setAssignments(const QVariantList &v)
-{
-    m_assignments = QJsonArray::fromVariantList(v);
-    emit givenChanged();
+    return session() ? session()->token() : QString();
 }
 
 QString HomeScreen::baseUrl() const
 {
-    return currentApiBaseUrl();
+    return sessionApiBase();
 }
 
 bool HomeScreen::restoShift() const
@@ -86,7 +73,7 @@ QString HomeScreen::summaryQrisIn() const
 
 bool HomeScreen::showsKasbon() const
 {
-    return hasKasbonPermission(m_assignments);
+    return session() && hasKasbonPermission(session()->assignments());
 }
 
 void HomeScreen::open()
@@ -101,10 +88,12 @@ void HomeScreen::open()
 
 void HomeScreen::saveBranchIdFromAssignments()
 {
-    const std::optional<qint64> id = hubBranchId(m_assignments, m_user);
+    if (!session())
+        return;
+    const std::optional<qint64> id = hubBranchId(session()->assignments(), session()->userRecord());
     if (!id)
         return;
-    if (!LocalStore::instance().setInt(SessionKeys::branchId, *id)) {
+    if (!session()->setBranchId(*id)) {
         qDebug().noquote() << "Failed to cache branch_id in HomeScreen: the settings store cannot be written";
         return;
     }
@@ -138,8 +127,9 @@ QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
 {
     if (mode == Mode::WithIndicator)
         setLoadingShift(true);
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(),
-                                                                         QStringLiteral("/shifts/active"), m_token,
+    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+    const QString base = baseUrl(), bearer = token();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/shifts/active"), bearer,
                                                                          {}, timing().request, this));
     std::optional<std::optional<QJsonObject>> shift; // outer none: the load failed
     if (r.ok()) {
@@ -169,9 +159,9 @@ QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)
 {
     if (mode == Mode::WithIndicator)
         setLoadingSummary(true);
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(),
-                                                                         QStringLiteral("/orders/summary"), m_token,
-                                                                         {}, timing().request, this));
+    const QString base = baseUrl(), bearer = token();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/orders/summary"),
+                                                                         bearer, {}, timing().request, this));
     if (r.ok()) {
         const QJsonValue data = r.data();
         if (data.isObject() || !json::isPresent(data)) {
@@ -202,29 +192,20 @@ void HomeScreen::openTerminal()
     const std::optional<qint64> id = shiftIdOf(*m_shift);
     const std::optional<qint64> stored = id ? LocalStore::instance().getInt(restoModeKey(*id)) : std::nullopt;
     const int mode = terminalModeFor(stored, isRestoShift(*m_shift));
-    emit pageRequested(QStringLiteral("PosTerminalView.qml"),
-                       {{QStringLiteral("token"), m_token},
-                        {QStringLiteral("user"), user()},
-                        {QStringLiteral("baseUrl"), currentApiBaseUrl()},
-                        {QStringLiteral("shiftId"), id.value_or(0)},
+    emit pageRequested(Pages::PosTerminal,
+                       {{QStringLiteral("shiftId"), id.value_or(0)},
                         {QStringLiteral("mode"), mode}});
 }
 
 void HomeScreen::openShiftPage()
 {
-    emit pageRequested(QStringLiteral("ShiftManagementView.qml"),
-                       {{QStringLiteral("token"), m_token},
-                        {QStringLiteral("user"), user()},
-                        {QStringLiteral("baseUrl"), currentApiBaseUrl()},
-                        {QStringLiteral("activeShift"), m_shift ? QVariant(m_shift->toVariantMap()) : QVariant()}});
+    emit pageRequested(Pages::ShiftManagement,
+                       {{QStringLiteral("activeShift"), m_shift ? QVariant(m_shift->toVariantMap()) : QVariant()}});
 }
 
 void HomeScreen::openKasbon()
 {
-    emit pageRequested(QStringLiteral("KasbonHomeView.qml"),
-                       {{QStringLiteral("token"), m_token},
-                        {QStringLiteral("user"), user()},
-                        {QStringLiteral("baseUrl"), currentApiBaseUrl()}});
+    emit pageRequested(Pages::KasbonHome, {});
 }
 
 void HomeScreen::setLoadingShift(bool v)

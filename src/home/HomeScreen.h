@@ -4,7 +4,6 @@
 // the kasbon page, and holds the shift history and the stock list as tabs.
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
@@ -16,18 +15,17 @@
 #include <QCoroTask>
 
 #include "HubRules.h"
+#include "Pages.h"
+#include "SessionScreen.h"
 
-class HomeScreen : public QObject, public QQmlParserStatus
+class HomeScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY givenChanged)
-    Q_PROPERTY(QVariantMap user READ user WRITE setUser NOTIFY givenChanged)
-    Q_PROPERTY(QVariantList assignments READ assignments WRITE setAssignments NOTIFY givenChanged)
 
     // The API base the tabs are given.
-    Q_PROPERTY(QString baseUrl READ baseUrl CONSTANT)
+    Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY sessionChanged)
     Q_PROPERTY(int selectedTab READ selectedTab NOTIFY tabChanged)
     Q_PROPERTY(bool isLoadingShift READ isLoadingShift NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingSummary READ isLoadingSummary NOTIFY loadingChanged)
@@ -45,16 +43,9 @@ class HomeScreen : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString summaryOrders READ summaryOrders NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryCashIn READ summaryCashIn NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryQrisIn READ summaryQrisIn NOTIFY summaryChanged)
-    Q_PROPERTY(bool showsKasbon READ showsKasbon NOTIFY givenChanged)
+    Q_PROPERTY(bool showsKasbon READ showsKasbon NOTIFY sessionChanged)
 public:
     explicit HomeScreen(QObject *parent = nullptr);
-
-    QString token() const { return m_token; }
-    void setToken(const QString &v);
-    QVariantMap user() const { return m_user.toVariantMap(); }
-    void setUser(const QVariantMap &v);
-    QVariantList assignments() const { return m_assignments.toVariantList(); }
-    void setAssignments(const QVariantList &v);
 
     QString baseUrl() const;
     int selectedTab() const { return m_tab; }
@@ -94,7 +85,6 @@ public:
     void componentComplete() override { open(); }
 
 signals:
-    void givenChanged();
     void tabChanged();
     void loadingChanged();
     void shiftChanged();
@@ -102,8 +92,8 @@ signals:
     void loaded();
     // Every tick of the silent refresh, whichever tab is selected.
     void refreshTicked();
-    // The view pushes `page` (a view file) with `properties` above the hub.
-    void pageRequested(const QString &page, const QVariantMap &properties);
+    // The view pushes `page` above the hub with the hub's session and `properties`.
+    void pageRequested(Pages::Page page, const QVariantMap &properties);
 
 private:
     enum class Mode { WithIndicator, Silent };
@@ -114,9 +104,7 @@ private:
     void setLoadingShift(bool v);
     void setLoadingSummary(bool v);
 
-    QString m_token;
-    QJsonObject m_user;
-    QJsonArray m_assignments;
+    QString token() const;
     int m_tab = 0;
     std::optional<QJsonObject> m_shift;
     std::optional<TodaySummary> m_summary;

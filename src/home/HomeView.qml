@@ -8,18 +8,15 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "homeView"
-    property string token
-    property var user: ({})
-    property var assignments: []
+    property SessionContext session
 
     HomeScreen {
         id: screen
-        token: page.token
-        user: page.user
-        assignments: page.assignments
-        onPageRequested: (file, properties) => {
-            const opened = page.ApplicationWindow.window.pushPage(file, properties)
-            if (file === "ShiftManagementView.qml" && opened) {
+        session: page.session
+        onPageRequested: (target, properties) => {
+            properties.session = page.session
+            const opened = page.ApplicationWindow.window.pushPage(target, properties)
+            if (target === Pages.ShiftManagement && opened) {
                 // Reload after the shift page's own call, and again once it is gone.
                 opened.shiftDone.connect(screen.loadDashboardData)
                 opened.StackView.removed.connect(screen.loadDashboardData)
@@ -221,12 +218,12 @@ Page {
         objectName: "historyTab"
         anchors.fill: parent
         active: screen.selectedTab === 1
-        sourceComponent: ShiftHistoryView { token: page.token; baseUrl: screen.baseUrl }
+        sourceComponent: ShiftHistoryView { session: page.session }
     }
     Loader {
         objectName: "stockTab"
         anchors.fill: parent
         active: screen.selectedTab === 2
-        sourceComponent: StockMonitoringView { token: page.token; baseUrl: screen.baseUrl }
+        sourceComponent: StockMonitoringView { session: page.session }
     }
 }

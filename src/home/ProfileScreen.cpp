@@ -22,7 +22,7 @@ QJsonObject part(const QJsonObject &user, const char *key)
 
 } // namespace
 
-ProfileScreen::ProfileScreen(QObject *parent) : QObject(parent) {}
+ProfileScreen::ProfileScreen(QObject *parent) : SessionScreen(parent) {}
 
 bool ProfileScreen::isOwnerOf(const QJsonArray &assignments, const QJsonObject &user)
 {
@@ -80,15 +80,9 @@ QString ProfileScreen::passwordFormError(const QString &current, const QString &
     return {};
 }
 
-void ProfileScreen::setUserData(const QVariantMap &v)
+void ProfileScreen::sessionSet()
 {
-    m_given = QJsonObject::fromVariantMap(v);
-    emit givenChanged();
-}
-
-void ProfileScreen::setAssignments(const QVariantList &v)
-{
-    m_assignments = QJsonArray::fromVariantList(v);
+    m_assignments = session() ? session()->assignments() : QJsonArray();
     emit givenChanged();
     emit userChanged(); // the branch total counts them
 }
@@ -98,7 +92,7 @@ void ProfileScreen::open()
     if (m_opened)
         return;
     m_opened = true;
-    m_user = m_given;
+    m_user = session() ? session()->userRecord() : QJsonObject();
     emit userChanged();
 }
 
@@ -117,7 +111,7 @@ QString ProfileScreen::avatarUrl() const
 {
     const QJsonValue avatar = m_user.value(QLatin1String("avatar"));
     return getRealAvatarUrl(json::isPresent(avatar) ? std::optional(json::text(avatar)) : std::nullopt,
-                            currentApiBaseUrl());
+                            sessionApiBase());
 }
 
 QString ProfileScreen::email() const { return userText({"email"}, QStringLiteral("-"), false); }
@@ -201,8 +195,9 @@ QCoro::Task<void> ProfileScreen::upload(QString localPath)
         // Built before the co_await: GCC 12 cannot keep a braced list's array across one.
         FileItems files;
         files.append({QStringLiteral("avatar"), jpeg->fileName()});
+        const QString base = sessionApiBase();
         const ApiResult r = co_await guarded(this, ApiClient::instance().postMultipart(
-            currentApiBaseUrl(), QStringLiteral("/users/update-avatar"), *token, {}, files, 0, this));
+            base, QStringLiteral("/users/update-avatar"), *token, {}, files, 0, this));
         if (r.answered() && r.status != 200) {
             failure = r.message().isEmpty() ? QStringLiteral("Gagal mengunggah foto.") : r.message();
         } else if (r.answered() && !r.statusTrue()) {
@@ -259,10 +254,10 @@ QCoro::Task<void> ProfileScreen::sendPassword(QString current, QString next, QSt
     const QJsonObject body{{QStringLiteral("current_password"), current},
                            {QStringLiteral("new_password"), next},
                            {QStringLiteral("new_password_confirm"), confirm}};
-    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(currentApiBaseUrl(),
-                                                                              QStringLiteral("/users/change-password"),
-                                                                              ApiService::getToken().value_or(QString()),
-                                                                              body, 0, request.data()));
+    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+    const QString base = sessionApiBase(), bearer = ApiService::getToken().value_or(QString());
+    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(base, QStringLiteral("/users/change-password"),
+                                                                              bearer, body, 0, request.data()));
     if (!request) // abandoned by "Batal"
         co_return;
     m_passwordRequest.clear();

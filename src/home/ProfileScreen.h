@@ -1,6 +1,8 @@
 #pragma once
 // The signed-in user's own record, with the photo and password changes. Everything shown comes
 // from the values it is given; only the two changes talk to the server.
+#include "SessionScreen.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -15,13 +17,11 @@
 
 #include <QCoroTask>
 
-class ProfileScreen : public QObject, public QQmlParserStatus
+class ProfileScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariantMap userData READ userData WRITE setUserData NOTIFY givenChanged)
-    Q_PROPERTY(QVariantList assignments READ assignments WRITE setAssignments NOTIFY givenChanged)
 
     Q_PROPERTY(bool isOwner READ isOwner NOTIFY givenChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
@@ -56,10 +56,6 @@ public:
     // The password form's own checks; an empty text when the form may be sent.
     static QString passwordFormError(const QString &current, const QString &next, const QString &confirm);
 
-    QVariantMap userData() const { return m_given.toVariantMap(); }
-    void setUserData(const QVariantMap &v);
-    QVariantList assignments() const { return m_assignments.toVariantList(); }
-    void setAssignments(const QVariantList &v);
     QJsonObject user() const { return m_user; }
 
     bool isOwner() const { return isOwnerOf(m_assignments, m_user); }
@@ -83,7 +79,7 @@ public:
     bool passwordBusy() const { return m_passwordRequest != nullptr; }
     bool hasCamera() const;
 
-    // Takes the copy of the user; once. A view calls it when its properties are set.
+    // Takes the copy of the session's user; once. A view calls it when its properties are set.
     Q_INVOKABLE void open();
     // A picked picture (a local file): re-encoded as JPEG and sent as the new avatar.
     Q_INVOKABLE void pickAndUploadImage(const QUrl &file);
@@ -111,7 +107,7 @@ private:
     void showToast(const QString &message, bool isSuccess = false) { emit toastShown(message, isSuccess); }
     QString userText(std::initializer_list<const char *> path, const QString &fallback, bool blankFalls) const;
 
-    QJsonObject m_given;
+    void sessionSet() override;
     QJsonArray m_assignments;
     QJsonObject m_user;
     bool m_opened = false;

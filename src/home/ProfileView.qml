@@ -11,13 +11,11 @@ import Qt5Compat.GraphicalEffects
 Page {
     id: page
     objectName: "profileView"
-    property var userData: ({})
-    property var assignments: []
+    property SessionContext session
 
     ProfileScreen {
         id: screen
-        userData: page.userData
-        assignments: page.assignments
+        session: page.session
         onToastShown: (message, isSuccess) => {
             const w = page.ApplicationWindow.window
             if (isSuccess) w.showSuccess(message); else w.showError(message)

@@ -6,19 +6,7 @@
 
 #include <QJsonObject>
 
-StockMonitoringScreen::StockMonitoringScreen(QObject *parent) : QObject(parent), m_model(this) {}
-
-void StockMonitoringScreen::setToken(const QString &v)
-{
-    m_token = v;
-    emit givenChanged();
-}
-
-void StockMonitoringScreen::setBaseUrl(const QString &v)
-{
-    m_baseUrl = v;
-    emit givenChanged();
-}
+StockMonitoringScreen::StockMonitoringScreen(QObject *parent) : SessionScreen(parent), m_model(this) {}
 
 QVariant StockMonitoringScreen::branchId() const
 {
@@ -117,8 +105,10 @@ QCoro::Task<void> StockMonitoringScreen::load()
     QueryItems query;
     if (m_selectedBranch && *m_selectedBranch > 0)
         query.append({QStringLiteral("branch_id"), QString::number(*m_selectedBranch)});
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_baseUrl, QStringLiteral("/inventory/stocks"),
-                                                                         m_token, query, timing().stockList, this));
+    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+    const QString base = sessionApiBase(), bearer = session() ? session()->token() : QString();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/inventory/stocks"),
+                                                                         bearer, query, timing().stockList, this));
     if (!m_loads.isCurrent(load))
         co_return; // a newer load (refresh, another branch) decides what is shown
     if (!r.answered() || (r.status == 200 && r.statusTrue() && !r.data().isObject())) {

@@ -1,6 +1,8 @@
 #pragma once
 // The stock of every item: total quantity, status and the quantity per warehouse, searchable by
 // name or SKU at every keystroke and, when a branch list is given, narrowed to one branch.
+#include "SessionScreen.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
@@ -14,13 +16,11 @@
 #include "LatestOnly.h"
 #include "StockListModel.h"
 
-class StockMonitoringScreen : public QObject, public QQmlParserStatus
+class StockMonitoringScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY givenChanged)
-    Q_PROPERTY(QString baseUrl READ baseUrl WRITE setBaseUrl NOTIFY givenChanged)
     // The branch shown first (a number), or undefined for none.
     Q_PROPERTY(QVariant branchId READ branchId WRITE setBranchId NOTIFY givenChanged)
     // [{id, name}] for the branch chooser, or empty for none.
@@ -40,10 +40,6 @@ class StockMonitoringScreen : public QObject, public QQmlParserStatus
 public:
     explicit StockMonitoringScreen(QObject *parent = nullptr);
 
-    QString token() const { return m_token; }
-    void setToken(const QString &v);
-    QString baseUrl() const { return m_baseUrl; }
-    void setBaseUrl(const QString &v);
     QVariant branchId() const;
     void setBranchId(const QVariant &v);
     QVariantList branches() const { return m_branches; }
@@ -85,8 +81,6 @@ private:
     void showError(const QString &message);
     void setLoading(bool v);
 
-    QString m_token;
-    QString m_baseUrl;
     std::optional<qint64> m_branchId;
     QVariantList m_branches;
     bool m_embedded = false;

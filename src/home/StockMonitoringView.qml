@@ -9,16 +9,14 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "stockMonitoringView"
-    property string token
-    property string baseUrl
+    property SessionContext session
     property var branchId
     property var branches: []
     property bool isEmbedded: false
 
     StockMonitoringScreen {
         id: screen
-        token: page.token
-        baseUrl: page.baseUrl
+        session: page.session
         branchId: page.branchId
         branches: page.branches
         isEmbedded: page.isEmbedded

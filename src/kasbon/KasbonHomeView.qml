@@ -8,11 +8,9 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "kasbonHomeView"
-    property string token
-    property var user: ({})
-    property string baseUrl
+    property SessionContext session
 
-    KasbonHomeScreen { id: screen; token: page.token; user: page.user; baseUrl: page.baseUrl }
+    KasbonHomeScreen { id: screen; session: page.session }
 
     background: Rectangle { color: Theme.pageBackground }
 

@@ -8,17 +8,13 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "posTerminalView"
-    property string token
-    property var user: ({})
-    property string baseUrl
+    property SessionContext session
     property int shiftId: 0
     property int mode: 0
 
     PosTerminalScreen {
         id: screen
-        token: page.token
-        user: page.user
-        baseUrl: page.baseUrl
+        session: page.session
         shiftId: page.shiftId
         mode: page.mode
     }

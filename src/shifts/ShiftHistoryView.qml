@@ -7,10 +7,9 @@ import QtQuick.Layouts
 Item {
     id: view
     objectName: "shiftHistoryView"
-    property string token
-    property string baseUrl
+    property SessionContext session
 
-    ShiftHistoryScreen { id: screen; token: view.token; baseUrl: view.baseUrl }
+    ShiftHistoryScreen { id: screen; session: view.session }
 
     NotBuiltNotice {
         anchors.centerIn: parent

@@ -8,18 +8,14 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "shiftManagementView"
-    property string token
-    property var user: ({})
-    property string baseUrl
+    property SessionContext session
     property var activeShift
     // The hub's reload after a shift was opened or closed.
     signal shiftDone()
 
     ShiftManagementScreen {
         id: screen
-        token: page.token
-        user: page.user
-        baseUrl: page.baseUrl
+        session: page.session
         activeShift: page.activeShift
         onShiftDone: page.shiftDone()
     }

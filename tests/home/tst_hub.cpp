@@ -5,6 +5,7 @@
 #include "HomeScreen.h"
 #include "Json.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -52,14 +53,19 @@ private:
     std::unique_ptr<HomeScreen> openHub(const QVariantList &assignments = assignmentsAt(1))
     {
         auto hub = std::make_unique<HomeScreen>();
-        hub->setToken(QStringLiteral("1|token"));
-        hub->setUser(QJsonObject{{"id", 2}, {"branch_id", 1}}.toVariantMap());
-        hub->setAssignments(assignments);
+        hub->setSession(session(assignments, QJsonObject{{"id", 2}, {"branch_id", 1}}));
         QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
         hub->open();
         if (!loaded.wait(5000))
             qWarning("the hub's first load did not end");
         return hub;
+    }
+    // A session that lives as long as the test function's hubs.
+    SessionContext *session(const QVariantList &assignments, const QJsonObject &user = {})
+    {
+        sessions.emplace_back(std::make_unique<SessionContext>(SessionContext::Values{
+            QStringLiteral("1|token"), user, QJsonArray::fromVariantList(assignments), std::nullopt, server.apiBase()}));
+        return sessions.back().get();
     }
     void serveShift(const std::optional<QJsonObject> &shift)
     {
@@ -67,6 +73,7 @@ private:
     }
 
     FakeBusinessServer server;
+    std::vector<std::unique_ptr<SessionContext>> sessions;
 };
 
 void TestHub::restaurantShiftIsMarked_data()
@@ -148,12 +155,10 @@ void TestHub::terminalMode()
     QSignalSpy pages(hub.get(), &HomeScreen::pageRequested);
     hub->openTerminal();
     QCOMPARE(pages.size(), 1);
-    QCOMPARE(pages.at(0).at(0).toString(), QStringLiteral("PosTerminalView.qml"));
+    QCOMPARE(pages.at(0).at(0).value<Pages::Page>(), Pages::PosTerminal);
     const QVariantMap props = pages.at(0).at(1).toMap();
     QCOMPARE(props.value("shiftId").toLongLong(), 42);
     QCOMPARE(props.value("mode").toInt(), mode);
-    QCOMPARE(props.value("token").toString(), QStringLiteral("1|token"));
-    QCOMPARE(props.value("baseUrl").toString(), server.apiBase());
 }
 
 void TestHub::shiftCardAndSummary()
@@ -292,7 +297,7 @@ void TestHub::branchIsStoredOnOpening()
     // Neither an assignment nor the user names one: the stored value stays.
     hub.reset();
     auto other = std::make_unique<HomeScreen>();
-    other->setAssignments(QJsonArray{QJsonObject{{"permissions", QJsonArray{"attendance.clock"}}}}.toVariantList());
+    other->setSession(session(QJsonArray{QJsonObject{{"permissions", QJsonArray{"attendance.clock"}}}}.toVariantList()));
     other->open();
     QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
     QVERIFY(!other->showsKasbon());
@@ -308,9 +313,9 @@ void TestHub::shiftPageGetsTheShift()
     hub->openShiftPage();
     hub->openKasbon();
     QCOMPARE(pages.size(), 2);
-    QCOMPARE(pages.at(0).at(0).toString(), QStringLiteral("ShiftManagementView.qml"));
+    QCOMPARE(pages.at(0).at(0).value<Pages::Page>(), Pages::ShiftManagement);
     QCOMPARE(pages.at(0).at(1).toMap().value("activeShift").toMap().value("id").toInt(), 42);
-    QCOMPARE(pages.at(1).at(0).toString(), QStringLiteral("KasbonHomeView.qml"));
+    QCOMPARE(pages.at(1).at(0).value<Pages::Page>(), Pages::KasbonHome);
 
     serveShift(std::nullopt);
     QSignalSpy loaded(hub.get(), &HomeScreen::loaded);

@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "ProfileScreen.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -56,9 +57,10 @@ private slots:
 private:
     std::unique_ptr<ProfileScreen> openProfile(const QJsonObject &user, const QJsonArray &assignments = {})
     {
+        sessions.emplace_back(std::make_unique<SessionContext>(
+            SessionContext::Values{QStringLiteral("1|token"), user, assignments, std::nullopt, server.apiBase()}));
         auto screen = std::make_unique<ProfileScreen>();
-        screen->setUserData(user.toVariantMap());
-        screen->setAssignments(assignments.toVariantList());
+        screen->setSession(sessions.back().get());
         screen->open();
         return screen;
     }
@@ -73,6 +75,7 @@ private:
 
     FakeBusinessServer server;
     QTemporaryDir dir;
+    std::vector<std::unique_ptr<SessionContext>> sessions;
 };
 
 void TestProfile::ownerTest_data()

@@ -3,6 +3,7 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoHub.h"
 #include "Json.h"
+#include "SessionContext.h"
 #include "StockMonitoringScreen.h"
 #include "TestMain.h"
 
@@ -15,7 +16,11 @@ class TestStock : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(server.start()); }
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        session.setApiBase(server.apiBase());
+    }
     void init()
     {
         server.reset();
@@ -37,8 +42,7 @@ private:
     std::unique_ptr<StockMonitoringScreen> openStock(const QVariant &branchId = {}, const QVariantList &branches = {})
     {
         auto screen = std::make_unique<StockMonitoringScreen>();
-        screen->setToken(QStringLiteral("1|token"));
-        screen->setBaseUrl(server.apiBase());
+        screen->setSession(&session);
         screen->setBranchId(branchId);
         screen->setBranches(branches);
         screen->open();
@@ -55,6 +59,7 @@ private:
     }
 
     FakeBusinessServer server;
+    SessionContext session{SessionContext::Values{QStringLiteral("1|token"), QJsonObject{}, {}, std::nullopt, QString()}};
 };
 
 void TestStock::branchQuery_data()
@@ -207,7 +212,7 @@ void TestStock::closingDuringLoad()
 {
     server.on("GET", QStringLiteral("/inventory/stocks"), FakeResponse::hanging());
     auto screen = std::make_unique<StockMonitoringScreen>();
-    screen->setBaseUrl(server.apiBase());
+    screen->setSession(&session);
     QSignalSpy recorded(&server, &FakeBusinessServer::requestRecorded);
     screen->open();
     QVERIFY(recorded.wait(5000));

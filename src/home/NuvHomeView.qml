@@ -131,6 +131,11 @@ Page {
                 roleLabel: screen.roleLabel
                 initial: screen.userInitial
                 avatarUrl: screen.avatarUrl
+                onAvatarClicked: {
+                    const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session })
+                    if (profile)
+                        profile.StackView.removed.connect(screen.reloadLocalUser)
+                }
             }
 
             RowLayout {

@@ -69,7 +69,13 @@ Item {
         "lineChart": "M3 3v18h18 M6 15l4-5 4 3 6-7",
         "bag": "M5 8h14l-1 12H6z M9 8V6a3 3 0 0 1 6 0v2",
         "badge": "M6 3h12v18H6z M9 13a3 3 0 1 0 6 0a3 3 0 1 0 -6 0 M10 6h4",
-        "payments": "M3 6h18v12H3z M3 10h18 M7 15h3"
+        "payments": "M3 6h18v12H3z M3 10h18 M7 15h3",
+        // the cashier hub, profile and stock
+        "image": "M4 4h16a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1z M3 16l5-5 5 5 3-3 5 5 M14.5 8.5h.01",
+        "history": "M3 12a9 9 0 1 0 3-6.7 M3 4v5h5 M12 8v4l3 2",
+        "business": "M4 21V5a1 1 0 0 1 1-1h8a1 1 0 0 1 1 1v16 M14 9h5a1 1 0 0 1 1 1v11 M2 21h20 M7 8h4 M7 12h4 M7 16h4",
+        "location": "M12 21s-7-6.5-7-12a7 7 0 0 1 14 0c0 5.5-7 12-7 12z M9.5 9a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0",
+        "phone": "M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

@@ -28,6 +28,12 @@ class Theme : public QObject
     Q_PROPERTY(QColor faceRegister MEMBER m_faceRegister CONSTANT)
     Q_PROPERTY(QColor faceBusy MEMBER m_faceBusy CONSTANT)
     Q_PROPERTY(QColor cameraVeil MEMBER m_cameraVeil CONSTANT)
+    Q_PROPERTY(QColor hubGreen MEMBER m_hubGreen CONSTANT)
+    Q_PROPERTY(QColor blueGrey MEMBER m_blueGrey CONSTANT)
+    Q_PROPERTY(QColor stockOut MEMBER m_stockOut CONSTANT)
+    Q_PROPERTY(QColor stockLow MEMBER m_stockLow CONSTANT)
+    Q_PROPERTY(QColor positive MEMBER m_positive CONSTANT)
+    Q_PROPERTY(QColor listBackground MEMBER m_listBackground CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER m_cardRadius CONSTANT)
     // The owner console's figure colours.
     Q_PROPERTY(QColor rising MEMBER m_rising CONSTANT)
@@ -63,6 +69,12 @@ private:
     QColor m_faceRegister{0x3B, 0x82, 0xF6};
     QColor m_faceBusy{0xFB, 0xBF, 0x24};
     QColor m_cameraVeil{0, 0, 0, 89}; // black at 35 %
+    QColor m_hubGreen{0x1B, 0x4D, 0x35};  // the cashier hub's dark green
+    QColor m_blueGrey{0x60, 0x7D, 0x8B};
+    QColor m_stockOut{0xD3, 0x2F, 0x2F};  // red, shade 700
+    QColor m_stockLow{0xF5, 0x7C, 0x00};  // orange, shade 700
+    QColor m_positive{0x10, 0xB9, 0x81};
+    QColor m_listBackground{0xFA, 0xFA, 0xFA}; // grey, shade 50
     int m_cardRadius = 16;
     QColor m_rising{0x10, 0xB9, 0x81};
     QColor m_falling{0xEF, 0x44, 0x44};

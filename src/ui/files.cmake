@@ -10,4 +10,5 @@ set(AREA_QML
   DesktopKeyboardWrapper.qml
   ElevatedCard.qml
   ShortcutGuideDialog.qml
+  PullToRefresh.qml
 )

@@ -559,6 +559,7 @@ void FakeBusinessServer::loadDemoData()
     onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
     onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));
     loadDemoOwnerRoutes(*this);
+    loadDemoHub();
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

@@ -143,6 +143,7 @@ private:
     // demo routes
     FakeResponse demoLogin(const RecordedRequest &req);
     FakeResponse demoProfile(const RecordedRequest &req) const;
+    void loadDemoHub(); // shifts, stock, avatar and password (FakeDemoHub.cpp)
     const QJsonObject *demoUserFor(const RecordedRequest &req) const;
     void loadDemoAttendance(); // FakeDemoAttendance.cpp
 

@@ -1,0 +1,6 @@
+set(AREA_SOURCES
+  PosTerminalScreen.h PosTerminalScreen.cpp
+)
+set(AREA_QML
+  PosTerminalView.qml
+)

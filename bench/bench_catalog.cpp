@@ -8,7 +8,7 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoPos.h"
 #include "LocalStore.h"
-#include "PosTerminal.h"
+#include "PosTerminalScreen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,7 +61,7 @@ void run(int count)
     // Load and parse, as the terminal does it on opening (best of three).
     double loadMs = 1e9;
     for (int round = 0; round < 3; ++round) {
-        PosTerminal terminal;
+        PosTerminalScreen terminal;
         terminal.setToken(QStringLiteral("1|bench"));
         terminal.setBaseUrl(server.apiBase());
         QElapsedTimer clock;

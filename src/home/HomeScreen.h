@@ -1,27 +1,115 @@
 #pragma once
-// The cashier hub, opened from the launcher's "POS" card with the launcher's session values.
-// For now it only holds them; the hub's shift and sales overview comes later.
-#include <QObject>
+// The cashier hub: whether the shift is open, its figures and today's summary, kept fresh by a
+// silent refresh while the home tab is selected; it leads to the shift page, the terminal and
+// the kasbon page, and holds the shift history and the stock list as tabs.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
-class HomeScreen : public QObject
+#include <QCoroTask>
+
+#include "HubRules.h"
+#include "Pages.h"
+#include "SessionScreen.h"
+
+class HomeScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
-    Q_PROPERTY(QVariantMap user MEMBER m_user NOTIFY changed)
-    Q_PROPERTY(QVariantList assignments MEMBER m_assignments NOTIFY changed)
+    Q_INTERFACES(QQmlParserStatus)
+
+    // The API base the tabs are given.
+    Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY sessionChanged)
+    Q_PROPERTY(int selectedTab READ selectedTab NOTIFY tabChanged)
+    Q_PROPERTY(bool isLoadingShift READ isLoadingShift NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoadingSummary READ isLoadingSummary NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // The shift card.
+    Q_PROPERTY(bool hasShift READ hasShift NOTIFY shiftChanged)
+    Q_PROPERTY(bool isRestoShift READ restoShift NOTIFY shiftChanged)
+    Q_PROPERTY(QString shiftStartedAt READ shiftStartedAt NOTIFY shiftChanged)
+    Q_PROPERTY(QString shiftOpeningCash READ shiftOpeningCash NOTIFY shiftChanged) // "Rp 500.000"
+    Q_PROPERTY(QString shiftOrders READ shiftOrders NOTIFY shiftChanged)           // "12 Transaksi"
+    Q_PROPERTY(QString shiftSales READ shiftSales NOTIFY shiftChanged)
+    // The summary card.
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
+    Q_PROPERTY(QString summarySales READ summarySales NOTIFY summaryChanged)
+    Q_PROPERTY(QString summaryOrders READ summaryOrders NOTIFY summaryChanged)
+    Q_PROPERTY(QString summaryCashIn READ summaryCashIn NOTIFY summaryChanged)
+    Q_PROPERTY(QString summaryQrisIn READ summaryQrisIn NOTIFY summaryChanged)
+    Q_PROPERTY(bool showsKasbon READ showsKasbon NOTIFY sessionChanged)
 public:
-    explicit HomeScreen(QObject *parent = nullptr) : QObject(parent) {}
+    explicit HomeScreen(QObject *parent = nullptr);
+
+    QString baseUrl() const;
+    int selectedTab() const { return m_tab; }
+    bool isLoadingShift() const { return m_loadingShift; }
+    bool isLoadingSummary() const { return m_loadingSummary; }
+    bool isLoading() const { return m_loadingShift || m_loadingSummary; }
+    bool hasShift() const { return m_shift.has_value(); }
+    std::optional<QJsonObject> activeShift() const { return m_shift; }
+    bool restoShift() const;
+    QString shiftStartedAt() const;
+    QString shiftOpeningCash() const;
+    QString shiftOrders() const;
+    QString shiftSales() const;
+    bool hasSummary() const { return m_summary.has_value(); }
+    QString summarySales() const;
+    QString summaryOrders() const;
+    QString summaryCashIn() const;
+    QString summaryQrisIn() const;
+    bool showsKasbon() const;
+    bool refreshRunning() const { return m_refresh.isActive(); }
+
+    // Opening: stores the branch, loads and starts the silent refresh. Runs once; a view calls
+    // it when its properties are set.
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void saveBranchIdFromAssignments();
+    // Both loads with their indicators; `loaded` when both have ended.
+    Q_INVOKABLE void loadDashboardData();
+    Q_INVOKABLE void selectTab(int tab);
+    // "BUKA TERMINAL KASIR (POS)": the terminal in the mode stored for the shift.
+    Q_INVOKABLE void openTerminal();
+    // "Buka Shift" / "Kelola Shift".
+    Q_INVOKABLE void openShiftPage();
+    // "MODUL KAS BON & PIUTANG".
+    Q_INVOKABLE void openKasbon();
+
+    void classBegin() override {}
+    void componentComplete() override { open(); }
 
 signals:
-    void changed();
+    void tabChanged();
+    void loadingChanged();
+    void shiftChanged();
+    void summaryChanged();
+    void loaded();
+    // Every tick of the silent refresh, whichever tab is selected.
+    void refreshTicked();
+    // The view pushes `page` above the hub with the hub's session and `properties`.
+    void pageRequested(Pages::Page page, const QVariantMap &properties);
 
 private:
-    QString m_token;
-    QVariantMap m_user;
-    QVariantList m_assignments;
+    enum class Mode { WithIndicator, Silent };
+    QCoro::Task<void> fetchActiveShift(Mode mode);
+    QCoro::Task<void> fetchTodaySummary(Mode mode);
+    QCoro::Task<void> loadBoth();
+    void tick();
+    void setLoadingShift(bool v);
+    void setLoadingSummary(bool v);
+
+    QString token() const;
+    int m_tab = 0;
+    std::optional<QJsonObject> m_shift;
+    std::optional<TodaySummary> m_summary;
+    bool m_loadingShift = true;
+    bool m_loadingSummary = true;
+    bool m_opened = false;
+    QTimer m_refresh;
 };

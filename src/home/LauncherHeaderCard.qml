@@ -12,6 +12,8 @@ Item {
     property string roleLabel
     property string initial
     property string avatarUrl
+    // The avatar opens the profile.
+    signal avatarClicked()
     implicitHeight: 120
 
     RectangularGlow {
@@ -86,6 +88,12 @@ Item {
                     source: photo
                     visible: photo.status === Image.Ready
                     maskSource: Rectangle { width: photo.width; height: photo.height; radius: width / 2 }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    Accessible.name: "Profil Pengguna"
+                    onClicked: card.avatarClicked()
                 }
             }
 

@@ -10,7 +10,7 @@
 
 #include <QDebug>
 
-NuvHomeScreen::NuvHomeScreen(QObject *parent) : QObject(parent)
+NuvHomeScreen::NuvHomeScreen(QObject *parent) : SessionScreen(parent)
 {
     m_now = Clock::now();
     connect(&m_clock, &QTimer::timeout, this, &NuvHomeScreen::tick);
@@ -83,15 +83,7 @@ QString NuvHomeScreen::roleLabelOf(const QJsonArray &assignments)
 bool NuvHomeScreen::cloudModeFor(const std::optional<QString> &storedMode, bool storeReadable,
                                  const QString &apiBase)
 {
-    const QString base = apiBase.toLower();
-    if (!storeReadable)
-        return base.contains(QLatin1String("https://"));
-    if (storedMode == QLatin1String("offline"))
-        return false;
-    if (storedMode == QLatin1String("online"))
-        return true;
-    return base.contains(CloudServer::domain().toLower()) || base.contains(QLatin1String("cloud"))
-           || base.contains(QLatin1String("https://"));
+    return ::cloudModeFor(storedMode, storeReadable, apiBase);
 }
 
 QList<ModuleCard> NuvHomeScreen::moduleCardsFor(const QJsonArray &assignments, const QJsonObject &user)
@@ -109,23 +101,27 @@ QList<ModuleCard> NuvHomeScreen::moduleCardsFor(const QJsonArray &assignments, c
     return cards;
 }
 
-void NuvHomeScreen::setToken(const QString &v)
+QJsonObject NuvHomeScreen::user() const
 {
-    if (v == m_token)
-        return;
-    m_token = v;
-    emit givenChanged();
+    return session() ? session()->userRecord() : QJsonObject();
 }
 
-void NuvHomeScreen::setUser(const QVariantMap &v)
+QJsonArray NuvHomeScreen::assignments() const
 {
-    m_user = QJsonObject::fromVariantMap(v);
-    emit givenChanged();
+    return session() ? session()->assignments() : QJsonArray();
 }
 
-void NuvHomeScreen::setAssignments(const QVariantList &v)
+void NuvHomeScreen::sessionSet()
 {
-    m_assignments = QJsonArray::fromVariantList(v);
+    if (SessionContext *s = session()) {
+        connect(s, &SessionContext::userChanged, this, &NuvHomeScreen::givenChanged);
+        connect(s, &SessionContext::assignmentsChanged, this, &NuvHomeScreen::givenUpdated);
+    }
+    givenUpdated();
+}
+
+void NuvHomeScreen::givenUpdated()
+{
     emit givenChanged();
     emit localUserChanged(); // the branch caption reads the assignments first
     emit headerChanged();
@@ -161,12 +157,12 @@ QString NuvHomeScreen::avatarUrl() const
 
 QString NuvHomeScreen::branchName() const
 {
-    return branchNameOf(m_assignments, m_localUser);
+    return branchNameOf(assignments(), m_localUser);
 }
 
 QString NuvHomeScreen::roleLabel() const
 {
-    return roleLabelOf(m_assignments);
+    return roleLabelOf(assignments());
 }
 
 QString NuvHomeScreen::serverBadge() const
@@ -176,7 +172,7 @@ QString NuvHomeScreen::serverBadge() const
 
 QList<ModuleCard> NuvHomeScreen::cards() const
 {
-    return moduleCardsFor(m_assignments, m_user);
+    return moduleCardsFor(assignments(), user());
 }
 
 QVariantList NuvHomeScreen::cardList() const
@@ -195,7 +191,7 @@ void NuvHomeScreen::open()
     if (m_opened)
         return;
     m_opened = true;
-    m_localUser = m_user;
+    m_localUser = user();
     m_now = Clock::now();
     m_clock.start(timing().launcherClock);
     emit localUserChanged();
@@ -213,10 +209,7 @@ void NuvHomeScreen::tick()
 
 void NuvHomeScreen::checkServerMode()
 {
-    const LocalStore &store = LocalStore::instance();
-    const bool readable = store.isOpen();
-    const std::optional<QString> mode = readable ? store.getString(SessionKeys::serverMode) : std::nullopt;
-    const bool cloud = cloudModeFor(mode, readable, currentApiBaseUrl());
+    const bool cloud = storedCloudMode();
     if (cloud == m_isCloudMode)
         return;
     m_isCloudMode = cloud;
@@ -246,20 +239,16 @@ void NuvHomeScreen::reloadLocalUser()
 
 void NuvHomeScreen::openModule(const QString &key)
 {
-    if (key == QLatin1String("pos")) {
-        emit pageRequested(QStringLiteral("HomeView.qml"),
-                           {{QStringLiteral("token"), m_token},
-                            {QStringLiteral("user"), user()},
-                            {QStringLiteral("assignments"), assignments()}});
-    } else if (key == QLatin1String("attendance")) {
-        emit pageRequested(QStringLiteral("AttendanceHomeView.qml"), {});
-    } else if (key == QLatin1String("payslip")) {
-        emit pageRequested(QStringLiteral("PayslipView.qml"), {});
-    }
+    if (key == QLatin1String("pos"))
+        emit pageRequested(Pages::HomeScreen);
+    else if (key == QLatin1String("attendance"))
+        emit pageRequested(Pages::Attendance);
+    else if (key == QLatin1String("payslip"))
+        emit pageRequested(Pages::Payslip);
 }
 
 void NuvHomeScreen::logout()
 {
     m_clock.stop();
-    clearUserSession();
+    endSession(session());
 }

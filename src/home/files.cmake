@@ -1,6 +1,11 @@
 set(AREA_SOURCES
   NuvHomeScreen.h NuvHomeScreen.cpp
-  HomeScreen.h
+  HomeScreen.h HomeScreen.cpp
+  HubRules.h HubRules.cpp
+  ProfileScreen.h ProfileScreen.cpp
+  StockItem.h StockItem.cpp
+  StockListModel.h StockListModel.cpp
+  StockMonitoringScreen.h StockMonitoringScreen.cpp
 )
 set(AREA_QML
   NuvHomeView.qml
@@ -11,4 +16,11 @@ set(AREA_QML
   ModulePageHeader.qml
   NotBuiltNotice.qml
   HomeView.qml
+  HubInfoRow.qml
+  HubWideButton.qml
+  ProfileView.qml
+  ProfileRow.qml
+  ChangePasswordDialog.qml
+  StockMonitoringView.qml
+  StockItemCard.qml
 )

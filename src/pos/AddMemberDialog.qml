@@ -8,7 +8,7 @@ import QtQuick.Layouts
 Dialog {
     id: dialog
     objectName: "addMemberDialog"
-    property PosTerminal terminal
+    property PosTerminalScreen terminal
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 32)

@@ -8,7 +8,7 @@ import QtQuick.Layouts
 // the main button. Beside the catalog on wide windows, inside the cart sheet otherwise.
 Item {
     id: panel
-    property PosTerminal terminal
+    property PosTerminalScreen terminal
     property bool isSidePanel: true
     // The sheet closes after "Kosongkan" and before the main button's action.
     signal closeRequested()

@@ -8,7 +8,7 @@ import QtQuick.Layouts
 BottomSheet {
     id: sheet
     objectName: "employeePicker"
-    property PosTerminal terminal
+    property PosTerminalScreen terminal
     property string search: ""
     property var rows: []
     readonly property bool forLine: terminal ? terminal.pickerForLine : false

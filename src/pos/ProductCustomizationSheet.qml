@@ -8,7 +8,7 @@ import QtQuick.Layouts
 BottomSheet {
     id: sheet
     objectName: "customizationSheet"
-    property PosTerminal terminal
+    property PosTerminalScreen terminal
     readonly property var custom: terminal ? terminal.customization : ({})
 
     fixedHeight: Math.min(roomHeight, content.implicitHeight + 56)

@@ -3,10 +3,10 @@ set(AREA_SOURCES
   CatalogModels.h CatalogModels.cpp
   ClickSound.h ClickSound.cpp
   ProductPictures.h ProductPictures.cpp
-  PosTerminal.h PosTerminal.cpp
+  PosTerminalScreen.h PosTerminalScreen.cpp
 )
 set(AREA_QML
-  PosTerminalMainView.qml
+  PosTerminalView.qml
   PosChip.qml
   ProductTile.qml
   ProductPicture.qml

@@ -4,19 +4,19 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "ServerAddresses.h"
+#include "TokenVault.h"
+#include "SessionContext.h"
 
 #include <QDebug>
-#include <QVariant>
 
 QJsonObject userRecordFrom(const QJsonValue &v)
 {
     return v.isObject() ? v.toObject() : QJsonObject();
 }
 
-std::optional<StoredSession> readStoredSession()
+std::optional<StoredSession> readStoredSession(const std::optional<QString> &token)
 {
     LocalStore &store = LocalStore::instance();
-    const auto token = store.getString(SessionKeys::token);
     const auto userText = store.getString(SessionKeys::user);
     if (!token || !userText)
         return std::nullopt;
@@ -28,22 +28,23 @@ std::optional<StoredSession> readStoredSession()
     return s;
 }
 
-void clearUserSession()
+bool clearUserSession()
 {
+    // One statement: a crash or a refusal midway leaves the server and printer settings (and,
+    // at worst, the whole session) in place, never a half-cleared store.
     LocalStore &store = LocalStore::instance();
-    QList<std::pair<QString, QVariant>> kept;
-    for (const QString &key : SessionKeys::keptOnLogout) {
-        const QVariant v = store.value(key);
-        if (v.isValid() && !v.isNull())
-            kept.append({key, v});
-    }
-    store.clear();
-    for (const auto &[key, v] : kept) {
-        if (v.typeId() == QMetaType::QString)
-            store.setString(key, v.toString());
-        else
-            store.setInt(key, v.toLongLong());
-    }
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout);
+    TokenVault::instance().forget(); // checked and logged by the vault
+    if (!cleared)
+        qWarning() << "[session] the stored session could not be cleared";
+    return cleared;
+}
+
+bool endSession(SessionContext *session)
+{
+    if (session)
+        session->end();
+    return clearUserSession();
 }
 
 QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
@@ -74,4 +75,12 @@ QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
     } else if (!r.answered()) {
         qDebug().noquote() << "[session] Failed to cache business logo via download: " + r.error;
     }
+}
+
+bool storedCloudMode()
+{
+    const LocalStore &store = LocalStore::instance();
+    const bool readable = store.isOpen();
+    const std::optional<QString> mode = readable ? store.getString(SessionKeys::serverMode) : std::nullopt;
+    return cloudModeFor(mode, readable, currentApiBaseUrl());
 }

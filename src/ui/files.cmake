@@ -11,4 +11,5 @@ set(AREA_QML
   DesktopKeyboardWrapper.qml
   ElevatedCard.qml
   ShortcutGuideDialog.qml
+  PullToRefresh.qml
 )

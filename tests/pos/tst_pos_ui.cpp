@@ -3,13 +3,16 @@
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
-#include "PosTerminal.h"
+#include "PosTerminalScreen.h"
+#include "Pages.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
+#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,21 +39,23 @@ private slots:
     void narrowWindowCartSheetAndMember();
 
 private:
-    PosTerminal *openTerminal(UiHarness &ui, int mode, int width)
+    PosTerminalScreen *openTerminal(UiHarness &ui, int mode, int width)
     {
         ui.window()->setMinimumWidth(400);
         ui.window()->resize(width, 800);
+        // Opened through the page table, as the hub opens it.
+        session = std::make_unique<SessionContext>(SessionContext::Values{
+            token, QJsonObject{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}}, {}, std::nullopt, server.apiBase()});
+        QQmlEngine::setObjectOwnership(session.get(), QQmlEngine::CppOwnership);
         QVariant page;
-        const QVariantMap user{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}};
-        const QVariantMap props{{"token", token}, {"user", user}, {"baseUrl", server.apiBase()},
-                                {"shiftId", 5}, {"mode", mode}};
+        const QVariantMap props{{"session", QVariant::fromValue(session.get())}, {"shiftId", 5}, {"mode", mode}};
         QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
-                                  Q_ARG(QVariant, QStringLiteral("PosTerminalMainView.qml")), Q_ARG(QVariant, props));
+                                  Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
         QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
         if (!view)
             return nullptr;
-        auto *t = qvariant_cast<PosTerminal *>(view->property("terminal"));
-        if (!t || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))
+        auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+        if (!t || t->session() != session.get() || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))
             return nullptr;
         return t;
     }
@@ -71,6 +76,7 @@ private:
 
     FakeBusinessServer server;
     QString token;
+    std::unique_ptr<SessionContext> session;
 };
 
 void TestPosUi::sellWithCustomisationAndService()
@@ -78,7 +84,7 @@ void TestPosUi::sellWithCustomisationAndService()
     TestStore store;
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    PosTerminal *t = openTerminal(ui, 0, 1280);
+    PosTerminalScreen *t = openTerminal(ui, 0, 1280);
     QVERIFY(t);
     QVERIFY(ui.find("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
@@ -128,7 +134,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     TestStore store;
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    PosTerminal *t = openTerminal(ui, 1, 700);
+    PosTerminalScreen *t = openTerminal(ui, 1, 700);
     QVERIFY(t);
     QTRY_COMPARE(t->memberLabels().size(), 2);
     QVERIFY(!ui.isShown("cartSidePanel"));

@@ -2,7 +2,7 @@
 #include "CloudServer.h"
 #include "Json.h"
 #include "PosModels.h"
-#include "PosTerminal.h"
+#include "PosTerminalScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -191,7 +191,7 @@ private slots:
     void edits()
     {
         TestStore store;
-        PosTerminal t;
+        PosTerminalScreen t;
         const Product p = productFrom(R"({"id":4,"name":"Croissant","price":18000})");
         const Product q = productFrom(R"({"id":5,"name":"Roti","price":10000})");
         t.performAddToCart(p);
@@ -226,8 +226,8 @@ private slots:
     void confirmationMessages()
     {
         TestStore store;
-        PosTerminal t;
-        QSignalSpy snacks(&t, &PosTerminal::snackRequested);
+        PosTerminalScreen t;
+        QSignalSpy snacks(&t, &PosTerminalScreen::snackRequested);
         const Product p = productFrom(R"({"id":8,"name":"Potong Rambut Pria","price":35000})");
         t.performAddToCart(p);
         t.performAddToCart(p, std::nullopt, {}, {}, 11, QStringLiteral("Andi"));

@@ -4,9 +4,10 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoPos.h"
 #include "Json.h"
-#include "PosTerminal.h"
+#include "PosTerminalScreen.h"
 #include "ProductPictures.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -24,19 +25,18 @@ QString signIn(FakeBusinessServer &server)
 }
 
 // A terminal opened on the fake server, the way the view opens it.
-std::unique_ptr<PosTerminal> openTerminal(FakeBusinessServer &server, const QString &token, int mode = 0)
+std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, int mode = 0)
 {
-    auto t = std::make_unique<PosTerminal>();
-    t->setToken(token);
-    t->setUser(QVariantMap{{"id", 2}, {"branch_id", 1}});
-    t->setBaseUrl(server.apiBase());
+    auto t = std::make_unique<PosTerminalScreen>();
+    t->setSession(new SessionContext({token, QJsonObject{{"id", 2}, {"branch_id", 1}}, {}, std::nullopt, server.apiBase()},
+                                     t.get()));
     t->setShiftId(5);
-    t->setRestoMode(mode);
+    t->setMode(mode);
     t->open();
     return t;
 }
 
-bool waitLoaded(PosTerminal &t)
+bool waitLoaded(PosTerminalScreen &t)
 {
     return QTest::qWaitFor([&] { return !t.isLoading(); }, 5000);
 }
@@ -49,7 +49,7 @@ QStringList snackTexts(const QSignalSpy &spy)
     return out;
 }
 
-int rowOf(PosTerminal &t, const QString &name)
+int rowOf(PosTerminalScreen &t, const QString &name)
 {
     for (int r = 0; r < t.products()->rowCount(); ++r)
         if (t.products()->at(r)->name == name)
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(waitLoaded(*t));
         t->setSelectedCategory("Minuman");
         const int shown = t->products()->rowCount();
-        QSignalSpy snacks(t.get(), &PosTerminal::snackRequested);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
 
         const FakeResponse answers[] = {
             FakeResponse::html(200),
@@ -170,8 +170,8 @@ private slots:
             QJsonObject{{"id", 41}, {"name", "abc-01"}, {"sku", "X"}, {"price", 1}}}}}));
         t->refresh();
         QTRY_COMPARE(t->products()->products().size(), 2);
-        QSignalSpy snacks(t.get(), &PosTerminal::snackRequested);
-        QSignalSpy done(t.get(), &PosTerminal::retailEntryDone);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy done(t.get(), &PosTerminalScreen::retailEntryDone);
         const int clicks = ClickSound::playedCount();
         t->setSearchQuery(" abc-01 ");
         t->retailEnter(" abc-01 ");
@@ -207,8 +207,8 @@ private slots:
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
         QTRY_COMPARE(t->employeeCount(), 3);
-        QSignalSpy sheet(t.get(), &PosTerminal::customizationRequested);
-        QSignalSpy picker(t.get(), &PosTerminal::employeePickerRequested);
+        QSignalSpy sheet(t.get(), &PosTerminalScreen::customizationRequested);
+        QSignalSpy picker(t.get(), &PosTerminalScreen::employeePickerRequested);
 
         t->addToCartAt(rowOf(*t, "Kopi Susu Gula Aren"));
         QCOMPARE(sheet.size(), 1);
@@ -254,7 +254,7 @@ private slots:
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
         QTRY_VERIFY(!t->isLoadingEmployees());
-        QSignalSpy picker(t.get(), &PosTerminal::employeePickerRequested);
+        QSignalSpy picker(t.get(), &PosTerminalScreen::employeePickerRequested);
         server.on("GET", "/pos/employees", FakeResponse::ok(QJsonObject{{"employees", QJsonArray{QJsonObject{{"id", 1}, {"name", "Rina"}}}}}).delayed(100));
         t->addToCartAt(rowOf(*t, "Cuci Mobil Premium"));
         QCOMPARE(picker.size(), 0); // only once the list has come
@@ -282,8 +282,8 @@ private slots:
         QCOMPARE(t->selectedMemberIndex(), 0); // the first member when none was chosen
         if (answeredId >= 0)
             server.on("POST", "/contacts", FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", QString::number(answeredId)}}}}));
-        QSignalSpy snacks(t.get(), &PosTerminal::snackRequested);
-        QSignalSpy finished(t.get(), &PosTerminal::memberRegistrationFinished);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
 
         QVERIFY(!t->registerMember(" D ", ""));
         QCOMPARE(snackTexts(snacks), QStringList{"Nama minimal 2 karakter"});
@@ -321,8 +321,8 @@ private slots:
         const FakeResponse answers[] = {FakeResponse::json(201, QJsonObject{{"data", QJsonObject{{"id", 1}}}}),
                                         FakeResponse::fail(422, "Nomor sudah terdaftar"), FakeResponse::html(200)};
         server.on("POST", "/contacts", answers[kind]);
-        QSignalSpy snacks(t.get(), &PosTerminal::snackRequested);
-        QSignalSpy finished(t.get(), &PosTerminal::memberRegistrationFinished);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi", ""));
         QVERIFY(finished.wait(5000));
         QCOMPARE(snackTexts(snacks), QStringList{message});

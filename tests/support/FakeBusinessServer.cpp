@@ -13,6 +13,7 @@
 
 QByteArray fakeDemoAvatarPng(); // FakeDemoData.cpp
 void loadDemoPos(FakeBusinessServer &server, const QJsonObject &data); // FakeDemoPos.cpp
+void loadDemoOwnerRoutes(FakeBusinessServer &server); // FakeDemoOwner.cpp
 
 namespace {
 
@@ -230,6 +231,15 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return headers.value(name.toLower());
 }
 
+const RecordedPart *RecordedRequest::part(const QString &name) const
+{
+    for (const RecordedPart &p : parts) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
 QString RecordedRequest::queryValue(const QString &key) const
 {
     for (const auto &[k, v] : query) {
@@ -405,6 +415,7 @@ RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) co
     }
 
     r.body = request.body();
+    r.parts = multipartParts(r.header("content-type"), r.body);
     r.json = QJsonValue(QJsonValue::Undefined);
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
@@ -412,7 +423,6 @@ RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) co
         r.json = doc.object();
     else if (err.error == QJsonParseError::NoError && doc.isArray())
         r.json = doc.array();
-    r.parts = multipartParts(r.header("content-type"), r.body);
     return r;
 }
 
@@ -550,9 +560,13 @@ void FakeBusinessServer::loadDemoData()
                                              {QStringLiteral("shift"), QJsonValue()}})));
     on("GET", QStringLiteral("/orders/summary"), signedIn(FakeResponse::ok(data.value(QLatin1String("today_summary")))));
 
+    loadDemoAttendance();
+
     onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
     onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));
     loadDemoPos(*this, data);
+    loadDemoOwnerRoutes(*this);
+    loadDemoHub();
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

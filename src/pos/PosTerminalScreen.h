@@ -6,6 +6,7 @@
 #include "CatalogModels.h"
 #include "LatestOnly.h"
 #include "PosModels.h"
+#include "SessionScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,16 +20,14 @@
 
 class ProductPictures;
 
-class PosTerminal : public QObject
+class PosTerminalScreen : public SessionScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    // What the terminal is opened with.
-    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY givenChanged)
-    Q_PROPERTY(QVariantMap user READ user WRITE setUser NOTIFY givenChanged)
-    Q_PROPERTY(QString baseUrl READ baseUrl WRITE setBaseUrl NOTIFY givenChanged)
+    // What the terminal is opened with, besides the session: the shift and the POS mode
+    // (0 Walk-in, 1 Resto, 2 Retail).
     Q_PROPERTY(qint64 shiftId READ shiftId WRITE setShiftId NOTIFY givenChanged)
-    Q_PROPERTY(int restoMode READ restoMode WRITE setRestoMode NOTIFY givenChanged)
+    Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY givenChanged)
 
     Q_PROPERTY(int currentRestoMode READ currentRestoMode NOTIFY modeChanged)
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY modeChanged)
@@ -64,19 +63,13 @@ class PosTerminal : public QObject
     Q_PROPERTY(QString customerType READ customerType WRITE setCustomerType NOTIFY membersChanged)
     Q_PROPERTY(QString walkinName READ walkinName WRITE setWalkinName NOTIFY walkinNameChanged)
 public:
-    explicit PosTerminal(QObject *parent = nullptr);
-    ~PosTerminal() override;
+    explicit PosTerminalScreen(QObject *parent = nullptr);
+    ~PosTerminalScreen() override;
 
-    QString token() const { return m_token; }
-    void setToken(const QString &v);
-    QVariantMap user() const { return m_user.toVariantMap(); }
-    void setUser(const QVariantMap &v);
-    QString baseUrl() const { return m_baseUrl; }
-    void setBaseUrl(const QString &v);
     qint64 shiftId() const { return m_shiftId; }
     void setShiftId(qint64 v);
-    int restoMode() const { return m_restoMode; }
-    void setRestoMode(int v);
+    int mode() const { return m_mode; }
+    void setMode(int v);
 
     int currentRestoMode() const { return m_currentMode; }
     QString modeLabel() const { return pos::modeLabel(m_currentMode); }
@@ -203,12 +196,12 @@ private:
     void applyFilter();
     void setLoading(bool on);
     void snack(const QString &message, const QString &kind, const QString &icon, int durationMs, bool queued = false);
+    // The session's bearer token and server; empty without a session.
+    QString token() const;
+    QString baseUrl() const { return sessionApiBase(); }
 
-    QString m_token;
-    QJsonObject m_user;
-    QString m_baseUrl;
     qint64 m_shiftId = 0;
-    int m_restoMode = 0;
+    int m_mode = 0;
     int m_currentMode = 0;
 
     ProductListModel *m_products;

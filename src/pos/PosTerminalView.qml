@@ -9,22 +9,18 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "posTerminalView"
-    property string token
-    property var user: ({})
-    property string baseUrl
+    property SessionContext session
     property int shiftId: 0
     property int mode: 0
     readonly property alias terminal: terminal
     readonly property real windowWidth: ApplicationWindow.window ? ApplicationWindow.window.width : width
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth)
 
-    PosTerminal {
+    PosTerminalScreen {
         id: terminal
-        token: page.token
-        user: page.user
-        baseUrl: page.baseUrl
+        session: page.session
         shiftId: page.shiftId
-        restoMode: page.mode
+        mode: page.mode
         onCustomizationRequested: customizationSheet.open()
         onEmployeePickerRequested: employeePicker.open()
         onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }

@@ -1,4 +1,4 @@
-#include "PosTerminal.h"
+#include "PosTerminalScreen.h"
 
 #include "ApiClient.h"
 #include "ClickSound.h"
@@ -25,8 +25,8 @@ const QString kMemberNetworkError = QStringLiteral("Kesalahan jaringan saat mena
 
 } // namespace
 
-PosTerminal::PosTerminal(QObject *parent)
-    : QObject(parent), m_products(new ProductListModel(this)), m_cart(new CartListModel(this)),
+PosTerminalScreen::PosTerminalScreen(QObject *parent)
+    : SessionScreen(parent), m_products(new ProductListModel(this)), m_cart(new CartListModel(this)),
       m_pictures(new ProductPictures(this))
 {
     const auto source = [this](const Product &p) { return m_pictures->sourceFor(p); };
@@ -36,42 +36,29 @@ PosTerminal::PosTerminal(QObject *parent)
         m_products->picturesChanged(ids);
         m_cart->picturesChanged();
     });
-    connect(m_cart, &CartListModel::linesChanged, this, &PosTerminal::totalsChanged);
+    connect(m_cart, &CartListModel::linesChanged, this, &PosTerminalScreen::totalsChanged);
 }
 
-PosTerminal::~PosTerminal() = default;
+PosTerminalScreen::~PosTerminalScreen() = default;
 
-void PosTerminal::setToken(const QString &v)
+QString PosTerminalScreen::token() const
 {
-    m_token = v;
-    emit givenChanged();
+    return session() ? session()->token() : QString();
 }
 
-void PosTerminal::setUser(const QVariantMap &v)
-{
-    m_user = QJsonObject::fromVariantMap(v);
-    emit givenChanged();
-}
-
-void PosTerminal::setBaseUrl(const QString &v)
-{
-    m_baseUrl = v;
-    emit givenChanged();
-}
-
-void PosTerminal::setShiftId(qint64 v)
+void PosTerminalScreen::setShiftId(qint64 v)
 {
     m_shiftId = v;
     emit givenChanged();
 }
 
-void PosTerminal::setRestoMode(int v)
+void PosTerminalScreen::setMode(int v)
 {
-    m_restoMode = v;
+    m_mode = v;
     emit givenChanged();
 }
 
-void PosTerminal::setSelectedCategory(const QString &c)
+void PosTerminalScreen::setSelectedCategory(const QString &c)
 {
     if (c == m_selectedCategory)
         return;
@@ -79,7 +66,7 @@ void PosTerminal::setSelectedCategory(const QString &c)
     applyFilter();
 }
 
-void PosTerminal::setSearchQuery(const QString &q)
+void PosTerminalScreen::setSearchQuery(const QString &q)
 {
     if (q == m_searchQuery)
         return;
@@ -87,13 +74,13 @@ void PosTerminal::setSearchQuery(const QString &q)
     applyFilter();
 }
 
-void PosTerminal::applyFilter()
+void PosTerminalScreen::applyFilter()
 {
     m_products->applyFilter(m_selectedCategory, m_searchQuery);
     emit filterChanged();
 }
 
-void PosTerminal::setLoading(bool on)
+void PosTerminalScreen::setLoading(bool on)
 {
     if (m_isLoading == on)
         return;
@@ -101,53 +88,55 @@ void PosTerminal::setLoading(bool on)
     emit loadingChanged();
 }
 
-pos::CartTotals PosTerminal::totals() const
+pos::CartTotals PosTerminalScreen::totals() const
 {
     return pos::cartTotals(m_cart->lines(), m_discountValue, m_discountType);
 }
 
-QString PosTerminal::subtotalText() const { return rp(totals().subtotal); }
+QString PosTerminalScreen::subtotalText() const { return rp(totals().subtotal); }
 
-QString PosTerminal::discountText() const
+QString PosTerminalScreen::discountText() const
 {
     const Money d = totals().discount;
     return d.isPositive() ? QStringLiteral("-") + rp(d) : QStringLiteral("Rp 0");
 }
 
-bool PosTerminal::hasDiscount() const { return totals().discount.isPositive(); }
-QString PosTerminal::taxText() const { return rp(totals().tax); }
-QString PosTerminal::totalText() const { return rp(totals().total); }
+bool PosTerminalScreen::hasDiscount() const { return totals().discount.isPositive(); }
+QString PosTerminalScreen::taxText() const { return rp(totals().tax); }
+QString PosTerminalScreen::totalText() const { return rp(totals().total); }
 
-void PosTerminal::setDiscountValue(double v)
+void PosTerminalScreen::setDiscountValue(double v)
 {
     m_discountValue = v;
     emit totalsChanged();
 }
 
-void PosTerminal::setDiscountType(const QString &t)
+void PosTerminalScreen::setDiscountType(const QString &t)
 {
     m_discountType = t;
     emit totalsChanged();
 }
 
-QString PosTerminal::actionLabel() const
+QString PosTerminalScreen::actionLabel() const
 {
     // Table orders come with the Resto mode; until then every mode pays here.
     return QStringLiteral("Lanjutkan Pembayaran");
 }
 
-std::optional<qint64> PosTerminal::branchId() const
+std::optional<qint64> PosTerminalScreen::branchId() const
 {
-    if (const auto stored = LocalStore::instance().getInt(SessionKeys::branchId))
-        return stored;
-    return json::wholeOpt(m_user.value(QLatin1String("branch_id")));
+    if (!session())
+        return std::nullopt;
+    if (const auto chosen = session()->branchId())
+        return chosen;
+    return session()->user().branchId;
 }
 
-void PosTerminal::open()
+void PosTerminalScreen::open()
 {
-    m_currentMode = m_restoMode;
+    m_currentMode = m_mode;
     emit modeChanged();
-    m_pictures->setServer(m_baseUrl, m_token);
+    m_pictures->setServer(baseUrl(), token());
     m_pictures->attachTo(this);
     loadLogo(false);
     fetchProducts(false);
@@ -155,28 +144,30 @@ void PosTerminal::open()
     fetchPosEmployees();
 }
 
-void PosTerminal::refresh()
+void PosTerminalScreen::refresh()
 {
     fetchProducts(true);
     loadLogo(true);
 }
 
-QCoro::Task<void> PosTerminal::loadLogo(bool force)
+QCoro::Task<void> PosTerminalScreen::loadLogo(bool force)
 {
-    const auto logo = co_await guarded(this, ReceiptLogo::loadCachedLogo(m_baseUrl, m_token, force));
+    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+    const QString base = baseUrl(), bearer = token();
+    const auto logo = co_await guarded(this, ReceiptLogo::loadCachedLogo(base, bearer, force));
     if (logo)
         m_logo = *logo;
 }
 
-QCoro::Task<void> PosTerminal::fetchProducts(bool forceRefreshImages)
+QCoro::Task<void> PosTerminalScreen::fetchProducts(bool forceRefreshImages)
 {
     // A refresh may overlap the load before it: the newest answer wins.
     const auto load = m_productLoads.start();
     setLoading(true);
     ApiRequest req;
-    req.base = m_baseUrl;
+    req.base = baseUrl();
     req.path = QStringLiteral("/products");
-    req.token = m_token;
+    req.token = token();
     req.timeoutMs = timing().request;
     if (const auto branch = branchId()) {
         const QString id = QString::number(*branch);
@@ -217,14 +208,14 @@ QCoro::Task<void> PosTerminal::fetchProducts(bool forceRefreshImages)
     m_pictures->catalogLoaded(m_products->products(), forceRefreshImages);
 }
 
-QCoro::Task<void> PosTerminal::fetchPosEmployees()
+QCoro::Task<void> PosTerminalScreen::fetchPosEmployees()
 {
     ++m_loadingEmployees;
     emit employeesChanged();
     ApiRequest req;
-    req.base = m_baseUrl;
+    req.base = baseUrl();
     req.path = QStringLiteral("/pos/employees");
-    req.token = m_token;
+    req.token = token();
     req.timeoutMs = timing().employeeList;
     if (const auto branch = branchId()) {
         req.query.append({QStringLiteral("branch_id"), QString::number(*branch)});
@@ -250,28 +241,29 @@ QCoro::Task<void> PosTerminal::fetchPosEmployees()
     emit employeesChanged();
 }
 
-void PosTerminal::reloadEmployees()
+void PosTerminalScreen::reloadEmployees()
 {
     fetchPosEmployees();
 }
 
-QCoro::Task<void> PosTerminal::fetchContacts()
+QCoro::Task<void> PosTerminalScreen::fetchContacts()
 {
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_baseUrl, QStringLiteral("/contacts"),
-                                                                         m_token, {}, timing().request, this));
+    const QString base = baseUrl(), bearer = token();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/contacts"),
+                                                                         bearer, {}, timing().request, this));
     if (r.ok() && r.data().isArray()) {
         m_contacts = r.data().toArray();
         emit membersChanged();
     }
 }
 
-void PosTerminal::addToCartAt(int row)
+void PosTerminalScreen::addToCartAt(int row)
 {
     if (const Product *p = m_products->at(row))
         addToCart(*p);
 }
 
-void PosTerminal::addToCart(const Product &p)
+void PosTerminalScreen::addToCart(const Product &p)
 {
     if (p.needsCustomization()) {
         m_custom = p;
@@ -291,13 +283,13 @@ void PosTerminal::addToCart(const Product &p)
     performAddToCart(p);
 }
 
-QCoro::Task<void> PosTerminal::loadEmployeesThenPick(Product p)
+QCoro::Task<void> PosTerminalScreen::loadEmployeesThenPick(Product p)
 {
     co_await guarded(this, fetchPosEmployees());
     openEmployeePicker(p, std::nullopt, {}, QString());
 }
 
-void PosTerminal::performAddToCart(const Product &p, const std::optional<ProductVariant> &variant,
+void PosTerminalScreen::performAddToCart(const Product &p, const std::optional<ProductVariant> &variant,
                                    const QList<ProductAddon> &addons, const QString &notes,
                                    std::optional<qint64> employeeId, const std::optional<QString> &employeeName)
 {
@@ -310,7 +302,7 @@ void PosTerminal::performAddToCart(const Product &p, const std::optional<Product
               2000);
 }
 
-void PosTerminal::retailEnter(const QString &text)
+void PosTerminalScreen::retailEnter(const QString &text)
 {
     if (m_currentMode != 2)
         return;
@@ -331,7 +323,7 @@ void PosTerminal::retailEnter(const QString &text)
     snack(QStringLiteral("Ditambahkan: ") + p.name, QStringLiteral("accent"), QStringLiteral("check"), 1000, true);
 }
 
-QVariantMap PosTerminal::customization() const
+QVariantMap PosTerminalScreen::customization() const
 {
     if (!m_custom)
         return {};
@@ -355,7 +347,7 @@ QVariantMap PosTerminal::customization() const
             {QStringLiteral("priceText"), rp(pos::itemPrice(p, m_customVariant, m_customAddons))}};
 }
 
-void PosTerminal::chooseVariant(int index)
+void PosTerminalScreen::chooseVariant(int index)
 {
     if (!m_custom || index < 0 || index >= m_custom->variants.size())
         return;
@@ -363,7 +355,7 @@ void PosTerminal::chooseVariant(int index)
     emit customizationChanged();
 }
 
-void PosTerminal::toggleAddon(int index, bool ticked)
+void PosTerminalScreen::toggleAddon(int index, bool ticked)
 {
     if (!m_custom || index < 0 || index >= m_custom->addons.size())
         return;
@@ -374,7 +366,7 @@ void PosTerminal::toggleAddon(int index, bool ticked)
     emit customizationChanged();
 }
 
-void PosTerminal::confirmCustomization(const QString &notes)
+void PosTerminalScreen::confirmCustomization(const QString &notes)
 {
     if (!m_custom)
         return;
@@ -391,7 +383,7 @@ void PosTerminal::confirmCustomization(const QString &notes)
         performAddToCart(p, variant, addons, notes.trimmed());
 }
 
-void PosTerminal::openEmployeePicker(const Product &p, const std::optional<ProductVariant> &variant,
+void PosTerminalScreen::openEmployeePicker(const Product &p, const std::optional<ProductVariant> &variant,
                                      const QList<ProductAddon> &addons, const QString &notes)
 {
     m_pending = PendingLine{p, variant, addons, notes};
@@ -400,7 +392,7 @@ void PosTerminal::openEmployeePicker(const Product &p, const std::optional<Produ
     emit employeePickerRequested();
 }
 
-QString PosTerminal::pickerTitle() const
+QString PosTerminalScreen::pickerTitle() const
 {
     if (m_editRow >= 0 && m_editRow < m_cart->lines().size())
         return QStringLiteral("Item: ") + m_cart->lines().at(m_editRow).product.name;
@@ -409,14 +401,14 @@ QString PosTerminal::pickerTitle() const
     return {};
 }
 
-qint64 PosTerminal::pickerCurrentEmployee() const
+qint64 PosTerminalScreen::pickerCurrentEmployee() const
 {
     if (m_editRow >= 0 && m_editRow < m_cart->lines().size())
         return m_cart->lines().at(m_editRow).employeeId.value_or(-1);
     return -1;
 }
 
-QVariantList PosTerminal::employeesFor(const QString &search) const
+QVariantList PosTerminalScreen::employeesFor(const QString &search) const
 {
     QVariantList out;
     for (const auto &e : m_employees) {
@@ -431,7 +423,7 @@ QVariantList PosTerminal::employeesFor(const QString &search) const
     return out;
 }
 
-void PosTerminal::pickEmployee(qint64 id)
+void PosTerminalScreen::pickEmployee(qint64 id)
 {
     if (!m_pending)
         return;
@@ -449,7 +441,7 @@ void PosTerminal::pickEmployee(qint64 id)
     performAddToCart(line.product, line.variant, line.addons, line.notes, empId, empName);
 }
 
-void PosTerminal::editLineEmployee(int row)
+void PosTerminalScreen::editLineEmployee(int row)
 {
     if (row < 0 || row >= m_cart->lines().size())
         return;
@@ -459,7 +451,7 @@ void PosTerminal::editLineEmployee(int row)
     emit employeePickerRequested();
 }
 
-void PosTerminal::setLineEmployee(qint64 id)
+void PosTerminalScreen::setLineEmployee(qint64 id)
 {
     const int row = m_editRow;
     m_editRow = -1;
@@ -484,25 +476,25 @@ void PosTerminal::setLineEmployee(qint64 id)
     }
 }
 
-void PosTerminal::increment(int row)
+void PosTerminalScreen::increment(int row)
 {
     m_cart->increment(row);
 }
 
-void PosTerminal::decrement(int row)
+void PosTerminalScreen::decrement(int row)
 {
     m_cart->decrement(row);
     if (m_cart->lines().isEmpty() && m_discountValue != 0)
         setDiscountValue(0);
 }
 
-void PosTerminal::clearCart()
+void PosTerminalScreen::clearCart()
 {
     // The discount and the customer choice stay for the next sale.
     m_cart->clear();
 }
 
-void PosTerminal::requestCheckout()
+void PosTerminalScreen::requestCheckout()
 {
     if (m_cart->lines().isEmpty()) {
         snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
@@ -511,7 +503,7 @@ void PosTerminal::requestCheckout()
     emit checkoutRequested();
 }
 
-QStringList PosTerminal::memberLabels() const
+QStringList PosTerminalScreen::memberLabels() const
 {
     QStringList out;
     for (const QJsonValue &c : m_contacts)
@@ -519,14 +511,14 @@ QStringList PosTerminal::memberLabels() const
     return out;
 }
 
-int PosTerminal::selectedMemberIndex() const
+int PosTerminalScreen::selectedMemberIndex() const
 {
     if (!m_selectedMember)
         return -1;
     return int(pos::memberIndexById(m_contacts, m_selectedMember->value(QLatin1String("id"))));
 }
 
-void PosTerminal::setCustomerType(const QString &t)
+void PosTerminalScreen::setCustomerType(const QString &t)
 {
     m_customerType = t;
     if (t == QLatin1String("member") && !m_selectedMember && !m_contacts.isEmpty())
@@ -534,7 +526,7 @@ void PosTerminal::setCustomerType(const QString &t)
     emit membersChanged();
 }
 
-void PosTerminal::setWalkinName(const QString &n)
+void PosTerminalScreen::setWalkinName(const QString &n)
 {
     if (n == m_walkinName)
         return;
@@ -542,7 +534,7 @@ void PosTerminal::setWalkinName(const QString &n)
     emit walkinNameChanged();
 }
 
-void PosTerminal::selectMember(int index)
+void PosTerminalScreen::selectMember(int index)
 {
     if (index < 0 || index >= m_contacts.size())
         return;
@@ -550,7 +542,7 @@ void PosTerminal::selectMember(int index)
     emit membersChanged();
 }
 
-bool PosTerminal::registerMember(const QString &name, const QString &phone)
+bool PosTerminalScreen::registerMember(const QString &name, const QString &phone)
 {
     if (name.trimmed().size() < 2) {
         snack(QStringLiteral("Nama minimal 2 karakter"), QStringLiteral("plain"), QString(), 4000);
@@ -560,17 +552,18 @@ bool PosTerminal::registerMember(const QString &name, const QString &phone)
     return true;
 }
 
-QCoro::Task<void> PosTerminal::registerThenRefresh(QString name, QString phone)
+QCoro::Task<void> PosTerminalScreen::registerThenRefresh(QString name, QString phone)
 {
     co_await guarded(this, addNewMember(name, phone));
     emit memberRegistrationFinished();
 }
 
-QCoro::Task<void> PosTerminal::addNewMember(QString name, QString phone)
+QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
 {
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}};
-    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(m_baseUrl, QStringLiteral("/contacts"),
-                                                                              m_token, body, timing().request, this));
+    const QString base = baseUrl(), bearer = token();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(base, QStringLiteral("/contacts"),
+                                                                              bearer, body, timing().request, this));
     if (!r.answered()) {
         showError(kMemberNetworkError);
         co_return;
@@ -595,17 +588,17 @@ QCoro::Task<void> PosTerminal::addNewMember(QString name, QString phone)
     emit membersChanged();
 }
 
-void PosTerminal::showError(const QString &message)
+void PosTerminalScreen::showError(const QString &message)
 {
     snack(message, QStringLiteral("error"), QStringLiteral("warning"), 4000);
 }
 
-void PosTerminal::showSuccess(const QString &message)
+void PosTerminalScreen::showSuccess(const QString &message)
 {
     snack(message, QStringLiteral("success"), QStringLiteral("check"), 4000);
 }
 
-void PosTerminal::snack(const QString &message, const QString &kind, const QString &icon, int durationMs, bool queued)
+void PosTerminalScreen::snack(const QString &message, const QString &kind, const QString &icon, int durationMs, bool queued)
 {
     emit snackRequested(message, kind, icon, durationMs, queued);
 }

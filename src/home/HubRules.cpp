@@ -1,0 +1,54 @@
+#include "HubRules.h"
+#include "Json.h"
+
+std::optional<qint64> hubBranchId(const QJsonArray &assignments, const QJsonObject &user)
+{
+    for (const QJsonValue &a : assignments) {
+        if (!a.isObject())
+            continue;
+        const QJsonObject o = a.toObject();
+        const QJsonValue permissions = o.value(QLatin1String("permissions"));
+        if (!permissions.isArray())
+            continue;
+        const QJsonArray list = permissions.toArray();
+        const bool pos = std::any_of(list.begin(), list.end(), [](const QJsonValue &p) {
+            return p.isString() && p.toString().toLower().startsWith(QLatin1String("pos."));
+        });
+        if (!pos)
+            continue;
+        // An id that is no whole number is passed over: the next assignment may hold one.
+        if (const auto id = json::wholeOpt(o.value(QLatin1String("branch_id"))))
+            return id;
+    }
+    return json::wholeOpt(user.value(QLatin1String("branch_id")));
+}
+
+int terminalModeFor(std::optional<qint64> storedMode, bool restoShift)
+{
+    if (storedMode && *storedMode != -1)
+        return static_cast<int>(*storedMode);
+    return restoShift ? 1 : 0;
+}
+
+TodaySummary readTodaySummary(const QJsonObject &data)
+{
+    TodaySummary s;
+    s.sales = json::money(json::first(data, {"total_sales", "total_revenue"}));
+    bool ok = false;
+    const qint64 orders = json::text(data.value(QLatin1String("total_orders"))).trimmed().toLongLong(&ok);
+    s.orders = ok ? orders : 0;
+    s.cashIn = json::money(data.value(QLatin1String("total_cash_in")));
+    s.qrisIn = json::money(data.value(QLatin1String("total_qris_in")));
+    return s;
+}
+
+ShiftCardRows readShiftCard(const QJsonObject &shift)
+{
+    ShiftCardRows r;
+    const QJsonValue started = json::first(shift, {"started_at", "opened_at"});
+    r.startedAt = json::isPresent(started) ? json::text(started) : QStringLiteral("-");
+    r.openingCash = json::money(json::first(shift, {"starting_cash", "open_cash"}));
+    r.orders = json::text(shift.value(QLatin1String("total_orders")), QStringLiteral("0"));
+    r.sales = json::money(shift.value(QLatin1String("total_sales")));
+    return r;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The cashier hub's rules over the session and the server's answers, free of any screen.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "Money.h"
+
+// The branch the point of sale works for: the first map assignment holding a permission that
+// begins with "pos." (any case) and a whole "branch_id", else the user's whole "branch_id".
+std::optional<qint64> hubBranchId(const QJsonArray &assignments, const QJsonObject &user);
+
+// The POS mode the terminal opens in: the stored mode for the shift, else (none stored, or a
+// stored -1) 1 for a restaurant shift and 0 for any other.
+int terminalModeFor(std::optional<qint64> storedMode, bool restoShift);
+
+// Today's figures as the hub shows them.
+struct TodaySummary {
+    Money sales;      // "total_sales", else "total_revenue"
+    qint64 orders = 0; // "total_orders" when it is an integer text
+    Money cashIn;     // "total_cash_in"
+    Money qrisIn;     // "total_qris_in"
+    bool operator==(const TodaySummary &) const = default;
+};
+TodaySummary readTodaySummary(const QJsonObject &data);
+
+// The rows of the shift card.
+struct ShiftCardRows {
+    QString startedAt;  // "started_at", else "opened_at", else "-", as sent
+    Money openingCash;  // "starting_cash", else "open_cash"
+    QString orders;     // "total_orders" as sent, "0" when missing
+    Money sales;        // "total_sales"
+};
+ShiftCardRows readShiftCard(const QJsonObject &shift);

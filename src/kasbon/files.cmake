@@ -1,0 +1,6 @@
+set(AREA_SOURCES
+  KasbonHomeScreen.h
+)
+set(AREA_QML
+  KasbonHomeView.qml
+)

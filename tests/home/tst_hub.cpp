@@ -1,0 +1,329 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "FakeDemoHub.h"
+#include "HomeScreen.h"
+#include "Json.h"
+#include "Session.h"
+#include "SessionContext.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+QVariantList assignmentsAt(int branch)
+{
+    return QJsonArray{QJsonObject{{"branch_id", branch}, {"permissions", QJsonArray{"pos.sell", "pos.kasbon"}}}}
+        .toVariantList();
+}
+
+} // namespace
+
+// The cashier hub against the fake server.
+class TestHub : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init()
+    {
+        server.reset();
+        timing() = Timing{};
+        timing().hubRefresh = 60 * 1000; // ticks only where a test asks for them
+        setCurrentApiBaseUrl(server.apiBase());
+        server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(QJsonObject{{"total_sales", 0}}));
+    }
+
+    void restaurantShiftIsMarked_data();
+    void restaurantShiftIsMarked();
+    void shiftWithoutWholeIdIsNotMarked();
+    void terminalMode_data();
+    void terminalMode();
+    void shiftCardAndSummary();
+    void failedLoadKeepsWhatWasShown();
+    void ticksLoadOnlyOnTheHomeTab();
+    void closingEndsTicksAndLoads();
+    void branchIsStoredOnOpening();
+    void shiftPageGetsTheShift();
+
+private:
+    std::unique_ptr<HomeScreen> openHub(const QVariantList &assignments = assignmentsAt(1))
+    {
+        auto hub = std::make_unique<HomeScreen>();
+        hub->setSession(session(assignments, QJsonObject{{"id", 2}, {"branch_id", 1}}));
+        QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+        hub->open();
+        if (!loaded.wait(5000))
+            qWarning("the hub's first load did not end");
+        return hub;
+    }
+    // A session that lives as long as the test function's hubs.
+    SessionContext *session(const QVariantList &assignments, const QJsonObject &user = {})
+    {
+        sessions.emplace_back(std::make_unique<SessionContext>(SessionContext::Values{
+            QStringLiteral("1|token"), user, QJsonArray::fromVariantList(assignments), std::nullopt, server.apiBase()}));
+        return sessions.back().get();
+    }
+    void serveShift(const std::optional<QJsonObject> &shift)
+    {
+        server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(shift));
+    }
+
+    FakeBusinessServer server;
+    std::vector<std::unique_ptr<SessionContext>> sessions;
+};
+
+void TestHub::restaurantShiftIsMarked_data()
+{
+    QTest::addColumn<QJsonValue>("restoMode");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("true") << QJsonValue(true) << true;
+    QTest::newRow("1") << QJsonValue(1) << true;
+    QTest::newRow("text 1") << QJsonValue("1") << true;
+    QTest::newRow("text true") << QJsonValue("true") << true;
+    QTest::newRow("TRUE is not") << QJsonValue("TRUE") << false;
+    QTest::newRow("0") << QJsonValue(0) << false;
+}
+
+void TestHub::restaurantShiftIsMarked()
+{
+    QFETCH(QJsonValue, restoMode);
+    QFETCH(bool, marked);
+    TestStore store;
+    store->setInt(QStringLiteral("active_resto_mode_42"), 0); // the terminal chose walk-in
+    serveShift(fakehub::shift(42, restoMode));
+    auto hub = openHub();
+    QVERIFY(hub->hasShift());
+    QCOMPARE(hub->restoShift(), marked);
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_42")), std::optional<qint64>(marked ? 1 : 0));
+
+    if (!marked)
+        return;
+    // Every successful load marks again, the silent ones too.
+    hub.reset();
+    timing().hubRefresh = 40;
+    hub = openHub();
+    store->setInt(QStringLiteral("active_resto_mode_42"), 0);
+    QSignalSpy shiftChanged(hub.get(), &HomeScreen::shiftChanged);
+    QVERIFY(shiftChanged.wait(5000));
+    QVERIFY(!hub->isLoadingShift());
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_42")), std::optional<qint64>(1));
+}
+
+void TestHub::shiftWithoutWholeIdIsNotMarked()
+{
+    TestStore store;
+    store->setInt(QStringLiteral("active_resto_mode_SH-42"), 2);
+    serveShift(fakehub::shift(QStringLiteral("SH-42"), true));
+    auto hub = openHub();
+    QVERIFY(hub->restoShift());
+    QStringList marks = store->keys().filter(QStringLiteral("active_resto_mode_"));
+    QCOMPARE(marks, QStringList{QStringLiteral("active_resto_mode_SH-42")});
+
+    QSignalSpy pages(hub.get(), &HomeScreen::pageRequested);
+    hub->openTerminal();
+    QCOMPARE(pages.size(), 1);
+    const QVariantMap props = pages.at(0).at(1).toMap();
+    QCOMPARE(props.value("shiftId").toLongLong(), 0);
+    QCOMPARE(props.value("mode").toInt(), 1); // the shift's own flag, not the text key's 2
+}
+
+void TestHub::terminalMode_data()
+{
+    QTest::addColumn<QJsonValue>("restoMode");
+    QTest::addColumn<int>("stored"); // -99: nothing stored
+    QTest::addColumn<int>("mode");
+    QTest::newRow("walk-in, nothing stored") << QJsonValue(0) << -99 << 0;
+    QTest::newRow("walk-in, 2 stored") << QJsonValue(0) << 2 << 2;
+    QTest::newRow("walk-in, -1 stored") << QJsonValue(0) << -1 << 0;
+    QTest::newRow("resto, 0 stored: marked again") << QJsonValue("true") << 0 << 1;
+}
+
+void TestHub::terminalMode()
+{
+    QFETCH(QJsonValue, restoMode);
+    QFETCH(int, stored);
+    QFETCH(int, mode);
+    TestStore store;
+    if (stored != -99)
+        store->setInt(QStringLiteral("active_resto_mode_42"), stored);
+    serveShift(fakehub::shift(QStringLiteral("42"), restoMode));
+    auto hub = openHub();
+    QSignalSpy pages(hub.get(), &HomeScreen::pageRequested);
+    hub->openTerminal();
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.at(0).at(0).value<Pages::Page>(), Pages::PosTerminal);
+    const QVariantMap props = pages.at(0).at(1).toMap();
+    QCOMPARE(props.value("shiftId").toLongLong(), 42);
+    QCOMPARE(props.value("mode").toInt(), mode);
+}
+
+void TestHub::shiftCardAndSummary()
+{
+    TestStore store;
+    serveShift(fakehub::shift(42));
+    server.on("GET", QStringLiteral("/orders/summary"),
+              FakeResponse::ok(QJsonObject{{"total_revenue", 150000}, {"total_orders", "4"},
+                                           {"total_cash_in", "100000.4"}, {"total_qris_in", 50000}}));
+    auto hub = openHub();
+    QCOMPARE(hub->shiftStartedAt(), QStringLiteral("2024-03-05 08:00:00"));
+    QCOMPARE(hub->shiftOpeningCash(), QStringLiteral("Rp 500.000"));
+    QCOMPARE(hub->shiftOrders(), QStringLiteral("3 Transaksi"));
+    QCOMPARE(hub->shiftSales(), QStringLiteral("Rp 86.000"));
+    QVERIFY(hub->hasSummary());
+    QCOMPARE(hub->summarySales(), QStringLiteral("Rp 150.000"));
+    QCOMPARE(hub->summaryOrders(), QStringLiteral("4 Transaksi"));
+    QCOMPARE(hub->summaryCashIn(), QStringLiteral("Rp 100.000"));
+    QCOMPARE(hub->summaryQrisIn(), QStringLiteral("Rp 50.000"));
+    QVERIFY(!hub->isLoading());
+    // Both plain GETs with the bearer token and no branch.
+    const RecordedRequest shiftRequest = server.requests("GET", QStringLiteral("/shifts/active")).value(0);
+    QCOMPARE(shiftRequest.header("authorization"), QByteArray("Bearer 1|token"));
+    QVERIFY(shiftRequest.query.isEmpty());
+    QVERIFY(shiftRequest.header("x-branch-id").isEmpty());
+
+    // The server says no shift is open: the card goes back to "Shift Belum Dibuka".
+    serveShift(std::nullopt);
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(QJsonValue()));
+    QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+    hub->loadDashboardData();
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(!hub->hasShift());
+    QVERIFY(!hub->hasSummary());
+    QCOMPARE(hub->summarySales(), QStringLiteral("Rp 0"));
+    QCOMPARE(hub->summaryOrders(), QStringLiteral("0 Transaksi"));
+}
+
+void TestHub::failedLoadKeepsWhatWasShown()
+{
+    TestStore store;
+    serveShift(fakehub::shift(42));
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(QJsonObject{{"total_sales", 5000}}));
+    auto hub = openHub();
+    QVERIFY(hub->hasShift());
+
+    const FakeResponse wrongShape = FakeResponse::ok(QJsonObject{{"has_active_shift", true}, {"shift", "42"}});
+    const QList<std::pair<FakeResponse, FakeResponse>> failures = {
+        {FakeResponse::fail(500, QStringLiteral("Server error")), FakeResponse::fail(500, QStringLiteral("Server error"))},
+        {FakeResponse::json(200, QJsonObject{{"status", false}}), FakeResponse::json(200, QJsonObject{{"status", false}})},
+        {FakeResponse::html(200), FakeResponse::html(200)},
+        {FakeResponse::dropped(), FakeResponse::dropped()},
+        {wrongShape, FakeResponse::ok(QStringLiteral("5000"))},
+    };
+    for (const auto &[shiftFailure, summaryFailure] : failures) {
+        server.on("GET", QStringLiteral("/shifts/active"), shiftFailure);
+        server.on("GET", QStringLiteral("/orders/summary"), summaryFailure);
+        QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+        hub->loadDashboardData();
+        QVERIFY(hub->isLoadingShift());
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!hub->isLoadingShift());
+        QVERIFY(!hub->isLoadingSummary());
+        QVERIFY(hub->hasShift());
+        QCOMPARE(hub->summarySales(), QStringLiteral("Rp 5.000"));
+    }
+}
+
+void TestHub::ticksLoadOnlyOnTheHomeTab()
+{
+    TestStore store;
+    serveShift(fakehub::shift(42));
+    timing().hubRefresh = 100;
+    auto hub = openHub();
+    QVERIFY(hub->refreshRunning());
+    QSignalSpy ticks(hub.get(), &HomeScreen::refreshTicked);
+
+    // On the home tab each tick asks for both.
+    server.clearRequests();
+    QVERIFY(ticks.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/active")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/orders/summary")), 1, 5000);
+    QVERIFY(!hub->isLoadingShift()); // silently
+
+    // On the other tabs a tick asks for nothing.
+    for (int tab : {1, 2}) {
+        hub->selectTab(tab);
+        QCOMPARE(hub->selectedTab(), tab);
+        ticks.clear();
+        QVERIFY(ticks.wait(5000));
+        server.clearRequests(); // what the home tab's last tick may still have had under way
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 4, 5000);
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    // Tapping "Beranda" loads at once, with the indicator.
+    hub->selectTab(0);
+    QVERIFY(hub->isLoadingShift());
+    QVERIFY(hub->isLoadingSummary());
+    QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+    QVERIFY(loaded.wait(5000));
+}
+
+void TestHub::closingEndsTicksAndLoads()
+{
+    TestStore store;
+    serveShift(fakehub::shift(42));
+    timing().hubRefresh = 40;
+    auto hub = openHub();
+    // A load hangs; the hub closes under it.
+    server.on("GET", QStringLiteral("/shifts/active"), FakeResponse::hanging());
+    QSignalSpy recorded(&server, &FakeBusinessServer::requestRecorded);
+    hub->loadDashboardData();
+    QVERIFY(recorded.wait(5000));
+    hub.reset();
+    // The same period passes several times over: nothing more is asked. (What was already on
+    // its way when the hub closed arrives within the first.)
+    QTimer period;
+    period.start(40);
+    QSignalSpy periods(&period, &QTimer::timeout);
+    QVERIFY(periods.wait(5000));
+    server.clearRequests();
+    QTRY_VERIFY_WITH_TIMEOUT(periods.size() >= 5, 5000);
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestHub::branchIsStoredOnOpening()
+{
+    TestStore store;
+    serveShift(std::nullopt);
+    auto hub = openHub(QJsonArray{QJsonObject{{"branch_id", "x"}, {"permissions", QJsonArray{"pos.sell"}}},
+                                  QJsonObject{{"branch_id", 7}, {"permissions", QJsonArray{"POS.SELL"}}}}
+                           .toVariantList());
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
+
+    // Neither an assignment nor the user names one: the stored value stays.
+    hub.reset();
+    auto other = std::make_unique<HomeScreen>();
+    other->setSession(session(QJsonArray{QJsonObject{{"permissions", QJsonArray{"attendance.clock"}}}}.toVariantList()));
+    other->open();
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
+    QVERIFY(!other->showsKasbon());
+}
+
+void TestHub::shiftPageGetsTheShift()
+{
+    TestStore store;
+    serveShift(fakehub::shift(42));
+    auto hub = openHub();
+    QVERIFY(hub->showsKasbon());
+    QSignalSpy pages(hub.get(), &HomeScreen::pageRequested);
+    hub->openShiftPage();
+    hub->openKasbon();
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages.at(0).at(0).value<Pages::Page>(), Pages::ShiftManagement);
+    QCOMPARE(pages.at(0).at(1).toMap().value("activeShift").toMap().value("id").toInt(), 42);
+    QCOMPARE(pages.at(1).at(0).value<Pages::Page>(), Pages::KasbonHome);
+
+    serveShift(std::nullopt);
+    QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+    hub->loadDashboardData();
+    QVERIFY(loaded.wait(5000));
+    hub->openShiftPage();
+    QVERIFY(!pages.last().at(1).toMap().value("activeShift").isValid());
+}
+
+VELKO_TEST_MAIN(TestHub)
+#include "tst_hub.moc"

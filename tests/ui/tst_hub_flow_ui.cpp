@@ -1,0 +1,150 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "FakeDemoHub.h"
+#include "HomeScreen.h"
+#include "PosTerminalScreen.h"
+#include "Session.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// A cashier inside an open restaurant shift: the hub, its stock tab, the terminal and the profile.
+class TestHubFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        server.loadDemoData();
+        server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(fakehub::shift(42, true)));
+        server.on("GET", QStringLiteral("/orders/summary"),
+                  FakeResponse::ok(QJsonObject{{"total_sales", 250000}, {"total_orders", 12},
+                                               {"total_cash_in", 150000}, {"total_qris_in", 100000}}));
+    }
+    void init()
+    {
+        timing() = Timing{};
+        setCurrentApiBaseUrl(QString());
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 15)));
+    }
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    void cashierUsesTheHubAndTheProfile();
+
+private:
+    static bool shows(UiHarness &ui, const QString &text)
+    {
+        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, 5000);
+    }
+    FakeBusinessServer server;
+};
+
+void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
+
+    // The hub: the restaurant shift and today's figures.
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(shows(ui, QStringLiteral("Shift Aktif")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    const QStringList texts = visibleTexts(ui.window());
+    for (const char *t : {"RESTO", "Restoran (Resto)", "Kelola Shift", "Rp 500.000", "3 Transaksi", "Rp 86.000",
+                          "Rp 250.000", "12 Transaksi", "Rp 150.000", "Rp 100.000", "BUKA TERMINAL KASIR (POS)",
+                          "MODUL KAS BON & PIUTANG"})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_42")), std::optional<qint64>(1));
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(1));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-home-resto"));
+
+    // "Stok": the list, searched at every keystroke, a card unfolded.
+    QVERIFY(ui.click(QStringLiteral("hubTab2")));
+    QVERIFY(ui.find(QStringLiteral("stockMonitoringView"), 3000));
+    QVERIFY(shows(ui, QStringLiteral("Biji Kopi Arabika")));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Habis")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-stock"));
+    QQuickItem *search = ui.find(QStringLiteral("stockSearch"));
+    ui.click(search);
+    ui.type(search, QStringLiteral("kopi"));
+    QVERIFY(UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(QStringLiteral("Susu Segar")); }));
+    QVERIFY(ui.click(QStringLiteral("stockCard_Biji Kopi Arabika")));
+    QVERIFY(shows(ui, QStringLiteral("Sebaran Stok per Gudang:")));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("2.50 kg")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-stock-search"));
+
+    // Back on "Beranda", the terminal opens in Resto mode for shift 42.
+    QVERIFY(ui.click(QStringLiteral("hubTab0")));
+    const HomeScreen *hub = ui.find(QStringLiteral("homeView"))->findChild<HomeScreen *>();
+    QVERIFY(hub);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 3000);
+    QVERIFY(terminalView);
+    auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
+    QVERIFY(terminal);
+    QCOMPARE(terminal->shiftId(), 42);
+    QVERIFY(terminal->session());
+    QCOMPARE(terminal->session(), hub->session());
+    QVERIFY(shows(ui, QStringLiteral("RESTO")));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-terminal"));
+    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
+
+    // Back to the launcher; its avatar opens the profile.
+    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("homeView")); }, 3000));
+    QVERIFY(ui.click(QStringLiteral("launcherAvatar")));
+    QVERIFY(ui.find(QStringLiteral("profileView"), 3000));
+    QVERIFY(shows(ui, QStringLiteral("Sari Wulandari")));
+    for (const char *t : {"Staf Kasir", "Informasi Toko & Cabang", "Kopi Nuv", "Jl. Sudirman No. 10, Jakarta Pusat",
+                          "081200000002", "v1.0.3-premium"})
+        QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("profile-cashier"));
+
+    // The password dialog refuses a short password and keeps what was typed.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("changePasswordButton")));
+    QVERIFY(ui.find(QStringLiteral("currentPasswordField"), 3000));
+    uisteps::settle();
+    ui.type(ui.find(QStringLiteral("currentPasswordField")), QStringLiteral("kasir123"));
+    ui.type(ui.find(QStringLiteral("newPasswordField")), QStringLiteral("abc"));
+    ui.type(ui.find(QStringLiteral("confirmPasswordField")), QStringLiteral("abc"));
+    QVERIFY(ui.click(QStringLiteral("passwordSave")));
+    QVERIFY(shows(ui, QStringLiteral("Password baru minimal 6 karakter.")));
+    QCOMPARE(ui.find(QStringLiteral("newPasswordField"))->property("text").toString(), QStringLiteral("abc"));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("profile-password"));
+    QVERIFY(ui.click(QStringLiteral("passwordCancel")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("currentPasswordField")); }, 3000));
+
+    // The photo sheet offers the file dialog (no camera on this machine).
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("avatarEdit")));
+    QVERIFY(ui.find(QStringLiteral("pickFromGallery"), 3000));
+    QVERIFY(!ui.isShown(QStringLiteral("pickFromCamera")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("profile-photo-sheet"));
+}
+
+VELKO_TEST_MAIN(TestHubFlowUi)
+#include "tst_hub_flow_ui.moc"

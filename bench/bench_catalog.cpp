@@ -9,6 +9,7 @@
 #include "FakeDemoPos.h"
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
+#include "SessionContext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,8 +63,8 @@ void run(int count)
     double loadMs = 1e9;
     for (int round = 0; round < 3; ++round) {
         PosTerminalScreen terminal;
-        terminal.setToken(QStringLiteral("1|bench"));
-        terminal.setBaseUrl(server.apiBase());
+        SessionContext session({QStringLiteral("1|bench"), QJsonObject{}, {}, std::nullopt, server.apiBase()});
+        terminal.setSession(&session);
         QElapsedTimer clock;
         clock.start();
         terminal.open();

@@ -4,6 +4,7 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoPos.h"
 #include "Json.h"
+#include "LocalStore.h"
 #include "PosTerminalScreen.h"
 #include "ProductPictures.h"
 #include "Session.h"
@@ -28,7 +29,9 @@ QString signIn(FakeBusinessServer &server)
 std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, int mode = 0)
 {
     auto t = std::make_unique<PosTerminalScreen>();
-    t->setSession(new SessionContext({token, QJsonObject{{"id", 2}, {"branch_id", 1}}, {}, std::nullopt, server.apiBase()},
+    // The working branch as the start-up check reads it: the stored one.
+    t->setSession(new SessionContext({token, QJsonObject{{"id", 2}, {"branch_id", 1}}, {},
+                                      LocalStore::instance().getInt(SessionKeys::branchId), server.apiBase()},
                                      t.get()));
     t->setShiftId(5);
     t->setMode(mode);

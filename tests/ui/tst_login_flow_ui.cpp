@@ -266,22 +266,22 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QCOMPARE(hubView->findChild<HomeScreen *>()->session(), session.data());
 
     // A page the hub opens (the shift screen's place) chooses the branch to work in...
-    QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("notBuiltView"));
+    QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("shiftManagementView"));
     QVERIFY(shiftPage);
     QCOMPARE(shiftPage->property("session").value<SessionContext *>(), session.data());
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Shift Kasir")));
     ui.screenshot(QStringLiteral("session-chain-least-page"));
     QVERIFY(evaluate(shiftPage, QStringLiteral("session.chooseBranch(7)")).toBool());
     QMetaObject::invokeMethod(ui.window(), "popPage");
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("notBuiltView")); }, 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 3000));
 
     // ...and the next page the hub opens works in it, as does the store.
-    QQuickItem *terminal = openAbove(ui, hubView, QStringLiteral("PosTerminal"), QStringLiteral("notBuiltView"));
+    QQuickItem *terminal = openAbove(ui, hubView, QStringLiteral("PosTerminal"), QStringLiteral("posTerminalView"));
     QVERIFY(terminal);
     QCOMPARE(evaluate(terminal, QStringLiteral("session.branchId")).toLongLong(), 7);
     QCOMPARE(evaluate(terminal, QStringLiteral("session.user.branch_id")).toLongLong(), 7);
     QCOMPARE(evaluate(terminal, QStringLiteral("session.user.name")).toString(), QStringLiteral("Sari Wulandari"));
-    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Terminal POS")));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Terminal Kasir")));
     QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
     QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), 7);
     // The launcher below follows the shared user too.

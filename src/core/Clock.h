@@ -24,6 +24,7 @@ struct Timing {
     int printerChunkPause = 10; // between 512-byte slices sent to a printer
     int printerSettle = 500;    // before a print job's socket is closed
     int printerConnect = 5000;
+    int printerWrite = 10000;   // a printer that takes no bytes for this long has stopped reading
     int toast = 3000;
 };
 

@@ -13,8 +13,10 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -28,12 +30,12 @@ const QByteArray kFeedFive("\x1B\x64\x05", 3);
 const QByteArray kFullCut("\x1D\x56\x00", 3);
 
 // Watches one job's socket: remembers the first error (and whether it struck before the job
-// began closing) and wakes the job on every change of state.
+// began closing) and wakes the job on every change of state and every byte the printer takes.
 class SocketWatch : public QObject
 {
     Q_OBJECT
 public:
-    explicit SocketWatch(QTcpSocket *socket) : m_socket(socket)
+    explicit SocketWatch(QAbstractSocket *socket) : m_socket(socket)
     {
         connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
             if (error.isEmpty()) {
@@ -44,21 +46,28 @@ public:
             emit changed();
         });
         connect(socket, &QAbstractSocket::stateChanged, this, [this] { emit changed(); });
-    }
-
-    // Wakes the job once `ms` have passed without a connection.
-    void startConnectDeadline(int ms)
-    {
-        if (ms <= 0)
-            return;
+        connect(socket, &QAbstractSocket::bytesWritten, this, [this] {
+            if (m_restartOnProgress && m_deadline.isActive())
+                m_deadline.start();
+            emit changed();
+        });
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] {
             timedOut = true;
             emit changed();
         });
-        m_deadline.start(ms);
     }
-    void stopConnectDeadline() { m_deadline.stop(); }
+
+    // Wakes the job with `timedOut` set once `ms` have passed; with `restartOnProgress`, once
+    // `ms` have passed without a byte written.
+    void startDeadline(int ms, bool restartOnProgress = false)
+    {
+        timedOut = false;
+        m_restartOnProgress = restartOnProgress;
+        if (ms > 0)
+            m_deadline.start(ms);
+    }
+    void stopDeadline() { m_deadline.stop(); }
 
     QString error;
     qint64 unsentAtError = 0;
@@ -70,9 +79,30 @@ signals:
     void changed();
 
 private:
-    QTcpSocket *m_socket;
+    QAbstractSocket *m_socket;
     QTimer m_deadline;
+    bool m_restartOnProgress = false;
 };
+
+// What a job says when the printer stopped taking bytes (paper out, cover open).
+PrintResult stalled()
+{
+    return PrintResult::raised(QStringLiteral(
+        "Printer berhenti menerima data, waktu kirim habis. Periksa kertas dan penutup printer."));
+}
+
+// Waits until the socket has handed every queued byte to the system or its connection ended.
+// False when the printer took nothing for timing().printerWrite.
+QCoro::Task<bool> drained(QAbstractSocket *socket)
+{
+    QPointer<QAbstractSocket> guard(socket);
+    SocketWatch watch(socket);
+    watch.startDeadline(timing().printerWrite, true);
+    while (guard && guard->bytesToWrite() > 0
+           && guard->state() == QAbstractSocket::ConnectedState && !watch.timedOut)
+        co_await qCoro(&watch, &SocketWatch::changed);
+    co_return !watch.timedOut;
+}
 
 QCoro::Task<> pause(int ms)
 {
@@ -88,6 +118,17 @@ bool sendCommand(QTcpSocket &socket, const SocketWatch &watch, const QByteArray 
         return false;
     socket.flush();
     return watch.error.isEmpty();
+}
+
+// Whether a pixel prints: its luminance (0.299 R + 0.587 G + 0.114 B, rounded) below 128. Exact
+// in integers except where the sum lies on the half, where the double sum decides as it
+// always has.
+inline bool isDark(int r, int g, int b)
+{
+    const int sum = 299 * r + 587 * g + 114 * b;
+    if (sum != 127500)
+        return sum < 127500;
+    return std::lround(0.299 * r + 0.587 * g + 0.114 * b) < 128;
 }
 
 QString failureText(const QTcpSocket &socket, const SocketWatch &watch)
@@ -197,12 +238,14 @@ QByteArray PrinterHelper::encodeText(const QString &text)
     return encodeLatin1Safe(t);
 }
 
-QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
+namespace {
+
+QByteArray rasterOf(const QByteArray &imageFileBytes)
 {
-    QImage decoded;
-    if (imageFileBytes.isEmpty() || !decoded.loadFromData(imageFileBytes))
+    QImage img;
+    if (imageFileBytes.isEmpty() || !img.loadFromData(imageFileBytes))
         return {};
-    const QImage img = decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (img.isNull() || img.width() <= 0 || img.height() <= 0)
         return {};
 
@@ -212,34 +255,45 @@ QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
     if (rowBytes > 0xFFFF || height > 0xFFFF)
         return {};
 
-    QByteArray out;
-    out.reserve(8 + qsizetype(rowBytes) * height);
-    out.append("\x1D\x76\x30\x00", 4);
-    out.append(char(rowBytes & 0xFF));
-    out.append(char((rowBytes >> 8) & 0xFF));
-    out.append(char(height & 0xFF));
-    out.append(char((height >> 8) & 0xFF));
+    QByteArray out(8 + qsizetype(rowBytes) * height, Qt::Uninitialized);
+    uchar *dst = reinterpret_cast<uchar *>(out.data());
+    const uchar header[8] = {0x1D, 0x76, 0x30, 0x00, uchar(rowBytes & 0xFF), uchar(rowBytes >> 8),
+                             uchar(height & 0xFF), uchar(height >> 8)};
+    std::memcpy(dst, header, sizeof header);
+    dst += sizeof header;
 
     for (int y = 0; y < height; ++y) {
-        const uchar *row = img.constScanLine(y);
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
         for (int bx = 0; bx < rowBytes; ++bx) {
+            const QRgb *px = row + bx * 8;
+            const int count = std::min(8, width - bx * 8);
             uchar byte = 0;
-            for (int j = 0; j < 8; ++j) {
-                const int x = bx * 8 + j;
-                if (x >= width)
-                    break;
-                const uchar *p = row + 4 * x;
+            for (int j = 0; j < count; ++j) {
                 // Premultiplied colour over white: c + (255 - alpha).
-                const int white = 255 - p[3];
-                const double lum = 0.299 * (p[0] + white) + 0.587 * (p[1] + white)
-                                 + 0.114 * (p[2] + white);
-                if (std::lround(lum) < 128)
+                const int white = 255 - qAlpha(px[j]);
+                if (isDark(qRed(px[j]) + white, qGreen(px[j]) + white, qBlue(px[j]) + white))
                     byte |= uchar(0x80 >> j);
             }
-            out.append(char(byte));
+            *dst++ = byte;
         }
     }
     return out;
+}
+
+} // namespace
+
+QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
+{
+    // Every receipt carries the same logo, and decoding the picture is most of the work: the
+    // last raster is kept for the same bytes.
+    thread_local QByteArray lastInput;
+    thread_local QByteArray lastRaster;
+    if (!imageFileBytes.isEmpty() && imageFileBytes == lastInput)
+        return lastRaster;
+    QByteArray raster = rasterOf(imageFileBytes);
+    lastInput = imageFileBytes;
+    lastRaster = raster;
+    return raster;
 }
 
 // ---- the job ----
@@ -277,7 +331,8 @@ QByteArray PrinterHelper::jobBytes(const QList<PrintJobPart> &parts)
 
 // ---- sending ----
 
-QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray bytes)
+QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray bytes,
+                                                  bool *timedOut)
 {
     QPointer<QIODevice> device(out);
     auto *socket = qobject_cast<QAbstractSocket *>(out);
@@ -289,8 +344,16 @@ QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray byt
         const QByteArray slice = bytes.mid(offset, kSliceSize);
         if (device->write(slice) != slice.size())
             co_return false;
-        if (socket)
+        if (socket) {
             socket->flush();
+            // Qt queues without bound: a printer that stopped reading would take the whole job
+            // into memory and hang the close.
+            if (!co_await drained(socket)) {
+                if (timedOut)
+                    *timedOut = true;
+                co_return false;
+            }
+        }
         co_await pause(timing().printerChunkPause);
     }
     co_return device && device->isOpen()
@@ -307,13 +370,13 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
 
     // A deadline on connecting: a printer that resets each connection right after accepting it
     // makes Qt connect again and again, silently and without end.
-    watch.startConnectDeadline(timing().printerConnect);
+    watch.startDeadline(timing().printerConnect);
     socket.connectToHost(host, g_port);
     while (watch.error.isEmpty() && !watch.timedOut
            && socket.state() != QAbstractSocket::ConnectedState
            && socket.state() != QAbstractSocket::UnconnectedState)
         co_await qCoro(&watch, &SocketWatch::changed);
-    watch.stopConnectDeadline();
+    watch.stopDeadline();
     if (watch.timedOut && socket.state() != QAbstractSocket::ConnectedState) {
         socket.abort();
         co_return PrintResult::raised(QStringLiteral("Printer tidak menjawab, waktu koneksi habis."));
@@ -338,10 +401,15 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
     for (const PrintJobPart &part : parts) {
         if (part.logo && logoBroken)
             continue;
-        const bool sent = part.sliced ? co_await writeWifiChunked(&socket, part.bytes)
+        bool timedOut = false;
+        const bool sent = part.sliced ? co_await writeWifiChunked(&socket, part.bytes, &timedOut)
                                       : sendCommand(socket, watch, part.bytes);
         if (sent)
             continue;
+        if (timedOut) {
+            socket.abort();
+            co_return stalled();
+        }
         if (!part.logo)
             co_return fail();
         // A logo that cannot be sent is left out; the text still goes.
@@ -354,9 +422,15 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
         co_return fail();
 
     watch.closing = true;
+    watch.startDeadline(timing().printerWrite, true);
     socket.disconnectFromHost();
-    while (socket.state() != QAbstractSocket::UnconnectedState)
+    while (socket.state() != QAbstractSocket::UnconnectedState && !watch.timedOut)
         co_await qCoro(&watch, &SocketWatch::changed);
+    watch.stopDeadline();
+    if (socket.state() != QAbstractSocket::UnconnectedState) {
+        socket.abort();
+        co_return stalled();
+    }
     // A connection that broke while the last bytes were still queued did not print them.
     if (!watch.error.isEmpty() && (!watch.duringClose || watch.unsentAtError > 0))
         co_return PrintResult::failed(watch.error);

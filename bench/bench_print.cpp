@@ -49,9 +49,10 @@ QString receiptText()
         receipt::ReceiptLine l;
         l.productName = QStringLiteral("Produk Nomor %1 Spesial").arg(i + 1);
         l.variantName = QStringLiteral("Besar");
-        l.addons = {{QStringLiteral("Keju"), 3000}, {QStringLiteral("Telur"), 4000}};
+        l.addons = {{QStringLiteral("Keju"), Money::fromRupiah(3000)},
+                    {QStringLiteral("Telur"), Money::fromRupiah(4000)}};
         l.qty = 1 + i % 3;
-        l.unitPrice = 15000 + 500 * i;
+        l.unitPrice = Money::fromRupiah(15000 + 500 * i);
         lines << l;
     }
     const QJsonObject data{{QStringLiteral("invoice_no"), QStringLiteral("INV/2024/000123")},

@@ -1,3 +1,4 @@
+#include "ApiImageProvider.h"
 #include "AppSetup.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     AppSetup::prepareApplication(app);
 
     QQmlApplicationEngine engine;
+    ApiImageProvider::install(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));

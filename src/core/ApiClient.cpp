@@ -12,33 +12,74 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QUuid>
 
 #include "Json.h"
 
 namespace {
 QString g_currentBase;
 constexpr const char *kTimedOutProp = "velkoTimedOut";
+constexpr const char *kCancelledProp = "velkoCancelled";
+constexpr const char *kOwnerProp = "velkoOwner";
 constexpr const char *kRedirectRefusedProp = "velkoRedirectRefused";
+
+void abortAs(QNetworkReply *reply, const char *why, const QVariant &value = true)
+{
+    if (reply && reply->isRunning()) {
+        reply->setProperty(why, value);
+        reply->abort();
+    }
+}
 
 // A total deadline (Qt's own transfer time-out only measures silence), and an abort when the
 // object that asked goes away.
 void armDeadlineAndOwner(QNetworkReply *reply, int timeoutMs, QObject *owner)
 {
     QPointer<QNetworkReply> guard(reply);
-    if (timeoutMs > 0) {
-        QTimer::singleShot(timeoutMs, reply, [guard] {
-            if (guard && guard->isRunning()) {
-                guard->setProperty(kTimedOutProp, true);
-                guard->abort();
-            }
-        });
-    }
+    if (timeoutMs > 0)
+        QTimer::singleShot(timeoutMs, reply, [guard] { abortAs(guard, kTimedOutProp); });
     if (owner) {
-        QObject::connect(owner, &QObject::destroyed, reply, [guard] {
-            if (guard && guard->isRunning())
-                guard->abort();
-        });
+        // Only compared, never dereferenced: see ApiClient::cancel.
+        reply->setProperty(kOwnerProp, QVariant::fromValue(quintptr(owner)));
+        QObject::connect(owner, &QObject::destroyed, reply, [guard] { abortAs(guard, kCancelledProp); });
     }
+}
+
+// Text fields, then files, in the order given; null when a file cannot be read (`unreadable`
+// names it).
+QHttpMultiPart *buildMultipart(const QueryItems &fields, const FileItems &files, QString *unreadable)
+{
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[name, value] : fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(name));
+        part.setBody(value.toUtf8());
+        multi->append(part);
+    }
+    for (const auto &[name, path] : files) {
+        auto *file = new QFile(path, multi);
+        if (!file->open(QIODevice::ReadOnly)) {
+            delete multi;
+            *unreadable = QFileInfo(path).fileName();
+            return nullptr;
+        }
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(name, QFileInfo(path).fileName()));
+        part.setBodyDevice(file);
+        multi->append(part);
+    }
+    return multi;
+}
+
+ApiResult failed(ApiResult::Kind kind, const QString &error)
+{
+    ApiResult r;
+    r.kind = kind;
+    r.error = error;
+    return r;
 }
 } // namespace
 
@@ -111,32 +152,44 @@ QUrl ApiClient::buildUrl(const ApiRequest &req)
     return QUrl(text, QUrl::StrictMode);
 }
 
-QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject *owner)
+QByteArray ApiRequest::newIdempotencyKey()
+{
+    return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+}
+
+QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject *owner, QHttpMultiPart *multi)
 {
     QNetworkRequest nr(url);
     const bool tokenAllowed = !req.token.isEmpty() && sameOrigin(url, QUrl(req.base));
-    if (req.jsonContentType)
+    if (req.jsonContentType && !multi)
         nr.setRawHeader("Content-Type", "application/json");
     if (tokenAllowed)
         nr.setRawHeader("Authorization", "Bearer " + req.token.toUtf8());
+    if (!req.idempotencyKey.isEmpty())
+        nr.setRawHeader("Idempotency-Key", req.idempotencyKey);
     for (const auto &[name, value] : req.headers)
         nr.setRawHeader(name, value);
 
-    QByteArray payload;
-    if (req.json)
-        payload = json::compact(*req.json);
-    QNetworkReply *reply = m_nam->sendCustomRequest(nr, req.method, payload);
+    QNetworkReply *reply = nullptr;
+    if (multi) {
+        reply = m_nam->sendCustomRequest(nr, req.method, multi);
+        multi->setParent(reply);
+    } else {
+        reply = m_nam->sendCustomRequest(nr, req.method, req.json ? json::compact(*req.json) : QByteArray());
+    }
     reply->setParent(this);
 
-    // Redirects that carry the token must stay on its origin.
+    // Redirects that carry the token must stay on its origin; an upload is never replayed.
     const QUrl origin = url;
+    const bool upload = multi != nullptr;
     QPointer<QNetworkReply> guard(reply);
-    connect(reply, &QNetworkReply::redirected, reply, [guard, origin, tokenAllowed](const QUrl &to) {
+    connect(reply, &QNetworkReply::redirected, reply, [guard, origin, tokenAllowed, upload](const QUrl &to) {
         if (!guard)
             return;
-        if (tokenAllowed && !sameOrigin(origin, origin.resolved(to))) {
-            guard->setProperty(kRedirectRefusedProp, true);
-            guard->abort();
+        if (upload || (tokenAllowed && !sameOrigin(origin, origin.resolved(to)))) {
+            abortAs(guard, kRedirectRefusedProp,
+                    upload ? QStringLiteral("Pengalihan unggahan ditolak")
+                           : QStringLiteral("Pengalihan ke server lain ditolak"));
             return;
         }
         emit guard->redirectAllowed();
@@ -144,6 +197,17 @@ QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject 
 
     armDeadlineAndOwner(reply, req.timeoutMs < 0 ? timing().request : req.timeoutMs, owner);
     return reply;
+}
+
+void ApiClient::cancel(QObject *owner)
+{
+    if (!owner)
+        return;
+    const QVariant key = QVariant::fromValue(quintptr(owner));
+    for (QNetworkReply *reply : findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+        if (reply->property(kOwnerProp) == key)
+            abortAs(reply, kCancelledProp);
+    }
 }
 
 QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
@@ -154,12 +218,15 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
     if (reply->isOpen())
         r.raw = reply->readAll();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->property(kTimedOutProp).toBool()) {
+    if (reply->property(kCancelledProp).toBool()) {
+        r.kind = ApiResult::Kind::Cancelled;
+        r.error = QStringLiteral("Permintaan dibatalkan");
+    } else if (reply->property(kTimedOutProp).toBool()) {
         r.kind = ApiResult::Kind::TimedOut;
         r.error = QStringLiteral("Waktu koneksi habis");
-    } else if (reply->property(kRedirectRefusedProp).toBool()) {
+    } else if (const QVariant refused = reply->property(kRedirectRefusedProp); refused.isValid()) {
         r.kind = ApiResult::Kind::NetworkError;
-        r.error = QStringLiteral("Pengalihan ke server lain ditolak");
+        r.error = refused.toString();
     } else if (!status.isValid()) {
         r.kind = ApiResult::Kind::NetworkError;
         r.error = reply->errorString();
@@ -180,13 +247,17 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
 QCoro::Task<ApiResult> ApiClient::send(ApiRequest req, QObject *owner)
 {
     const QUrl url = buildUrl(req);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
-        ApiResult r;
-        r.kind = ApiResult::Kind::NetworkError;
-        r.error = QStringLiteral("Alamat server tidak valid");
-        co_return r;
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        co_return failed(ApiResult::Kind::NetworkError, QStringLiteral("Alamat server tidak valid"));
+    QHttpMultiPart *multi = nullptr;
+    if (req.multipart) {
+        QString unreadable;
+        multi = buildMultipart(req.multipart->first, req.multipart->second, &unreadable);
+        if (!multi)
+            co_return failed(ApiResult::Kind::NetworkError,
+                             QStringLiteral("Berkas tidak dapat dibaca: ") + unreadable);
     }
-    QNetworkReply *reply = start(req, url, owner);
+    QNetworkReply *reply = start(req, url, owner, multi);
     co_return co_await finish(reply, req.decodeJson);
 }
 
@@ -216,9 +287,8 @@ QCoro::Task<ApiResult> ApiClient::postJson(const QString &base, const QString &p
 }
 
 QCoro::Task<ApiResult> ApiClient::postMultipart(const QString &base, const QString &path,
-                                                const QString &token, QMap<QString, QString> fields,
-                                                QMap<QString, QString> files, int timeoutMs,
-                                                QObject *owner)
+                                                const QString &token, QueryItems fields,
+                                                FileItems files, int timeoutMs, QObject *owner)
 {
     ApiRequest req;
     req.method = "POST";
@@ -227,44 +297,6 @@ QCoro::Task<ApiResult> ApiClient::postMultipart(const QString &base, const QStri
     req.token = token;
     req.timeoutMs = timeoutMs;
     req.jsonContentType = false;
-    const QUrl url = buildUrl(req);
-
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
-        part.setBody(it.value().toUtf8());
-        multi->append(part);
-    }
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        auto *file = new QFile(it.value(), multi);
-        if (!file->open(QIODevice::ReadOnly)) {
-            delete multi;
-            ApiResult r;
-            r.kind = ApiResult::Kind::NetworkError;
-            r.error = QStringLiteral("Berkas tidak dapat dibaca: ") + QFileInfo(it.value()).fileName();
-            co_return r;
-        }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(it.key(), QFileInfo(it.value()).fileName()));
-        part.setBodyDevice(file);
-        multi->append(part);
-    }
-
-    QNetworkRequest nr(url);
-    if (!token.isEmpty() && sameOrigin(url, QUrl(base)))
-        nr.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = m_nam->post(nr, multi);
-    multi->setParent(reply);
-    reply->setParent(this);
-    QPointer<QNetworkReply> guard(reply);
-    connect(reply, &QNetworkReply::redirected, reply, [guard](const QUrl &) {
-        if (guard)
-            guard->abort(); // an upload is never replayed elsewhere
-    });
-    armDeadlineAndOwner(reply, timeoutMs, owner);
-    co_return co_await finish(reply, true);
+    req.multipart = std::pair{std::move(fields), std::move(files)};
+    co_return co_await send(std::move(req), owner);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The one HTTP client every request goes through: URL building, headers, a total deadline,
-// JSON decoding, and a result that tells an answer from a time-out, a network error and a
-// body that is not JSON. Callers judge success themselves (see ApiResult helpers).
+// JSON decoding, and a result that tells an answer from a time-out, a network error, a body
+// that is not JSON and a request its owner gave up. Callers judge success themselves (see
+// ApiResult helpers).
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QUrl>
 #include <optional>
@@ -16,11 +16,16 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QHttpMultiPart;
 
+// Query items and form fields, sent in the order listed.
 using QueryItems = QList<std::pair<QString, QString>>;
+// Multipart files: field name → local path, in the order listed.
+using FileItems = QList<std::pair<QString, QString>>;
 
 struct ApiResult {
-    enum class Kind { Answered, TimedOut, NetworkError, NotJson };
+    // Cancelled: the owner given to ApiClient was destroyed (or aborted it) before an answer.
+    enum class Kind { Answered, TimedOut, NetworkError, NotJson, Cancelled };
     Kind kind = Kind::NetworkError;
     int status = 0;      // HTTP status when the server answered (also for NotJson)
     QJsonValue body;     // the decoded JSON (Answered only)
@@ -48,9 +53,17 @@ struct ApiRequest {
     std::optional<QJsonValue> json; // request body
     QString token;           // sent only to the base's own origin
     QList<std::pair<QByteArray, QByteArray>> headers; // more headers (X-Branch-Id ...)
+    // Sent as "Idempotency-Key" when set: the server answers a repeat with its first answer.
+    // Keep one key per intended write, reused for every retry of it.
+    QByteArray idempotencyKey;
+    // multipart/form-data in place of a JSON body: text fields, then files (name → local path).
+    std::optional<std::pair<QueryItems, FileItems>> multipart;
     int timeoutMs = -1;      // -1: the default request deadline; 0: none
     bool jsonContentType = true;
     bool decodeJson = true;  // false for file downloads: raw bytes, Answered on any status
+
+    // A fresh key for one write (a UUID).
+    static QByteArray newIdempotencyKey();
 };
 
 class ApiClient : public QObject
@@ -59,8 +72,9 @@ class ApiClient : public QObject
 public:
     static ApiClient &instance();
 
-    // Sends the request; when `owner` is destroyed first, the request is aborted (the task
-    // still completes, so the caller must check its own liveness after co_await).
+    // Sends the request; when `owner` is destroyed first, the request is aborted and the task
+    // completes with Kind::Cancelled. Screens await it through guarded() (Guarded.h), which
+    // never resumes them once they are gone.
     QCoro::Task<ApiResult> send(ApiRequest req, QObject *owner = nullptr);
 
     QCoro::Task<ApiResult> get(const QString &base, const QString &path, const QString &token,
@@ -68,11 +82,14 @@ public:
     QCoro::Task<ApiResult> postJson(const QString &base, const QString &path, const QString &token,
                                     QJsonValue body, int timeoutMs = -1, QObject *owner = nullptr);
 
-    // multipart/form-data POST: text fields and files (field name → local path). Only the
-    // "Authorization" header is set; an unreadable file gives a NetworkError result.
+    // multipart/form-data POST: text fields, then files (field name → local path), each in the
+    // order listed. No JSON content type; an unreadable file gives a NetworkError result.
     QCoro::Task<ApiResult> postMultipart(const QString &base, const QString &path, const QString &token,
-                                         QMap<QString, QString> fields, QMap<QString, QString> files,
+                                         QueryItems fields, FileItems files,
                                          int timeoutMs = 0, QObject *owner = nullptr);
+
+    // Aborts the running requests sent for `owner`; they complete with Kind::Cancelled.
+    void cancel(QObject *owner);
 
     static QUrl buildUrl(const ApiRequest &req);
     // A server id made safe as one path segment ("a/b" → "a%2Fb").
@@ -81,7 +98,7 @@ public:
 
 private:
     explicit ApiClient(QObject *parent = nullptr);
-    QNetworkReply *start(const ApiRequest &req, const QUrl &url, QObject *owner);
+    QNetworkReply *start(const ApiRequest &req, const QUrl &url, QObject *owner, QHttpMultiPart *multi);
     QCoro::Task<ApiResult> finish(QNetworkReply *reply, bool decodeJson);
 
     QNetworkAccessManager *m_nam;

@@ -21,20 +21,19 @@ QMap<QByteArray, QByteArray> ApiService::headers(const std::optional<QString> &t
     return h;
 }
 
-QCoro::Task<ApiResult> ApiService::get(QString endpoint, QMap<QString, QString> queryParams, QObject *owner)
+QCoro::Task<ApiResult> ApiService::get(QString endpoint, QueryItems queryParams, QObject *owner)
 {
     ApiRequest req;
     req.base = getBaseUrl();
     req.path = u'/' + endpoint;
     req.token = getToken().value_or(QString());
-    for (auto it = queryParams.cbegin(); it != queryParams.cend(); ++it)
-        req.query.append({it.key(), it.value()});
+    req.query = std::move(queryParams);
     req.timeoutMs = 0;
     co_return co_await ApiClient::instance().send(std::move(req), owner);
 }
 
-QCoro::Task<ApiResult> ApiService::postMultipart(QString endpoint, QMap<QString, QString> fields,
-                                                 QMap<QString, QString> files, QObject *owner)
+QCoro::Task<ApiResult> ApiService::postMultipart(QString endpoint, QueryItems fields, FileItems files,
+                                                 QObject *owner)
 {
     co_return co_await ApiClient::instance().postMultipart(
         getBaseUrl(), u'/' + endpoint, getToken().value_or(QString()), std::move(fields),

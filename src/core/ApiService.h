@@ -12,9 +12,10 @@ std::optional<QString> getToken();     // stored "auth_token"
 QMap<QByteArray, QByteArray> headers(const std::optional<QString> &token);
 
 // GET base + "/" + endpoint (endpoint without a leading "/").
-QCoro::Task<ApiResult> get(QString endpoint, QMap<QString, QString> queryParams = {},
-                           QObject *owner = nullptr);
-// multipart POST base + "/" + endpoint with text fields and files (field → local path).
-QCoro::Task<ApiResult> postMultipart(QString endpoint, QMap<QString, QString> fields,
-                                     QMap<QString, QString> files = {}, QObject *owner = nullptr);
+// Query items are sent in the order listed.
+QCoro::Task<ApiResult> get(QString endpoint, QueryItems queryParams = {}, QObject *owner = nullptr);
+// multipart POST base + "/" + endpoint with text fields and files (field → local path), each
+// in the order listed.
+QCoro::Task<ApiResult> postMultipart(QString endpoint, QueryItems fields, FileItems files = {},
+                                     QObject *owner = nullptr);
 } // namespace ApiService

@@ -4,12 +4,26 @@
 #include <QString>
 #include <optional>
 
+#include "Money.h"
+
 // Whole rupiah, halves away from zero, "." every three digits: 1234567.4 → "1.234.567".
-QString formatRupiah(double amount);
+QString formatRupiah(Money amount);
 // "Rp " + formatRupiah.
-QString formatRpFull(double amount);
-// Short chart labels: "Rp 1.5M", "Rp 2.3Jt", "Rp 15rb", "Rp 999".
-QString formatRpCompact(double amount);
+QString formatRpFull(Money amount);
+// Short chart labels: "Rp 1.5M", "Rp 2.3Jt", "Rp 15rb", "Rp 999"; one decimal or whole
+// thousands, halves away from zero.
+QString formatRpCompact(Money amount);
+// A chart axis level (maxY / 4 and its multiples), which is no amount of money itself.
+QString formatRpCompact(double axisValue);
+
+// The cash change row of a payment: "Rp " + (paid − due) when the payment covers the amount
+// due, else "Kurang Rp " + the missing amount, shown as short.
+struct CashChange {
+    bool isShort = false;
+    QString text;
+};
+CashChange cashChange(Money paid, Money due);
+
 // "dd/MM/yyyy", or "-" for no date.
 QString formatDateStr(const std::optional<QDate> &date);
 // Local time now as "yyyy-MM-dd HH:mm" (from the replaceable clock).
@@ -17,5 +31,5 @@ QString formatDateTimeNow();
 
 // An amount typed by a person: whole rupiah as plain digits ("50000") or grouped by "." in
 // threes as the program shows money ("50.000", "1.500.000"); blanks around it are ignored.
-// Anything else — empty, negative, decimals, commas, letters — gives none.
-std::optional<qint64> parseTypedRupiah(const QString &typed);
+// Anything else — empty, negative, decimals, commas, letters, beyond Money's range — gives none.
+std::optional<Money> parseTypedRupiah(const QString &typed);

@@ -37,6 +37,22 @@ QJsonValue at(const QJsonValue &v, std::initializer_list<const char *> path)
     return cur;
 }
 
+namespace {
+// Numeric text in plain decimal notation, trimmed; none for anything else. toDouble alone would
+// take "nan", "inf" and "1e3".
+std::optional<QString> plainDecimal(const QJsonValue &v)
+{
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    for (QChar c : s) {
+        if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+'))
+            return std::nullopt;
+    }
+    return s;
+}
+} // namespace
+
 std::optional<double> numberOpt(const QJsonValue &v)
 {
     if (v.isDouble()) {
@@ -44,20 +60,31 @@ std::optional<double> numberOpt(const QJsonValue &v)
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
     if (v.isString()) {
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty())
+        const auto s = plainDecimal(v);
+        if (!s)
             return std::nullopt;
-        // Plain decimal notation only: toDouble alone would take "nan", "inf" and "1e3".
-        for (QChar c : s) {
-            if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+'))
-                return std::nullopt;
-        }
         bool ok = false;
-        const double d = s.toDouble(&ok);
+        const double d = s->toDouble(&ok);
         if (ok && std::isfinite(d))
             return d;
     }
     return std::nullopt;
+}
+
+std::optional<Money> moneyOpt(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return Money::fromDouble(v.toDouble());
+    if (v.isString()) {
+        if (const auto s = plainDecimal(v))
+            return Money::fromDecimalText(*s);
+    }
+    return std::nullopt;
+}
+
+Money money(const QJsonValue &v, Money fallback)
+{
+    return moneyOpt(v).value_or(fallback);
 }
 
 double number(const QJsonValue &v, double fallback)

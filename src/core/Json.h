@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "Money.h"
+
 namespace json {
 
 // The first of `keys` present in `o` and not null; Undefined when none.
@@ -26,6 +28,12 @@ double number(const QJsonValue &v, double fallback = 0);
 // A whole number: any number or numeric text whose value is whole (12, 12.0, "12", "12.00").
 std::optional<qint64> wholeOpt(const QJsonValue &v);
 qint64 whole(const QJsonValue &v, qint64 fallback = 0);
+
+// An amount of money, read exactly: a number through its shortest decimal form, numeric text
+// digit by digit (12, 12.0, "12", "12.50"; a third decimal rounds half away from zero). Text
+// that is not plain decimal, non-finite numbers and amounts beyond Money's range give none.
+std::optional<Money> moneyOpt(const QJsonValue &v);
+Money money(const QJsonValue &v, Money fallback = Money());
 
 // The text form of a value: strings as they are, numbers as their digits (12, 2.5), booleans as
 // "true"/"false"; null, missing, arrays and objects give `fallback`.

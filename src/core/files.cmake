@@ -1,11 +1,15 @@
 set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
   ApiService.h ApiService.cpp
+  ApiImageProvider.h ApiImageProvider.cpp
+  Guarded.h
+  LatestOnly.h
   Clock.h Clock.cpp
   CloudServer.h
   Format.h Format.cpp
   Json.h Json.cpp
   Money.h Money.cpp
+  RowListModel.h
   LocalStore.h LocalStore.cpp
   SecretStore.h SecretStore.cpp
 )

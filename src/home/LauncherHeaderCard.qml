@@ -76,7 +76,7 @@ Item {
                     id: photo
                     anchors.fill: parent
                     anchors.margins: 2
-                    source: card.avatarUrl
+                    source: Pictures.source(card.avatarUrl)
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: false

@@ -1,18 +1,37 @@
 #include "PrintWorkflowSheet.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QVariantMap>
 
 #include <QCoroTimer>
 
 #include <chrono>
 
+#include "Guarded.h"
+
 namespace {
 const QString kDefaultAddress = QStringLiteral("192.168.1.100");
 }
 
-PrintWorkflowSheet::PrintWorkflowSheet(QObject *parent) : QObject(parent) {}
+namespace {
+QString shownName(const BluetoothPrinter &p)
+{
+    return p.name.value_or(QStringLiteral("Bluetooth Printer"));
+}
+} // namespace
+
+PrintWorkflowSheet::PrintWorkflowSheet(QObject *parent)
+    : QObject(parent),
+      m_paired({{"name", [](const BluetoothPrinter &p) { return shownName(p); }},
+                {"address", [](const BluetoothPrinter &p) { return p.address; }},
+                {"label", [](const BluetoothPrinter &p) { return PrinterLabel::bluetooth(p.name, p.address); }},
+                {"selected",
+                 [this](const BluetoothPrinter &p) {
+                     return PrinterLabel::bluetooth(p.name, p.address) == m_selected;
+                 }}},
+               this)
+{
+}
 
 QString PrintWorkflowSheet::title() const
 {
@@ -69,21 +88,6 @@ QString PrintWorkflowSheet::wifiCardSubtitle() const
                         : QStringLiteral("Ketuk untuk mengatur alamat IP printer Wi-Fi");
 }
 
-QVariantList PrintWorkflowSheet::pairedPrinters() const
-{
-    QVariantList out;
-    for (const BluetoothPrinter &p : m_paired) {
-        const QString label = PrinterLabel::bluetooth(p.name, p.address);
-        QVariantMap row;
-        row[QStringLiteral("name")] = p.name.value_or(QStringLiteral("Bluetooth Printer"));
-        row[QStringLiteral("address")] = p.address;
-        row[QStringLiteral("label")] = label;
-        row[QStringLiteral("selected")] = label == m_selected;
-        out << row;
-    }
-    return out;
-}
-
 QString PrintWorkflowSheet::printingMessage() const
 {
     return QStringLiteral("Mengirim data struk ke ") + m_selected + QStringLiteral("...");
@@ -100,6 +104,12 @@ void PrintWorkflowSheet::setStep(Step s)
     emit changed();
 }
 
+void PrintWorkflowSheet::setSelected(const QString &label)
+{
+    m_selected = label;
+    m_paired.refresh();
+}
+
 void PrintWorkflowSheet::fail(const QString &message)
 {
     m_error = message;
@@ -108,7 +118,7 @@ void PrintWorkflowSheet::fail(const QString &message)
 
 void PrintWorkflowSheet::open()
 {
-    ++m_opening;
+    m_openings.start();
     m_shown = true;
     m_step = Searching;
     m_selected.clear();
@@ -133,30 +143,27 @@ void PrintWorkflowSheet::loadPrinterAndScan()
 
 QCoro::Task<> PrintWorkflowSheet::loadPrinterAndScanTask()
 {
-    QPointer<PrintWorkflowSheet> self(this);
-    const quint64 opening = m_opening;
+    const auto opening = m_openings.newest();
     const QString address = PrinterHelper::getPrinterIp().value_or(QString());
     const QString stored = PrinterHelper::getSelectedPrinter().value_or(QString());
 
-    BluetoothScan scan = co_await BluetoothPrinterList::instance().pairedPrinters();
+    BluetoothScan scan = co_await guarded(this, BluetoothPrinterList::instance().pairedPrinters());
     if (!scan.error.isEmpty()) {
         qDebug().noquote() << "Gagal memindai bluetooth: " + scan.error;
         scan.printers.clear();
     }
-    if (!self)
-        co_return;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(qMax(0, m_scanDelayMs)));
-    if (!self || !current(opening))
+    co_await guarded(this, QCoro::sleepFor(std::chrono::milliseconds(qMax(0, m_scanDelayMs))));
+    if (!current(opening))
         co_return;
 
     m_address = address;
-    m_paired = scan.printers;
     if (!stored.isEmpty())
         m_selected = stored;
     else if (!address.isEmpty())
         m_selected = PrinterLabel::wifi(address);
     else
         m_selected.clear();
+    m_paired.reset(scan.printers);
     setStep(Choosing);
 }
 
@@ -170,8 +177,7 @@ QCoro::Task<> PrintWorkflowSheet::runPrintTask()
     // No buttons are offered while a job runs; this keeps it so for any caller.
     if (m_shown && m_step == Printing)
         co_return;
-    QPointer<PrintWorkflowSheet> self(this);
-    const quint64 opening = m_opening;
+    const auto opening = m_openings.newest();
     if (m_shown) {
         m_error.clear();
         setStep(Printing);
@@ -189,8 +195,8 @@ QCoro::Task<> PrintWorkflowSheet::runPrintTask()
                                     "Ketuk \"Ubah IP\" untuk memasukkan alamat printer."));
             co_return;
         }
-        const PrintResult r = co_await PrinterHelper::printToWifi(address, text, logo);
-        if (!self || !current(opening))
+        const PrintResult r = co_await guarded(this, PrinterHelper::printToWifi(address, text, logo));
+        if (!current(opening))
             co_return;
         if (r.ok)
             setStep(Done);
@@ -204,9 +210,7 @@ QCoro::Task<> PrintWorkflowSheet::runPrintTask()
     if (PrinterLabel::isBluetooth(label)) {
         PrintResult r;
         if (const auto device = PrinterLabel::bluetoothAddress(label)) {
-            r = co_await PrinterHelper::printToBluetooth(*device, text, logo);
-            if (!self)
-                co_return;
+            r = co_await guarded(this, PrinterHelper::printToBluetooth(*device, text, logo));
         } else {
             r = PrintResult::raised(QStringLiteral("Format alamat MAC printer tidak valid."));
         }
@@ -232,17 +236,17 @@ void PrintWorkflowSheet::tapWifiCard()
         showIpDialog();
         return;
     }
-    m_selected = PrinterLabel::wifi(m_address);
+    setSelected(PrinterLabel::wifi(m_address));
     PrinterHelper::saveSelectedPrinter(m_selected);
     emit changed();
 }
 
 void PrintWorkflowSheet::tapBluetoothPrinter(int index)
 {
-    if (index < 0 || index >= m_paired.size())
+    if (index < 0 || index >= m_paired.count())
         return;
     const BluetoothPrinter &p = m_paired.at(index);
-    m_selected = PrinterLabel::bluetooth(p.name, p.address);
+    setSelected(PrinterLabel::bluetooth(p.name, p.address));
     PrinterHelper::saveSelectedPrinter(m_selected);
     emit changed();
 }
@@ -262,7 +266,7 @@ void PrintWorkflowSheet::saveIpDialog(const QString &typed)
         return;
     // The choice holds for this sheet only: "selected_printer" changes when a card is tapped.
     m_address = value;
-    m_selected = PrinterLabel::wifi(value);
+    setSelected(PrinterLabel::wifi(value));
     if (m_step == Failed)
         m_step = Choosing;
     emit changed();

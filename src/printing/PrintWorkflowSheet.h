@@ -6,13 +6,14 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
 #include "BluetoothPrinterList.h"
+#include "LatestOnly.h"
 #include "PrinterHelper.h"
+#include "RowListModel.h"
 
 class PrintWorkflowSheet : public QObject
 {
@@ -34,7 +35,7 @@ class PrintWorkflowSheet : public QObject
     Q_PROPERTY(QString wifiCardTitle READ wifiCardTitle NOTIFY changed)
     Q_PROPERTY(QString wifiCardSubtitle READ wifiCardSubtitle NOTIFY changed)
     Q_PROPERTY(bool wifiSelected READ wifiSelected NOTIFY changed)
-    Q_PROPERTY(QVariantList pairedPrinters READ pairedPrinters NOTIFY changed)
+    Q_PROPERTY(RowListModelBase *pairedPrinters READ pairedPrinters CONSTANT)
     Q_PROPERTY(bool showBluetoothCaption READ showBluetoothCaption NOTIFY changed)
     Q_PROPERTY(bool showBluetoothEmpty READ showBluetoothEmpty NOTIFY changed)
     Q_PROPERTY(QString printingMessage READ printingMessage NOTIFY changed)
@@ -67,8 +68,9 @@ public:
     QString wifiCardTitle() const;
     QString wifiCardSubtitle() const;
     bool wifiSelected() const { return PrinterLabel::isWifi(m_selected); }
-    // One map per paired printer: name (shown), address, label, selected.
-    QVariantList pairedPrinters() const;
+    // The paired printers; roles: name (shown), address, label, selected.
+    RowListModelBase *pairedPrinters() { return &m_paired; }
+    const RowListModel<BluetoothPrinter> &pairedPrinterRows() const { return m_paired; }
     bool showBluetoothCaption() const { return !m_historyStyle || !m_paired.isEmpty(); }
     bool showBluetoothEmpty() const { return !m_historyStyle && m_paired.isEmpty(); }
     QString printingMessage() const;
@@ -106,7 +108,8 @@ signals:
 
 private:
     void setStep(Step s);
-    bool current(quint64 opening) const { return m_shown && opening == m_opening; }
+    void setSelected(const QString &label);
+    bool current(LatestOnly::Token opening) const { return m_shown && m_openings.isCurrent(opening); }
     void fail(const QString &message);
 
     Step m_step = Searching;
@@ -118,7 +121,7 @@ private:
     QString m_selected;
     QString m_address;
     QString m_error;
-    QList<BluetoothPrinter> m_paired;
+    RowListModel<BluetoothPrinter> m_paired;
     bool m_shown = true;
-    quint64 m_opening = 0;
+    LatestOnly m_openings;
 };

@@ -154,16 +154,17 @@ Popup {
                     Repeater {
                         model: sheet.pairedPrinters
                         delegate: PrinterOptionCard {
-                            required property var modelData
+                            required property string name
+                            required property string address
+                            required selected
                             required property int index
                             objectName: "bluetoothPrinterCard" + index
                             Layout.leftMargin: 20
                             Layout.rightMargin: 20
-                            title: modelData.name
-                            subtitle: modelData.address
+                            title: name
+                            subtitle: address
                             subtitleSmall: true
                             iconName: "bluetooth"
-                            selected: modelData.selected
                             showMark: true
                             onTapped: sheet.tapBluetoothPrinter(index)
                         }

@@ -13,9 +13,9 @@ namespace {
 const QString kRuleEq = QString(kWidth, u'=');
 const QString kRuleDash = QString(kWidth, u'-');
 
-QString rp(double amount)
+QString rp(Money amount)
 {
-    return QStringLiteral("Rp ") + formatRupiah(amount);
+    return formatRpFull(amount);
 }
 
 // A value shown as text; arrays and objects count as missing.
@@ -174,10 +174,10 @@ QStringList ReceiptLine::addonNames() const
     return names;
 }
 
-double cartUnitPrice(double productPrice, std::optional<double> variantPrice,
-                     const QList<ReceiptAddon> &addons)
+Money cartUnitPrice(Money productPrice, std::optional<Money> variantPrice,
+                    const QList<ReceiptAddon> &addons)
 {
-    double unit = variantPrice.value_or(productPrice);
+    Money unit = variantPrice.value_or(productPrice);
     for (const ReceiptAddon &a : addons)
         unit += a.price;
     return unit;
@@ -232,7 +232,7 @@ QString buildSaleReceipt(const SaleReceiptFields &f)
     line(kRuleEq);
     line(QStringLiteral("Items:"));
     for (const ReceiptLine &l : f.lines) {
-        line(justify(l.displayName(), rp(double(l.qty) * l.unitPrice)));
+        line(justify(l.displayName(), rp(l.unitPrice.times(l.qty))));
         line(justify(QStringLiteral("  ") + QString::number(l.qty) + QStringLiteral(" x Rp ")
                          + formatRupiah(l.unitPrice),
                      QString()));
@@ -243,14 +243,14 @@ QString buildSaleReceipt(const SaleReceiptFields &f)
     line(kRuleDash);
     // The subtotal comes from the sale's own totals, not from adding up the lines.
     line(justify(QStringLiteral("Subtotal:"), rp(f.total - f.tax + f.discount)));
-    if (f.discount > 0)
+    if (f.discount.isPositive())
         line(justify(QStringLiteral("Diskon:"), QStringLiteral("-Rp ") + formatRupiah(f.discount)));
     line(justify(QStringLiteral("Pajak:"), rp(f.tax)));
     line(justify(QStringLiteral("Total:"), rp(f.total)));
     line(kRuleDash);
     line(justify(QStringLiteral("Metode:"), f.paymentMethod.toUpper()));
     line(justify(QStringLiteral("Bayar:"), rp(f.paid)));
-    if (f.change > 0)
+    if (f.change.isPositive())
         line(justify(QStringLiteral("Kembali:"), rp(f.change)));
     line(kRuleEq);
     line(center(QStringLiteral("Terima Kasih Belanja")));
@@ -285,19 +285,19 @@ SaleReceiptFields saleReceiptFields(const ReceiptData &data, const QJsonObject &
     f.lines = lines;
 
     // Within each chain the first present key is read; an unreadable amount counts as 0.
-    f.total = json::number(firstPresent({key(data, "total"), key(data, "grand_total")}), 0);
-    f.tax = json::number(key(data, "tax"), 0);
-    f.discount = json::number(key(data, "discount"), 0);
+    f.total = json::money(firstPresent({key(data, "total"), key(data, "grand_total")}));
+    f.tax = json::money(key(data, "tax"));
+    f.discount = json::money(key(data, "discount"));
 
-    const auto paid = json::numberOpt(firstPresent(
+    const auto paid = json::moneyOpt(firstPresent(
         {sub(data, "payment", "paid_amount"), key(data, "paid_amount"), key(data, "payment_amount")}));
-    f.paid = paid && *paid > 0 ? *paid : f.total;
-    const auto change = json::numberOpt(
+    f.paid = paid && paid->isPositive() ? *paid : f.total;
+    const auto change = json::moneyOpt(
         firstPresent({sub(data, "payment", "change"), key(data, "change"), key(data, "kembalian")}));
-    if (change && *change > 0)
+    if (change && change->isPositive())
         f.change = *change;
     else
-        f.change = f.paid > f.total ? f.paid - f.total : 0;
+        f.change = f.paid > f.total ? f.paid - f.total : Money();
 
     f.paymentMethod = firstText({sub(data, "payment", "method")}, QStringLiteral("-"));
     return f;

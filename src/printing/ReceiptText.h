@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "Money.h"
+
 using ReceiptData = QJsonObject;
 
 namespace receipt {
@@ -30,7 +32,7 @@ QStringList wrapText(const QString &text);
 
 struct ReceiptAddon {
     QString name;
-    double price = 0;
+    Money price;
 };
 
 // One sale line as the texts need it. The point of sale maps its `CartItem` onto it:
@@ -49,7 +51,7 @@ struct ReceiptLine {
     std::optional<QString> variantName;
     QList<ReceiptAddon> addons;
     qint64 qty = 1;
-    double unitPrice = 0;
+    Money unitPrice;
     QString notes;
 
     // The product name, plus " (" variant ")" when a variant is chosen.
@@ -59,8 +61,8 @@ struct ReceiptLine {
 
 // The unit price of a cart line: the variant's price when one is chosen, else the product's,
 // plus the prices of all chosen add-ons.
-double cartUnitPrice(double productPrice, std::optional<double> variantPrice,
-                     const QList<ReceiptAddon> &addons);
+Money cartUnitPrice(Money productPrice, std::optional<Money> variantPrice,
+                    const QList<ReceiptAddon> &addons);
 
 // The fixed drink words, in order.
 const QStringList &drinkKeywords();
@@ -80,11 +82,11 @@ struct SaleReceiptFields {
     QString customer;
     QString tableName;      // no line when empty
     QList<ReceiptLine> lines;
-    double total = 0;
-    double tax = 0;
-    double discount = 0;    // a line only when above 0
-    double paid = 0;
-    double change = 0;      // a line only when above 0
+    Money total;
+    Money tax;
+    Money discount;         // a line only when above 0
+    Money paid;
+    Money change;           // a line only when above 0
     QString paymentMethod;  // shown upper-cased
 };
 

@@ -30,8 +30,13 @@ private slots:
     void tellsOutcomesApart();
     void tokenOnlyToTheApiOrigin();
     void redirectWithTokenStaysOnOrigin();
-    void ownerGoneAbortsTheRequest();
+    void ownerGoneCancelsTheRequest_data();
+    void ownerGoneCancelsTheRequest();
     void multipartCarriesOnlyAuthorization();
+    void multipartSendsPartsInOrder();
+    void uploadRedirectIsRefusedAndSaysSo();
+    void repeatedIdempotencyKeyRunsTheWorkOnce();
+    void answerLostAfterTheWorkIsRetriedWithTheSameKey();
 
 private:
     FakeBusinessServer server;
@@ -177,21 +182,43 @@ void TestApiClient::redirectWithTokenStaysOnOrigin()
              QByteArray("Bearer tok"));
 }
 
-void TestApiClient::ownerGoneAbortsTheRequest()
+void TestApiClient::ownerGoneCancelsTheRequest_data()
 {
+    QTest::addColumn<bool>("destroyOwner");
+    QTest::newRow("owner destroyed") << true;
+    QTest::newRow("owner cancels") << false;
+}
+
+void TestApiClient::ownerGoneCancelsTheRequest()
+{
+    QFETCH(bool, destroyOwner);
     server.on("GET", QStringLiteral("/slow"), FakeResponse::hanging());
     auto *owner = new QObject;
+    QObject bystander;
     bool done = false;
+    bool bystanderDone = false;
     ApiResult result;
-    auto task = ApiClient::instance().get(server.apiBase(), QStringLiteral("/slow"), QString(), {}, 0, owner);
-    QCoro::connect(std::move(task), this, [&](const ApiResult &r) {
-        result = r;
-        done = true;
-    });
-    QTRY_COMPARE(server.count("GET", QStringLiteral("/slow")), 1);
-    delete owner;
+    QCoro::connect(ApiClient::instance().get(server.apiBase(), QStringLiteral("/slow"), QString(), {}, 0, owner),
+                   this, [&](const ApiResult &r) {
+                       result = r;
+                       done = true;
+                   });
+    // Another owner's request is left alone.
+    QCoro::connect(ApiClient::instance().get(server.apiBase(), QStringLiteral("/slow"), QString(), {}, 0, &bystander),
+                   this, [&](const ApiResult &) { bystanderDone = true; });
+    QTRY_COMPARE(server.count("GET", QStringLiteral("/slow")), 2);
+    if (destroyOwner)
+        delete owner;
+    else
+        ApiClient::instance().cancel(owner);
     QTRY_VERIFY_WITH_TIMEOUT(done, 3000);
-    QCOMPARE(result.kind, ApiResult::Kind::NetworkError);
+    QCOMPARE(result.kind, ApiResult::Kind::Cancelled);
+    QVERIFY(!result.answered());
+    QVERIFY(!bystanderDone);
+    ApiClient::instance().cancel(&bystander);
+    QTRY_VERIFY(bystanderDone);
+    if (!destroyOwner)
+        delete owner;
 }
 
 void TestApiClient::multipartCarriesOnlyAuthorization()
@@ -210,6 +237,7 @@ void TestApiClient::multipartCarriesOnlyAuthorization()
     const RecordedRequest got = server.requests().value(0);
     QCOMPARE(got.header("authorization"), QByteArray("Bearer tok"));
     QVERIFY(got.header("content-type").startsWith("multipart/form-data"));
+    QVERIFY(got.header("idempotency-key").isEmpty());
     QVERIFY(got.body.contains("filename=\"selfie.jpg\""));
     QVERIFY(got.body.contains("JPEGDATA"));
     QVERIFY(got.body.contains("-6.2"));
@@ -218,6 +246,111 @@ void TestApiClient::multipartCarriesOnlyAuthorization()
         server.apiBase(), QStringLiteral("/attendance/clock-in"), QStringLiteral("tok"), {},
         {{"photo", dir.filePath(QStringLiteral("none.jpg"))}}));
     QCOMPARE(missing.kind, ApiResult::Kind::NetworkError);
+}
+
+void TestApiClient::multipartSendsPartsInOrder()
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return f.fileName();
+    };
+    const QString face = write(QStringLiteral("face.jpg"), QByteArray("\xff\xd8\x00\r\n--x", 7));
+    const QString note = write(QStringLiteral("note.txt"), "catatan");
+    server.on("POST", QStringLiteral("/attendance/clock-in"), FakeResponse::ok(QJsonObject{}));
+    // Not in name order, a name repeated: sent exactly as listed.
+    const QueryItems fields{{"longitude", "106.8"}, {"latitude", "-6.2"}, {"address", "Jl. Kopi & Teh"},
+                            {"latitude", "-6.3"}};
+    const FileItems files{{"photo", face}, {"attachment", note}};
+    const ApiResult r = await(ApiClient::instance().postMultipart(
+        server.apiBase(), QStringLiteral("/attendance/clock-in"), QStringLiteral("tok"), fields, files));
+    QVERIFY(r.ok());
+
+    const QList<RecordedPart> parts = server.requests().value(0).parts;
+    QCOMPARE(parts.size(), fields.size() + files.size());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QCOMPARE(parts.at(i).name, fields.at(i).first);
+        QCOMPARE(parts.at(i).bytes, fields.at(i).second.toUtf8());
+        QVERIFY(parts.at(i).filename.isEmpty());
+    }
+    QCOMPARE(parts.at(4).name, QStringLiteral("photo"));
+    QCOMPARE(parts.at(4).filename, QStringLiteral("face.jpg"));
+    QCOMPARE(parts.at(4).bytes, QByteArray("\xff\xd8\x00\r\n--x", 7));
+    QCOMPARE(parts.at(5).name, QStringLiteral("attachment"));
+    QCOMPARE(parts.at(5).filename, QStringLiteral("note.txt"));
+    QCOMPARE(parts.at(5).bytes, QByteArray("catatan"));
+}
+
+void TestApiClient::uploadRedirectIsRefusedAndSaysSo()
+{
+    server.on("POST", QStringLiteral("/upload"), [&](const RecordedRequest &) {
+        FakeResponse r = FakeResponse::empty(307);
+        r.headers.append({"Location", (server.apiBase() + QStringLiteral("/elsewhere")).toUtf8()});
+        return r;
+    });
+    server.on("POST", QStringLiteral("/elsewhere"), FakeResponse::ok(QJsonObject{}));
+    const ApiResult r = await(ApiClient::instance().postMultipart(server.apiBase(), QStringLiteral("/upload"),
+                                                                  QStringLiteral("tok"), {{"a", "1"}}, {}));
+    QCOMPARE(r.kind, ApiResult::Kind::NetworkError);
+    QCOMPARE(r.error, QStringLiteral("Pengalihan unggahan ditolak"));
+    QCOMPARE(server.count("POST", QStringLiteral("/elsewhere")), 0);
+}
+
+namespace {
+ApiRequest keyedOrder(const QString &base, const QByteArray &key, int total)
+{
+    ApiRequest req;
+    req.method = "POST";
+    req.base = base;
+    req.path = QStringLiteral("/orders");
+    req.json = QJsonObject{{"total", total}};
+    req.idempotencyKey = key;
+    return req;
+}
+} // namespace
+
+void TestApiClient::repeatedIdempotencyKeyRunsTheWorkOnce()
+{
+    int next = 100;
+    server.on("POST", QStringLiteral("/orders"), [&](const RecordedRequest &) {
+        return FakeResponse::ok(QJsonObject{{"id", next++}});
+    });
+    const QByteArray key = ApiRequest::newIdempotencyKey();
+    QVERIFY(!key.isEmpty());
+    QVERIFY(key != ApiRequest::newIdempotencyKey());
+
+    const ApiResult first = await(ApiClient::instance().send(keyedOrder(server.apiBase(), key, 5000)));
+    const ApiResult repeat = await(ApiClient::instance().send(keyedOrder(server.apiBase(), key, 5000)));
+    const ApiResult other = await(ApiClient::instance().send(keyedOrder(server.apiBase(), "another", 5000)));
+    QCOMPARE(json::whole(first.data().toObject().value("id")), 100);
+    QCOMPARE(json::whole(repeat.data().toObject().value("id")), 100);
+    QCOMPARE(json::whole(other.data().toObject().value("id")), 101);
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), 2);
+    QCOMPARE(server.count("POST", QStringLiteral("/orders")), 3);
+    QCOMPARE(server.requests().value(1).header("idempotency-key"), key);
+}
+
+void TestApiClient::answerLostAfterTheWorkIsRetriedWithTheSameKey()
+{
+    int next = 7;
+    server.on("POST", QStringLiteral("/orders"), [&](const RecordedRequest &) {
+        return FakeResponse::ok(QJsonObject{{"id", next++}});
+    });
+    server.dropAnswersAfterWork("POST", QStringLiteral("/orders"));
+    const QByteArray key = ApiRequest::newIdempotencyKey();
+    const ApiResult r = await(ApiClient::instance().send(keyedOrder(server.apiBase(), key, 12500)));
+
+    // Qt sent the POST again by itself after the connection closed unanswered.
+    const QList<RecordedRequest> sent = server.requests("POST", QStringLiteral("/orders"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).header("idempotency-key"), key);
+    QCOMPARE(sent.at(1).header("idempotency-key"), key);
+    QCOMPARE(sent.at(1).json, sent.at(0).json);
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), 1);
+    QVERIFY(r.ok());
+    QCOMPARE(json::whole(r.data().toObject().value("id")), 7);
 }
 
 VELKO_TEST_MAIN(TestApiClient)

@@ -58,12 +58,13 @@ void TestApiService::getUsesTheStoredSession()
     store->setString(SessionKeys::apiUrl, server.apiBase());
     store->setString(SessionKeys::token, QStringLiteral("tok-9"));
     server.on("GET", QStringLiteral("/attendance/today"), FakeResponse::ok(QJsonObject{{"clocked_in", false}}));
-    const ApiResult r = QCoro::waitFor(ApiService::get(QStringLiteral("attendance/today"),
-                                                       {{"month", "3"}, {"note", "a+b c"}}));
+    // Sent in the order listed, not sorted by name.
+    const QueryItems query{{"month", "3"}, {"note", "a+b c"}, {"branch_id", "2"}, {"month", "4"}};
+    const ApiResult r = QCoro::waitFor(ApiService::get(QStringLiteral("attendance/today"), query));
     QVERIFY(r.ok());
     const RecordedRequest got = server.requests().value(0);
     QCOMPARE(got.path, QStringLiteral("/attendance/today"));
-    QCOMPARE(got.queryValue(QStringLiteral("note")), QStringLiteral("a+b c"));
+    QCOMPARE(got.query, query);
     QCOMPARE(got.header("authorization"), QByteArray("Bearer tok-9"));
     QCOMPARE(got.header("content-type"), QByteArray("application/json"));
     QCOMPARE(ApiService::headers(std::nullopt).keys(), QList<QByteArray>{"Content-Type"});
@@ -85,12 +86,18 @@ void TestApiService::postMultipartUsesTheStoredToken()
     photo.close();
     server.on("POST", QStringLiteral("/attendance/register-face"), FakeResponse::ok(QJsonObject{}));
     const ApiResult r = QCoro::waitFor(ApiService::postMultipart(
-        QStringLiteral("attendance/register-face"), {}, {{"photo", photo.fileName()}}));
+        QStringLiteral("attendance/register-face"), {{"user_id", "9"}, {"branch_id", "2"}},
+        {{"photo", photo.fileName()}}));
     QVERIFY(r.ok());
     const RecordedRequest got = server.requests().value(0);
     QCOMPARE(got.header("authorization"), QByteArray("Bearer tok-7"));
     QVERIFY(got.header("content-type").startsWith("multipart/form-data"));
-    QVERIFY(got.body.contains("filename=\"face.jpg\""));
+    QCOMPARE(got.parts.size(), 3);
+    QCOMPARE(got.parts.at(0).name, QStringLiteral("user_id"));
+    QCOMPARE(got.parts.at(1).name, QStringLiteral("branch_id"));
+    QCOMPARE(got.parts.at(1).bytes, QByteArray("2"));
+    QCOMPARE(got.parts.at(2).filename, QStringLiteral("face.jpg"));
+    QCOMPARE(got.parts.at(2).bytes, QByteArray("FACE"));
 }
 
 void TestApiService::noSecretReachesTheLog()

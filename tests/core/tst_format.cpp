@@ -2,6 +2,13 @@
 #include "Format.h"
 #include "TestMain.h"
 
+namespace {
+Money m(double amount)
+{
+    return *Money::fromDouble(amount);
+}
+} // namespace
+
 class TestFormat : public QObject
 {
     Q_OBJECT
@@ -10,6 +17,9 @@ private slots:
     void rupiah();
     void compact_data();
     void compact();
+    void compactAxisValues();
+    void change_data();
+    void change();
     void dates();
     void typedAmounts_data();
     void typedAmounts();
@@ -17,22 +27,26 @@ private slots:
 
 void TestFormat::rupiah_data()
 {
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<Money>("amount");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("999") << 999.0 << "999";
-    QTest::newRow("1000") << 1000.0 << "1.000";
-    QTest::newRow("millions") << 1234567.4 << "1.234.567";
-    QTest::newRow("half up") << 2.5 << "3";
-    QTest::newRow("negative half away") << -2.5 << "-3";
-    QTest::newRow("negative") << -1234.0 << "-1.234";
-    QTest::newRow("billions") << 12345678901.0 << "12.345.678.901";
-    QTest::newRow("nan") << std::nan("") << "0";
+    QTest::newRow("zero") << Money() << "0";
+    QTest::newRow("999") << m(999) << "999";
+    QTest::newRow("1000") << m(1000) << "1.000";
+    QTest::newRow("millions") << m(1234567.4) << "1.234.567";
+    QTest::newRow("half up") << m(2.5) << "3";
+    QTest::newRow("negative half away") << m(-2.5) << "-3";
+    QTest::newRow("just under a half") << m(0.49) << "0";
+    QTest::newRow("small negative shows no minus") << m(-0.49) << "0";
+    QTest::newRow("negative") << m(-1234) << "-1.234";
+    QTest::newRow("billions") << m(12345678901.0) << "12.345.678.901";
+    // Doubles add these to 2000.4999... and show 2.000.
+    QTest::newRow("sum without drift") << m(1000.15) + m(1000.15) + m(0.10) + m(0.10) << "2.001";
+    QTest::newRow("largest") << Money::fromCents(Money::kMaxCents) << "90.000.000.000.000";
 }
 
 void TestFormat::rupiah()
 {
-    QFETCH(double, amount);
+    QFETCH(Money, amount);
     QFETCH(QString, expected);
     QCOMPARE(formatRupiah(amount), expected);
     QCOMPARE(formatRpFull(amount), QStringLiteral("Rp ") + expected);
@@ -40,22 +54,62 @@ void TestFormat::rupiah()
 
 void TestFormat::compact_data()
 {
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<Money>("amount");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("billions") << 1500000000.0 << "Rp 1.5M";
-    QTest::newRow("millions") << 2345678.0 << "Rp 2.3Jt";
-    QTest::newRow("exactly a million") << 1000000.0 << "Rp 1.0Jt";
-    QTest::newRow("thousands") << 15400.0 << "Rp 15rb";
-    QTest::newRow("thousands round up") << 15500.0 << "Rp 16rb";
-    QTest::newRow("small") << 999.0 << "Rp 999";
-    QTest::newRow("negative") << -5000.0 << "Rp -5000";
+    QTest::newRow("billions") << m(1500000000) << "Rp 1.5M";
+    QTest::newRow("2.5 billion") << m(2500000000) << "Rp 2.5M";
+    QTest::newRow("millions") << m(2345678) << "Rp 2.3Jt";
+    QTest::newRow("exactly a million") << m(1000000) << "Rp 1.0Jt";
+    QTest::newRow("tenth half up") << m(1250000) << "Rp 1.3Jt";
+    QTest::newRow("a cent below the half") << m(1249999.99) << "Rp 1.2Jt";
+    QTest::newRow("just below a billion") << m(999999999) << "Rp 1000.0Jt";
+    QTest::newRow("thousands") << m(15400) << "Rp 15rb";
+    QTest::newRow("thousands round up") << m(15500) << "Rp 16rb";
+    QTest::newRow("just below a million") << m(999999) << "Rp 1000rb";
+    QTest::newRow("small") << m(950) << "Rp 950";
+    QTest::newRow("small half up") << m(999.5) << "Rp 1000";
+    QTest::newRow("negative") << m(-5000) << "Rp -5000";
 }
 
 void TestFormat::compact()
 {
-    QFETCH(double, amount);
+    QFETCH(Money, amount);
     QFETCH(QString, expected);
     QCOMPARE(formatRpCompact(amount), expected);
+}
+
+void TestFormat::compactAxisValues()
+{
+    // An axis level is maxY / 4 and may carry any fraction.
+    QCOMPARE(formatRpCompact(2345678.0 / 4 * 3), QStringLiteral("Rp 1.8Jt"));
+    QCOMPARE(formatRpCompact(3750.0), QStringLiteral("Rp 4rb"));
+    QCOMPARE(formatRpCompact(std::nan("")), QStringLiteral("Rp 0"));
+}
+
+void TestFormat::change_data()
+{
+    QTest::addColumn<Money>("paid");
+    QTest::addColumn<Money>("due");
+    QTest::addColumn<bool>("isShort");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("49,999.6 against 50,000") << m(49999.6) << m(50000) << true << "Kurang Rp 0";
+    QTest::newRow("half a rupiah short") << m(150000) << m(150000.5) << true << "Kurang Rp 1";
+    QTest::newRow("exact") << m(50000) << m(50000) << false << "Rp 0";
+    QTest::newRow("change") << m(100000) << m(87500) << false << "Rp 12.500";
+    // With doubles the paid sum is 2000.4999... and reads as short.
+    QTest::newRow("paid in parts, no drift") << m(1000.15) + m(1000.15) + m(0.10) + m(0.10)
+                                             << m(2000.5) << false << "Rp 0";
+}
+
+void TestFormat::change()
+{
+    QFETCH(Money, paid);
+    QFETCH(Money, due);
+    QFETCH(bool, isShort);
+    QFETCH(QString, text);
+    const CashChange c = cashChange(paid, due);
+    QCOMPARE(c.isShort, isShort);
+    QCOMPARE(c.text, text);
 }
 
 void TestFormat::dates()
@@ -77,6 +131,11 @@ void TestFormat::typedAmounts_data()
     QTest::newRow("grouped millions") << "1.500.000" << true << qint64(1500000);
     QTest::newRow("blanks around") << "  150.000 " << true << qint64(150000);
     QTest::newRow("zero") << "0" << true << qint64(0);
+    QTest::newRow("leading zeros") << "007" << true << qint64(7);
+    QTest::newRow("largest amount") << "90.000.000.000.000" << true << qint64(90000000000000);
+    QTest::newRow("beyond the largest") << "90000000000001" << false << qint64(0);
+    QTest::newRow("fifteen nines") << "999999999999999" << false << qint64(0);
+    QTest::newRow("other digits") << "\uFF15\uFF10" << false << qint64(0);
     QTest::newRow("empty") << "" << false << qint64(0);
     QTest::newRow("blank") << "   " << false << qint64(0);
     QTest::newRow("negative") << "-5000" << false << qint64(0);
@@ -97,7 +156,7 @@ void TestFormat::typedAmounts()
     const auto got = parseTypedRupiah(typed);
     QCOMPARE(got.has_value(), accepted);
     if (accepted)
-        QCOMPARE(*got, rupiah);
+        QCOMPARE(*got, Money::fromRupiah(rupiah));
 }
 
 VELKO_TEST_MAIN(TestFormat)

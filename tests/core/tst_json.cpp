@@ -11,6 +11,8 @@ private slots:
     void numbers();
     void wholes_data();
     void wholes();
+    void moneys_data();
+    void moneys();
     void texts_data();
     void texts();
     void firstPresentKeyWins();
@@ -76,6 +78,49 @@ void TestJson::wholes()
     QCOMPARE(got.has_value(), present);
     if (present)
         QCOMPARE(*got, expected);
+}
+
+void TestJson::moneys_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("12") << "12" << true << qint64(1200);
+    QTest::newRow("12.0") << "12.0" << true << qint64(1200);
+    QTest::newRow("text 12") << "\"12\"" << true << qint64(1200);
+    QTest::newRow("text 12.50") << "\"12.50\"" << true << qint64(1250);
+    QTest::newRow("text with blanks") << "\" 150000.5 \"" << true << qint64(15000050);
+    QTest::newRow("number read by its shortest form") << "1000.15" << true << qint64(100015);
+    QTest::newRow("number 1.005 rounds up") << "1.005" << true << qint64(101);
+    QTest::newRow("text third decimal") << "\"0.125\"" << true << qint64(13);
+    QTest::newRow("negative text") << "\"-3.5\"" << true << qint64(-350);
+    QTest::newRow("negative number") << "-0.10" << true << qint64(-10);
+    QTest::newRow("text beyond a double's digits") << "\"12345678901234.57\"" << true
+                                                   << qint64(1234567890123457);
+    QTest::newRow("null") << "null" << false << qint64(0);
+    QTest::newRow("empty text") << "\"\"" << false << qint64(0);
+    QTest::newRow("letters") << "\"Rp 12\"" << false << qint64(0);
+    QTest::newRow("grouped text") << "\"1.500.000\"" << false << qint64(0);
+    QTest::newRow("comma") << "\"12,50\"" << false << qint64(0);
+    QTest::newRow("exponent text") << "\"1e3\"" << false << qint64(0);
+    QTest::newRow("nan text") << "\"nan\"" << false << qint64(0);
+    QTest::newRow("two signs") << "\"--5\"" << false << qint64(0);
+    QTest::newRow("beyond the range") << "1e300" << false << qint64(0);
+    QTest::newRow("boolean") << "true" << false << qint64(0);
+    QTest::newRow("array") << "[12]" << false << qint64(0);
+}
+
+void TestJson::moneys()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, present);
+    QFETCH(qint64, cents);
+    const QJsonValue v = fromText(value.toUtf8().constData());
+    const auto got = json::moneyOpt(v);
+    QCOMPARE(got.has_value(), present);
+    if (present)
+        QCOMPARE(got->cents(), cents);
+    QCOMPARE(json::money(v, Money::fromCents(-1)).cents(), present ? cents : qint64(-1));
 }
 
 void TestJson::texts_data()

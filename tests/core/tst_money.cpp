@@ -1,5 +1,7 @@
 #include "Money.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QTest>
 
@@ -79,14 +81,30 @@ private slots:
         QCOMPARE(Money::fromRupiah(3).times(qint64(4)).cents(), qint64(1200));
     }
 
-    void jsonAndText()
+    void toJson_data()
     {
-        QVERIFY(Money::fromRupiah(150000).toJson().isDouble());
-        QCOMPARE(Money::fromRupiah(150000).toJson().toInteger(), qint64(150000));
-        QCOMPARE(Money::fromCents(150050).toJson().toDouble(), 1500.5);
-        QCOMPARE(Money::fromCents(150050).toPlainText(), QStringLiteral("1500.5"));
-        QCOMPARE(Money::fromCents(-25).toPlainText(), QStringLiteral("-0.25"));
-        QCOMPARE(Money::fromCents(7).toPlainText(), QStringLiteral("0.07"));
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("whole") << qint64(15000000) << QByteArray("[150000]") << "150000";
+        QTest::newRow("zero") << qint64(0) << QByteArray("[0]") << "0";
+        QTest::newRow("half") << qint64(150050) << QByteArray("[1500.5]") << "1500.5";
+        QTest::newRow("hundredths") << qint64(100015) << QByteArray("[1000.15]") << "1000.15";
+        QTest::newRow("negative fraction") << qint64(-25) << QByteArray("[-0.25]") << "-0.25";
+        QTest::newRow("one hundredth") << qint64(7) << QByteArray("[0.07]") << "0.07";
+        QTest::newRow("whole negative") << qint64(-500000) << QByteArray("[-5000]") << "-5000";
+    }
+    void toJson()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, plain);
+        const Money m = Money::fromCents(cents);
+        QCOMPARE(QJsonDocument(QJsonArray{m.toJson()}).toJson(QJsonDocument::Compact), json);
+        QCOMPARE(m.toPlainText(), plain);
+        // What is sent reads back as the same amount.
+        QCOMPARE(Money::fromDouble(m.toJson().toDouble())->cents(), cents);
+        QCOMPARE(Money::fromDecimalText(plain)->cents(), cents);
     }
 
     void saturates()

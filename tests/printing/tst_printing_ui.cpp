@@ -117,6 +117,19 @@ private slots:
         QVERIFY(choosing.contains(QStringLiteral("Bluetooth Printer")));
         shot(QStringLiteral("print-sheet-1-choose"));
 
+        // A card's mark follows the choice, in both directions.
+        QQuickItem *device = m_ui->find(QStringLiteral("bluetoothPrinterCard0"));
+        QQuickItem *wifi = m_ui->find(QStringLiteral("wifiPrinterCard"));
+        QVERIFY(device && wifi);
+        QVERIFY(!device->property("selected").toBool());
+        QVERIFY(click(QStringLiteral("bluetoothPrinterCard0")));
+        QTRY_VERIFY(device->property("selected").toBool());
+        QVERIFY(!wifi->property("selected").toBool());
+        shot(QStringLiteral("print-sheet-1-bluetooth-chosen"));
+        QVERIFY(click(QStringLiteral("wifiPrinterCard")));
+        QTRY_VERIFY(wifi->property("selected").toBool());
+        QVERIFY(!device->property("selected").toBool());
+
         // The job waits before closing long enough to be seen printing.
         timing().printerSettle = 600;
         QVERIFY(click(QStringLiteral("startPrintButton")));

@@ -18,6 +18,12 @@
 
 namespace {
 
+// A row's role read by name, as a view reads it.
+QVariant role(const QAbstractItemModel *model, int row, const QByteArray &name)
+{
+    return model->data(model->index(row, 0), model->roleNames().key(name, -1));
+}
+
 const QString kStoredIp = QStringLiteral("printer_wifi_ip");
 const QString kStoredLabel = QStringLiteral("selected_printer");
 
@@ -130,12 +136,15 @@ private slots:
         QCOMPARE(sheet->canStart(), !selected.isEmpty());
         QCOMPARE(sheet->wifiSelected(), wifiSelected);
 
-        const QVariantList cards = sheet->pairedPrinters();
-        QCOMPARE(cards.size(), 2);
-        QCOMPARE(cards.at(0).toMap().value("name").toString(), QStringLiteral("Bluetooth Printer"));
-        QCOMPARE(cards.at(0).toMap().value("label").toString(), QStringLiteral("Bluetooth:Printer (AA:BB:CC:DD:EE:FF)"));
-        for (int i = 0; i < cards.size(); ++i)
-            QCOMPARE(cards.at(i).toMap().value("selected").toBool(), i == selectedDevice);
+        QAbstractItemModel *cards = sheet->pairedPrinters();
+        QCOMPARE(cards->rowCount(), 2);
+        QCOMPARE(sheet->pairedPrinters()->count(), 2);
+        QCOMPARE(role(cards, 0, "name").toString(), QStringLiteral("Bluetooth Printer"));
+        QCOMPARE(role(cards, 0, "address").toString(), QStringLiteral("AA:BB:CC:DD:EE:FF"));
+        QCOMPARE(role(cards, 0, "label").toString(), QStringLiteral("Bluetooth:Printer (AA:BB:CC:DD:EE:FF)"));
+        QCOMPARE(role(cards, 1, "name").toString(), QStringLiteral("RPP02N"));
+        for (int i = 0; i < cards->rowCount(); ++i)
+            QCOMPARE(role(cards, i, "selected").toBool(), i == selectedDevice);
     }
 
     void wifiCardTexts()
@@ -157,7 +166,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "Gagal memindai bluetooth: adapter mati");
         auto sheet = openedSheet();
         QCOMPARE(sheet->step(), int(PrintWorkflowSheet::Choosing));
-        QVERIFY(sheet->pairedPrinters().isEmpty());
+        QCOMPARE(sheet->pairedPrinters()->count(), 0);
         QVERIFY(sheet->showBluetoothEmpty());
     }
 
@@ -325,6 +334,40 @@ private slots:
         QVERIFY(printer.waitForJobs(1));
     }
 
+    void destroyedDuringTheScanIsSafe()
+    {
+        store().setString(kStoredIp, QStringLiteral("10.0.0.2"));
+        auto sheet = std::make_unique<PrintWorkflowSheet>();
+        sheet->setScanDelayMs(50);
+        sheet->open();
+        sheet->loadPrinterAndScan();
+        sheet.reset();
+        // Fires after the scan's pause has ended with nobody to resume into (ASan watches).
+        bool after = false;
+        QTimer::singleShot(200, this, [&after] { after = true; });
+        QTRY_VERIFY(after);
+    }
+
+    void anEarlierOpeningsScanIsDropped()
+    {
+        store().setString(kStoredIp, QStringLiteral("10.0.0.2"));
+        PrintWorkflowSheet sheet;
+        sheet.setScanDelayMs(0);
+        sheet.open();
+        bool firstDone = false;
+        QCoro::connect(sheet.loadPrinterAndScanTask(), this, [&] { firstDone = true; });
+        // Reopened before the first scan ended: only the newest opening shows its result.
+        sheet.open();
+        store().setString(kStoredIp, QStringLiteral("10.0.0.3"));
+        sheet.setScanDelayMs(200); // ends after the first one
+        auto second = sheet.loadPrinterAndScanTask();
+        QTRY_VERIFY(firstDone);
+        QCOMPARE(sheet.step(), int(PrintWorkflowSheet::Searching));
+        QCoro::waitFor(second);
+        QCOMPARE(sheet.step(), int(PrintWorkflowSheet::Choosing));
+        QCOMPARE(sheet.selectedLabel(), QStringLiteral("Printer Wi-Fi (10.0.0.3)"));
+    }
+
     void reopeningStartsAfresh()
     {
         store().setString(kStoredIp, QStringLiteral("10.0.0.2"));
@@ -344,6 +387,8 @@ private slots:
         FakeBluetoothPrinters paired({{QStringLiteral("RPP02N"), QStringLiteral("66:22")}});
         auto sheet = openedSheet();
         QSignalSpy dialog(sheet.get(), &PrintWorkflowSheet::ipDialogRequested);
+        QSignalSpy rowsRead(sheet->pairedPrinters(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(sheet->pairedPrinters(), &QAbstractItemModel::modelReset);
 
         // Without an address the Wi-Fi card asks for the dialog and selects nothing.
         sheet->tapWifiCard();
@@ -352,6 +397,10 @@ private slots:
 
         sheet->tapBluetoothPrinter(0);
         QCOMPARE(sheet->selectedLabel(), QStringLiteral("Bluetooth:RPP02N (66:22)"));
+        // The card's mark follows the choice without rebuilding the list.
+        QVERIFY(role(sheet->pairedPrinters(), 0, "selected").toBool());
+        QVERIFY(!rowsRead.isEmpty());
+        QCOMPARE(reset.count(), 0);
         QCOMPARE(store().getString(kStoredLabel), QStringLiteral("Bluetooth:RPP02N (66:22)"));
         sheet->tapBluetoothPrinter(5); // no such card
         QCOMPARE(sheet->selectedLabel(), QStringLiteral("Bluetooth:RPP02N (66:22)"));
@@ -365,6 +414,7 @@ private slots:
         QCOMPARE(dialog.count(), 1);
         QCOMPARE(store().getString(kStoredLabel), QStringLiteral("Printer Wi-Fi (10.0.0.5)"));
         QVERIFY(sheet->wifiSelected());
+        QVERIFY(!role(sheet->pairedPrinters(), 0, "selected").toBool());
     }
 
     void chooserShowsStoredChoice()

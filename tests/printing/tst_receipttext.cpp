@@ -34,7 +34,12 @@ QJsonObject obj(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-ReceiptLine line(const QString &name, qint64 qty, double unit, const QString &category = {},
+Money rp(double rupiah)
+{
+    return *Money::fromDouble(rupiah);
+}
+
+ReceiptLine line(const QString &name, qint64 qty, Money unit, const QString &category = {},
                  std::optional<QString> variant = std::nullopt, QList<ReceiptAddon> addons = {},
                  const QString &notes = {})
 {
@@ -54,14 +59,14 @@ QList<ReceiptLine> restoLines()
 {
     return {
         line(QStringLiteral("Nasi Goreng Spesial"), 2,
-             cartUnitPrice(25000, std::nullopt, {{QStringLiteral("Telur Ceplok"), 5000}}),
-             QStringLiteral("Makanan"), QStringLiteral("Pedas"), {{QStringLiteral("Telur Ceplok"), 5000}},
+             cartUnitPrice(rp(25000), std::nullopt, {{QStringLiteral("Telur Ceplok"), rp(5000)}}),
+             QStringLiteral("Makanan"), QStringLiteral("Pedas"), {{QStringLiteral("Telur Ceplok"), rp(5000)}},
              QStringLiteral("Tidak pakai bawang")),
-        line(QStringLiteral("Es Teh Manis"), 3, 8000, QStringLiteral("Minuman")),
+        line(QStringLiteral("Es Teh Manis"), 3, rp(8000), QStringLiteral("Minuman")),
         line(QStringLiteral("Kopi Susu Gula Aren"), 1,
-             cartUnitPrice(15000, 18000, {{QStringLiteral("Extra Shot"), 6000}, {QStringLiteral("Oat Milk"), 4000}}),
+             cartUnitPrice(rp(15000), rp(18000), {{QStringLiteral("Extra Shot"), rp(6000)}, {QStringLiteral("Oat Milk"), rp(4000)}}),
              QStringLiteral("Kopi"), QStringLiteral("Large"),
-             {{QStringLiteral("Extra Shot"), 6000}, {QStringLiteral("Oat Milk"), 4000}},
+             {{QStringLiteral("Extra Shot"), rp(6000)}, {QStringLiteral("Oat Milk"), rp(4000)}},
              QStringLiteral("Less sugar, es dipisah")),
     };
 }
@@ -91,20 +96,20 @@ private slots:
 
     void formatRupiahExamples_data()
     {
-        QTest::addColumn<double>("amount");
+        QTest::addColumn<Money>("amount");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("three digits") << 999.0 << "999";
-        QTest::newRow("thousand") << 1000.0 << "1.000";
-        QTest::newRow("fraction dropped") << 1234567.4 << "1.234.567";
-        QTest::newRow("half up") << 2.5 << "3";
-        QTest::newRow("half away from zero") << -2.5 << "-3";
-        QTest::newRow("1234.5") << 1234.5 << "1.235";
-        QTest::newRow("negative") << -1234.0 << "-1.234";
+        QTest::newRow("zero") << rp(0.0) << "0";
+        QTest::newRow("three digits") << rp(999.0) << "999";
+        QTest::newRow("thousand") << rp(1000.0) << "1.000";
+        QTest::newRow("fraction dropped") << rp(1234567.4) << "1.234.567";
+        QTest::newRow("half up") << rp(2.5) << "3";
+        QTest::newRow("half away from zero") << rp(-2.5) << "-3";
+        QTest::newRow("1234.5") << rp(1234.5) << "1.235";
+        QTest::newRow("negative") << rp(-1234.0) << "-1.234";
     }
     void formatRupiahExamples()
     {
-        QFETCH(double, amount);
+        QFETCH(Money, amount);
         QFETCH(QString, expected);
         QCOMPARE(formatRupiah(amount), expected);
     }
@@ -209,8 +214,8 @@ private slots:
     void kitchenTicketGolden()
     {
         QList<ReceiptLine> lines = restoLines();
-        lines << line(QStringLiteral("Fried Rice"), 1, 30000, QStringLiteral("Makanan"))
-              << line(QStringLiteral("Ayam Bakar Madu"), 1, 35000, QStringLiteral("Makanan"));
+        lines << line(QStringLiteral("Fried Rice"), 1, rp(30000), QStringLiteral("Makanan"))
+              << line(QStringLiteral("Ayam Bakar Madu"), 1, rp(35000), QStringLiteral("Makanan"));
         // Fried Rice holds "ice": it goes to the barista.
         std::swap(lines[3], lines[4]);
         const ReceiptData data = obj(R"({"invoice_number":"INV/2024/0042","invoice_no":"X",
@@ -223,8 +228,8 @@ private slots:
     void baristaTicketGolden()
     {
         QList<ReceiptLine> lines = restoLines();
-        lines << line(QStringLiteral("Ayam Bakar Madu"), 1, 35000, QStringLiteral("Makanan"))
-              << line(QStringLiteral("Fried Rice"), 1, 30000, QStringLiteral("Makanan"));
+        lines << line(QStringLiteral("Ayam Bakar Madu"), 1, rp(35000), QStringLiteral("Makanan"))
+              << line(QStringLiteral("Fried Rice"), 1, rp(30000), QStringLiteral("Makanan"));
         const ReceiptData data = obj(R"({"invoice_number":"INV/2024/0042",
             "created_at":"2024-05-01 09:05:07","table_name":"Meja 5","customer_name":"Budi Santoso"})");
         QCOMPARE(buildPlainTextBaristaStruk(data, goldenUser(), lines),
@@ -282,6 +287,13 @@ private slots:
         QTest::newRow("subtotal from totals, not lines") << R"({"total":110000,"tax":10000,"discount":5000})" << "{}"
             << QStringList{J("Subtotal:", "Rp 105.000"), J("Diskon:", "-Rp 5.000"), J("Pajak:", "Rp 10.000"), J("Total:", "Rp 110.000")}
             << QStringList{};
+        // Doubles give 22324.4999... and a subtotal of 22.324.
+        QTest::newRow("subtotal exact to the hundredth") << R"({"total":31926.5,"tax":"9637.62","discount":35.62})" << "{}"
+            << QStringList{J("Subtotal:", "Rp 22.325"), J("Diskon:", "-Rp 36"), J("Pajak:", "Rp 9.638")}
+            << QStringList{};
+        QTest::newRow("change exact to the hundredth") << R"({"total":"2000.50","paid_amount":2000.6})" << "{}"
+            << QStringList{J("Bayar:", "Rp 2.001"), J("Kembali:", "Rp 0")}
+            << QStringList{};
         QTest::newRow("no discount line, tax Rp 0") << R"({"total":50000})" << "{}"
             << QStringList{J("Pajak:", "Rp 0"), J("Subtotal:", "Rp 50.000")} << QStringList{"Diskon:"};
         QTest::newRow("grand_total when total missing") << R"({"grand_total":"75000"})" << "{}"
@@ -325,17 +337,38 @@ private slots:
         }
     }
 
+    void receiptLineRows_data()
+    {
+        QTest::addColumn<qint64>("qty");
+        QTest::addColumn<Money>("unit");
+        QTest::addColumn<QString>("lineTotal");
+        QTest::addColumn<QString>("unitText");
+        // 3 x 12500.5 = 37501.5, rounded half away from zero.
+        QTest::newRow("half rupiah") << qint64(3) << rp(12500.5) << "Rp 37.502" << "12.501";
+        // Doubles make 25 x 4.14 into 103.4999... and show 103.
+        QTest::newRow("no drift in the product") << qint64(25) << rp(4.14) << "Rp 104" << "4";
+        QTest::newRow("add-ons summed exactly")
+            << qint64(1)
+            << cartUnitPrice(rp(1000.15), std::nullopt,
+                             {{QStringLiteral("a"), rp(1000.15)}, {QStringLiteral("b"), rp(0.1)},
+                              {QStringLiteral("c"), rp(0.1)}})
+            << "Rp 2.001" << "2.001";
+        QTest::newRow("variant replaces the product price")
+            << qint64(2) << cartUnitPrice(rp(15000), rp(18000.25), {}) << "Rp 36.001" << "18.000";
+    }
     void receiptLineRows()
     {
-        const QList<ReceiptLine> lines = {
-            line(QStringLiteral("Roti Bakar"), 3, 12500.5, {}, std::nullopt, {}),
-        };
+        QFETCH(qint64, qty);
+        QFETCH(Money, unit);
+        QFETCH(QString, lineTotal);
+        QFETCH(QString, unitText);
+        const QList<ReceiptLine> lines = {line(QStringLiteral("Roti Bakar"), qty, unit)};
         const QStringList out = textLines(buildPlainTextStruk(obj("{}"), obj("{}"), lines));
         const int at = int(out.indexOf(QStringLiteral("Items:")));
         QVERIFY(at >= 0);
-        // 3 x 12500.5 = 37501.5, rounded half away from zero; no add-on row without add-ons.
-        QCOMPARE(out.at(at + 1), justify(QStringLiteral("Roti Bakar"), QStringLiteral("Rp 37.502")));
-        QCOMPARE(out.at(at + 2), justify(QStringLiteral("  3 x Rp 12.501"), QString()));
+        // No add-on row without add-ons.
+        QCOMPARE(out.at(at + 1), justify(QStringLiteral("Roti Bakar"), lineTotal));
+        QCOMPARE(out.at(at + 2), justify(QStringLiteral("  %1 x Rp ").arg(qty) + unitText, QString()));
         QCOMPARE(out.at(at + 3), QString(32, u'-'));
     }
 
@@ -391,7 +424,7 @@ private slots:
         QCOMPARE(kitchen.at(2), center(QStringLiteral("Cabang")));
         QVERIFY(kitchen.contains(QStringLiteral("- Tidak ada pesanan makanan -")));
 
-        const QList<ReceiptLine> food = {line(QStringLiteral("Nasi Goreng"), 1, 1, QStringLiteral("Makanan"))};
+        const QList<ReceiptLine> food = {line(QStringLiteral("Nasi Goreng"), 1, rp(1), QStringLiteral("Makanan"))};
         const QString barista = buildPlainTextBaristaStruk({}, {}, food);
         QVERIFY(textLines(barista).contains(QStringLiteral("- Tidak ada pesanan minuman -")));
         // The rule line, then four more line ends.
@@ -401,7 +434,7 @@ private slots:
     void drinkLineWithNotes()
     {
         const QList<ReceiptLine> lines = {
-            line(QStringLiteral("Matcha Latte"), 2, 1, QStringLiteral("Signature"), std::nullopt, {},
+            line(QStringLiteral("Matcha Latte"), 2, rp(1), QStringLiteral("Signature"), std::nullopt, {},
                  QStringLiteral("tanpa gula")),
         };
         const QStringList out = textLines(buildPlainTextBaristaStruk({}, {}, lines));
@@ -428,7 +461,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, category);
         QFETCH(bool, drink);
-        QCOMPARE(isDrink(line(name, 1, 1, category)), drink);
+        QCOMPARE(isDrink(line(name, 1, rp(1), category)), drink);
     }
 
     void everyLineOnExactlyOneTicket()
@@ -438,7 +471,7 @@ private slots:
                                    QStringLiteral("Jus Alpukat"), QStringLiteral("Bakso"),
                                    QStringLiteral("Boba Milk"), QStringLiteral("Mie Ayam")};
         for (const QString &n : names)
-            lines << line(n, 1, 1000);
+            lines << line(n, 1, rp(1000));
         const QString kitchen = buildPlainTextKitchenStruk({}, {}, lines);
         const QString barista = buildPlainTextBaristaStruk({}, {}, lines);
         for (const QString &n : names)

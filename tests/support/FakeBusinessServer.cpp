@@ -93,6 +93,65 @@ FakeResponse notFound()
     return FakeResponse::fail(404, QStringLiteral("Not found"));
 }
 
+QString routeKey(const QByteArray &method, const QString &path)
+{
+    return QString::fromLatin1(method.toUpper()) + u' ' + normalisedPath(path);
+}
+
+// The parameter `name` of a header value such as `form-data; name="a"; filename="b.jpg"`.
+QString headerParam(const QByteArray &value, const QByteArray &name)
+{
+    for (QByteArray piece : value.split(';')) {
+        piece = piece.trimmed();
+        if (!piece.startsWith(name + '='))
+            continue;
+        QByteArray v = piece.mid(name.size() + 1);
+        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+            v = v.mid(1, v.size() - 2);
+        return QString::fromUtf8(v);
+    }
+    return {};
+}
+
+QList<RecordedPart> multipartParts(const QByteArray &contentType, const QByteArray &body)
+{
+    QList<RecordedPart> parts;
+    if (!contentType.toLower().startsWith("multipart/form-data"))
+        return parts;
+    const QByteArray boundary = "--" + headerParam(contentType, "boundary").toLatin1();
+    if (boundary.size() <= 2)
+        return parts;
+    qsizetype at = body.indexOf(boundary);
+    while (at >= 0) {
+        const qsizetype start = at + boundary.size();
+        if (body.mid(start, 2) == "--")
+            break;
+        const qsizetype next = body.indexOf("\r\n" + boundary, start);
+        if (next < 0)
+            break;
+        const QByteArray chunk = body.mid(start + 2, next - start - 2); // after the CRLF
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        RecordedPart part;
+        for (const QByteArray &line : chunk.left(split < 0 ? 0 : split).split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray key = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (key == "content-disposition") {
+                part.name = headerParam(value, "name");
+                part.filename = headerParam(value, "filename");
+            } else if (key == "content-type") {
+                part.contentType = value;
+            }
+        }
+        part.bytes = split < 0 ? QByteArray() : chunk.mid(split + 4);
+        parts.append(part);
+        at = next + 2;
+    }
+    return parts;
+}
+
 FakeResponse unauthenticated()
 {
     return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
@@ -253,10 +312,23 @@ void FakeBusinessServer::onStatic(const QString &path, FakeResponse response)
     m_static.insert(normalisedPath(path), std::move(response));
 }
 
+void FakeBusinessServer::dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times)
+{
+    m_dropAfterWork.insert(routeKey(method, apiPath), times);
+}
+
+int FakeBusinessServer::handled(const QByteArray &method, const QString &path) const
+{
+    return m_handled.value(routeKey(method, path));
+}
+
 void FakeBusinessServer::reset()
 {
     m_routes.clear();
     m_static.clear();
+    m_idempotent.clear();
+    m_dropAfterWork.clear();
+    m_handled.clear();
     m_requests.clear();
     m_demoUsers.clear();
     m_tokens.clear();
@@ -334,6 +406,7 @@ RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) co
         r.json = doc.object();
     else if (err.error == QJsonParseError::NoError && doc.isArray())
         r.json = doc.array();
+    r.parts = multipartParts(r.header("content-type"), r.body);
     return r;
 }
 
@@ -371,7 +444,27 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     const RecordedRequest rec = record(request);
     m_requests.append(rec);
     emit requestRecorded(rec);
-    answer(socket, rec, dispatch(rec));
+
+    const QString route = routeKey(rec.method, rec.path);
+    const QByteArray key = rec.header("idempotency-key");
+    const QString keyed = route + u' ' + QString::fromLatin1(key.toHex());
+    if (!key.isEmpty()) {
+        const auto seen = m_idempotent.constFind(keyed);
+        if (seen != m_idempotent.cend()) {
+            answer(socket, rec, *seen);
+            return true;
+        }
+    }
+    const FakeResponse response = dispatch(rec);
+    ++m_handled[route];
+    if (!key.isEmpty() && !response.hang && !response.drop)
+        m_idempotent.insert(keyed, response);
+    if (const auto drop = m_dropAfterWork.find(route); drop != m_dropAfterWork.end() && *drop > 0) {
+        --*drop;
+        answer(socket, rec, FakeResponse::dropped());
+        return true;
+    }
+    answer(socket, rec, response);
     return true;
 }
 

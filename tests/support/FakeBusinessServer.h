@@ -43,6 +43,14 @@ struct FakeResponse {
     FakeResponse delayed(int ms) const;
 };
 
+// One part of a multipart/form-data body, as sent.
+struct RecordedPart {
+    QString name;
+    QString filename; // empty for a text field
+    QByteArray contentType;
+    QByteArray bytes;
+};
+
 struct RecordedRequest {
     QByteArray method;                        // upper case: "GET", "POST" ...
     QString path;                             // below the API base ("/login"), "static:/uploads/a.png"
@@ -53,6 +61,7 @@ struct RecordedRequest {
     QMap<QByteArray, QByteArray> headers;     // names lower-cased; repeated headers joined by ", "
     QByteArray body;
     QJsonValue json;                          // Undefined when the body is not a JSON object or array
+    QList<RecordedPart> parts;                // a multipart/form-data body's parts, in order
 
     QByteArray header(const QByteArray &name) const; // case-insensitive
     QString queryValue(const QString &key) const;    // first value of key, null when absent
@@ -79,6 +88,14 @@ public:
     void on(const QByteArray &method, const QString &apiPath, FakeResponse response);
     void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
     void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
+
+    // Like the business server, a request carrying an "Idempotency-Key" already seen for the
+    // same method and path gets the first answer again; its handler does not run again.
+    // The next `times` requests to method and path run their handler, then the connection is
+    // closed unanswered (the work is done, the answer is lost).
+    void dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times = 1);
+    // How many times a route's handler ran (repeats answered from an idempotency key excluded).
+    int handled(const QByteArray &method, const QString &path) const;
 
     void reset(); // forget routes, recorded requests and demo sessions
     QList<RecordedRequest> requests() const;
@@ -128,6 +145,9 @@ private:
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;
     QMap<QString, FakeResponse> m_static;
+    QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
+    QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
+    QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;
     QList<QJsonObject> m_demoUsers;      // entries of the fixture's "users"
     QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers

@@ -1,4 +1,5 @@
 #include "UiHarness.h"
+#include "ApiImageProvider.h"
 #include "AppSetup.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ bool UiHarness::loadMain()
 bool UiHarness::loadFile(const QUrl &url)
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    ApiImageProvider::install(*m_engine);
     m_engine->addImportPath(QStringLiteral("qrc:/")); // the Velko module, for pages loaded from files
     m_engine->load(url);
     if (m_engine->rootObjects().isEmpty())

@@ -17,7 +17,7 @@ Page {
         title: "Absensi"
         subtitle: "Scan Wajah & GPS"
         backTooltip: "Kembali ke Beranda"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

@@ -16,6 +16,7 @@
 
 namespace {
 LocalStore *g_instance = nullptr;
+bool g_defaultForbidden = false;
 std::unique_ptr<LocalStore> g_owned;
 
 // The file may hold the token: create it readable by its owner only, before SQLite opens it
@@ -76,12 +77,19 @@ QString LocalStore::defaultPath()
 
 LocalStore &LocalStore::instance()
 {
+    if (!g_instance && g_defaultForbidden)
+        qFatal("LocalStore::instance() reached for the user's own store: install a test store");
     if (!g_instance) {
         g_owned = std::make_unique<LocalStore>(defaultPath());
         g_owned->setSecretStore(std::make_shared<KeychainSecretStore>());
         g_instance = g_owned.get();
     }
     return *g_instance;
+}
+
+void LocalStore::forbidDefaultStore()
+{
+    g_defaultForbidden = true;
 }
 
 void LocalStore::setInstance(LocalStore *store)

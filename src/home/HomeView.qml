@@ -20,7 +20,7 @@ Page {
         title: "Terminal POS & Shift Kasir"
         subtitle: "Status Shift, POS & Ringkasan Hari Ini"
         backTooltip: "Kembali ke Beranda"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

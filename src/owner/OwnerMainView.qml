@@ -65,11 +65,11 @@ Page {
                 text: "Keluar"
                 objectName: "ownerExitConfirm"
                 Material.background: Theme.accent
-                Material.foreground: "white"
+                Material.foreground: Theme.onAccent
                 onClicked: {
                     exitDialog.close()
                     screen.logout()
-                    ApplicationWindow.window.replaceAll("AppStartupView.qml")
+                    ApplicationWindow.window.replaceAll("AppStartupView.qml") // qmllint disable type
                 }
             }
         }

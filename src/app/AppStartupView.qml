@@ -3,7 +3,7 @@ import Velko
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The start-up page: a spinner while the session is checked, then the chosen screen in place.
+// The start-up page: a spinner while the session is checked, then the chosen page in place.
 Item {
     id: page
     objectName: "appStartupView"
@@ -31,13 +31,9 @@ Item {
     Connections {
         target: startup
         function onFinished() {
-            if (startup.destination === "login") {
-                content.setSource("LoginView.qml")
-                return
-            }
-            content.setSource(startup.destination === "owner" ? "OwnerMainView.qml" : "NuvHomeView.qml", {
-                token: startup.token, user: startup.user, assignments: startup.assignments
-            })
+            const window = page.ApplicationWindow.window
+            const props = startup.destination === Pages.Login ? {} : { session: startup.session }
+            content.setSource(window.pageView(startup.destination), window.pageProperties(startup.destination, props))
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "LocalStore.h"
 #include "RoleRules.h"
 #include "Session.h"
+#include "SessionContext.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -19,16 +20,13 @@ void AppStartupWrapper::checkSession()
     runCheck();
 }
 
-void AppStartupWrapper::decide(bool haveSession)
+void AppStartupWrapper::decide(Pages::Page destination)
 {
     m_checking = false;
-    if (!haveSession) {
-        m_token.clear();
-        m_user = {};
-        m_assignments = {};
-        m_destination = QStringLiteral("login");
-    } else {
-        m_destination = routesToOwner(m_assignments) ? QStringLiteral("owner") : QStringLiteral("employee");
+    m_destination = destination;
+    if (destination == Pages::Login && m_session) {
+        m_session->end();
+        m_session = nullptr;
     }
     emit changed();
     emit finished();
@@ -45,51 +43,52 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
 
     const auto stored = readStoredSession();
     if (!stored) {
-        decide(false);
+        decide(Pages::Login);
         co_return;
     }
-    m_token = stored->token;
-    m_user = stored->user;
-    m_assignments = stored->assignments;
 
     // Only owners and cashiers may resume a session; everybody else signs in again.
-    if (!passesStartupGate(m_assignments)) {
+    if (!passesStartupGate(stored->assignments)) {
         clearUserSession();
-        decide(false);
+        decide(Pages::Login);
         co_return;
     }
 
+    m_session = SessionContext::begin({stored->token, stored->user, stored->assignments,
+                                       store.getInt(SessionKeys::branchId), currentApiBaseUrl()});
+    const Pages::Page home = routesToOwner(stored->assignments) ? Pages::OwnerMain : Pages::NuvHome;
+
     const ApiResult r = co_await ApiClient::instance().get(
-        currentApiBaseUrl(), QStringLiteral("/users/get-profile"), m_token, {},
+        currentApiBaseUrl(), QStringLiteral("/users/get-profile"), stored->token, {},
         timing().startupCheck, this);
     if (!self)
         co_return;
 
     if (r.status == 401 || r.status == 403) {
         clearUserSession();
-        decide(false);
+        decide(Pages::Login);
         co_return;
     }
     if (!r.answered()) {
         // No server, no answer in time or an unreadable body: start offline on the stored session.
         qDebug() << "[startup] profile check did not answer; starting offline";
-        decide(readStoredSession().has_value());
+        decide(readStoredSession().has_value() ? home : Pages::Login);
         co_return;
     }
     if (r.status == 200 && r.statusTrue()) {
         const QJsonObject fresh = userRecordFrom(json::at(r.body, {"data", "user"}));
-        store.setString(SessionKeys::user, QString::fromUtf8(json::compact(fresh)));
-        m_user = fresh;
+        if (m_session)
+            m_session->replaceUser(fresh);
         co_await cacheBusinessLogo(fresh.value(QLatin1String("business")), currentApiBaseUrl());
         if (!self)
             co_return;
-        decide(true);
+        decide(home);
         co_return;
     }
     if (r.statusFalse()) {
         clearUserSession();
-        decide(false);
+        decide(Pages::Login);
         co_return;
     }
-    decide(true);
+    decide(home);
 }

@@ -24,12 +24,45 @@ ApplicationWindow {
     font.family: Theme.fontFamily
     font.capitalization: Font.MixedCase
 
-    // Pages are given by file name ("NuvHomeView.qml") and their initial properties.
-    function pushPage(file, props) { return stack.push(Qt.resolvedUrl(file), props || {}) }
-    function replacePage(file, props) { return stack.replace(stack.currentItem, Qt.resolvedUrl(file), props || {}) }
+    // The one table of pages: each Pages value and the view that shows it. A page whose view is
+    // not built yet opens the least page with its title; giving it a view is a change of its line.
+    readonly property var pageTable: ({
+        [Pages.Startup]: { view: "AppStartupView.qml" },
+        [Pages.Login]: { view: "LoginView.qml" },
+        [Pages.NuvHome]: { view: "NuvHomeView.qml" },
+        [Pages.HomeScreen]: { view: "HomeView.qml" },
+        [Pages.PosTerminal]: { title: "Terminal POS", icon: "cashRegister" },
+        [Pages.ShiftManagement]: { title: "Shift Kasir", icon: "cashRegister" },
+        [Pages.ShiftHistory]: { title: "Riwayat Shift", icon: "cashRegister" },
+        [Pages.KasbonHome]: { title: "Kasbon", icon: "wallet" },
+        [Pages.Profile]: { title: "Profil", icon: "shop" },
+        [Pages.StockMonitoring]: { title: "Monitoring Stok", icon: "shop" },
+        [Pages.Attendance]: { view: "AttendanceHomeView.qml" },
+        [Pages.Payslip]: { view: "PayslipView.qml" },
+        [Pages.OwnerMain]: { view: "OwnerMainView.qml" }
+    })
+    // The view file of a page and the values it opens with.
+    function pageView(page) {
+        const entry = pageTable[page]
+        return entry && entry.view ? entry.view : "NotBuiltView.qml"
+    }
+    function pageProperties(page, props) {
+        const entry = pageTable[page]
+        const all = Object.assign({}, props || {})
+        if (!entry || !entry.view) {
+            all.pageTitle = entry ? entry.title : ""
+            all.iconName = entry ? entry.icon : "shop"
+        }
+        return all
+    }
+
+    function pushPage(page, props) { return stack.push(Qt.resolvedUrl(pageView(page)), pageProperties(page, props)) }
+    function replacePage(page, props) {
+        return stack.replace(stack.currentItem, Qt.resolvedUrl(pageView(page)), pageProperties(page, props))
+    }
     // Replaces every page, sliding the new one up from below.
-    function replaceAll(file, props) {
-        return stack.replace(null, Qt.resolvedUrl(file), props || {}, StackView.ReplaceTransition)
+    function replaceAll(page, props) {
+        return stack.replace(null, Qt.resolvedUrl(pageView(page)), pageProperties(page, props), StackView.ReplaceTransition)
     }
     function popPage() { if (stack.depth > 1) stack.pop() }
     function showError(message) { snackBar.show(message, Theme.error) }

@@ -9,7 +9,9 @@ Page {
     id: page
     objectName: "attendanceHomeView"
 
-    AttendanceHomeScreen { id: screen }
+    property SessionContext session
+
+    AttendanceHomeScreen { id: screen; session: page.session }
 
     background: Rectangle { color: Theme.pageBackground }
 

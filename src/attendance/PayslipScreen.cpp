@@ -1,13 +1,10 @@
 #include "PayslipScreen.h"
-#include "ApiService.h"
 #include "Clock.h"
 
 #include <QLocale>
 
-PayslipScreen::PayslipScreen(QObject *parent) : QObject(parent), m_apiBase(ApiService::getBaseUrl())
+PayslipScreen::PayslipScreen(QObject *parent) : SessionScreen(parent)
 {
-    const auto token = ApiService::getToken();
-    m_signedIn = token && !token->isEmpty();
     const QDate today = Clock::now().date();
     m_month = today.month();
     m_year = today.year();

@@ -9,7 +9,9 @@ Page {
     id: page
     objectName: "payslipView"
 
-    PayslipScreen { id: screen }
+    property SessionContext session
+
+    PayslipScreen { id: screen; session: page.session }
 
     background: Rectangle { color: Theme.pageBackground }
 

@@ -46,7 +46,12 @@ LocalStore::LocalStore(const QString &path, QObject *parent)
         return;
     }
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // SQLite answers the journal mode it settled on: anything but "wal" means it refused.
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next())
+        m_wal = q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    q.finish();
+    if (!m_wal && path != QLatin1String(":memory:"))
+        qWarning() << "[store] the settings store runs without its write-ahead journal";
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     q.exec(QStringLiteral("PRAGMA busy_timeout=2000"));
     m_open = q.exec(QStringLiteral(
@@ -107,51 +112,75 @@ void LocalStore::setSecretStore(std::shared_ptr<SecretStore> secrets)
     m_secrets = std::move(secrets);
 }
 
-QVariant LocalStore::readRow(const QString &key) const
+void LocalStore::reportError(const QString &key, const QString &message) const
 {
-    if (!m_open)
-        return {};
+    qWarning().noquote() << "[store]" << key << message;
+    emit errorOccurred(key, message);
+}
+
+LocalStore::Read LocalStore::readRow(const QString &key) const
+{
+    Read out;
+    if (!m_open) {
+        out.failed = true;
+        reportError(key, QStringLiteral("the settings store is not open"));
+        return out;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
     q.addBindValue(key);
-    if (q.exec() && q.next())
-        return q.value(0);
-    return {};
+    if (!q.exec()) {
+        out.failed = true;
+        reportError(key, QStringLiteral("read failed: ") + q.lastError().text());
+        return out;
+    }
+    if (q.next())
+        out.value = q.value(0);
+    return out;
+}
+
+bool LocalStore::change(const QString &sql, const QVariantList &binds, const QString &key, const QString &what)
+{
+    bool ok = false;
+    if (m_open) {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(sql);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        ok = q.exec();
+        if (!ok)
+            reportError(key, what + QStringLiteral(" failed: ") + q.lastError().text());
+    }
+    // A failed change inside a transaction dooms the whole transaction.
+    if (!ok && m_txDepth > 0)
+        m_txFailed = true;
+    return ok;
 }
 
 bool LocalStore::writeRow(const QString &key, const QVariant &value)
 {
-    if (!m_open)
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral(
-        "INSERT INTO kv (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
-    q.addBindValue(key);
-    q.addBindValue(value);
-    if (!q.exec()) {
-        qWarning() << "[store] write failed for key" << key << q.lastError().text();
-        return false;
-    }
-    return true;
+    return change(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+                  {key, value}, key, QStringLiteral("write"));
 }
 
 bool LocalStore::deleteRow(const QString &key)
 {
-    if (!m_open)
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("DELETE FROM kv WHERE key = ?"));
-    q.addBindValue(key);
-    return q.exec();
+    return change(QStringLiteral("DELETE FROM kv WHERE key = ?"), {key}, key, QStringLiteral("delete"));
+}
+
+LocalStore::Read LocalStore::read(const QString &key) const
+{
+    if (key == kTokenKey && m_secrets && m_secrets->available()) {
+        if (auto secret = m_secrets->read(key))
+            return Read{*secret, false};
+    }
+    return readRow(key);
 }
 
 QVariant LocalStore::value(const QString &key) const
 {
-    if (key == kTokenKey && m_secrets && m_secrets->available()) {
-        if (auto secret = m_secrets->read(key))
-            return *secret;
-    }
-    return readRow(key);
+    return read(key).value;
 }
 
 std::optional<QString> LocalStore::getString(const QString &key) const
@@ -186,6 +215,8 @@ QStringList LocalStore::keys() const
     if (q.exec(QStringLiteral("SELECT key FROM kv ORDER BY key"))) {
         while (q.next())
             out << q.value(0).toString();
+    } else {
+        reportError(QStringLiteral("*"), QStringLiteral("listing failed: ") + q.lastError().text());
     }
     if (m_secrets && m_secrets->available() && !out.contains(kTokenKey) && m_secrets->read(kTokenKey))
         out << kTokenKey;
@@ -217,8 +248,86 @@ bool LocalStore::clear()
 {
     if (m_secrets && m_secrets->available())
         m_secrets->remove(kTokenKey);
+    return change(QStringLiteral("DELETE FROM kv"), {}, QStringLiteral("*"), QStringLiteral("clearing"));
+}
+
+bool LocalStore::removeAllExcept(const QStringList &kept)
+{
+    if (!kept.contains(kTokenKey) && m_secrets && m_secrets->available())
+        m_secrets->remove(kTokenKey);
+    QStringList marks;
+    QVariantList binds;
+    for (const QString &k : kept) {
+        marks << QStringLiteral("?");
+        binds << k;
+    }
+    const QString sql = kept.isEmpty() ? QStringLiteral("DELETE FROM kv")
+                                       : QStringLiteral("DELETE FROM kv WHERE key NOT IN (%1)").arg(marks.join(u','));
+    return change(sql, binds, QStringLiteral("*"), QStringLiteral("clearing"));
+}
+
+bool LocalStore::beginTransaction()
+{
+    if (m_txDepth++ > 0)
+        return true;
+    m_txFailed = false;
+    if (!m_open) {
+        m_txFailed = true;
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        m_txFailed = true;
+        reportError(QStringLiteral("*"), QStringLiteral("cannot begin a transaction: ") + q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool LocalStore::endTransaction(bool commit)
+{
+    if (m_txDepth == 0)
+        return false;
+    if (!commit)
+        m_txFailed = true;
+    if (--m_txDepth > 0)
+        return !m_txFailed;
     if (!m_open)
         return false;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    return q.exec(QStringLiteral("DELETE FROM kv"));
+    if (!m_txFailed) {
+        if (q.exec(QStringLiteral("COMMIT")))
+            return true;
+        reportError(QStringLiteral("*"), QStringLiteral("commit failed: ") + q.lastError().text());
+    }
+    q.exec(QStringLiteral("ROLLBACK"));
+    m_txFailed = false;
+    return false;
+}
+
+LocalStore::Transaction::Transaction(LocalStore &store) : m_store(store)
+{
+    m_store.beginTransaction();
+}
+
+LocalStore::Transaction::~Transaction()
+{
+    if (!m_done)
+        m_store.endTransaction(false);
+}
+
+bool LocalStore::Transaction::commit()
+{
+    if (m_done)
+        return false;
+    m_done = true;
+    return m_store.endTransaction(true);
+}
+
+bool LocalStore::transaction(const std::function<bool()> &writes)
+{
+    Transaction t(*this);
+    if (!writes())
+        return false; // the destructor rolls back
+    return t.commit();
 }

@@ -1,27 +1,14 @@
 #pragma once
-// The cashier hub, opened from the launcher's "POS" card with the launcher's session values.
-// For now it only holds them; the hub's shift and sales overview comes later.
-#include <QObject>
-#include <QString>
-#include <QVariantList>
-#include <QVariantMap>
+// The cashier hub, opened from the launcher's "POS" card within the launcher's session.
+// For now it only holds the session; the hub's shift and sales overview comes later.
+#include "SessionScreen.h"
+
 #include <QtQml/qqmlregistration.h>
 
-class HomeScreen : public QObject
+class HomeScreen : public SessionScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
-    Q_PROPERTY(QVariantMap user MEMBER m_user NOTIFY changed)
-    Q_PROPERTY(QVariantList assignments MEMBER m_assignments NOTIFY changed)
 public:
-    explicit HomeScreen(QObject *parent = nullptr) : QObject(parent) {}
-
-signals:
-    void changed();
-
-private:
-    QString m_token;
-    QVariantMap m_user;
-    QVariantList m_assignments;
+    explicit HomeScreen(QObject *parent = nullptr) : SessionScreen(parent) {}
 };

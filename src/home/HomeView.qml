@@ -8,11 +8,9 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "homeView"
-    property string token
-    property var user: ({})
-    property var assignments: []
+    property SessionContext session
 
-    HomeScreen { id: screen; token: page.token; user: page.user; assignments: page.assignments }
+    HomeScreen { id: screen; session: page.session }
 
     background: Rectangle { color: Theme.pageBackground }
 

@@ -10,7 +10,7 @@
 
 #include <QDebug>
 
-NuvHomeScreen::NuvHomeScreen(QObject *parent) : QObject(parent)
+NuvHomeScreen::NuvHomeScreen(QObject *parent) : SessionScreen(parent)
 {
     m_now = Clock::now();
     connect(&m_clock, &QTimer::timeout, this, &NuvHomeScreen::tick);
@@ -109,23 +109,27 @@ QList<ModuleCard> NuvHomeScreen::moduleCardsFor(const QJsonArray &assignments, c
     return cards;
 }
 
-void NuvHomeScreen::setToken(const QString &v)
+QJsonObject NuvHomeScreen::user() const
 {
-    if (v == m_token)
-        return;
-    m_token = v;
-    emit givenChanged();
+    return session() ? session()->userRecord() : QJsonObject();
 }
 
-void NuvHomeScreen::setUser(const QVariantMap &v)
+QJsonArray NuvHomeScreen::assignments() const
 {
-    m_user = QJsonObject::fromVariantMap(v);
-    emit givenChanged();
+    return session() ? session()->assignments() : QJsonArray();
 }
 
-void NuvHomeScreen::setAssignments(const QVariantList &v)
+void NuvHomeScreen::sessionSet()
 {
-    m_assignments = QJsonArray::fromVariantList(v);
+    if (SessionContext *s = session()) {
+        connect(s, &SessionContext::userChanged, this, &NuvHomeScreen::givenChanged);
+        connect(s, &SessionContext::assignmentsChanged, this, &NuvHomeScreen::givenUpdated);
+    }
+    givenUpdated();
+}
+
+void NuvHomeScreen::givenUpdated()
+{
     emit givenChanged();
     emit localUserChanged(); // the branch caption reads the assignments first
     emit headerChanged();
@@ -161,12 +165,12 @@ QString NuvHomeScreen::avatarUrl() const
 
 QString NuvHomeScreen::branchName() const
 {
-    return branchNameOf(m_assignments, m_localUser);
+    return branchNameOf(assignments(), m_localUser);
 }
 
 QString NuvHomeScreen::roleLabel() const
 {
-    return roleLabelOf(m_assignments);
+    return roleLabelOf(assignments());
 }
 
 QString NuvHomeScreen::serverBadge() const
@@ -176,7 +180,7 @@ QString NuvHomeScreen::serverBadge() const
 
 QList<ModuleCard> NuvHomeScreen::cards() const
 {
-    return moduleCardsFor(m_assignments, m_user);
+    return moduleCardsFor(assignments(), user());
 }
 
 QVariantList NuvHomeScreen::cardList() const
@@ -195,7 +199,7 @@ void NuvHomeScreen::open()
     if (m_opened)
         return;
     m_opened = true;
-    m_localUser = m_user;
+    m_localUser = user();
     m_now = Clock::now();
     m_clock.start(timing().launcherClock);
     emit localUserChanged();
@@ -246,20 +250,16 @@ void NuvHomeScreen::reloadLocalUser()
 
 void NuvHomeScreen::openModule(const QString &key)
 {
-    if (key == QLatin1String("pos")) {
-        emit pageRequested(QStringLiteral("HomeView.qml"),
-                           {{QStringLiteral("token"), m_token},
-                            {QStringLiteral("user"), user()},
-                            {QStringLiteral("assignments"), assignments()}});
-    } else if (key == QLatin1String("attendance")) {
-        emit pageRequested(QStringLiteral("AttendanceHomeView.qml"), {});
-    } else if (key == QLatin1String("payslip")) {
-        emit pageRequested(QStringLiteral("PayslipView.qml"), {});
-    }
+    if (key == QLatin1String("pos"))
+        emit pageRequested(Pages::HomeScreen);
+    else if (key == QLatin1String("attendance"))
+        emit pageRequested(Pages::Attendance);
+    else if (key == QLatin1String("payslip"))
+        emit pageRequested(Pages::Payslip);
 }
 
 void NuvHomeScreen::logout()
 {
     m_clock.stop();
-    clearUserSession();
+    endSession(session());
 }

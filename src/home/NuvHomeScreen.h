@@ -14,7 +14,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-// One module of the launcher's grid; `key` names the page a tap opens.
+#include "Pages.h"
+#include "SessionScreen.h"
+
+// One module of the launcher's grid; `key` names the module a tap opens.
 struct ModuleCard {
     QString key;   // "pos", "attendance", "payslip"
     QString title;
@@ -23,16 +26,12 @@ struct ModuleCard {
     bool operator==(const ModuleCard &) const = default;
 };
 
-class NuvHomeScreen : public QObject, public QQmlParserStatus
+// The session goes on to the cashier hub unchanged; the header shows a copy of the user of its own.
+class NuvHomeScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    // What the launcher was given; the user map goes on to the cashier hub unchanged.
-    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY givenChanged)
-    Q_PROPERTY(QVariantMap user READ user WRITE setUser NOTIFY givenChanged)
-    Q_PROPERTY(QVariantList assignments READ assignments WRITE setAssignments NOTIFY givenChanged)
-
     Q_PROPERTY(QVariantMap localUser READ localUserMap NOTIFY localUserChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY nowChanged)
@@ -63,12 +62,9 @@ public:
     static bool cloudModeFor(const std::optional<QString> &storedMode, bool storeReadable, const QString &apiBase);
     static QList<ModuleCard> moduleCardsFor(const QJsonArray &assignments, const QJsonObject &user);
 
-    QString token() const { return m_token; }
-    void setToken(const QString &v);
-    QVariantMap user() const { return m_user.toVariantMap(); }
-    void setUser(const QVariantMap &v);
-    QVariantList assignments() const { return m_assignments.toVariantList(); }
-    void setAssignments(const QVariantList &v);
+    // The session's user and assignments (empty without a session).
+    QJsonObject user() const;
+    QJsonArray assignments() const;
 
     QJsonObject localUser() const { return m_localUser; }
     QVariantMap localUserMap() const { return m_localUser.toVariantMap(); }
@@ -87,13 +83,13 @@ public:
     QVariantList cardList() const;
     bool clockRunning() const { return m_clock.isActive(); }
 
-    // Opening: copies the user, starts the clock and decides the badge. Runs once; a view
-    // calls it when its properties are set (componentComplete).
+    // Opening: copies the session's user, starts the clock and decides the badge. Runs once; a
+    // view calls it when its properties are set (componentComplete).
     Q_INVOKABLE void open();
     Q_INVOKABLE void checkServerMode();
     // Re-reads "auth_user" into the header's copy (after the profile page closes).
     Q_INVOKABLE void reloadLocalUser();
-    // Opens the module of a card: emits pageRequested with the page and its values.
+    // Opens the module of a card: emits pageRequested with its page.
     Q_INVOKABLE void openModule(const QString &key);
     Q_INVOKABLE void navigateToPOS() { openModule(QStringLiteral("pos")); }
     Q_INVOKABLE void navigateToAttendance() { openModule(QStringLiteral("attendance")); }
@@ -110,15 +106,16 @@ signals:
     void nowChanged();
     void headerChanged();
     void serverModeChanged();
-    // The view pushes `page` (a view file) with `properties` above the launcher.
-    void pageRequested(const QString &page, const QVariantMap &properties);
+    // The view pushes `page` above the launcher, in the same session.
+    void pageRequested(Pages::Page page);
+
+protected:
+    void sessionSet() override;
 
 private:
     void tick();
+    void givenUpdated();
 
-    QString m_token;
-    QJsonObject m_user;
-    QJsonArray m_assignments;
     QJsonObject m_localUser;
     QDateTime m_now;
     QTimer m_clock;

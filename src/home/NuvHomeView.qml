@@ -8,17 +8,13 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "nuvHomeView"
-    property string token
-    property var user: ({})
-    property var assignments: []
+    property SessionContext session
 
     NuvHomeScreen {
         id: screen
-        token: page.token
-        user: page.user
-        assignments: page.assignments
+        session: page.session
         // The window is the page's: a plain object such as this one has no window of its own.
-        onPageRequested: (file, properties) => page.ApplicationWindow.window.pushPage(file, properties)
+        onPageRequested: (target) => page.ApplicationWindow.window.pushPage(target, { session: page.session })
     }
 
     background: Rectangle { color: Theme.pageBackground }
@@ -187,7 +183,7 @@ Page {
         width: Math.min(400, page.width - 48)
         onConfirmed: {
             screen.logout()
-            page.ApplicationWindow.window.replaceAll("LoginView.qml") // qmllint disable type
+            page.ApplicationWindow.window.replaceAll(Pages.Login) // qmllint disable type
         }
     }
 }

@@ -3,23 +3,25 @@
 #include "LocalStore.h"
 #include "Session.h"
 
-#include <QJsonObject>
+OwnerMainScreen::OwnerMainScreen(QObject *parent) : SessionScreen(parent) {}
 
-OwnerMainScreen::OwnerMainScreen(QObject *parent) : QObject(parent) {}
+void OwnerMainScreen::sessionSet()
+{
+    setUser(session() ? session()->userRecord() : QJsonObject());
+}
 
-void OwnerMainScreen::setUser(const QVariantMap &user)
+void OwnerMainScreen::setUser(const QJsonObject &user)
 {
     m_user = user;
-    emit changed();
+    emit userChanged();
 }
 
 QString OwnerMainScreen::displayName() const
 {
-    const QJsonObject u = QJsonObject::fromVariantMap(m_user);
-    const QString full = json::text(json::at(u, {"employee", "full_name"})).trimmed();
+    const QString full = json::text(json::at(m_user, {"employee", "full_name"})).trimmed();
     if (!full.isEmpty())
         return full;
-    const QString name = json::text(u.value(QLatin1String("name"))).trimmed();
+    const QString name = json::text(m_user.value(QLatin1String("name"))).trimmed();
     return name.isEmpty() ? QStringLiteral("Owner") : name;
 }
 
@@ -32,10 +34,10 @@ QString OwnerMainScreen::initial() const
 void OwnerMainScreen::reloadUser()
 {
     if (const auto stored = readStoredSession())
-        setUser(stored->user.toVariantMap());
+        setUser(stored->user);
 }
 
 void OwnerMainScreen::logout()
 {
-    clearUserSession();
+    endSession(session());
 }

@@ -1,24 +1,23 @@
 #pragma once
-// The owner's console page: its own copy of the user, the home tab and the logout.
-#include <QObject>
-#include <QVariantList>
+// The owner's console page: its own copy of the user (for its header), the home tab and the logout.
+#include "SessionScreen.h"
+
+#include <QJsonObject>
+#include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class OwnerMainScreen : public QObject
+class OwnerMainScreen : public SessionScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString token MEMBER m_token NOTIFY changed)
-    Q_PROPERTY(QVariantMap user READ user WRITE setUser NOTIFY changed)
-    Q_PROPERTY(QVariantList assignments MEMBER m_assignments NOTIFY changed)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
-    Q_PROPERTY(QString initial READ initial NOTIFY changed)
+    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
+    Q_PROPERTY(QString initial READ initial NOTIFY userChanged)
 public:
     explicit OwnerMainScreen(QObject *parent = nullptr);
 
-    QVariantMap user() const { return m_user; }
-    void setUser(const QVariantMap &user);
+    QVariantMap user() const { return m_user.toVariantMap(); }
     QString displayName() const;
     QString initial() const;
 
@@ -28,10 +27,13 @@ public:
     Q_INVOKABLE void logout();
 
 signals:
-    void changed();
+    void userChanged();
+
+protected:
+    void sessionSet() override;
 
 private:
-    QString m_token;
-    QVariantMap m_user;
-    QVariantList m_assignments;
+    void setUser(const QJsonObject &user);
+
+    QJsonObject m_user;
 };

@@ -8,15 +8,11 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerMainView"
-    property string token
-    property var user: ({})
-    property var assignments: []
+    property SessionContext session
 
     OwnerMainScreen {
         id: screen
-        token: page.token
-        user: page.user
-        assignments: page.assignments
+        session: page.session
     }
 
     background: Rectangle { color: Theme.pageBackground }
@@ -69,7 +65,7 @@ Page {
                 onClicked: {
                     exitDialog.close()
                     screen.logout()
-                    ApplicationWindow.window.replaceAll("AppStartupView.qml") // qmllint disable type
+                    ApplicationWindow.window.replaceAll(Pages.Startup) // qmllint disable type
                 }
             }
         }

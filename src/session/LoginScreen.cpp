@@ -6,6 +6,7 @@
 #include "RoleRules.h"
 #include "ServerAddresses.h"
 #include "Session.h"
+#include "SessionContext.h"
 
 #include <QPointer>
 
@@ -242,7 +243,7 @@ LoginScreen::LoginOutcome LoginScreen::readLoginAnswer(const ApiResult &r, const
     out.user = userObject ? QJsonValue(*userObject) : QJsonValue(QJsonValue::Null);
     out.assignments = list;
     out.branchId = loginBranchId(assignments, user);
-    out.destination = routesToOwner(list) ? QStringLiteral("owner") : QStringLiteral("employee");
+    out.destination = routesToOwner(list) ? Pages::OwnerMain : Pages::NuvHome;
     return out;
 }
 
@@ -301,18 +302,14 @@ QCoro::Task<void> LoginScreen::runLogin()
     // Looked up afresh: no reference to the store is held across the request.
     LocalStore &sessionStore = LocalStore::instance();
     sessionStore.setString(SessionKeys::token, outcome.token);
-    sessionStore.setString(SessionKeys::user, QString::fromUtf8(json::compact(outcome.user)));
-    sessionStore.setString(SessionKeys::assignments, QString::fromUtf8(json::compact(outcome.assignments)));
-    if (outcome.branchId)
-        sessionStore.setInt(SessionKeys::branchId, *outcome.branchId);
-    else
-        sessionStore.remove(SessionKeys::branchId);
+    SessionContext *session = SessionContext::begin({outcome.token, outcome.user.toObject(), outcome.assignments,
+                                                     outcome.branchId, currentApiBaseUrl()});
+    session->storeSession();
 
     const QJsonValue business = outcome.user.toObject().value(QLatin1String("business"));
     co_await cacheBusinessLogo(business, currentApiBaseUrl());
     if (!self)
         co_return;
     setLoading(false);
-    emit loggedIn(outcome.destination, outcome.token, outcome.user.toObject().toVariantMap(),
-                  outcome.assignments.toVariantList());
+    emit loggedIn(outcome.destination, session);
 }

@@ -12,7 +12,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include "ApiClient.h"
+#include "Pages.h"
 #include <optional>
+
+#include "SessionContext.h"
 
 class LoginScreen : public QObject
 {
@@ -55,15 +58,15 @@ public:
     // The connection failure text for the API base in use.
     static QString connectionFailedText(const QString &apiBase);
 
-    // What the login answer means: an error to show, or the session to store and the screen
-    // to open ("owner" or "employee"). Both role gates are applied here.
+    // What the login answer means: an error to show, or the session to store and the page to
+    // open (the owner's console or the employee launcher). Both role gates are applied here.
     struct LoginOutcome {
         QString error;
         QString token;
         QJsonValue user;          // the user object, or null
         QJsonArray assignments;
         std::optional<qint64> branchId;
-        QString destination;
+        Pages::Page destination = Pages::Login;
     };
     static LoginOutcome readLoginAnswer(const ApiResult &answer, const QString &apiBase);
 
@@ -105,9 +108,8 @@ signals:
     void validationChanged();
     // A message for the red snack bar.
     void errorShown(const QString &message);
-    // The login succeeded: `destination` is "owner" or "employee"; the page replaces itself.
-    void loggedIn(const QString &destination, const QString &token, const QVariantMap &user,
-                  const QVariantList &assignments);
+    // The login succeeded: the view replaces itself with `destination`, handing on `session`.
+    void loggedIn(Pages::Page destination, SessionContext *session);
 
 private:
     bool validate();

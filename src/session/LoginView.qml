@@ -16,10 +16,7 @@ Page {
         Component.onCompleted: loadServerConfig()
         // The window is the page's: a plain object such as this one has no window of its own.
         onErrorShown: (message) => page.ApplicationWindow.window.showError(message)
-        onLoggedIn: (destination, token, user, assignments) => {
-            page.ApplicationWindow.window.replaceAll(destination === "owner" ? "OwnerMainView.qml" : "NuvHomeView.qml",
-                                                { token: token, user: user, assignments: assignments })
-        }
+        onLoggedIn: (destination, session) => page.ApplicationWindow.window.replaceAll(destination, { session: session })
     }
 
     // A caption above a field.

@@ -4,9 +4,9 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "ServerAddresses.h"
+#include "SessionContext.h"
 
 #include <QDebug>
-#include <QVariant>
 
 QJsonObject userRecordFrom(const QJsonValue &v)
 {
@@ -28,22 +28,22 @@ std::optional<StoredSession> readStoredSession()
     return s;
 }
 
-void clearUserSession()
+bool clearUserSession()
 {
+    // One statement: a crash or a refusal midway leaves the server and printer settings (and,
+    // at worst, the whole session) in place, never a half-cleared store.
     LocalStore &store = LocalStore::instance();
-    QList<std::pair<QString, QVariant>> kept;
-    for (const QString &key : SessionKeys::keptOnLogout) {
-        const QVariant v = store.value(key);
-        if (v.isValid() && !v.isNull())
-            kept.append({key, v});
-    }
-    store.clear();
-    for (const auto &[key, v] : kept) {
-        if (v.typeId() == QMetaType::QString)
-            store.setString(key, v.toString());
-        else
-            store.setInt(key, v.toLongLong());
-    }
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout);
+    if (!cleared)
+        qWarning() << "[session] the stored session could not be cleared";
+    return cleared;
+}
+
+bool endSession(SessionContext *session)
+{
+    if (session)
+        session->end();
+    return clearUserSession();
 }
 
 QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)

@@ -42,8 +42,13 @@ std::optional<StoredSession> readStoredSession();
 // A JSON value as a user record: an object as it is, anything else (null too) as empty.
 QJsonObject userRecordFrom(const QJsonValue &v);
 
-// Logout: empties the store but keeps the server and printer settings that were set.
-void clearUserSession();
+// Logout: empties the store but keeps the server and printer settings that were set. False
+// when the store refused (then nothing was removed).
+bool clearUserSession();
+
+class SessionContext;
+// Logout from a page: the session (when given) ends and the stored session is cleared.
+bool endSession(SessionContext *session);
 
 // Replaces "business_logo_base64" with the business's "logo_base64" or its downloaded "logo".
 // Never fails towards the caller.

@@ -4,6 +4,7 @@
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -45,30 +46,30 @@ void TestStartup::profileCheck_data()
 {
     QTest::addColumn<QString>("stored");      // owner, cashier, employee, token-only, user-null
     QTest::addColumn<int>("answer");          // index into the answers below
-    QTest::addColumn<QString>("destination");
+    QTest::addColumn<Pages::Page>("destination");
     QTest::addColumn<bool>("sessionKept");
     QTest::addColumn<int>("profileRequests");
 
     // 0 ok, 1 401, 2 403, 3 500 {"status":false}, 4 500 HTML, 5 200 {"status":false}, 6 dropped,
     // 7 200 with a null user
-    QTest::newRow("401 ends the session") << "owner" << 1 << "login" << false << 1;
-    QTest::newRow("403 ends the session") << "cashier" << 2 << "login" << false << 1;
-    QTest::newRow("500 with status false ends it") << "owner" << 3 << "login" << false << 1;
-    QTest::newRow("500 with an html page keeps it") << "owner" << 4 << "owner" << true << 1;
-    QTest::newRow("200 with status false ends it") << "cashier" << 5 << "login" << false << 1;
-    QTest::newRow("dropped connection starts offline") << "cashier" << 6 << "employee" << true << 1;
-    QTest::newRow("success, owner") << "owner" << 0 << "owner" << true << 1;
-    QTest::newRow("success, cashier") << "cashier" << 0 << "employee" << true << 1;
-    QTest::newRow("employee-only session is cleared unasked") << "employee" << 0 << "login" << false << 0;
-    QTest::newRow("token without user") << "token-only" << 0 << "login" << true << 0;
-    QTest::newRow("null user in the answer") << "cashier" << 7 << "employee" << true << 1;
+    QTest::newRow("401 ends the session") << "owner" << 1 << Pages::Login << false << 1;
+    QTest::newRow("403 ends the session") << "cashier" << 2 << Pages::Login << false << 1;
+    QTest::newRow("500 with status false ends it") << "owner" << 3 << Pages::Login << false << 1;
+    QTest::newRow("500 with an html page keeps it") << "owner" << 4 << Pages::OwnerMain << true << 1;
+    QTest::newRow("200 with status false ends it") << "cashier" << 5 << Pages::Login << false << 1;
+    QTest::newRow("dropped connection starts offline") << "cashier" << 6 << Pages::NuvHome << true << 1;
+    QTest::newRow("success, owner") << "owner" << 0 << Pages::OwnerMain << true << 1;
+    QTest::newRow("success, cashier") << "cashier" << 0 << Pages::NuvHome << true << 1;
+    QTest::newRow("employee-only session is cleared unasked") << "employee" << 0 << Pages::Login << false << 0;
+    QTest::newRow("token without user") << "token-only" << 0 << Pages::Login << true << 0;
+    QTest::newRow("null user in the answer") << "cashier" << 7 << Pages::NuvHome << true << 1;
 }
 
 void TestStartup::profileCheck()
 {
     QFETCH(QString, stored);
     QFETCH(int, answer);
-    QFETCH(QString, destination);
+    QFETCH(Pages::Page, destination);
     QFETCH(bool, sessionKept);
     QFETCH(int, profileRequests);
 
@@ -130,7 +131,7 @@ void TestStartup::profileCheck()
     if (answer == 0 && profileRequests) {
         // The stored user is rewritten and the logo cached from the served bytes, fetched bare.
         QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject(), freshUser);
-        QCOMPARE(wrapper.user(), freshUser);
+        QCOMPARE(wrapper.session()->userRecord(), freshUser);
         QCOMPARE(store->getString(SessionKeys::businessLogo), std::optional<QString>(QString::fromLatin1(kLogoBytes.toBase64())));
         const auto logo = server.requests("GET", QStringLiteral("static:/uploads/logo.png"));
         QCOMPARE(logo.size(), 1);
@@ -139,12 +140,17 @@ void TestStartup::profileCheck()
         QCOMPARE(store->getString(SessionKeys::user), std::optional<QString>(QStringLiteral("{}")));
         QVERIFY(!store->contains(SessionKeys::businessLogo));
     } else if (sessionKept && profileRequests) {
-        QCOMPARE(wrapper.user(), storedUser);
+        QCOMPARE(wrapper.session()->userRecord(), storedUser);
         QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject(), storedUser);
     }
-    if (destination != QLatin1String("login")) {
-        QCOMPARE(wrapper.token(), QStringLiteral("stored-token"));
-        QCOMPARE(wrapper.assignments(), assignments);
+    if (destination != Pages::Login) {
+        QVERIFY(wrapper.session());
+        QCOMPARE(wrapper.session()->token(), QStringLiteral("stored-token"));
+        QCOMPARE(wrapper.session()->assignments(), assignments);
+        QCOMPARE(wrapper.session()->branchId(), std::optional<qint64>(1));
+        QCOMPARE(wrapper.session()->apiBase(), server.apiBase());
+    } else {
+        QVERIFY(!wrapper.session());
     }
 }
 
@@ -167,7 +173,7 @@ void TestStartup::silentServerWaitsForTheDeadline()
     QVERIFY(wrapper.checking());
     // ...then the owner's console, unverified.
     QVERIFY(finished.wait(5000));
-    QCOMPARE(wrapper.destination(), QStringLiteral("owner"));
+    QCOMPARE(wrapper.destination(), Pages::OwnerMain);
     QVERIFY(store->contains(SessionKeys::token));
 }
 
@@ -180,7 +186,7 @@ void TestStartup::emptyApiUrlLeavesTheBaseAlone()
     QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
     wrapper.checkSession();
     QVERIFY(finished.count() == 1 || finished.wait(2000));
-    QCOMPARE(wrapper.destination(), QStringLiteral("login"));
+    QCOMPARE(wrapper.destination(), Pages::Login);
     QCOMPARE(currentApiBaseUrl(), QStringLiteral("http://kept.example/api/v1"));
 }
 

@@ -3,6 +3,7 @@
 #include "Json.h"
 #include "NuvHomeScreen.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -29,9 +30,9 @@ QDateTime at(int h, int m, int s = 0)
 std::unique_ptr<NuvHomeScreen> openLauncher(const QString &user, const QString &assignments)
 {
     auto screen = std::make_unique<NuvHomeScreen>();
-    screen->setToken(QStringLiteral("1|token"));
-    screen->setUser(object(user).toVariantMap());
-    screen->setAssignments(array(assignments).toVariantList());
+    // The session lives as long as the screen in these tests.
+    screen->setSession(new SessionContext({QStringLiteral("1|token"), object(user), array(assignments), {}, {}},
+                                          screen.get()));
     screen->open();
     return screen;
 }
@@ -287,6 +288,13 @@ void TestNuvHome::reloadAfterProfile()
     // The cards keep following the user the launcher was given.
     QCOMPARE(screen->cards().size(), 1);
     QCOMPARE(screen->user().value(QStringLiteral("name")).toString(), QStringLiteral("Sari"));
+
+    // A page above that changes the shared user updates the cards at once, not the header.
+    QSignalSpy given(screen.get(), &NuvHomeScreen::givenChanged);
+    screen->session()->chooseBranch(4);
+    QCOMPARE(given.count(), 1);
+    QCOMPARE(screen->user().value(QStringLiteral("branch_id")).toInt(), 4);
+    QCOMPARE(screen->cashierName(), QStringLiteral("Sari W."));
 }
 
 void TestNuvHome::cardsOpenTheirPages()
@@ -298,14 +306,9 @@ void TestNuvHome::cardsOpenTheirPages()
     screen->navigateToAttendance();
     screen->navigateToPayslip();
     QCOMPARE(pages.count(), 3);
-    QCOMPARE(pages.at(0).at(0).toString(), QStringLiteral("HomeView.qml"));
-    const QVariantMap hub = pages.at(0).at(1).toMap();
-    QCOMPARE(hub.value(QStringLiteral("token")).toString(), QStringLiteral("1|token"));
-    QCOMPARE(QJsonObject::fromVariantMap(hub.value(QStringLiteral("user")).toMap()), object(R"({"name":"Sari","branch_id":1})"));
-    QCOMPARE(QJsonArray::fromVariantList(hub.value(QStringLiteral("assignments")).toList()), array(kCashier));
-    QCOMPARE(pages.at(1).at(0).toString(), QStringLiteral("AttendanceHomeView.qml"));
-    QVERIFY(pages.at(1).at(1).toMap().isEmpty());
-    QCOMPARE(pages.at(2).at(0).toString(), QStringLiteral("PayslipView.qml"));
+    QCOMPARE(pages.at(0).at(0).value<Pages::Page>(), Pages::HomeScreen);
+    QCOMPARE(pages.at(1).at(0).value<Pages::Page>(), Pages::Attendance);
+    QCOMPARE(pages.at(2).at(0).value<Pages::Page>(), Pages::Payslip);
 }
 
 VELKO_TEST_MAIN(TestNuvHome)

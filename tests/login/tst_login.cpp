@@ -3,6 +3,7 @@
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "LoginScreen.h"
+#include "SessionContext.h"
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -91,7 +92,8 @@ QString TestLogin::pressAndWait(LoginScreen &screen, QString *destination)
         return QStringLiteral("<still loading>");
     if (!logins.isEmpty()) {
         if (destination)
-            *destination = logins.first().at(0).toString();
+            *destination = logins.first().at(0).value<Pages::Page>() == Pages::OwnerMain ? QStringLiteral("owner")
+                                                                                          : QStringLiteral("employee");
         return QString();
     }
     return errors.first().at(0).toString();
@@ -376,11 +378,15 @@ void TestLogin::outcome()
         QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()), data.value(QLatin1String("user")));
         QCOMPARE(json::parse(store->getString(SessionKeys::assignments)->toUtf8()),
                  data.value(QLatin1String("assignments")));
-        // The values handed to the next screen are the server's.
-        QCOMPARE(loggedIn.first().at(1).toString(), data.value(QLatin1String("token")).toString());
-        QCOMPARE(QJsonObject::fromVariantMap(loggedIn.first().at(2).toMap()), data.value(QLatin1String("user")).toObject());
-        QCOMPARE(QJsonArray::fromVariantList(loggedIn.first().at(3).toList()),
-                 data.value(QLatin1String("assignments")).toArray());
+        // The session handed to the next page holds the server's values, and is the live one.
+        auto *session = loggedIn.first().at(1).value<SessionContext *>();
+        QVERIFY(session);
+        QCOMPARE(SessionContext::live(), session);
+        QCOMPARE(session->token(), data.value(QLatin1String("token")).toString());
+        QCOMPARE(session->userRecord(), data.value(QLatin1String("user")).toObject());
+        QCOMPARE(session->assignments(), data.value(QLatin1String("assignments")).toArray());
+        QCOMPARE(session->branchId().value_or(-1), branchId);
+        QCOMPARE(session->apiBase(), server.apiBase());
         const QJsonValue business = json::at(data, {"user", "business"});
         if (business.isObject())
             QCOMPARE(store->getString(SessionKeys::businessLogo),

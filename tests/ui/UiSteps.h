@@ -3,6 +3,8 @@
 #include "UiHarness.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -45,9 +47,11 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)
 {
-    QVariant page;
-    QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
-                              Q_ARG(QVariant, QStringLiteral("KeyProbe.qml")), Q_ARG(QVariant, QVariantMap()));
+    // Not a page of the program: pushed onto the window's stack directly.
+    QQmlExpression push(qmlContext(ui.window()), ui.window(), QStringLiteral("stack.push(Qt.resolvedUrl(\"KeyProbe.qml\"))"));
+    push.evaluate();
+    if (push.hasError())
+        qWarning() << push.error();
     return ui.find(QStringLiteral("keyProbe"));
 }
 

@@ -1,16 +1,23 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "HomeScreen.h"
 #include "Json.h"
+#include "LoginScreen.h"
+#include "NuvHomeScreen.h"
 #include "Session.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 class TestLoginFlowUi : public QObject
 {
@@ -32,12 +39,36 @@ private slots:
     void cashierLogsInUsesTheLauncherAndLogsOut();
     void formMessagesAndServerRefusal();
     void employeeOpensThePayslip();
+    void loginLauncherHubAndTheirPagesShareOneSession();
 
 private:
     int stackDepth(UiHarness &ui) const
     {
         QObject *stack = ui.findObject(QStringLiteral("pageStack"));
         return stack ? stack->property("depth").toInt() : -1;
+    }
+
+    // Runs `code` in the scope of `item` (its own properties by name) and gives the result.
+    static QVariant evaluate(QQuickItem *item, const QString &code)
+    {
+        QQmlExpression e(qmlContext(item), item, code);
+        const QVariant v = e.evaluate();
+        if (e.hasError())
+            qWarning() << e.error();
+        return v;
+    }
+    // Opens a page through the window's router, the way the hub will, and waits for it to show.
+    QQuickItem *openAbove(UiHarness &ui, QQuickItem *from, const QString &page, const QString &objectName)
+    {
+        evaluate(from, QStringLiteral("ApplicationWindow.window.pushPage(Pages.%1, { session: session })").arg(page));
+        QQuickItem *opened = ui.find(objectName, 3000);
+        waitIdle(ui);
+        return opened;
+    }
+    static bool waitIdle(UiHarness &ui)
+    {
+        QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+        return stack && UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 3000);
     }
 
     FakeBusinessServer server;
@@ -200,6 +231,62 @@ void TestLoginFlowUi::employeeOpensThePayslip()
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Periode Maret 2024")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-payslip"));
+}
+
+// One session from the login down the pages the launcher and the hub open.
+void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QQuickItem *loginView = ui.find(QStringLiteral("loginView"));
+    QVERIFY(loginView);
+    auto *login = loginView->findChild<LoginScreen *>();
+    QVERIFY(login);
+    QSignalSpy loggedIn(login, &LoginScreen::loggedIn);
+
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(loggedIn.wait(8000));
+    const QPointer<SessionContext> session = loggedIn.first().at(1).value<SessionContext *>();
+    QVERIFY(session);
+
+    QQuickItem *launcherView = ui.find(QStringLiteral("nuvHomeView"), 8000);
+    QVERIFY(launcherView);
+    QVERIFY(waitIdle(ui));
+    QCOMPARE(launcherView->findChild<NuvHomeScreen *>()->session(), session.data());
+
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QQuickItem *hubView = ui.find(QStringLiteral("homeView"), 3000);
+    QVERIFY(hubView);
+    QVERIFY(waitIdle(ui));
+    QCOMPARE(hubView->findChild<HomeScreen *>()->session(), session.data());
+
+    // A page the hub opens (the shift screen's place) chooses the branch to work in...
+    QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("notBuiltView"));
+    QVERIFY(shiftPage);
+    QCOMPARE(shiftPage->property("session").value<SessionContext *>(), session.data());
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Shift Kasir")));
+    ui.screenshot(QStringLiteral("session-chain-least-page"));
+    QVERIFY(evaluate(shiftPage, QStringLiteral("session.chooseBranch(7)")).toBool());
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("notBuiltView")); }, 3000));
+
+    // ...and the next page the hub opens works in it, as does the store.
+    QQuickItem *terminal = openAbove(ui, hubView, QStringLiteral("PosTerminal"), QStringLiteral("notBuiltView"));
+    QVERIFY(terminal);
+    QCOMPARE(evaluate(terminal, QStringLiteral("session.branchId")).toLongLong(), 7);
+    QCOMPARE(evaluate(terminal, QStringLiteral("session.user.branch_id")).toLongLong(), 7);
+    QCOMPARE(evaluate(terminal, QStringLiteral("session.user.name")).toString(), QStringLiteral("Sari Wulandari"));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Terminal POS")));
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
+    QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), 7);
+    // The launcher below follows the shared user too.
+    QCOMPARE(launcherView->findChild<NuvHomeScreen *>()->user().value("branch_id").toInteger(), 7);
+    ui.screenshot(QStringLiteral("session-chain-terminal"));
 }
 
 VELKO_TEST_MAIN(TestLoginFlowUi)

@@ -6,6 +6,7 @@
 #include "RoleRules.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "TokenVault.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -35,13 +36,18 @@ void AppStartupWrapper::decide(Pages::Page destination)
 QCoro::Task<void> AppStartupWrapper::runCheck()
 {
     QPointer<AppStartupWrapper> self(this);
-    LocalStore &store = LocalStore::instance();
-
-    const auto apiUrl = store.getString(SessionKeys::apiUrl);
+    const auto apiUrl = LocalStore::instance().getString(SessionKeys::apiUrl);
     if (apiUrl && !apiUrl->isEmpty())
         setCurrentApiBaseUrl(*apiUrl);
 
-    const auto stored = readStoredSession();
+    // The keychain is asked (once, within its deadline) only when a session was stored.
+    std::optional<QString> token;
+    if (LocalStore::instance().contains(SessionKeys::user)) {
+        token = co_await TokenVault::instance().load();
+        if (!self)
+            co_return;
+    }
+    const auto stored = readStoredSession(token);
     if (!stored) {
         decide(Pages::Login);
         co_return;
@@ -55,7 +61,7 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
     }
 
     m_session = SessionContext::begin({stored->token, stored->user, stored->assignments,
-                                       store.getInt(SessionKeys::branchId), currentApiBaseUrl()});
+                                       LocalStore::instance().getInt(SessionKeys::branchId), currentApiBaseUrl()});
     const Pages::Page home = routesToOwner(stored->assignments) ? Pages::OwnerMain : Pages::NuvHome;
 
     const ApiResult r = co_await ApiClient::instance().get(
@@ -72,7 +78,7 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
     if (!r.answered()) {
         // No server, no answer in time or an unreadable body: start offline on the stored session.
         qDebug() << "[startup] profile check did not answer; starting offline";
-        decide(readStoredSession().has_value() ? home : Pages::Login);
+        decide(readStoredSession(stored->token).has_value() ? home : Pages::Login);
         co_return;
     }
     if (r.status == 200 && r.statusTrue()) {

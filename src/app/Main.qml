@@ -39,7 +39,9 @@ ApplicationWindow {
         [Pages.StockMonitoring]: { title: "Monitoring Stok", icon: "shop" },
         [Pages.Attendance]: { view: "AttendanceHomeView.qml" },
         [Pages.Payslip]: { view: "PayslipView.qml" },
-        [Pages.OwnerMain]: { view: "OwnerMainView.qml" }
+        [Pages.OwnerMain]: { view: "OwnerMainView.qml" },
+        [Pages.OwnerMonitor]: { view: "OwnerMonitorView.qml" },
+        [Pages.OwnerPending]: { view: "OwnerPendingView.qml" }
     })
     // The view file of a page and the values it opens with.
     function pageView(page) {

@@ -22,6 +22,8 @@ enum Page {
     Attendance,
     Payslip,
     OwnerMain,
+    OwnerMonitor,
+    OwnerPending,     // an owner page not built yet, with its own title
 };
 Q_ENUM_NS(Page)
 

@@ -1,6 +1,637 @@
 #include "AttendanceHomeScreen.h"
+#include "Clock.h"
+#include "Json.h"
+#include "LocalStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+Q_DECLARE_LOGGING_CATEGORY(lcAttendance)
+
+using namespace attendance;
+
+namespace {
+
+const QString kFacePhotoKey = QStringLiteral("face_photo");
+
+QString &photoFolderOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+// Every step that applies a result after a wait first checks that the page is still there.
+#define RETURN_UNLESS_SHOWN(self)                                                                 \
+    if (!(self) || (self)->m_closed)                                                              \
+        co_return;
 
 AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
-    : SessionScreen(parent)
+    : SessionScreen(parent),
+      m_faceAnalyzer(AttendanceDevices::factory().analyzer()),
+      m_position(AttendanceDevices::factory().position())
 {
+    m_now = Clock::now();
+    m_clockTimer.setInterval(timing().attendanceClock);
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] {
+        m_now = Clock::now();
+        emit changed();
+    });
+    m_detectionTimer.setInterval(timing().faceDetectTick);
+    connect(&m_detectionTimer, &QTimer::timeout, this, [this] { detectionTick(); });
+    m_fallbackTimer.setSingleShot(true);
+    m_fallbackTimer.setInterval(timing().faceFallback);
+    connect(&m_fallbackTimer, &QTimer::timeout, this, [this] {
+        if (shown() && !m_blink.faceDetected) {
+            m_showFallback = true;
+            emit changed();
+        }
+    });
+}
+
+AttendanceHomeScreen::~AttendanceHomeScreen()
+{
+    close();
+}
+
+QString AttendanceHomeScreen::photoFolder()
+{
+    if (!photoFolderOverride().isEmpty())
+        return photoFolderOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/attendance-photos");
+}
+
+void AttendanceHomeScreen::setPhotoFolder(const QString &path)
+{
+    photoFolderOverride() = path;
+}
+
+void AttendanceHomeScreen::emptyPhotoFolder()
+{
+    QDir dir(photoFolder());
+    if (!dir.exists()) {
+        dir.mkpath(QStringLiteral("."));
+    } else {
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(name);
+    }
+    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString AttendanceHomeScreen::newPhotoPath(const char *kind)
+{
+    return photoFolder() + u'/' + QLatin1String(kind) + u'-' + QString::number(++m_photoCounter) + QStringLiteral(".jpg");
+}
+
+void AttendanceHomeScreen::start()
+{
+    if (m_started || m_closed)
+        return;
+    m_started = true;
+    emptyPhotoFolder();
+    m_now = Clock::now();
+    m_clockTimer.start();
+    initAll();
+}
+
+void AttendanceHomeScreen::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_clockTimer.stop();
+    m_detectionTimer.stop();
+    m_fallbackTimer.stop();
+    if (m_camera) {
+        m_camera->close();
+        m_camera.release()->deleteLater();
+    }
+    m_faceAnalyzer.reset();
+    m_selfiePath.clear();
+    if (m_started)
+        emptyPhotoFolder();
+}
+
+void AttendanceHomeScreen::refresh()
+{
+    if (m_closed)
+        return;
+    m_isLoading = true;
+    emit changed();
+    initAll();
+}
+
+void AttendanceHomeScreen::refreshGps()
+{
+    if (!m_closed)
+        getCurrentGps();
+}
+
+void AttendanceHomeScreen::pressAction()
+{
+    if (!m_closed)
+        handleClockAction();
+}
+
+void AttendanceHomeScreen::showSnack(const QString &message, bool isError)
+{
+    if (shown())
+        emit snack(message, isError);
+}
+
+// ---- loads ----------------------------------------------------------------------------------
+
+QCoro::Task<void> AttendanceHomeScreen::initAll()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    if (const auto stored = LocalStore::instance().getString(kFacePhotoKey))
+        setFacePhoto(*stored);
+    else
+        setFacePhoto(QString());
+    emit changed();
+    co_await loadTodayStatus();
+    RETURN_UNLESS_SHOWN(self)
+    co_await loadBranchLocation();
+    RETURN_UNLESS_SHOWN(self)
+    co_await getCurrentGps();
+}
+
+QCoro::Task<void> AttendanceHomeScreen::loadTodayStatus()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    const TodayResult r = co_await m_service.getToday();
+    RETURN_UNLESS_SHOWN(self)
+    m_isLoading = false;
+    if (!r.success) {
+        emit changed();
+        co_return;
+    }
+    const QString face = json::text(r.values.value(kFacePhotoKey));
+    m_attendance = r.attendance;
+    m_shift = r.shift;
+    setFacePhoto(face);
+    emit changed();
+    if (!face.isEmpty())
+        LocalStore::instance().setString(kFacePhotoKey, face);
+    else
+        LocalStore::instance().remove(kFacePhotoKey);
+}
+
+void AttendanceHomeScreen::setFacePhoto(const QString &ref)
+{
+    m_facePhoto = ref;
+    // A refused registration photo has no use once a face counts as registered.
+    if (faceRegistered() && m_selfieForRegistration)
+        dropHeldPhoto();
+}
+
+QCoro::Task<void> AttendanceHomeScreen::loadBranchLocation()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    const auto location = co_await m_service.getBranchLocation();
+    RETURN_UNLESS_SHOWN(self)
+    m_branchLocation = location;
+    emit changed();
+}
+
+QCoro::Task<void> AttendanceHomeScreen::getCurrentGps()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    if (!m_position)
+        co_return;
+    const PositionFix fix = co_await m_position->current();
+    RETURN_UNLESS_SHOWN(self)
+    if (!fix.ok()) {
+        qCInfo(lcAttendance).noquote() << "[GPS] no fix:" << fix.error;
+        m_isWithinRadius = false;
+        emit changed();
+        co_return;
+    }
+    m_deviceLocation = fix;
+    emit changed();
+    if (!validateGps(fix.latitude, fix.longitude)) {
+        m_isWithinRadius = false;
+        emit changed();
+    }
+}
+
+bool AttendanceHomeScreen::validateGps(double lat, double lng)
+{
+    const GeofenceCheck c = checkGeofence(m_branchLocation, lat, lng);
+    if (c.failed)
+        return false;
+    m_distance = c.distance;
+    m_isWithinRadius = c.withinRadius;
+    emit changed();
+    return true;
+}
+
+std::optional<QString> AttendanceHomeScreen::restrictionReason() const
+{
+    return clockRestrictionReason(m_shift, clockedIn(), m_now);
+}
+
+// ---- clocking -------------------------------------------------------------------------------
+
+QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    if (m_isProcessing)
+        co_return;
+    const bool wasClockedIn = clockedIn();
+    if (!m_isWithinRadius && geofenceActive(m_branchLocation)) {
+        showSnack(outsideAreaMessage(m_distance, m_branchLocation->gpsRadius), true);
+        co_return;
+    }
+    if (!holdsClockSelfie()) {
+        m_now = Clock::now();
+        if (const auto reason = restrictionReason()) {
+            showSnack(QString(*reason).replace(u'\n', u' '), true);
+            co_return;
+        }
+        // A camera opened for clocking never ends in a registration.
+        m_isRegisteringFace = false;
+        if (m_selfieForRegistration)
+            dropHeldPhoto();
+        co_await startCamera();
+        co_return;
+    }
+
+    const QString selfie = m_selfiePath;
+    m_isProcessing = true;
+    emit changed();
+    const QString device = QStringLiteral("Unknown Device");
+    const double lat = m_deviceLocation ? m_deviceLocation->latitude : 0;
+    const double lng = m_deviceLocation ? m_deviceLocation->longitude : 0;
+    // Not a conditional expression: GCC 12 mishandles co_await inside one.
+    AttendanceResult r;
+    if (wasClockedIn)
+        r = co_await m_service.clockOut(selfie, lat, lng);
+    else
+        r = co_await m_service.clockIn(device, selfie, lat, lng);
+    // The selfie has done its work, whatever the answer.
+    QFile::remove(selfie);
+    RETURN_UNLESS_SHOWN(self)
+    m_isProcessing = false;
+    if (m_selfiePath == selfie)
+        m_selfiePath.clear();
+    if (r.success) {
+        showSnack(r.message.isEmpty() ? QStringLiteral("Berhasil!") : r.message);
+        m_isLoading = true;
+        emit changed();
+        co_await loadTodayStatus();
+    } else {
+        showSnack(r.message.isEmpty() ? QStringLiteral("Gagal.") : r.message, true);
+        emit changed();
+    }
+}
+
+void AttendanceHomeScreen::holdPhoto(const QString &path, bool forRegistration)
+{
+    if (!m_selfiePath.isEmpty() && m_selfiePath != path)
+        QFile::remove(m_selfiePath);
+    m_selfiePath = path;
+    m_selfieForRegistration = forRegistration;
+}
+
+void AttendanceHomeScreen::dropHeldPhoto()
+{
+    if (!m_selfiePath.isEmpty())
+        QFile::remove(m_selfiePath);
+    m_selfiePath.clear();
+    m_selfieForRegistration = false;
+}
+
+void AttendanceHomeScreen::dropSelfie()
+{
+    if (m_closed)
+        return;
+    dropHeldPhoto();
+    emit changed();
+}
+
+// ---- camera ---------------------------------------------------------------------------------
+
+void AttendanceHomeScreen::startRegistration()
+{
+    if (m_closed)
+        return;
+    m_isRegisteringFace = true;
+    emit changed();
+    startCamera();
+}
+
+QCoro::Task<void> AttendanceHomeScreen::startCamera()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    if (m_camera) // already open or opening
+        co_return;
+    m_camera = AttendanceDevices::factory().camera();
+    connect(m_camera.get(), &CameraDevice::previewImageChanged, this, &AttendanceHomeScreen::changed);
+    if (m_preview)
+        m_camera->setPreview(m_preview);
+    m_cameras = m_camera->cameras();
+    const int chosen = chooseCamera(m_cameras);
+    QPointer<CameraDevice> camera(m_camera.get());
+    QString error = QStringLiteral("tidak ada kamera yang terpasang");
+    if (chosen >= 0)
+        error = co_await m_camera->open(m_cameras.at(chosen));
+    RETURN_UNLESS_SHOWN(self)
+    if (!camera || camera != m_camera.get())
+        co_return;
+    if (!error.isEmpty()) {
+        m_camera->close();
+        m_camera.release()->deleteLater();
+        showSnack(QStringLiteral("Gagal membuka kamera: ") + error, true);
+        emit changed();
+        co_return;
+    }
+    m_isCameraActive = true;
+    m_blink = {};
+    m_showFallback = false;
+    emit changed();
+    startPeriodicFaceDetection();
+    m_fallbackTimer.start(timing().faceFallback);
+}
+
+void AttendanceHomeScreen::startPeriodicFaceDetection()
+{
+    m_detectionTimer.start(timing().faceDetectTick);
+}
+
+QCoro::Task<void> AttendanceHomeScreen::detectionTick()
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    if (!shown() || !m_isCameraActive || m_isProcessing || m_isDetecting || !m_camera || !m_camera->isReady()
+        || !m_faceAnalyzer)
+        co_return;
+    m_isDetecting = true;
+    const QString still = newPhotoPath("still");
+    const StillResult taken = co_await m_camera->takeStill(still);
+    if (!self) {
+        QFile::remove(still);
+        co_return;
+    }
+    std::optional<FaceAnalysis> analysis;
+    if (taken.ok() && shown() && m_isCameraActive && m_faceAnalyzer)
+        analysis = co_await m_faceAnalyzer->analyze(still);
+    QFile::remove(still);
+    if (!self)
+        co_return;
+    m_isDetecting = false;
+    if (!shown() || !m_isCameraActive)
+        co_return;
+    const QString error = !taken.ok() ? taken.error : analysis ? analysis->error : QString();
+    if (!error.isEmpty() || !analysis) {
+        qCInfo(lcAttendance).noquote() << "[FaceDetect] Periodic detect error: " + error;
+        co_return;
+    }
+    if (analysis->faces.isEmpty()) {
+        qCInfo(lcAttendance) << "[FaceDetect] No face in photo";
+    } else {
+        const Face &f = analysis->faces.first();
+        qCInfo(lcAttendance).noquote() << QStringLiteral("[FaceDetect] Face found. LeftEye=%1 RightEye=%2")
+                                              .arg(f.leftEyeOpen.value_or(1.0))
+                                              .arg(f.rightEyeOpen.value_or(1.0));
+    }
+    m_blink = applyBlink(m_blink, analysis->faces);
+    emit changed();
+    if (m_blink.faceDetected && m_blink.blinkDetected && !m_isProcessing) {
+        m_detectionTimer.stop();
+        captureSelfie(false);
+    }
+}
+
+void AttendanceHomeScreen::pressCapture()
+{
+    if (m_closed || m_isProcessing)
+        return;
+    if (!m_blink.faceDetected) {
+        showSnack(QStringLiteral("Posisikan wajah Anda di dalam frame terlebih dahulu."), true);
+        return;
+    }
+    if (!m_blink.blinkDetected) {
+        showSnack(QStringLiteral("Harap kedipkan mata Anda terlebih dahulu untuk memverifikasi keaktifan wajah."), true);
+        return;
+    }
+    captureSelfie(false);
+}
+
+void AttendanceHomeScreen::pressFallback()
+{
+    if (!m_closed && m_showFallback && !m_isProcessing)
+        captureSelfie(true);
+}
+
+QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    if (!m_camera || !m_isCameraActive || !m_faceAnalyzer)
+        co_return;
+    const QString failure = fallback ? QStringLiteral("Gagal mendeteksi wajah pada foto: ")
+                                     : QStringLiteral("Gagal mendeteksi wajah: ");
+    m_isProcessing = true;
+    emit changed();
+    const QString photo = newPhotoPath(m_isRegisteringFace ? "face" : "selfie");
+    const StillResult taken = co_await m_camera->takeStill(photo);
+    if (!self || !shown()) {
+        QFile::remove(photo);
+        co_return;
+    }
+    std::optional<FaceAnalysis> analysis;
+    if (taken.ok() && m_faceAnalyzer)
+        analysis = co_await m_faceAnalyzer->analyze(photo);
+    if (!self || !shown()) {
+        QFile::remove(photo);
+        co_return;
+    }
+    const QString error = !taken.ok() ? taken.error : analysis ? analysis->error : QStringLiteral("kamera ditutup");
+    if (!error.isEmpty()) {
+        QFile::remove(photo);
+        m_isProcessing = false;
+        emit changed();
+        showSnack(failure + error, true);
+        co_return;
+    }
+    if (analysis->faces.isEmpty()) {
+        QFile::remove(photo);
+        m_isProcessing = false;
+        emit changed();
+        if (fallback) {
+            showSnack(QStringLiteral("Wajah tidak terdeteksi pada foto! Pastikan wajah tegak lurus di depan kamera "
+                                     "dengan pencahayaan terang."),
+                      true);
+            startPeriodicFaceDetection();
+        } else {
+            showSnack(QStringLiteral("Wajah tidak terdeteksi! Silakan posisikan wajah di dalam frame dengan "
+                                     "pencahayaan yang cukup."),
+                      true);
+        }
+        co_return;
+    }
+    const bool registering = m_isRegisteringFace;
+    holdPhoto(photo, registering);
+    m_blink.faceDetected = true;
+    if (fallback)
+        m_blink.blinkDetected = true;
+    m_isProcessing = false;
+    emit changed();
+    stopCamera(false);
+    if (registering)
+        co_await registerFaceToServer(photo);
+    else
+        co_await handleClockAction();
+}
+
+void AttendanceHomeScreen::stopCamera(bool clearSelfie)
+{
+    m_fallbackTimer.stop();
+    m_detectionTimer.stop();
+    if (m_camera) {
+        m_camera->close();
+        m_camera.release()->deleteLater();
+    }
+    if (!shown())
+        return;
+    m_isCameraActive = false;
+    m_blink = {};
+    m_showFallback = false;
+    if (clearSelfie)
+        dropHeldPhoto();
+    emit changed();
+}
+
+void AttendanceHomeScreen::cancelCamera()
+{
+    if (m_closed)
+        return;
+    m_isRegisteringFace = false;
+    stopCamera();
+}
+
+void AttendanceHomeScreen::setPreview(QObject *videoOutput)
+{
+    m_preview = videoOutput;
+    if (m_camera)
+        m_camera->setPreview(videoOutput);
+}
+
+QCoro::Task<void> AttendanceHomeScreen::registerFaceToServer(QString path)
+{
+    QPointer<AttendanceHomeScreen> self(this);
+    m_isProcessing = true;
+    emit changed();
+    const AttendanceResult r = co_await m_service.registerFace(path);
+    RETURN_UNLESS_SHOWN(self)
+    m_isProcessing = false;
+    if (!r.success) {
+        // The refused photo stays on show; it is never sent as a selfie.
+        emit changed();
+        showSnack(r.message.isEmpty() ? QStringLiteral("Gagal mendaftarkan wajah.") : r.message, true);
+        co_return;
+    }
+    const QString face = json::text(r.values.value(kFacePhotoKey));
+    m_isRegisteringFace = false;
+    dropHeldPhoto();
+    setFacePhoto(face);
+    emit changed();
+    if (!face.isEmpty())
+        LocalStore::instance().setString(kFacePhotoKey, face);
+    showSnack(QStringLiteral("Perekaman wajah berhasil! Silakan lakukan absensi."));
+    co_await loadTodayStatus();
+}
+
+// ---- what the view shows --------------------------------------------------------------------
+
+QString AttendanceHomeScreen::clockText() const { return attendance::clockText(m_now); }
+QString AttendanceHomeScreen::dateText() const { return attendance::dateText(m_now); }
+
+QString AttendanceHomeScreen::distanceText() const
+{
+    return m_distance ? distanceLine(*m_distance, m_branchLocation ? m_branchLocation->gpsRadius : 100) : QString();
+}
+
+QString AttendanceHomeScreen::shiftLine() const
+{
+    return m_shift ? attendance::shiftLine(*m_shift) : QString();
+}
+
+QString AttendanceHomeScreen::statusKind() const
+{
+    if (!clockedIn())
+        return QStringLiteral("none");
+    return m_attendance->status == QLatin1String("late") ? QStringLiteral("late") : QStringLiteral("present");
+}
+
+QString AttendanceHomeScreen::statusTitle() const
+{
+    const QString kind = statusKind();
+    if (kind == QLatin1String("late"))
+        return QStringLiteral("Terlambat");
+    return kind == QLatin1String("present") ? QStringLiteral("Hadir") : QStringLiteral("Belum Absen");
+}
+
+QString AttendanceHomeScreen::clockInText() const
+{
+    return chipTime(m_attendance ? m_attendance->clockIn : std::nullopt);
+}
+
+QString AttendanceHomeScreen::clockOutText() const
+{
+    return chipTime(m_attendance ? m_attendance->clockOut : std::nullopt);
+}
+
+QUrl AttendanceHomeScreen::selfieUrl() const
+{
+    return m_selfiePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_selfiePath);
+}
+
+QString AttendanceHomeScreen::actionArea() const
+{
+    if (clockedOut())
+        return QStringLiteral("none");
+    if (!faceRegistered())
+        return QStringLiteral("register");
+    return restrictionReason() ? QStringLiteral("locked") : QStringLiteral("button");
+}
+
+QString AttendanceHomeScreen::lockedTitle() const
+{
+    return clockedIn() ? QStringLiteral("Absen Pulang Belum Dibuka") : QStringLiteral("Absen Masuk Belum Dibuka");
+}
+
+QString AttendanceHomeScreen::lockedReason() const
+{
+    return restrictionReason().value_or(QString());
+}
+
+bool AttendanceHomeScreen::actionEnabled() const
+{
+    return (m_isWithinRadius || !geofenceActive(m_branchLocation)) && !m_isProcessing;
+}
+
+QString AttendanceHomeScreen::actionLabel() const
+{
+    if (m_isProcessing)
+        return QStringLiteral("Memproses...");
+    const QString what = clockedIn() ? QStringLiteral("Clock Out") : QStringLiteral("Clock In");
+    return holdsClockSelfie() ? QStringLiteral("Konfirmasi ") + what : what + QStringLiteral(" — Scan Wajah");
+}
+
+QString AttendanceHomeScreen::cameraStatusLine() const
+{
+    return attendance::cameraStatusLine(m_isProcessing, m_blink, m_isRegisteringFace);
+}
+
+QString AttendanceHomeScreen::faceFrameText() const
+{
+    return attendance::faceFrameText(m_blink, m_isRegisteringFace);
+}
+
+int AttendanceHomeScreen::pulsePeriod() const
+{
+    return timing().attendancePulse;
 }

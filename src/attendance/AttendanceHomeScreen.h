@@ -1,23 +1,177 @@
 #pragma once
-// The clock-in and clock-out page. Without a session given it works from the stored one
-// through ApiService. The clock-in itself (selfie, geofence) is not part of this version.
+// The employee's clock-in and clock-out page: live clock, branch geofence, today's shift and
+// attendance, and one action. Each clocking takes a selfie through the camera view, which waits
+// for a face and a blink; before the first clocking the employee registers a master face.
+// Takes no values: the session comes from the store through ApiService.
+#include "AttendanceDevices.h"
+#include "AttendanceService.h"
 #include "SessionScreen.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
 
 class AttendanceHomeScreen : public SessionScreen
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString apiBase READ apiBase NOTIFY sessionChanged)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY sessionChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY changed)
+    Q_PROPERTY(QString clockText READ clockText NOTIFY changed)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+    // GPS card
+    Q_PROPERTY(bool isWithinRadius READ isWithinRadius NOTIFY changed)
+    Q_PROPERTY(QString distanceText READ distanceText NOTIFY changed)
+    Q_PROPERTY(bool locating READ locating NOTIFY changed)
+    // shift and status cards
+    Q_PROPERTY(bool hasShift READ hasShift NOTIFY changed)
+    Q_PROPERTY(QString shiftName READ shiftName NOTIFY changed)
+    Q_PROPERTY(QString shiftLine READ shiftLine NOTIFY changed)
+    Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed) // "late", "present", "none"
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
+    Q_PROPERTY(QString clockInText READ clockInText NOTIFY changed)
+    Q_PROPERTY(QString clockOutText READ clockOutText NOTIFY changed)
+    Q_PROPERTY(bool clockedIn READ clockedIn NOTIFY changed)
+    // selfie preview and the action area
+    Q_PROPERTY(QUrl selfieUrl READ selfieUrl NOTIFY changed)
+    Q_PROPERTY(QString actionArea READ actionArea NOTIFY changed) // "register", "locked", "button", "none"
+    Q_PROPERTY(QString lockedTitle READ lockedTitle NOTIFY changed)
+    Q_PROPERTY(QString lockedReason READ lockedReason NOTIFY changed)
+    Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY changed)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
+    Q_PROPERTY(bool holdsClockSelfie READ holdsClockSelfie NOTIFY changed)
+    // camera view
+    Q_PROPERTY(bool isCameraActive READ isCameraActive NOTIFY changed)
+    Q_PROPERTY(bool isRegisteringFace READ isRegisteringFace NOTIFY changed)
+    Q_PROPERTY(bool faceDetected READ faceDetected NOTIFY changed)
+    Q_PROPERTY(bool blinkDetected READ blinkDetected NOTIFY changed)
+    Q_PROPERTY(bool showFallback READ showFallback NOTIFY changed)
+    Q_PROPERTY(QString cameraStatusLine READ cameraStatusLine NOTIFY changed)
+    Q_PROPERTY(QString faceFrameText READ faceFrameText NOTIFY changed)
+    Q_PROPERTY(bool livePreview READ livePreview NOTIFY changed)
+    Q_PROPERTY(QUrl previewImage READ previewImage NOTIFY changed)
+    Q_PROPERTY(int pulsePeriod READ pulsePeriod CONSTANT)
 public:
     explicit AttendanceHomeScreen(QObject *parent = nullptr);
+    ~AttendanceHomeScreen() override;
 
-    QString apiBase() const { return sessionApiBase(); }
-    bool signedIn() const { return sessionHasToken(); }
+    // Start-up when the page is first shown: clock, then the loads.
+    Q_INVOKABLE void start();
+    // The page closes: timers, camera and analyzer go, late answers are dropped.
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refreshGps();
+    Q_INVOKABLE void pressAction();
+    Q_INVOKABLE void startRegistration();
+    Q_INVOKABLE void pressCapture();
+    Q_INVOKABLE void pressFallback();
+    Q_INVOKABLE void cancelCamera();
+    Q_INVOKABLE void dropSelfie();
+    Q_INVOKABLE void setPreview(QObject *videoOutput);
+
+    bool isLoading() const { return m_isLoading; }
+    bool isProcessing() const { return m_isProcessing; }
+    QString clockText() const;
+    QString dateText() const;
+    bool isWithinRadius() const { return m_isWithinRadius; }
+    QString distanceText() const;
+    bool locating() const { return !m_deviceLocation; }
+    bool hasShift() const { return m_shift.has_value(); }
+    QString shiftName() const { return m_shift ? m_shift->shiftName : QString(); }
+    QString shiftLine() const;
+    QString statusKind() const;
+    QString statusTitle() const;
+    QString clockInText() const;
+    QString clockOutText() const;
+    bool clockedIn() const { return m_attendance && m_attendance->clockIn; }
+    bool clockedOut() const { return m_attendance && m_attendance->clockOut; }
+    QUrl selfieUrl() const;
+    QString actionArea() const;
+    QString lockedTitle() const;
+    QString lockedReason() const;
+    bool actionEnabled() const;
+    QString actionLabel() const;
+    bool holdsClockSelfie() const { return !m_selfiePath.isEmpty() && !m_selfieForRegistration; }
+    bool isCameraActive() const { return m_isCameraActive; }
+    bool isRegisteringFace() const { return m_isRegisteringFace; }
+    bool faceDetected() const { return m_blink.faceDetected; }
+    bool blinkDetected() const { return m_blink.blinkDetected; }
+    bool eyesClosed() const { return m_blink.eyesClosed; }
+    bool showFallback() const { return m_showFallback; }
+    QString cameraStatusLine() const;
+    QString faceFrameText() const;
+    bool livePreview() const { return m_camera && m_camera->hasLivePreview(); }
+    QUrl previewImage() const { return m_camera ? m_camera->previewImage() : QUrl(); }
+    int pulsePeriod() const;
+
+    bool faceRegistered() const { return !m_facePhoto.isEmpty(); }
+    QString facePhoto() const { return m_facePhoto; }
+    QString selfiePath() const { return m_selfiePath; }
+    std::optional<double> distance() const { return m_distance; }
+    // The folder that holds stills and photos while the page is open (owner-only).
+    static QString photoFolder();
+    static void setPhotoFolder(const QString &path); // tests: a folder of their own
+
+signals:
+    void changed();
+    void snack(const QString &message, bool isError);
 
 private:
+    bool shown() const { return !m_closed; }
+    QCoro::Task<void> initAll();
+    QCoro::Task<void> loadTodayStatus();
+    QCoro::Task<void> loadBranchLocation();
+    QCoro::Task<void> getCurrentGps();
+    bool validateGps(double lat, double lng); // false when the check cannot be made
+    std::optional<QString> restrictionReason() const;
+    QCoro::Task<void> handleClockAction();
+    QCoro::Task<void> startCamera();
+    void startPeriodicFaceDetection();
+    QCoro::Task<void> detectionTick();
+    QCoro::Task<void> captureSelfie(bool fallback);
+    void stopCamera(bool clearSelfie = true);
+    QCoro::Task<void> registerFaceToServer(QString path);
+    void showSnack(const QString &message, bool isError = false);
+    void holdPhoto(const QString &path, bool forRegistration);
+    void dropHeldPhoto();
+    void setFacePhoto(const QString &ref);
+    QString newPhotoPath(const char *kind);
+    static void emptyPhotoFolder();
+
+    AttendanceService m_service;
+    bool m_started = false;
+    bool m_closed = false;
+    bool m_isLoading = true;
+    bool m_isProcessing = false;
+    std::optional<AttendanceRecord> m_attendance;
+    std::optional<ShiftSchedule> m_shift;
+    std::optional<BranchLocation> m_branchLocation;
+    std::optional<PositionFix> m_deviceLocation;
+    std::optional<double> m_distance;
+    bool m_isWithinRadius = false;
+    QString m_facePhoto;
+    QString m_selfiePath;
+    bool m_selfieForRegistration = false; // a refused registration photo, never a selfie
+    QDateTime m_now;
+    QTimer m_clockTimer;
+
+    bool m_isRegisteringFace = false;
+    bool m_isCameraActive = false;
+    attendance::BlinkState m_blink;
+    bool m_showFallback = false;
+    bool m_isDetecting = false;
+    QTimer m_detectionTimer;
+    QTimer m_fallbackTimer;
+    QList<CameraInfo> m_cameras;
+    std::unique_ptr<CameraDevice> m_camera;
+    std::unique_ptr<FaceAnalyzer> m_faceAnalyzer;
+    std::unique_ptr<PositionProvider> m_position;
+    QPointer<QObject> m_preview;
+    int m_photoCounter = 0;
 };

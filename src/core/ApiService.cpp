@@ -1,6 +1,7 @@
 #include "ApiService.h"
 #include "CloudServer.h"
 #include "LocalStore.h"
+#include "TokenVault.h"
 
 QString ApiService::getBaseUrl()
 {
@@ -10,7 +11,10 @@ QString ApiService::getBaseUrl()
 
 std::optional<QString> ApiService::getToken()
 {
-    return LocalStore::instance().getString(LocalStore::kTokenKey);
+    // A token in the store file is the newest; otherwise the one the keychain gave this process.
+    if (auto inFile = LocalStore::instance().getString(LocalStore::kTokenKey))
+        return inFile;
+    return TokenVault::instance().current();
 }
 
 QMap<QByteArray, QByteArray> ApiService::headers(const std::optional<QString> &token)

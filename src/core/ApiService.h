@@ -8,7 +8,7 @@
 
 namespace ApiService {
 QString getBaseUrl();                  // stored "api_url" when non-empty, else the cloud base
-std::optional<QString> getToken();     // stored "auth_token"
+std::optional<QString> getToken();     // "auth_token": the store file's, else the keychain's
 QMap<QByteArray, QByteArray> headers(const std::optional<QString> &token);
 
 // GET base + "/" + endpoint (endpoint without a leading "/").

@@ -24,8 +24,13 @@ struct Timing {
     int printerChunkPause = 10; // between 512-byte slices sent to a printer
     int printerSettle = 500;    // before a print job's socket is closed
     int printerConnect = 5000;
+    int keychain = 3000;        // one keychain read, write or removal
     int printerWrite = 10000;   // a printer that takes no bytes for this long has stopped reading
     int toast = 3000;
+    int attendanceClock = 1000;  // the attendance page's live clock
+    int attendancePulse = 1200;  // one way of the attendance page's pulse
+    int faceDetectTick = 600;    // a still for the blink check
+    int faceFallback = 8000;     // no face by then: the direct photo is offered
 };
 
 // The process-wide timing; tests shorten values, defaults are the shipped ones.

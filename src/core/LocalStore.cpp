@@ -1,5 +1,4 @@
 #include "LocalStore.h"
-#include "SecretStore.h"
 
 #include <QDebug>
 #include <QDir>
@@ -41,6 +40,8 @@ LocalStore::LocalStore(const QString &path, QObject *parent)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
+    // Another connection holding the file is waited for this long, from the very first statement.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open()) {
         qWarning() << "[store] cannot open settings store:" << db.lastError().text();
         return;
@@ -53,7 +54,6 @@ LocalStore::LocalStore(const QString &path, QObject *parent)
     if (!m_wal && path != QLatin1String(":memory:"))
         qWarning() << "[store] the settings store runs without its write-ahead journal";
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    q.exec(QStringLiteral("PRAGMA busy_timeout=2000"));
     m_open = q.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"));
     if (!m_open)
@@ -86,7 +86,6 @@ LocalStore &LocalStore::instance()
         qFatal("LocalStore::instance() reached for the user's own store: install a test store");
     if (!g_instance) {
         g_owned = std::make_unique<LocalStore>(defaultPath());
-        g_owned->setSecretStore(std::make_shared<KeychainSecretStore>());
         g_instance = g_owned.get();
     }
     return *g_instance;
@@ -105,11 +104,6 @@ void LocalStore::setInstance(LocalStore *store)
 bool LocalStore::isOpen() const
 {
     return m_open;
-}
-
-void LocalStore::setSecretStore(std::shared_ptr<SecretStore> secrets)
-{
-    m_secrets = std::move(secrets);
 }
 
 void LocalStore::reportError(const QString &key, const QString &message) const
@@ -171,10 +165,6 @@ bool LocalStore::deleteRow(const QString &key)
 
 LocalStore::Read LocalStore::read(const QString &key) const
 {
-    if (key == kTokenKey && m_secrets && m_secrets->available()) {
-        if (auto secret = m_secrets->read(key))
-            return Read{*secret, false};
-    }
     return readRow(key);
 }
 
@@ -218,17 +208,11 @@ QStringList LocalStore::keys() const
     } else {
         reportError(QStringLiteral("*"), QStringLiteral("listing failed: ") + q.lastError().text());
     }
-    if (m_secrets && m_secrets->available() && !out.contains(kTokenKey) && m_secrets->read(kTokenKey))
-        out << kTokenKey;
     return out;
 }
 
 bool LocalStore::setString(const QString &key, const QString &value)
 {
-    if (key == kTokenKey && m_secrets && m_secrets->available() && m_secrets->write(key, value)) {
-        deleteRow(key); // never keep a second copy in the file
-        return true;
-    }
     return writeRow(key, value);
 }
 
@@ -239,22 +223,16 @@ bool LocalStore::setInt(const QString &key, qint64 value)
 
 bool LocalStore::remove(const QString &key)
 {
-    if (key == kTokenKey && m_secrets && m_secrets->available())
-        m_secrets->remove(key);
     return deleteRow(key);
 }
 
 bool LocalStore::clear()
 {
-    if (m_secrets && m_secrets->available())
-        m_secrets->remove(kTokenKey);
     return change(QStringLiteral("DELETE FROM kv"), {}, QStringLiteral("*"), QStringLiteral("clearing"));
 }
 
 bool LocalStore::removeAllExcept(const QStringList &kept)
 {
-    if (!kept.contains(kTokenKey) && m_secrets && m_secrets->available())
-        m_secrets->remove(kTokenKey);
     QStringList marks;
     QVariantList binds;
     for (const QString &k : kept) {

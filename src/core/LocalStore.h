@@ -9,13 +9,11 @@
 #include <memory>
 #include <optional>
 
-class SecretStore;
-
 class LocalStore : public QObject
 {
     Q_OBJECT
 public:
-    // The key whose value rests in the keychain when one answers.
+    // The token's key: TokenVault decides whether its value rests here or in the keychain.
     static inline const QString kTokenKey = QStringLiteral("auth_token");
 
     // Opens (creating owner-only) the store at `path`; ":memory:" keeps it in memory.
@@ -34,9 +32,6 @@ public:
     // Whether the write-ahead journal is on (a file store); false for ":memory:" or when SQLite
     // refused to switch.
     bool walEnabled() const { return m_wal; }
-
-    // The keychain used for the token; none keeps the token in the store file.
-    void setSecretStore(std::shared_ptr<SecretStore> secrets);
 
     // A read that tells "missing" apart from "could not read".
     struct Read {
@@ -101,5 +96,4 @@ private:
     bool m_wal = false;
     int m_txDepth = 0;
     bool m_txFailed = false;
-    std::shared_ptr<SecretStore> m_secrets;
 };

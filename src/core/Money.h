@@ -10,9 +10,10 @@
 class Money
 {
 public:
-    // The largest amount held: 90 trillion rupiah, far beyond any till, well inside a double's
-    // exact integers so toJson never loses a digit.
-    static constexpr qint64 kMaxCents = 9'000'000'000'000'000LL;
+    // The largest amount held: ten trillion rupiah less a hundredth, far beyond any till. Fifteen
+    // digits are what a double carries exactly, so toJson never loses a digit; with one more,
+    // 72302758671459.24 would be sent as 72302758671459.23.
+    static constexpr qint64 kMaxCents = 999'999'999'999'999LL;
 
     constexpr Money() = default;
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }

@@ -12,4 +12,5 @@ set(AREA_SOURCES
   RowListModel.h
   LocalStore.h LocalStore.cpp
   SecretStore.h SecretStore.cpp
+  TokenVault.h TokenVault.cpp
 )

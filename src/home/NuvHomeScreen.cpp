@@ -83,15 +83,7 @@ QString NuvHomeScreen::roleLabelOf(const QJsonArray &assignments)
 bool NuvHomeScreen::cloudModeFor(const std::optional<QString> &storedMode, bool storeReadable,
                                  const QString &apiBase)
 {
-    const QString base = apiBase.toLower();
-    if (!storeReadable)
-        return base.contains(QLatin1String("https://"));
-    if (storedMode == QLatin1String("offline"))
-        return false;
-    if (storedMode == QLatin1String("online"))
-        return true;
-    return base.contains(CloudServer::domain().toLower()) || base.contains(QLatin1String("cloud"))
-           || base.contains(QLatin1String("https://"));
+    return ::cloudModeFor(storedMode, storeReadable, apiBase);
 }
 
 QList<ModuleCard> NuvHomeScreen::moduleCardsFor(const QJsonArray &assignments, const QJsonObject &user)
@@ -217,10 +209,7 @@ void NuvHomeScreen::tick()
 
 void NuvHomeScreen::checkServerMode()
 {
-    const LocalStore &store = LocalStore::instance();
-    const bool readable = store.isOpen();
-    const std::optional<QString> mode = readable ? store.getString(SessionKeys::serverMode) : std::nullopt;
-    const bool cloud = cloudModeFor(mode, readable, currentApiBaseUrl());
+    const bool cloud = storedCloudMode();
     if (cloud == m_isCloudMode)
         return;
     m_isCloudMode = cloud;

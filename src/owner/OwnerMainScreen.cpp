@@ -1,43 +1,153 @@
 #include "OwnerMainScreen.h"
+#include "ApiClient.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "RoleRules.h"
+#include "ServerAddresses.h"
 #include "Session.h"
+
+#include <QDebug>
 
 OwnerMainScreen::OwnerMainScreen(QObject *parent) : SessionScreen(parent) {}
 
+QString OwnerMainScreen::displayNameOf(const QJsonObject &user)
+{
+    const QJsonValue employee = user.value(QLatin1String("employee"));
+    if (employee.isObject()) {
+        const QJsonObject e = employee.toObject();
+        const QString full = (json::text(e.value(QLatin1String("first_name"))) + u' '
+                              + json::text(e.value(QLatin1String("last_name"))))
+                                 .trimmed();
+        if (!full.isEmpty())
+            return full;
+    }
+    const QJsonValue username = user.value(QLatin1String("username"));
+    return json::isPresent(username) ? json::text(username) : QStringLiteral("Owner");
+}
+
+QString OwnerMainScreen::initialOf(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("O");
+    const int length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(length).toUpper();
+}
+
+QString OwnerMainScreen::businessNameOf(const QJsonObject &user, const QJsonArray &assignments)
+{
+    const QJsonValue business = user.value(QLatin1String("business"));
+    if (business.isObject()) {
+        const QJsonValue name = business.toObject().value(QLatin1String("name"));
+        if (json::isPresent(name) && !json::text(name).isEmpty())
+            return json::text(name);
+    }
+    for (const QJsonValue &a : assignments) {
+        if (!a.isObject())
+            continue;
+        const QJsonObject o = a.toObject();
+        const QJsonValue named = o.value(QLatin1String("business_name"));
+        if (json::isPresent(named) && !json::text(named).isEmpty())
+            return json::text(named);
+        const QJsonValue nested = o.value(QLatin1String("business"));
+        if (nested.isObject() && json::isPresent(nested.toObject().value(QLatin1String("name"))))
+            return json::text(nested.toObject().value(QLatin1String("name")));
+    }
+    return QStringLiteral("Velko Business");
+}
+
+QList<OwnerTile> OwnerMainScreen::tilesFor(const QJsonArray &assignments, const QJsonObject &user)
+{
+    QList<OwnerTile> tiles;
+    tiles.append({QStringLiteral("monitor"), QStringLiteral("Monitor"), QStringLiteral("Grafik & Laporan"),
+                  QStringLiteral("analytics"), QStringLiteral("#FF6D00")});
+    tiles.append({QStringLiteral("pos"), QStringLiteral("POS"), QStringLiteral("Kasir & Transaksi"),
+                  QStringLiteral("cashRegister"), QStringLiteral("#10B981")});
+    if (hasAttendancePermission(assignments, user))
+        tiles.append({QStringLiteral("attendance"), QStringLiteral("Absensi Tim"),
+                      QStringLiteral("Laporan & Scan Wajah"), QStringLiteral("fingerprint"), QStringLiteral("#059669")});
+    tiles.append({QStringLiteral("pin"), QStringLiteral("PIN OTP"), QStringLiteral("Otorisasi Kasir"),
+                  QStringLiteral("key"), QStringLiteral("#3B82F6")});
+    if (hasPayrollPermission(assignments, user))
+        tiles.append({QStringLiteral("payroll"), QStringLiteral("Payroll Tim"), QStringLiteral("Laporan & Slip Gaji"),
+                      QStringLiteral("wallet"), QStringLiteral("#EA580C")});
+    return tiles;
+}
+
 void OwnerMainScreen::sessionSet()
 {
-    setUser(session() ? session()->userRecord() : QJsonObject());
+    m_user = session() ? session()->userRecord() : QJsonObject();
+    m_assignments = session() ? session()->assignments() : QJsonArray();
+    emit givenChanged();
+    if (m_opened) {
+        m_localUser = m_user;
+        emit localUserChanged();
+    }
 }
 
-void OwnerMainScreen::setUser(const QJsonObject &user)
+QString OwnerMainScreen::greetingLine() const
 {
-    m_user = user;
-    emit userChanged();
+    return QStringLiteral("Halo, ") + displayName() + QStringLiteral(" \U0001F44B");
 }
 
-QString OwnerMainScreen::displayName() const
+QString OwnerMainScreen::avatarUrl() const
 {
-    const QString full = json::text(json::at(m_user, {"employee", "full_name"})).trimmed();
-    if (!full.isEmpty())
-        return full;
-    const QString name = json::text(m_user.value(QLatin1String("name"))).trimmed();
-    return name.isEmpty() ? QStringLiteral("Owner") : name;
+    const QJsonValue avatar = m_localUser.value(QLatin1String("avatar"));
+    return getRealAvatarUrl(json::isPresent(avatar) ? std::optional<QString>(json::text(avatar)) : std::nullopt,
+                            currentApiBaseUrl());
 }
 
-QString OwnerMainScreen::initial() const
+QString OwnerMainScreen::serverBadge() const
 {
-    const QString name = displayName();
-    return name.isEmpty() ? QStringLiteral("O") : name.left(1).toUpper();
+    return m_isCloudMode ? QStringLiteral("Mode Cloud") : QStringLiteral("Mode Local");
 }
 
-void OwnerMainScreen::reloadUser()
+QVariantList OwnerMainScreen::tileList() const
 {
-    if (const auto stored = readStoredSession())
-        setUser(stored->user);
+    QVariantList out;
+    for (const OwnerTile &t : tilesFor(m_assignments, m_user))
+        out.append(QVariantMap{{QStringLiteral("key"), t.key},
+                               {QStringLiteral("title"), t.title},
+                               {QStringLiteral("subtitle"), t.subtitle},
+                               {QStringLiteral("icon"), t.icon},
+                               {QStringLiteral("tone"), t.tone}});
+    return out;
 }
 
-void OwnerMainScreen::logout()
+void OwnerMainScreen::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_localUser = m_user;
+    emit localUserChanged();
+    checkServerMode();
+}
+
+void OwnerMainScreen::checkServerMode()
+{
+    const bool cloud = storedCloudMode();
+    if (cloud == m_isCloudMode)
+        return;
+    m_isCloudMode = cloud;
+    emit serverModeChanged();
+}
+
+void OwnerMainScreen::reloadLocalUser()
+{
+    const LocalStore &store = LocalStore::instance();
+    const std::optional<QString> stored = store.isOpen() ? store.getString(SessionKeys::user) : std::nullopt;
+    if (!stored)
+        return;
+    const QJsonValue parsed = json::parse(stored->toUtf8());
+    if (!parsed.isObject()) {
+        qDebug().noquote() << "[owner] stored user is not an object; kept the current one";
+        return;
+    }
+    m_localUser = parsed.toObject();
+    emit localUserChanged();
+}
+
+void OwnerMainScreen::handleLogout()
 {
     endSession(session());
 }

@@ -1,39 +1,85 @@
 #pragma once
-// The owner's console page: its own copy of the user (for its header), the home tab and the logout.
+// The owner's home page: the server badge, the greeting header with the business caption, the
+// menu tiles the owner may open, the reload of the stored user and the logout.
 #include "SessionScreen.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
-#include <QString>
+#include <QList>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class OwnerMainScreen : public SessionScreen
+// One tile of the owner's menu; `key` names the page a tap opens.
+struct OwnerTile {
+    QString key; // "monitor", "pos", "attendance", "pin", "payroll"
+    QString title;
+    QString subtitle;
+    QString icon;
+    QString tone; // the tile's accent, "#RRGGBB"
+    bool operator==(const OwnerTile &) const = default;
+};
+
+class OwnerMainScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap user READ user NOTIFY userChanged)
-    Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
-    Q_PROPERTY(QString initial READ initial NOTIFY userChanged)
+    Q_INTERFACES(QQmlParserStatus)
+
+    // The page's own copy of the user, replaced when the stored record is read again.
+    Q_PROPERTY(QVariantMap localUser READ localUserMap NOTIFY localUserChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY localUserChanged)
+    Q_PROPERTY(QString userInitial READ userInitial NOTIFY localUserChanged)
+    Q_PROPERTY(QString greetingLine READ greetingLine NOTIFY localUserChanged)
+    Q_PROPERTY(QString businessName READ businessName NOTIFY localUserChanged)
+    Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY localUserChanged)
+    Q_PROPERTY(bool isCloudMode READ isCloudMode NOTIFY serverModeChanged)
+    Q_PROPERTY(QString serverBadge READ serverBadge NOTIFY serverModeChanged)
+    // [{key, title, subtitle, icon, tone}] in grid order.
+    Q_PROPERTY(QVariantList tiles READ tileList NOTIFY givenChanged)
 public:
     explicit OwnerMainScreen(QObject *parent = nullptr);
 
-    QVariantMap user() const { return m_user.toVariantMap(); }
-    QString displayName() const;
-    QString initial() const;
+    static QString displayNameOf(const QJsonObject &user);
+    static QString initialOf(const QString &name);
+    static QString businessNameOf(const QJsonObject &user, const QJsonArray &assignments);
+    static QList<OwnerTile> tilesFor(const QJsonArray &assignments, const QJsonObject &user);
 
-    // Re-reads "auth_user" into this page's copy (after the profile screen closes).
-    Q_INVOKABLE void reloadUser();
-    // Ends the session; the server and printer settings survive.
-    Q_INVOKABLE void logout();
+    QVariantMap localUserMap() const { return m_localUser.toVariantMap(); }
+    QString displayName() const { return displayNameOf(m_localUser); }
+    QString userInitial() const { return initialOf(displayName()); }
+    QString greetingLine() const;
+    QString businessName() const { return businessNameOf(m_localUser, m_assignments); }
+    QString avatarUrl() const;
+    bool isCloudMode() const { return m_isCloudMode; }
+    QString serverBadge() const;
+    QVariantList tileList() const;
+
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void checkServerMode();
+    // Re-reads "auth_user" (after the profile page closes); a record that is not an object is
+    // not applied.
+    Q_INVOKABLE void reloadLocalUser();
+    // The confirmed logout: the server and printer settings survive.
+    Q_INVOKABLE void handleLogout();
+
+    void classBegin() override {}
+    void componentComplete() override { open(); }
 
 signals:
-    void userChanged();
+    void givenChanged();
+    void localUserChanged();
+    void serverModeChanged();
 
 protected:
     void sessionSet() override;
 
 private:
-    void setUser(const QJsonObject &user);
-
     QJsonObject m_user;
+    QJsonArray m_assignments;
+    QJsonObject m_localUser;
+    bool m_opened = false;
+    bool m_isCloudMode = false;
 };

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// The owner's console: the home tab above a bottom navigation with "Beranda" and "Exit".
+// The owner's home: app bar with the server badge, the greeting header, the menu tiles, and
+// the bottom navigation with "Beranda" and "Exit".
 Page {
     id: page
     objectName: "ownerMainView"
@@ -15,57 +16,187 @@ Page {
         session: page.session
     }
 
-    background: Rectangle { color: Theme.pageBackground }
-
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
-        Label {
-            objectName: "ownerGreeting"
-            text: "Halo, " + screen.displayName
-            font.pixelSize: 26
-            font.weight: Font.ExtraBold
-            color: Theme.text
-        }
-        Label {
-            text: "Beranda Pemilik"
-            color: Theme.subtleText
-            font.pixelSize: 15
-        }
-        Item { Layout.fillHeight: true }
+    // The monitor; the tiles whose pages are not built yet open a notice.
+    function openTile(key, title) {
+        const win = page.ApplicationWindow.window
+        if (key === "monitor")
+            win.pushPage(Pages.OwnerMonitor, { session: page.session })
+        else
+            win.pushPage(Pages.OwnerPending, { title: title })
     }
 
-    footer: TabBar {
-        id: nav
-        objectName: "ownerNav"
-        currentIndex: 0
-        TabButton { text: "Beranda"; objectName: "ownerNavHome" }
-        TabButton {
-            text: "Exit"
-            objectName: "ownerNavExit"
-            onClicked: { nav.currentIndex = 0; exitDialog.open() }
+    background: Rectangle { color: Theme.pageBackground }
+
+    header: ToolBar {
+        implicitHeight: 68
+        background: Rectangle {
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            spacing: 12
+            Item {
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
+                Image {
+                    id: barLogo
+                    anchors.fill: parent
+                    source: "qrc:/assets/images/logo.png"
+                    sourceSize: Qt.size(56, 56)
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+                AppIcon { anchors.centerIn: parent; visible: barLogo.status === Image.Error; name: "shop"; size: 24; color: Theme.accent }
+            }
+            ColumnLayout {
+                spacing: 0
+                Label { text: "Velko Nuv"; font.pixelSize: 17; font.weight: Font.ExtraBold; color: Theme.text }
+                Label { text: "Dashboard Owner"; font.pixelSize: 12; color: Theme.subtleText }
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                id: badge
+                objectName: "serverBadge"
+                readonly property color tone: screen.isCloudMode ? Theme.info : Theme.rising
+                Layout.preferredHeight: 32
+                Layout.preferredWidth: badgeRow.implicitWidth + 24
+                radius: 16
+                color: Qt.rgba(tone.r, tone.g, tone.b, 0.10)
+                border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.30)
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    AppIcon { anchors.verticalCenter: parent.verticalCenter; name: screen.isCloudMode ? "cloud" : "network"; size: 16; color: badge.tone }
+                    Label {
+                        objectName: "serverBadgeText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: screen.serverBadge
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: badge.tone
+                    }
+                }
+            }
+        }
+    }
+
+    footer: Rectangle {
+        implicitHeight: 68
+        color: Theme.surface
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 1
+            spacing: 0
+            LauncherNavEntry { objectName: "ownerNavHome"; label: "Beranda"; iconName: "home"; selected: true }
+            LauncherNavEntry {
+                objectName: "ownerNavExit"
+                label: "Exit"
+                iconName: "power"
+                tone: Theme.falling
+                alwaysTinted: true
+                onActivated: exitDialog.open()
+            }
+        }
+    }
+
+    BackgroundOrnaments {}
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: body.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: body
+            x: 24
+            y: 24
+            width: scroller.width - 48
+            spacing: 0
+
+            LauncherHeaderCard {
+                id: headerCard
+                objectName: "ownerHeader"
+                Layout.fillWidth: true
+                greetingLine: screen.greetingLine
+                branchName: screen.businessName
+                roleLabel: "Owner / Pemilik Bisnis"
+                initial: screen.userInitial
+                avatarUrl: screen.avatarUrl
+                MouseArea {
+                    objectName: "ownerAvatar"
+                    x: 0; y: 0; width: 120; height: parent.height
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: page.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Profil" })
+                }
+            }
+
+            RowLayout {
+                Layout.topMargin: 28
+                Layout.bottomMargin: 16
+                spacing: 10
+                Rectangle { width: 4; height: 20; radius: 2; color: Theme.accent }
+                Label { text: "Menu Utama Owner"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
+            }
+
+            Grid {
+                id: grid
+                objectName: "ownerTileGrid"
+                readonly property bool wide: page.width >= 600
+                readonly property real cellWidth: (width - columnSpacing * (columns - 1)) / columns
+                readonly property real cellHeight: cellWidth / (wide ? 1.3 : 1.1)
+                Layout.fillWidth: true
+                columns: wide ? 3 : 2
+                rowSpacing: 14
+                columnSpacing: 14
+                Repeater {
+                    model: screen.tiles
+                    delegate: ModuleCardView {
+                        required property var modelData
+                        required property int index
+                        objectName: "ownerTile_" + modelData.key
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        iconName: modelData.icon
+                        entranceIndex: index
+                        onTapped: page.openTile(modelData.key, modelData.title)
+                    }
+                }
+            }
         }
     }
 
     Dialog {
         id: exitDialog
         objectName: "ownerExitDialog"
-        anchors.centerIn: parent
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(400, page.width - 48)
         modal: true
+        padding: 24
         title: "Konfirmasi Keluar"
-        Label { text: "Apakah Anda yakin ingin keluar dari aplikasi?"; wrapMode: Text.Wrap }
+        background: Rectangle { radius: 20; color: Theme.surface }
+        Label { width: parent.width; text: "Apakah Anda yakin ingin keluar dari aplikasi?"; wrapMode: Text.Wrap; color: Theme.text }
         footer: DialogButtonBox {
             Button { text: "Batal"; flat: true; objectName: "ownerExitCancel"; onClicked: exitDialog.reject() }
             Button {
                 text: "Keluar"
                 objectName: "ownerExitConfirm"
-                Material.background: Theme.accent
-                Material.foreground: Theme.onAccent
+                Material.background: Theme.falling
+                Material.foreground: Theme.surface
                 onClicked: {
                     exitDialog.close()
-                    screen.logout()
-                    ApplicationWindow.window.replaceAll(Pages.Startup) // qmllint disable type
+                    screen.handleLogout()
+                    page.ApplicationWindow.window.replaceAll(Pages.Startup) // qmllint disable type
                 }
             }
         }

@@ -1,6 +1,25 @@
 set(AREA_SOURCES
+  OwnerRecords.h OwnerRecords.cpp
+  ChartGeometry.h ChartGeometry.cpp
+  OwnerPalette.h
+  OwnerChartFeed.h OwnerChartFeed.cpp
   OwnerMainScreen.h OwnerMainScreen.cpp
+  OwnerMonitorScreen.h OwnerMonitorScreen.cpp
+  OwnerDashboardScreen.h OwnerDashboardScreen.cpp
+  OwnerLaporanTab.h OwnerLaporanTab.cpp
+  OwnerKinerjaTab.h OwnerKinerjaTab.cpp
+  ProfitRatioDialog.h ProfitRatioDialog.cpp
 )
 set(AREA_QML
   OwnerMainView.qml
+  OwnerMonitorView.qml
+  OwnerDashboardView.qml
+  OwnerLaporanView.qml
+  OwnerKinerjaView.qml
+  ProfitRatioDialogView.qml
+  OwnerAreaChart.qml
+  OwnerEntryCard.qml
+  OwnerPendingView.qml
+  DashboardPrimaryCard.qml
+  DashboardDetailCards.qml
 )

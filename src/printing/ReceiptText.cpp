@@ -55,11 +55,23 @@ QJsonValue sub(const QJsonObject &o, const char *object, const char *name)
     return json::at(QJsonValue(o), {object, name});
 }
 
+// A value as it goes on one line: a line break inside it would start a line the layout does
+// not know of.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
 // Label, blanks, value: `room` - length(value) blanks while that is above 0, else one.
 QString ticketHeader(const QString &label, const QString &value, int room)
 {
-    const int gap = room - int(value.size());
-    return label + QString(gap > 0 ? gap : 1, u' ') + value;
+    const QString v = oneLine(value);
+    const int gap = room - int(v.size());
+    return label + QString(gap > 0 ? gap : 1, u' ') + v;
 }
 
 QString buildTicket(const ReceiptData &data, const QJsonObject &user,
@@ -110,12 +122,12 @@ QString buildTicket(const ReceiptData &data, const QJsonObject &user,
         if (isDrink(l) != drinks)
             continue;
         any = true;
-        const QString name = l.displayName();
+        const QString name = oneLine(l.displayName());
         const QString qty = u'x' + QString::number(l.qty);
         const int gap = kWidth - int(name.size()) - int(qty.size());
         line(name + QString(gap > 0 ? gap : 1, u' ') + qty);
         if (!l.notes.isEmpty())
-            line(QStringLiteral("  * Catatan: ") + l.notes);
+            line(QStringLiteral("  * Catatan: ") + oneLine(l.notes));
     }
     if (!any)
         line(none);
@@ -126,17 +138,19 @@ QString buildTicket(const ReceiptData &data, const QJsonObject &user,
 
 } // namespace
 
-QString center(const QString &text)
+QString center(const QString &value)
 {
+    const QString text = oneLine(value);
     if (text.size() >= kWidth)
         return text.left(kWidth);
     const int front = (int(text.size()) + kWidth) / 2;
     return text.rightJustified(front, u' ').leftJustified(kWidth, u' ');
 }
 
-QString justify(const QString &left, const QString &right)
+QString justify(const QString &left, const QString &value)
 {
-    QString l = left;
+    QString l = oneLine(left);
+    const QString right = oneLine(value);
     if (l.size() + right.size() >= kWidth)
         l = right.size() >= kWidth - 1 ? QString() : l.left(kWidth - 1 - right.size());
     const int gap = kWidth - int(l.size()) - int(right.size());
@@ -146,13 +160,18 @@ QString justify(const QString &left, const QString &right)
 QStringList wrapText(const QString &text)
 {
     QStringList pieces;
-    QString rest = text;
+    QString rest = oneLine(text);
     while (!rest.isEmpty()) {
         if (rest.size() <= kWidth) {
             pieces << rest;
             break;
         }
         qsizetype cut = rest.lastIndexOf(u' ', kWidth);
+        if (cut == 0) {
+            // Only leading blanks to break at: they would make an empty piece.
+            rest = rest.trimmed();
+            continue;
+        }
         if (cut < 0)
             cut = kWidth;
         pieces << rest.left(cut);

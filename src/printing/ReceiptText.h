@@ -20,6 +20,8 @@ namespace receipt {
 
 inline constexpr int kWidth = 32;
 
+// Every value is placed on one line: a line break inside it (CR or LF) prints as a blank.
+
 // A text as one 32-column line: blanks in front up to (length + 32) / 2, then behind up to 32;
 // a text of 32 or more is cut to its first 32 columns.
 QString center(const QString &text);

@@ -2,7 +2,7 @@ set(AREA_SOURCES
   BluetoothPrinterList.h BluetoothPrinterList.cpp
   FileSaverHelper.h FileSaverHelper.cpp
   PrinterChooser.h PrinterChooser.cpp
-  PrinterHelper.h PrinterHelper.cpp
+  PrinterHelper.h PrinterHelper.cpp PrinterBytes.cpp
   PrintWorkflowSheet.h PrintWorkflowSheet.cpp
   ReceiptLogo.h ReceiptLogo.cpp
   ReceiptText.h ReceiptText.cpp

@@ -7,6 +7,7 @@
 #include "ServerAddresses.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "TokenVault.h"
 
 #include <QPointer>
 
@@ -299,12 +300,13 @@ QCoro::Task<void> LoginScreen::runLogin()
         co_return;
     }
 
-    // Looked up afresh: no reference to the store is held across the request.
-    LocalStore &sessionStore = LocalStore::instance();
-    sessionStore.setString(SessionKeys::token, outcome.token);
-    SessionContext *session = SessionContext::begin({outcome.token, outcome.user.toObject(), outcome.assignments,
+    // The token first: until the user is stored with it, no start-up takes a half-written session.
+    const bool inKeychain = co_await TokenVault::instance().save(outcome.token);
+    if (!self)
+        co_return;
+    SessionContext *session = SessionContext::begin({outcome.token, outcome.user, outcome.assignments,
                                                      outcome.branchId, currentApiBaseUrl()});
-    session->storeSession();
+    session->storeSession(inKeychain ? SessionContext::TokenInKeychain : SessionContext::TokenInFile);
 
     const QJsonValue business = outcome.user.toObject().value(QLatin1String("business"));
     co_await cacheBusinessLogo(business, currentApiBaseUrl());

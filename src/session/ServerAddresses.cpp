@@ -133,3 +133,16 @@ QString getRealAvatarUrl(const std::optional<QString> &avatar, const QString &ap
         return *root + u'/' + rel;
     return apiBase + u'/' + rel;
 }
+
+bool cloudModeFor(const std::optional<QString> &storedMode, bool storeReadable, const QString &apiBase)
+{
+    const QString base = apiBase.toLower();
+    if (!storeReadable)
+        return base.contains(QLatin1String("https://"));
+    if (storedMode == QLatin1String("offline"))
+        return false;
+    if (storedMode == QLatin1String("online"))
+        return true;
+    return base.contains(CloudServer::domain().toLower()) || base.contains(QLatin1String("cloud"))
+           || base.contains(QLatin1String("https://"));
+}

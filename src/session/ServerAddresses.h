@@ -19,3 +19,7 @@ QString getRealLogoUrl(const QString &logo, const QString &apiBase);
 QString rebaseOnApiOrigin(const QString &url, const QString &apiBase);
 
 QString getRealAvatarUrl(const std::optional<QString> &avatar, const QString &apiBase);
+
+// The server badge: "offline" and "online" as stored decide; otherwise the base tells (the
+// cloud's domain, "cloud" or https). `storeReadable` false: only https counts as the cloud.
+bool cloudModeFor(const std::optional<QString> &storedMode, bool storeReadable, const QString &apiBase);

@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "ServerAddresses.h"
+#include "TokenVault.h"
 #include "SessionContext.h"
 
 #include <QDebug>
@@ -13,10 +14,9 @@ QJsonObject userRecordFrom(const QJsonValue &v)
     return v.isObject() ? v.toObject() : QJsonObject();
 }
 
-std::optional<StoredSession> readStoredSession()
+std::optional<StoredSession> readStoredSession(const std::optional<QString> &token)
 {
     LocalStore &store = LocalStore::instance();
-    const auto token = store.getString(SessionKeys::token);
     const auto userText = store.getString(SessionKeys::user);
     if (!token || !userText)
         return std::nullopt;
@@ -34,6 +34,7 @@ bool clearUserSession()
     // at worst, the whole session) in place, never a half-cleared store.
     LocalStore &store = LocalStore::instance();
     const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout);
+    TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qWarning() << "[session] the stored session could not be cleared";
     return cleared;
@@ -74,4 +75,12 @@ QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
     } else if (!r.answered()) {
         qDebug().noquote() << "[session] Failed to cache business logo via download: " + r.error;
     }
+}
+
+bool storedCloudMode()
+{
+    const LocalStore &store = LocalStore::instance();
+    const bool readable = store.isOpen();
+    const std::optional<QString> mode = readable ? store.getString(SessionKeys::serverMode) : std::nullopt;
+    return cloudModeFor(mode, readable, currentApiBaseUrl());
 }

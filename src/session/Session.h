@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QCoroTask>
 
+#include "ApiService.h"
 #include "LocalStore.h"
 #include <optional>
 
@@ -35,15 +36,19 @@ struct StoredSession {
     QJsonArray assignments;
 };
 
-// The session as stored: present when both token and user are stored. A user stored as JSON
-// null (or unreadable) reads as an empty user; missing assignments as an empty list.
-std::optional<StoredSession> readStoredSession();
+// The session as stored: present when a token is given and a user is stored. A user stored as
+// JSON null (or unreadable) reads as an empty user; missing assignments as an empty list.
+std::optional<StoredSession> readStoredSession(const std::optional<QString> &token = ApiService::getToken());
 
 // A JSON value as a user record: an object as it is, anything else (null too) as empty.
 QJsonObject userRecordFrom(const QJsonValue &v);
 
-// Logout: empties the store but keeps the server and printer settings that were set. False
-// when the store refused (then nothing was removed).
+// The server badge as the stored "server_mode" and the current API base decide it.
+bool storedCloudMode();
+
+// Logout: empties the store but keeps the server and printer settings that were set, and
+// removes the token from the keychain in the background. False when the store refused (then
+// nothing was removed from it).
 bool clearUserSession();
 
 class SessionContext;

@@ -42,13 +42,15 @@ QVariant SessionContext::branchIdValue() const
     return m_branchId ? QVariant::fromValue<qint64>(*m_branchId) : QVariant::fromValue(nullptr);
 }
 
-bool SessionContext::storeSession()
+bool SessionContext::storeSession(TokenHome tokenHome)
 {
     LocalStore &store = LocalStore::instance();
     return store.transaction([&] {
+        const bool token = tokenHome == TokenInFile ? store.setString(SessionKeys::token, m_token)
+                                                    : store.remove(SessionKeys::token);
         // A user that is not an object is stored as the server sent it: null.
         const QJsonValue user = m_user.isEmpty() && m_userWasNull ? QJsonValue(QJsonValue::Null) : QJsonValue(m_user);
-        return store.setString(SessionKeys::user, QString::fromUtf8(json::compact(user)))
+        return token && store.setString(SessionKeys::user, QString::fromUtf8(json::compact(user)))
                && store.setString(SessionKeys::assignments, QString::fromUtf8(json::compact(m_assignments)))
                && (m_branchId ? store.setInt(SessionKeys::branchId, *m_branchId) : store.remove(SessionKeys::branchId));
     });

@@ -58,8 +58,10 @@ public:
     QVariantList assignmentList() const { return m_assignments.toVariantList(); }
     QVariant branchIdValue() const;
 
-    // Login: "auth_user", "auth_assignments" and "branch_id" (removed when none), stored together.
-    bool storeSession();
+    // Login: "auth_user", "auth_assignments", "branch_id" (removed when none) and the token's
+    // file copy (removed when the keychain holds it), stored together.
+    enum TokenHome { TokenInFile, TokenInKeychain };
+    bool storeSession(TokenHome tokenHome = TokenInFile);
     // A fresh user record (the profile check): stored under "auth_user".
     bool replaceUser(const QJsonObject &user);
     // The working branch: stored under "branch_id" (removed when none).

@@ -39,7 +39,27 @@ class Theme : public QObject
     Q_PROPERTY(QColor cloudTone MEMBER m_cloudTone CONSTANT)     // the cloud server's badge
     Q_PROPERTY(QColor localTone MEMBER m_localTone CONSTANT)     // the local server's badge
     Q_PROPERTY(QColor transparent MEMBER m_transparent CONSTANT)
+    // attendance: presence, the face frame and the camera controls
+    Q_PROPERTY(QColor present MEMBER m_present CONSTANT)
+    Q_PROPERTY(QColor late MEMBER m_late CONSTANT)
+    Q_PROPERTY(QColor alert MEMBER m_alert CONSTANT)
+    Q_PROPERTY(QColor faceOk MEMBER m_faceOk CONSTANT)
+    Q_PROPERTY(QColor faceScan MEMBER m_faceScan CONSTANT)
+    Q_PROPERTY(QColor faceRegister MEMBER m_faceRegister CONSTANT)
+    Q_PROPERTY(QColor faceBusy MEMBER m_faceBusy CONSTANT)
+    Q_PROPERTY(QColor cameraVeil MEMBER m_cameraVeil CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER m_cardRadius CONSTANT)
+    // The owner console's figure colours.
+    Q_PROPERTY(QColor rising MEMBER m_rising CONSTANT)
+    Q_PROPERTY(QColor falling MEMBER m_falling CONSTANT)
+    Q_PROPERTY(QColor info MEMBER m_info CONSTANT)
+    Q_PROPERTY(QColor warning MEMBER m_warning CONSTANT)
+    Q_PROPERTY(QColor gold MEMBER m_gold CONSTANT)
+    Q_PROPERTY(QColor violet MEMBER m_violet CONSTANT)
+    Q_PROPERTY(QColor lightRed MEMBER m_lightRed CONSTANT)
+    Q_PROPERTY(QColor track MEMBER m_track CONSTANT)
+    Q_PROPERTY(QColor darkPanel MEMBER m_darkPanel CONSTANT)
+    Q_PROPERTY(QColor darkSurface MEMBER m_darkSurface CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
@@ -83,6 +103,24 @@ private:
     QColor m_cloudTone{0x3B, 0x82, 0xF6};
     QColor m_localTone{0x10, 0xB9, 0x81};
     QColor m_transparent{Qt::transparent};
+    QColor m_present{0x10, 0xB9, 0x81};
+    QColor m_late{0xFF, 0x91, 0x00};
+    QColor m_alert{0xDC, 0x26, 0x26};
+    QColor m_faceOk{0x34, 0xD3, 0x99};
+    QColor m_faceScan{0x60, 0xA5, 0xFA};
+    QColor m_faceRegister{0x3B, 0x82, 0xF6};
+    QColor m_faceBusy{0xFB, 0xBF, 0x24};
+    QColor m_cameraVeil{0, 0, 0, 89}; // black at 35 %
     int m_cardRadius = 16;
+    QColor m_rising{0x10, 0xB9, 0x81};
+    QColor m_falling{0xEF, 0x44, 0x44};
+    QColor m_info{0x3B, 0x82, 0xF6};
+    QColor m_warning{0xF5, 0x9E, 0x0B};
+    QColor m_gold{0xFF, 0xD7, 0x00};
+    QColor m_violet{0x8B, 0x5C, 0xF6};
+    QColor m_lightRed{0xFC, 0xA5, 0xA5};
+    QColor m_track{0xF1, 0xF5, 0xF9};
+    QColor m_darkPanel{0x1E, 0x29, 0x3B};
+    QColor m_darkSurface{0x33, 0x41, 0x55};
     QString m_fontFamily = QStringLiteral("Inter");
 };

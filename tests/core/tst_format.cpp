@@ -41,7 +41,7 @@ void TestFormat::rupiah_data()
     QTest::newRow("billions") << m(12345678901.0) << "12.345.678.901";
     // Doubles add these to 2000.4999... and show 2.000.
     QTest::newRow("sum without drift") << m(1000.15) + m(1000.15) + m(0.10) + m(0.10) << "2.001";
-    QTest::newRow("largest") << Money::fromCents(Money::kMaxCents) << "90.000.000.000.000";
+    QTest::newRow("largest") << Money::fromCents(Money::kMaxCents) << "10.000.000.000.000";
 }
 
 void TestFormat::rupiah()
@@ -132,8 +132,8 @@ void TestFormat::typedAmounts_data()
     QTest::newRow("blanks around") << "  150.000 " << true << qint64(150000);
     QTest::newRow("zero") << "0" << true << qint64(0);
     QTest::newRow("leading zeros") << "007" << true << qint64(7);
-    QTest::newRow("largest amount") << "90.000.000.000.000" << true << qint64(90000000000000);
-    QTest::newRow("beyond the largest") << "90000000000001" << false << qint64(0);
+    QTest::newRow("largest amount") << "9.999.999.999.999" << true << qint64(9999999999999);
+    QTest::newRow("beyond the largest") << "10000000000000" << false << qint64(0);
     QTest::newRow("fifteen nines") << "999999999999999" << false << qint64(0);
     QTest::newRow("other digits") << "\uFF15\uFF10" << false << qint64(0);
     QTest::newRow("empty") << "" << false << qint64(0);

@@ -1,9 +1,10 @@
 #include "LocalStore.h"
-#include "SecretStore.h"
 #include "TestMain.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -12,39 +13,18 @@
 
 namespace {
 
-// A keychain that answers, held in memory.
-class MemorySecrets : public SecretStore
+// Makes the store file refuse any new or changed row for `key` (another connection, same file).
+void refuseChangesOf(const QString &path, const QString &key)
 {
-public:
-    bool answers = true;
-    QMap<QString, QString> values;
-    bool available() override { return answers; }
-    std::optional<QString> read(const QString &k) override
     {
-        if (!values.contains(k))
-            return std::nullopt;
-        return values.value(k);
-    }
-    bool write(const QString &k, const QString &v) override { values[k] = v; return true; }
-    bool remove(const QString &k) override { values.remove(k); return true; }
-};
-
-// What the store file itself holds for a key, read past LocalStore.
-QVariant rawFileValue(const QString &path, const QString &key)
-{
-    QVariant out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
         db.setDatabaseName(path);
         db.open();
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
-        q.addBindValue(key);
-        if (q.exec() && q.next())
-            out = q.value(0);
+        q.exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON kv WHEN new.key = '%1' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(key));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    return out;
+    QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
 }
 
 int fileMode(const QString &path)
@@ -78,8 +58,10 @@ private slots:
     void survivesRestart();
     void removeAndClear();
     void fileIsOwnerOnly();
-    void tokenGoesToKeychainWhenOneAnswers();
-    void tokenStaysInFileWithoutKeychain();
+    void transactionKeepsAllOrNothing_data();
+    void transactionKeepsAllOrNothing();
+    void failedReadsAndDeletesAreReported();
+    void writeAheadJournalIsChecked();
     void killedWriterLeavesEveryCompletedWrite();
 };
 
@@ -151,38 +133,125 @@ void TestLocalStore::fileIsOwnerOnly()
     QCOMPARE(fileMode(path + QStringLiteral("-wal")), 0600);
 }
 
-void TestLocalStore::tokenGoesToKeychainWhenOneAnswers()
+void TestLocalStore::transactionKeepsAllOrNothing_data()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("s.db"));
-    auto secrets = std::make_shared<MemorySecrets>();
-    LocalStore store(path);
-    store.setSecretStore(secrets);
-    store.setString(LocalStore::kTokenKey, QStringLiteral("tok-123"));
-    QCOMPARE(store.getString(LocalStore::kTokenKey), std::optional<QString>(QStringLiteral("tok-123")));
-    QCOMPARE(secrets->values.value(LocalStore::kTokenKey), QStringLiteral("tok-123"));
-    QVERIFY(!rawFileValue(path, LocalStore::kTokenKey).isValid());
-    QVERIFY(store.keys().contains(LocalStore::kTokenKey));
-
-    store.clear();
-    QVERIFY(secrets->values.isEmpty());
-    QVERIFY(!store.getString(LocalStore::kTokenKey).has_value());
+    QTest::addColumn<QString>("ending"); // commit, lambda, forgotten, refused, failedWrite, nested
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("committed") << "commit" << true;
+    QTest::newRow("lambda returning true") << "lambda" << true;
+    QTest::newRow("never committed") << "forgotten" << false;
+    QTest::newRow("lambda returning false") << "refused" << false;
+    QTest::newRow("a write inside failed") << "failedWrite" << false;
+    QTest::newRow("nested, inner rolled back") << "nested" << false;
 }
 
-void TestLocalStore::tokenStaysInFileWithoutKeychain()
+void TestLocalStore::transactionKeepsAllOrNothing()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.db"));
+    LocalStore store(path);
+    store.setString(QStringLiteral("a"), QStringLiteral("old"));
+    store.setInt(QStringLiteral("b"), 1);
+    if (ending == QLatin1String("failedWrite"))
+        refuseChangesOf(path, QStringLiteral("c"));
+
+    auto writes = [&] {
+        return store.setString(QStringLiteral("a"), QStringLiteral("new")) && store.remove(QStringLiteral("b"))
+               && store.setInt(QStringLiteral("c"), 3);
+    };
+    bool committed = false;
+    if (ending == QLatin1String("lambda")) {
+        committed = store.transaction(writes);
+    } else if (ending == QLatin1String("refused")) {
+        committed = store.transaction([&] { writes(); return false; });
+    } else if (ending == QLatin1String("nested")) {
+        LocalStore::Transaction outer(store);
+        store.setString(QStringLiteral("a"), QStringLiteral("new"));
+        store.transaction([&] { return writes() && false; });
+        committed = outer.commit();
+    } else {
+        LocalStore::Transaction t(store);
+        if (ending == QLatin1String("failedWrite"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("write failed")));
+        writes();
+        if (ending != QLatin1String("forgotten"))
+            committed = t.commit();
+    }
+    QCOMPARE(committed, kept);
+
+    // What a fresh connection (a restart) finds.
+    LocalStore again(path);
+    if (kept) {
+        QCOMPARE(again.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        QCOMPARE(again.getString(QStringLiteral("a")), std::optional<QString>(QStringLiteral("new")));
+    } else {
+        QCOMPARE(again.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(again.getString(QStringLiteral("a")), std::optional<QString>(QStringLiteral("old")));
+        QCOMPARE(again.getInt(QStringLiteral("b")), std::optional<qint64>(1));
+    }
+    // The store goes on working after a rolled-back transaction.
+    QVERIFY(store.setString(QStringLiteral("after"), QStringLiteral("x")));
+    QCOMPARE(LocalStore(path).getString(QStringLiteral("after")), std::optional<QString>(QStringLiteral("x")));
+}
+
+void TestLocalStore::failedReadsAndDeletesAreReported()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("s.db"));
-    auto secrets = std::make_shared<MemorySecrets>();
-    secrets->answers = false;
     LocalStore store(path);
-    store.setSecretStore(secrets);
-    store.setString(LocalStore::kTokenKey, QStringLiteral("tok-456"));
-    QCOMPARE(store.getString(LocalStore::kTokenKey), std::optional<QString>(QStringLiteral("tok-456")));
-    QCOMPARE(rawFileValue(path, LocalStore::kTokenKey).toString(), QStringLiteral("tok-456"));
-    QCOMPARE(fileMode(path), 0600);
-    store.remove(LocalStore::kTokenKey);
-    QVERIFY(!rawFileValue(path, LocalStore::kTokenKey).isValid());
+    store.setString(QStringLiteral("kept"), QStringLiteral("1"));
+    QVERIFY(!store.read(QStringLiteral("missing")).failed);
+    QVERIFY(!store.read(QStringLiteral("missing")).found());
+
+    // Another program replaced the table with something unreadable as ours.
+    QSignalSpy errors(&store, &LocalStore::errorOccurred);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vandal"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE kv")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vandal"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("read failed")));
+    const LocalStore::Read r = store.read(QStringLiteral("kept"));
+    QVERIFY(r.failed);
+    QVERIFY(!r.found());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("delete failed")));
+    QVERIFY(!store.remove(QStringLiteral("kept")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("clearing failed")));
+    QVERIFY(!store.removeAllExcept({QStringLiteral("kept")}));
+    QCOMPARE(errors.count(), 3);
+    QCOMPARE(errors.first().at(0).toString(), QStringLiteral("kept"));
+}
+
+void TestLocalStore::writeAheadJournalIsChecked()
+{
+    QTemporaryDir dir;
+    LocalStore file(dir.filePath(QStringLiteral("s.db")));
+    QVERIFY(file.walEnabled());
+    LocalStore memory(QStringLiteral(":memory:"));
+    QVERIFY(!memory.walEnabled());
+
+    // A store file another program holds open in exclusive locking mode cannot switch.
+    const QString held = dir.filePath(QStringLiteral("held.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        db.setDatabaseName(held);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE t (x)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without its write-ahead journal")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("locked")));
+        LocalStore refused(held);
+        QVERIFY(!refused.walEnabled());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
 }
 
 void TestLocalStore::killedWriterLeavesEveryCompletedWrite()

@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("hundredths") << qint64(100015) << QByteArray("[1000.15]") << "1000.15";
         QTest::newRow("negative fraction") << qint64(-25) << QByteArray("[-0.25]") << "-0.25";
         QTest::newRow("one hundredth") << qint64(7) << QByteArray("[0.07]") << "0.07";
+        QTest::newRow("largest") << Money::kMaxCents << QByteArray("[9999999999999.99]") << "9999999999999.99";
         QTest::newRow("whole negative") << qint64(-500000) << QByteArray("[-5000]") << "-5000";
     }
     void toJson()

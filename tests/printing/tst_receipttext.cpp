@@ -183,6 +183,10 @@ private slots:
         const QString at32 = QString(32, u'a') + QStringLiteral(" tail");
         QTest::newRow("blank at index 32") << at32 << QStringList{QString(32, u'a'), "tail"};
         const QString spaced = QString(10, u'a') + QStringLiteral("   ") + QString(30, u'b');
+        const QString leading = QStringLiteral(" ") + QString(40, u'c');
+        QTest::newRow("leading blank gives no empty piece") << leading << QStringList{QString(32, u'c'), QString(8, u'c')};
+        QTest::newRow("line break counts as a blank") << QString(20, u'd') + "\n" + QString(20, u'e')
+                                                      << QStringList{QString(20, u'd'), QString(20, u'e')};
         QTest::newRow("blanks after the cut trimmed") << spaced << QStringList{QString(10, u'a') + "  ", QString(30, u'b')};
     }
     void wrapTextPieces()
@@ -315,6 +319,9 @@ private slots:
             << QStringList{J("Kembali:", "Rp 5.000")} << QStringList{};
         QTest::newRow("method missing") << R"({"total":1})" << "{}" << QStringList{J("Metode:", "-")} << QStringList{};
 
+        QTest::newRow("line breaks in values stay on their line")
+            << R"({"invoice_no":"INV\n7","branch_address":"Jl. A\r\nNo. 1","payment":{"method":"ca\nsh"}})" << "{}"
+            << QStringList{J("Inv:", "INV 7"), center("Jl. A  No. 1"), J("Metode:", "CA SH")} << QStringList{};
         QTest::newRow("invoice and date") << R"({"invoice_no":"INV-1","created_at":"kemarin"})" << "{}"
             << QStringList{J("Inv:", "INV-1"), J("Tgl:", "kemarin")} << QStringList{};
         QTest::newRow("date: local time now") << R"({})" << "{}"
@@ -370,6 +377,16 @@ private slots:
         QCOMPARE(out.at(at + 1), justify(QStringLiteral("Roti Bakar"), lineTotal));
         QCOMPARE(out.at(at + 2), justify(QStringLiteral("  %1 x Rp ").arg(qty) + unitText, QString()));
         QCOMPARE(out.at(at + 3), QString(32, u'-'));
+    }
+
+    void ticketValuesStayOnTheirLine()
+    {
+        const QList<ReceiptLine> food = {line(QStringLiteral("Nasi\nGoreng"), 1, rp(1), QStringLiteral("Makanan"),
+                                              std::nullopt, {}, QStringLiteral("tanpa\r\nbawang"))};
+        const QStringList out = textLines(buildPlainTextKitchenStruk(obj(R"({"table_name":"Meja\n5"})"), obj("{}"), food));
+        QVERIFY(out.contains(QStringLiteral("Nasi Goreng") + QString(19, u' ') + QStringLiteral("x1")));
+        QVERIFY(out.contains(QStringLiteral("  * Catatan: tanpa  bawang")));
+        QVERIFY(out.contains(QStringLiteral("Meja:") + QString(21, u' ') + QStringLiteral("Meja 5")));
     }
 
     void ticketHeaders_data()

@@ -12,6 +12,7 @@
 #include <limits>
 
 QByteArray fakeDemoAvatarPng(); // FakeDemoData.cpp
+void loadDemoOwnerRoutes(FakeBusinessServer &server); // FakeDemoOwner.cpp
 
 namespace {
 
@@ -229,6 +230,15 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return headers.value(name.toLower());
 }
 
+const RecordedPart *RecordedRequest::part(const QString &name) const
+{
+    for (const RecordedPart &p : parts) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
 QString RecordedRequest::queryValue(const QString &key) const
 {
     for (const auto &[k, v] : query) {
@@ -399,6 +409,7 @@ RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) co
     }
 
     r.body = request.body();
+    r.parts = multipartParts(r.header("content-type"), r.body);
     r.json = QJsonValue(QJsonValue::Undefined);
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
@@ -406,7 +417,6 @@ RecordedRequest FakeBusinessServer::record(const QHttpServerRequest &request) co
         r.json = doc.object();
     else if (err.error == QJsonParseError::NoError && doc.isArray())
         r.json = doc.array();
-    r.parts = multipartParts(r.header("content-type"), r.body);
     return r;
 }
 
@@ -544,8 +554,11 @@ void FakeBusinessServer::loadDemoData()
                                              {QStringLiteral("shift"), QJsonValue()}})));
     on("GET", QStringLiteral("/orders/summary"), signedIn(FakeResponse::ok(data.value(QLatin1String("today_summary")))));
 
+    loadDemoAttendance();
+
     onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
     onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));
+    loadDemoOwnerRoutes(*this);
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

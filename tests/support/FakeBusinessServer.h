@@ -62,6 +62,7 @@ struct RecordedRequest {
     QByteArray body;
     QJsonValue json;                          // Undefined when the body is not a JSON object or array
     QList<RecordedPart> parts;                // a multipart/form-data body's parts, in order
+    const RecordedPart *part(const QString &name) const; // the first part of that name
 
     QByteArray header(const QByteArray &name) const; // case-insensitive
     QString queryValue(const QString &key) const;    // first value of key, null when absent
@@ -112,6 +113,8 @@ public:
     static QList<DemoAccount> demoAccounts();
     static QJsonObject demoData(); // the parsed demo fixture
     static QByteArray demoLogoPng();
+    // Whether the request carries the bearer token of a demo login.
+    bool isSignedIn(const RecordedRequest &req) const { return demoUserFor(req) != nullptr; }
 
 signals:
     void requestRecorded(const RecordedRequest &request);
@@ -141,6 +144,7 @@ private:
     FakeResponse demoLogin(const RecordedRequest &req);
     FakeResponse demoProfile(const RecordedRequest &req) const;
     const QJsonObject *demoUserFor(const RecordedRequest &req) const;
+    void loadDemoAttendance(); // FakeDemoAttendance.cpp
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;

@@ -1,0 +1,311 @@
+#include "AttendanceService.h"
+#include "ApiService.h"
+#include "Json.h"
+
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcAttendance, "velko.attendance")
+
+namespace {
+
+const int kDiagBodyChars = 200; // a body in a diagnostic line is cut to this
+
+QString nonNullMessage(const QJsonObject &body, const QString &fallback)
+{
+    const QJsonValue m = body.value(QLatin1String("message"));
+    if (m.isUndefined() || m.isNull())
+        return fallback;
+    return m.isString() ? m.toString() : QString::fromUtf8(json::compact(m));
+}
+
+// The outcome of a GET: the decoded object, or none when the connection or the body failed.
+std::optional<QJsonObject> decodedObject(const ApiResult &r)
+{
+    if (!r.answered() || !r.body.isObject())
+        return std::nullopt;
+    return r.body.toObject();
+}
+
+bool succeeded(const ApiResult &r)
+{
+    return r.status == 200 && r.statusTrue();
+}
+
+QueryItems periodQuery(std::optional<int> branchId, int month, int year)
+{
+    QueryItems q{{QStringLiteral("month"), QString::number(month)}, {QStringLiteral("year"), QString::number(year)}};
+    if (branchId && *branchId > 0)
+        q.append({QStringLiteral("branch_id"), QString::number(*branchId)});
+    return q;
+}
+
+struct MultipartKind {
+    const char *diagTag;
+    QString failure;
+    QString success;
+    bool longNotJsonText; // clock calls quote the body in their format messages
+};
+
+MultipartKind clockInKind()
+{
+    return {"Attendance Clock-In HTTP ", QStringLiteral("Gagal mencatat absensi masuk."),
+            QStringLiteral("Absensi masuk berhasil."), true};
+}
+
+MultipartKind clockOutKind()
+{
+    return {"Attendance Clock-Out HTTP ", QStringLiteral("Gagal mencatat absensi pulang."),
+            QStringLiteral("Absensi pulang berhasil."), true};
+}
+
+MultipartKind registerFaceKind()
+{
+    return {"Register Face HTTP ", QStringLiteral("Gagal merekam wajah."), QStringLiteral("Perekaman wajah berhasil."),
+            false};
+}
+
+// Shared steps of the three uploads: the diagnostic line, the body checks and the envelope.
+// Gives the decoded object on success, else fills `out` with the failure.
+std::optional<QJsonObject> judgeUpload(const ApiResult &r, const MultipartKind &kind, AttendanceResult &out)
+{
+    if (r.kind == ApiResult::Kind::NetworkError || r.kind == ApiResult::Kind::TimedOut) {
+        out.message = QStringLiteral("Gagal terhubung ke server: ") + r.error;
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(r.raw);
+    qCInfo(lcAttendance).noquote() << QLatin1String(kind.diagTag) + QString::number(r.status) + QStringLiteral(": ")
+                                          + text.left(kDiagBodyChars);
+    if (r.kind == ApiResult::Kind::NotJson) {
+        out.message = QStringLiteral("Format respon salah (bukan JSON). Status: ") + QString::number(r.status);
+        out.message += kind.longNotJsonText ? QStringLiteral(". Respon: ") + (text.size() > 80 ? text.left(80) : text)
+                                            : QStringLiteral(".");
+        return std::nullopt;
+    }
+    if (!r.body.isObject()) {
+        out.message = QStringLiteral("Respon server tidak valid (bukan JSON object).");
+        if (kind.longNotJsonText)
+            out.message = QStringLiteral("Respon server tidak valid (bukan JSON object). Respon: ") + text;
+        return std::nullopt;
+    }
+    const QJsonObject body = r.body.toObject();
+    if (!succeeded(r)) {
+        out.message = nonNullMessage(body, kind.failure);
+        return std::nullopt;
+    }
+    out.success = true;
+    out.message = nonNullMessage(body, kind.success);
+    return body;
+}
+
+void passOn(QJsonObject &values, const QJsonObject &data, const QStringList &keys)
+{
+    for (const QString &k : keys) {
+        const QJsonValue v = data.value(k);
+        if (!v.isUndefined())
+            values.insert(k, v);
+    }
+}
+
+} // namespace
+
+QString coordinateText(double v)
+{
+    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(u'.'))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+namespace {
+
+QString connectionText() { return QStringLiteral("Tidak dapat terhubung ke server."); }
+
+TodayResult todayResult(const ApiResult &r)
+{
+    TodayResult out;
+    const auto body = decodedObject(r);
+    if (!body) {
+        out.message = connectionText();
+        return out;
+    }
+    if (!succeeded(r)) {
+        out.message = nonNullMessage(*body, QStringLiteral("Gagal memuat status absensi."));
+        return out;
+    }
+    const QJsonObject data = body->value(QLatin1String("data")).toObject();
+    const QJsonValue attendance = data.value(QLatin1String("attendance"));
+    const QJsonValue shift = data.value(QLatin1String("shift"));
+    if (json::isPresent(attendance)) {
+        out.attendance = attendance.isObject() ? AttendanceRecord::fromJson(attendance.toObject()) : std::nullopt;
+        if (!out.attendance)
+            return TodayResult{{false, connectionText(), {}}, std::nullopt, std::nullopt};
+    }
+    if (json::isPresent(shift)) {
+        out.shift = shift.isObject() ? ShiftSchedule::fromJson(shift.toObject()) : std::nullopt;
+        if (!out.shift)
+            return TodayResult{{false, connectionText(), {}}, std::nullopt, std::nullopt};
+    }
+    out.success = true;
+    passOn(out.values, data, {QStringLiteral("face_photo"), QStringLiteral("date"), QStringLiteral("day")});
+    return out;
+}
+
+std::optional<BranchLocation> branchResult(const ApiResult &r)
+{
+    const auto body = decodedObject(r);
+    if (!body || !succeeded(r))
+        return std::nullopt;
+    return BranchLocation::fromJson(body->value(QLatin1String("data")).toObject());
+}
+
+QueryItems coordinates(double lat, double lng)
+{
+    return {{QStringLiteral("lat"), coordinateText(lat)}, {QStringLiteral("lng"), coordinateText(lng)}};
+}
+
+QueryItems clockInFields(const QString &deviceInfo, double lat, double lng)
+{
+    QueryItems f = coordinates(lat, lng);
+    f.append({QStringLiteral("device_info"), deviceInfo});
+    return f;
+}
+
+QueryItems fileField(const char *name, const std::optional<QString> &path)
+{
+    if (!path)
+        return {};
+    return {{QLatin1String(name), *path}};
+}
+
+AttendanceResult clockInResult(const ApiResult &r)
+{
+    AttendanceResult out;
+    const auto body = judgeUpload(r, clockInKind(), out);
+    if (body) {
+        passOn(out.values, body->value(QLatin1String("data")).toObject(), {QStringLiteral("clock_in"), QStringLiteral("status")});
+    } else if (r.body.isObject()) {
+        // Sent for the record only; no screen reads them.
+        const QJsonObject data = r.body.toObject().value(QLatin1String("data")).toObject();
+        for (const QString &k : {QStringLiteral("distance"), QStringLiteral("radius")}) {
+            const QJsonValue v = data.value(k);
+            out.values.insert(k, v.isUndefined() ? QJsonValue() : v);
+        }
+    }
+    return out;
+}
+
+AttendanceResult clockOutResult(const ApiResult &r)
+{
+    AttendanceResult out;
+    if (const auto body = judgeUpload(r, clockOutKind(), out))
+        passOn(out.values, body->value(QLatin1String("data")).toObject(),
+               {QStringLiteral("clock_out"), QStringLiteral("duration_minutes")});
+    return out;
+}
+
+AttendanceResult registerFaceResult(const ApiResult &r)
+{
+    AttendanceResult out;
+    if (const auto body = judgeUpload(r, registerFaceKind(), out))
+        passOn(out.values, body->value(QLatin1String("data")).toObject(), {QStringLiteral("face_photo")});
+    return out;
+}
+
+PayslipResult payslipResult(const ApiResult &r)
+{
+    PayslipResult out;
+    const auto body = decodedObject(r);
+    if (!body) {
+        out.message = QStringLiteral("Gagal terhubung ke server.");
+        return out;
+    }
+    if (!succeeded(r)) {
+        out.message = nonNullMessage(*body, QStringLiteral("Gagal memuat slip gaji."));
+        return out;
+    }
+    const QJsonObject data = body->value(QLatin1String("data")).toObject();
+    const QJsonValue payslip = data.value(QLatin1String("payslip"));
+    if (json::isPresent(payslip)) {
+        out.payslip = payslip.isObject() ? Payslip::fromJson(payslip.toObject()) : std::nullopt;
+        if (!out.payslip) {
+            PayslipResult failed;
+            failed.message = QStringLiteral("Gagal terhubung ke server.");
+            return failed;
+        }
+    }
+    out.success = true;
+    const QJsonValue has = data.value(QLatin1String("has_payslip"));
+    out.hasPayslip = has.isBool() && has.toBool();
+    passOn(out.values, data, {QStringLiteral("month"), QStringLiteral("year")});
+    return out;
+}
+
+AttendanceResult reportResult(const ApiResult &r, const QString &failure)
+{
+    AttendanceResult out;
+    const auto body = decodedObject(r);
+    if (!body) {
+        out.message = QStringLiteral("Gagal terhubung ke server.");
+    } else if (!succeeded(r)) {
+        out.message = nonNullMessage(*body, failure);
+    } else {
+        out.success = true;
+        out.values.insert(QStringLiteral("data"), body->value(QLatin1String("data")));
+    }
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<TodayResult> AttendanceService::getToday() const
+{
+    co_return todayResult(co_await ApiService::get(QStringLiteral("attendance/today")));
+}
+
+QCoro::Task<std::optional<BranchLocation>> AttendanceService::getBranchLocation() const
+{
+    co_return branchResult(co_await ApiService::get(QStringLiteral("attendance/branch-location")));
+}
+
+QCoro::Task<AttendanceResult> AttendanceService::clockIn(QString deviceInfo, QString selfiePath, double lat,
+                                                         double lng) const
+{
+    co_return clockInResult(co_await ApiService::postMultipart(
+        QStringLiteral("attendance/clock-in"), clockInFields(deviceInfo, lat, lng), fileField("selfie", selfiePath)));
+}
+
+QCoro::Task<AttendanceResult> AttendanceService::clockOut(std::optional<QString> selfiePath, double lat,
+                                                          double lng) const
+{
+    co_return clockOutResult(co_await ApiService::postMultipart(QStringLiteral("attendance/clock-out"),
+                                                                coordinates(lat, lng), fileField("selfie", selfiePath)));
+}
+
+QCoro::Task<AttendanceResult> AttendanceService::registerFace(QString facePhotoPath) const
+{
+    co_return registerFaceResult(co_await ApiService::postMultipart(QStringLiteral("attendance/register-face"), {},
+                                                                    fileField("face", facePhotoPath)));
+}
+
+QCoro::Task<PayslipResult> AttendanceService::getPayslip(int month, int year) const
+{
+    co_return payslipResult(
+        co_await ApiService::get(QStringLiteral("attendance/payslip"), periodQuery(std::nullopt, month, year)));
+}
+
+QCoro::Task<AttendanceResult> AttendanceService::getOwnerPayrollReport(std::optional<int> branchId, int month,
+                                                                       int year) const
+{
+    co_return reportResult(co_await ApiService::get(QStringLiteral("owner/payroll-report"), periodQuery(branchId, month, year)),
+                           QStringLiteral("Gagal memuat laporan payroll."));
+}
+
+QCoro::Task<AttendanceResult> AttendanceService::getOwnerAttendanceReport(std::optional<int> branchId, int month,
+                                                                          int year) const
+{
+    co_return reportResult(
+        co_await ApiService::get(QStringLiteral("owner/attendance-report"), periodQuery(branchId, month, year)),
+        QStringLiteral("Gagal memuat laporan absensi."));
+}

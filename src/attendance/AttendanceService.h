@@ -1,0 +1,46 @@
+#pragma once
+// The client of the attendance and payroll endpoints over ApiService (stored base and token).
+// Stateless; every operation completes with an ordinary result, never an error, and has no
+// deadline. Nothing is aborted when the caller goes away: callers drop late results.
+#include "AttendanceRecords.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include <QCoroTask>
+
+struct AttendanceResult {
+    bool success = false;
+    QString message;
+    // The keys an operation passes on as sent ("clock_in", "face_photo", "data" ...).
+    QJsonObject values;
+};
+
+struct TodayResult : AttendanceResult {
+    std::optional<AttendanceRecord> attendance;
+    std::optional<ShiftSchedule> shift;
+};
+
+struct PayslipResult : AttendanceResult {
+    bool hasPayslip = false;
+    std::optional<Payslip> payslip;
+};
+
+class AttendanceService
+{
+public:
+    QCoro::Task<TodayResult> getToday() const;
+    QCoro::Task<std::optional<BranchLocation>> getBranchLocation() const;
+    QCoro::Task<AttendanceResult> clockIn(QString deviceInfo, QString selfiePath, double lat, double lng) const;
+    // Without a path no file part is sent.
+    QCoro::Task<AttendanceResult> clockOut(std::optional<QString> selfiePath, double lat, double lng) const;
+    QCoro::Task<AttendanceResult> registerFace(QString facePhotoPath) const;
+    QCoro::Task<PayslipResult> getPayslip(int month, int year) const;
+    QCoro::Task<AttendanceResult> getOwnerPayrollReport(std::optional<int> branchId, int month, int year) const;
+    QCoro::Task<AttendanceResult> getOwnerAttendanceReport(std::optional<int> branchId, int month, int year) const;
+};
+
+// The shortest decimal text that reads back as the same number, with at least one digit after
+// the point (-6.2, 0.0).
+QString coordinateText(double v);

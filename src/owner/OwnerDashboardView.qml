@@ -1,0 +1,167 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The business dashboard: one scrolling page of cards for all branches or the chosen one.
+Item {
+    id: view
+    objectName: "ownerDashboardView"
+    property SessionContext session
+    signal branchesLoaded(var branches)
+    signal branchSelected(int branchId)
+
+    readonly property var cards: screen.cards
+
+    OwnerDashboardScreen {
+        id: screen
+        session: view.session
+        onBranchesLoaded: branches => view.branchesLoaded(branches)
+        onBranchSelected: id => view.branchSelected(id)
+        onErrorShown: message => { if (view.visible || view.ApplicationWindow.window) view.ApplicationWindow.window.showError(message) }
+    }
+
+    BusyIndicator {
+        objectName: "dashboardSpinner"
+        anchors.centerIn: parent
+        running: screen.isLoading
+        visible: running
+        Material.accent: Theme.accent
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "dashboardScroll"
+        anchors.fill: parent
+        visible: !screen.isLoading
+        contentWidth: width
+        contentHeight: column.implicitHeight + 40
+        boundsBehavior: Flickable.DragOverBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        // Pulling the page down past the top reloads it.
+        onDragEnded: if (contentY < -80) screen.fetchDashboardData()
+
+        ColumnLayout {
+            id: column
+            x: 20
+            y: 20
+            width: Math.min(scroller.width - 40, 980)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+
+            // Branch selector.
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 52
+                radius: 12
+                color: Theme.surface
+                border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+                ComboBox {
+                    id: branchBox
+                    objectName: "dashboardBranch"
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    flat: true
+                    model: screen.branchOptions
+                    textRole: "label"
+                    valueRole: "value"
+                    currentIndex: screen.selectedBranchIndex
+                    displayText: currentIndex >= 0 ? currentText : "Semua Cabang"
+                    onActivated: index => screen.selectBranch(model[index].value)
+                }
+            }
+
+            DashboardPrimaryCard { Layout.fillWidth: true; cards: view.cards }
+
+            ListView {
+                objectName: "dashboardAlerts"
+                visible: view.cards.alerts.length > 0
+                Layout.fillWidth: true
+                implicitHeight: 40
+                orientation: ListView.Horizontal
+                spacing: 10
+                model: view.cards.alerts
+                delegate: Rectangle {
+                    required property var modelData
+                    height: 40
+                    width: alertRow.implicitWidth + 28
+                    radius: 20
+                    color: modelData.bg
+                    border.color: modelData.border
+                    Row {
+                        id: alertRow
+                        anchors.centerIn: parent
+                        spacing: 8
+                        AppIcon { anchors.verticalCenter: parent.verticalCenter; name: modelData.icon; size: 18; color: modelData.fg }
+                        Label { anchors.verticalCenter: parent.verticalCenter; text: modelData.message; color: modelData.fg; font.pixelSize: 13; font.weight: Font.DemiBold }
+                        AppIcon { visible: modelData.opensStock; anchors.verticalCenter: parent.verticalCenter; name: "chevronRight"; size: 16; color: modelData.fg }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: modelData.opensStock
+                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                        onClicked: lowStockSheet.open()
+                    }
+                }
+            }
+
+            DashboardDetailCards { Layout.fillWidth: true; cards: view.cards; onShowAllProducts: view.showAllProducts() }
+        }
+    }
+
+    function showAllProducts() {
+        view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Semua Penjualan Produk" })
+    }
+
+    Popup {
+        id: lowStockSheet
+        objectName: "lowStockSheet"
+        parent: Overlay.overlay
+        modal: true
+        width: Math.min(parent ? parent.width : 600, 640)
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height : 0
+        padding: 20
+        background: Rectangle { radius: 20; color: Theme.surface }
+        contentItem: ColumnLayout {
+            spacing: 10
+            RowLayout {
+                Layout.fillWidth: true
+                Label { Layout.fillWidth: true; text: "Detail Stok Kritis / Menipis"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
+                ToolButton { objectName: "lowStockClose"; onClicked: lowStockSheet.close(); contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20 } } }
+            }
+            Label { visible: view.cards.lowStock.length === 0; text: "Semua stok aman."; color: Theme.subtleText }
+            Column {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                model: view.cards.lowStock
+                delegate: Rectangle {
+                    required property var modelData
+                    width: parent.width
+                    height: 58
+                    radius: 12
+                    color: view.cards.stockBg
+                    border.color: view.cards.stockBorder
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label { text: modelData.name; font.weight: Font.Bold; color: Theme.text }
+                            Label { visible: modelData.sub !== ""; text: modelData.sub; color: Theme.subtleText; font.pixelSize: 12 }
+                        }
+                        Rectangle {
+                            implicitWidth: qtyText.implicitWidth + 16; implicitHeight: 26; radius: 13; color: Theme.falling
+                            Label { id: qtyText; anchors.centerIn: parent; text: modelData.qty; color: Theme.surface; font.pixelSize: 12; font.weight: Font.Bold }
+                        }
+                    }
+                }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The owner's monitor: "Dashboard", "Laporan Kinerja" (two inner tabs, only the visible one
+// exists) and "Stok", all three created together and kept until the monitor closes.
+Page {
+    id: page
+    objectName: "ownerMonitorView"
+    property SessionContext session
+
+    OwnerMonitorScreen { id: monitor }
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    header: ToolBar {
+        Material.background: Theme.surface
+        Material.elevation: 0
+        implicitHeight: 60 + (tabs.visible ? 48 : 0)
+        background: Rectangle {
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            RowLayout {
+                id: bar
+                Layout.fillWidth: true
+                Layout.preferredHeight: 60
+                Layout.leftMargin: 8
+                spacing: 8
+                ToolButton {
+                    objectName: "monitorBack"
+                    Accessible.name: "Kembali ke Beranda"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Kembali ke Beranda"
+                    ToolTip.delay: 500
+                    onClicked: page.ApplicationWindow.window.popPage()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
+                }
+                Label {
+                    objectName: "monitorTitle"
+                    Layout.fillWidth: true
+                    text: monitor.title
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: Theme.text
+                }
+            }
+            TabBar {
+                id: tabs
+                objectName: "reportTabs"
+                visible: monitor.destination === 1
+                Layout.fillWidth: true
+                currentIndex: monitor.reportTab
+                onCurrentIndexChanged: monitor.reportTab = currentIndex
+                Material.accent: Theme.accent
+                TabButton { objectName: "tabLaporan"; text: "Laporan Penjualan"; icon.source: ""; }
+                TabButton { objectName: "tabKinerja"; text: "Kinerja Cabang" }
+            }
+        }
+    }
+
+    footer: Rectangle {
+        implicitHeight: 64
+        color: Theme.surface
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 1
+            spacing: 0
+            Repeater {
+                model: [
+                    { key: "navDashboard", label: "Dashboard", icon: "dashboard" },
+                    { key: "navReports", label: "Laporan Kinerja", icon: "assessment" },
+                    { key: "navStock", label: "Stok", icon: "inventory" }
+                ]
+                delegate: LauncherNavEntry {
+                    required property var modelData
+                    required property int index
+                    objectName: modelData.key
+                    label: modelData.label
+                    iconName: modelData.icon
+                    selected: monitor.destination === index
+                    onActivated: monitor.destination = index
+                }
+            }
+        }
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        currentIndex: monitor.destination
+
+        OwnerDashboardView {
+            session: page.session
+            onBranchesLoaded: branches => monitor.onBranchesLoaded(branches)
+            onBranchSelected: id => monitor.onBranchSelected(id)
+        }
+
+        Loader {
+            objectName: "reportTabLoader"
+            sourceComponent: monitor.reportTab === 0 ? laporanTab : kinerjaTab
+        }
+
+        Item {
+            objectName: "stockDestination"
+            NotBuiltNotice {
+                anchors.centerIn: parent
+                iconName: "inventory"
+                title: "Monitoring Stok Barang"
+                message: "Halaman stok belum tersedia di versi ini."
+            }
+        }
+    }
+
+    Component {
+        id: laporanTab
+        OwnerLaporanView {
+            session: page.session
+            apiBase: monitor.apiBase
+            branches: monitor.branches
+            branchId: monitor.selectedBranchId
+        }
+    }
+    Component {
+        id: kinerjaTab
+        OwnerKinerjaView {
+            session: page.session
+            apiBase: monitor.apiBase
+            branches: monitor.branches
+            branchId: monitor.selectedBranchId
+        }
+    }
+}

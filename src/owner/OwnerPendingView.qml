@@ -1,0 +1,27 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+
+// A page of the owner console that is not part of this version yet.
+Page {
+    id: page
+    objectName: "ownerPendingView"
+    property string title
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    header: ModulePageHeader {
+        title: page.title
+        subtitle: "Belum tersedia"
+        onBack: ApplicationWindow.window.popPage()
+    }
+
+    BackgroundOrnaments {}
+
+    NotBuiltNotice {
+        anchors.centerIn: parent
+        iconName: "info"
+        title: page.title
+        message: "Halaman ini belum tersedia di versi ini."
+    }
+}

@@ -1,0 +1,415 @@
+// The attendance page with a file camera, a scripted face analyzer and fed positions, against
+// the fake server's demo employee; short timers and a fixed clock.
+#include "ApiClient.h"
+#include "AttendanceHomeScreen.h"
+#include "AttendanceStandIns.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "Session.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+const QString kPortrait = QStringLiteral(VELKO_FIXTURES_DIR "/faces/portrait-open.jpg");
+const PositionFix kInside{QString(), -6.20005, 106.8166};
+const PositionFix kOutside{QString(), -6.1990, 106.8166}; // about 111 m north
+using SFA = ScriptedFaceAnalyzer;
+} // namespace
+
+class TestAttendanceScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startUpLoadsInOrder();
+    void emptyFacePhotoRemovesTheStoredOne();
+    void blinkTakesTheSelfieAndClocksIn();
+    void refusedClockInDropsTheSelfie();
+    void outsideTheGeofenceNothingIsSent();
+    void fallbackOnlyWithoutAFace_data();
+    void fallbackOnlyWithoutAFace();
+    void automaticSelfieWithoutAFaceKeepsTheCamera();
+    void cancelDuringRegistrationUploadsNothing();
+    void refusedRegistrationIsNeverSentAsASelfie();
+    void noCamera();
+    void noFaceImageIsLeftBehind();
+    void answersAfterClosingChangeNothing();
+
+private:
+    std::unique_ptr<AttendanceHomeScreen> open();
+    void registerFace(AttendanceHomeScreen &s);
+    QStringList photos() const;
+    QStringList errors() const;
+
+    FakeBusinessServer server;
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<AttendanceStandIns> devices;
+    QTemporaryDir photoDir;
+    QList<std::pair<QString, bool>> snacks;
+    Timing saved;
+};
+
+void TestAttendanceScreen::initTestCase()
+{
+    QVERIFY(server.start());
+    saved = timing();
+    AttendanceHomeScreen::setPhotoFolder(photoDir.filePath(QStringLiteral("photos")));
+}
+
+void TestAttendanceScreen::init()
+{
+    server.reset();
+    server.loadDemoData();
+    store = std::make_unique<TestStore>();
+    const ApiResult login = QCoro::waitFor(ApiClient::instance().postJson(
+        server.apiBase(), QStringLiteral("/login"), QString(),
+        QJsonObject{{"email", "pegawai@velko.test"}, {"password", "pegawai123"}}));
+    QVERIFY(login.ok());
+    (*store)->setString(SessionKeys::apiUrl, server.apiBase());
+    (*store)->setString(SessionKeys::token, login.data().toObject().value("token").toString());
+    server.clearRequests();
+    devices = std::make_unique<AttendanceStandIns>();
+    devices->camera.steps = {kPortrait};
+    devices->fixes->append(kInside);
+    Clock::setFixed(QDateTime(QDate::currentDate(), QTime(8, 20)));
+    timing().faceDetectTick = 15;
+    timing().faceFallback = 400;
+    timing().attendanceClock = 50;
+    snacks.clear();
+}
+
+void TestAttendanceScreen::cleanup()
+{
+    devices.reset();
+    store.reset();
+    Clock::setFixed({});
+    timing() = saved;
+}
+
+std::unique_ptr<AttendanceHomeScreen> TestAttendanceScreen::open()
+{
+    auto s = std::make_unique<AttendanceHomeScreen>();
+    connect(s.get(), &AttendanceHomeScreen::snack, this,
+            [this](const QString &m, bool isError) { snacks.append({m, isError}); });
+    s->start();
+    return s;
+}
+
+QStringList TestAttendanceScreen::photos() const
+{
+    return QDir(AttendanceHomeScreen::photoFolder()).entryList(QDir::Files);
+}
+
+QStringList TestAttendanceScreen::errors() const
+{
+    QStringList out;
+    for (const auto &[m, isError] : snacks) {
+        if (isError)
+            out << m;
+    }
+    return out;
+}
+
+// Registers the demo employee's face through the page: open, closed, open.
+void TestAttendanceScreen::registerFace(AttendanceHomeScreen &s)
+{
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    s.startRegistration();
+    QTRY_VERIFY(s.faceRegistered());
+    QTRY_VERIFY(!s.isLoading());
+}
+
+void TestAttendanceScreen::startUpLoadsInOrder()
+{
+    auto s = open();
+    QVERIFY(s->isLoading());
+    QTRY_VERIFY(!s->locating());
+    QStringList paths;
+    for (const RecordedRequest &r : server.requests())
+        paths << r.path;
+    QCOMPARE(paths, (QStringList{"/attendance/today", "/attendance/branch-location"}));
+    QVERIFY(!s->isLoading());
+    QVERIFY(s->isWithinRadius());
+    QCOMPARE(s->distanceText(), QStringLiteral("Jarak: 6m · Radius: 100m"));
+    QCOMPARE(s->shiftLine(), QStringLiteral("08:00 – 17:00 · Toleransi 15m"));
+    QCOMPARE(s->statusTitle(), QStringLiteral("Belum Absen"));
+    QCOMPARE(s->actionArea(), QStringLiteral("register"));
+    QCOMPARE(s->clockText(), QStringLiteral("08:20:00"));
+}
+
+void TestAttendanceScreen::emptyFacePhotoRemovesTheStoredOne()
+{
+    (*store)->setString(QStringLiteral("face_photo"), QStringLiteral("uploads/faces/old.jpg"));
+    auto s = open();
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(!(*store)->getString(QStringLiteral("face_photo")));
+    QCOMPARE(s->actionArea(), QStringLiteral("register"));
+}
+
+void TestAttendanceScreen::blinkTakesTheSelfieAndClocksIn()
+{
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    registerFace(*s);
+    QCOMPARE(*(*store)->getString(QStringLiteral("face_photo")), QStringLiteral("uploads/faces/3.jpg"));
+    QCOMPARE(s->actionArea(), QStringLiteral("button"));
+    QCOMPARE(s->actionLabel(), QStringLiteral("Clock In — Scan Wajah"));
+
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.2, 0.3), SFA::eyes(0.9, 0.8), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+    s->pressAction();
+    QTRY_VERIFY(s->isCameraActive());
+    QVERIFY(!s->isRegisteringFace());
+    QTRY_COMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    // Three ticks, then the selfie itself: no tick after the blink.
+    QCOMPARE(devices->analyzer->calls, 4);
+    const RecordedRequest in = server.requests("POST", "/attendance/clock-in").first();
+    QStringList names;
+    for (const RecordedPart &p : in.parts)
+        names << p.name;
+    QCOMPARE(names, (QStringList{"lat", "lng", "device_info", "selfie"}));
+    QCOMPARE(in.part("lat")->bytes, QByteArray("-6.20005"));
+    QCOMPARE(in.part("device_info")->bytes, QByteArray("Unknown Device"));
+    QFile portrait(kPortrait);
+    QVERIFY(portrait.open(QIODevice::ReadOnly));
+    QCOMPARE(in.part("selfie")->bytes, portrait.readAll());
+
+    QTRY_COMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
+    QCOMPARE(s->clockInText(), QStringLiteral("08:20"));
+    QVERIFY(!s->isCameraActive());
+    QVERIFY(s->selfiePath().isEmpty());
+    QVERIFY(photos().isEmpty());
+    QCOMPARE(snacks.last(), (std::pair<QString, bool>{"Absensi masuk berhasil dicatat.", false}));
+    // Clocking out is locked until 16:30.
+    QCOMPARE(s->actionArea(), QStringLiteral("locked"));
+    QCOMPARE(s->lockedTitle(), QStringLiteral("Absen Pulang Belum Dibuka"));
+}
+
+void TestAttendanceScreen::refusedClockInDropsTheSelfie()
+{
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    registerFace(*s);
+    server.on("POST", "/attendance/clock-in", FakeResponse::fail(422, QStringLiteral("Anda sudah absen masuk hari ini.")));
+    devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    s->pressAction();
+    QTRY_COMPARE(errors().value(0), QStringLiteral("Anda sudah absen masuk hari ini."));
+    QVERIFY(s->selfiePath().isEmpty());
+    QVERIFY(photos().isEmpty());
+    QVERIFY(!s->isProcessing());
+    // The next press takes a new selfie.
+    s->pressAction();
+    QTRY_VERIFY(s->isCameraActive());
+}
+
+void TestAttendanceScreen::outsideTheGeofenceNothingIsSent()
+{
+    devices->fixes->clear();
+    devices->fixes->append(kOutside);
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    QVERIFY(!s->isWithinRadius());
+    QVERIFY(!s->actionEnabled());
+    s->pressAction();
+    QCOMPARE(errors(), (QStringList{"Anda di luar area cabang (111m). Harap berada dalam radius 100m."}));
+    QVERIFY(!s->isCameraActive());
+    QCOMPARE(devices->camerasMade, 0);
+}
+
+void TestAttendanceScreen::fallbackOnlyWithoutAFace_data()
+{
+    QTest::addColumn<bool>("faceInView");
+    QTest::newRow("no face at the mark") << false;
+    QTest::newRow("a face without eyes") << true;
+}
+
+void TestAttendanceScreen::fallbackOnlyWithoutAFace()
+{
+    QFETCH(bool, faceInView);
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    registerFace(*s);
+    devices->analyzer->script = {faceInView ? SFA::faceWithoutEyes() : SFA::noFace()};
+    devices->analyzer->calls = 0;
+    QElapsedTimer opened;
+    s->pressAction();
+    QTRY_VERIFY(s->isCameraActive());
+    opened.start();
+    if (!faceInView) {
+        QTRY_VERIFY(s->showFallback());
+        QVERIFY(opened.elapsed() >= timing().faceFallback - 50);
+        // A direct photo with a face is accepted without a blink.
+        devices->analyzer->script = {SFA::faceWithoutEyes()};
+        devices->analyzer->calls = 0;
+        s->pressFallback();
+        QTRY_COMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    } else {
+        QTRY_VERIFY(opened.elapsed() > timing().faceFallback * 2);
+        QVERIFY(s->faceDetected());
+        QVERIFY(!s->showFallback());
+        QVERIFY(!s->blinkDetected());
+        s->pressCapture();
+        QCOMPARE(errors().last(),
+                 QStringLiteral("Harap kedipkan mata Anda terlebih dahulu untuk memverifikasi keaktifan wajah."));
+    }
+}
+
+void TestAttendanceScreen::automaticSelfieWithoutAFaceKeepsTheCamera()
+{
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    registerFace(*s);
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.2, 0.2), SFA::eyes(0.9, 0.9), SFA::noFace()};
+    devices->analyzer->calls = 0;
+    s->pressAction();
+    QTRY_COMPARE(errors().value(0), QStringLiteral("Wajah tidak terdeteksi! Silakan posisikan wajah di dalam frame "
+                                                   "dengan pencahayaan yang cukup."));
+    QVERIFY(s->isCameraActive());
+    QVERIFY(!s->isProcessing());
+    const int calls = devices->analyzer->calls;
+    QTest::qWait(timing().faceDetectTick * 6); // detection stays stopped: no tick may come
+    QCOMPARE(devices->analyzer->calls, calls);
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
+    // The capture button takes the next attempt.
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9)};
+    s->pressCapture();
+    QTRY_COMPARE(server.count("POST", "/attendance/clock-in"), 1);
+}
+
+void TestAttendanceScreen::cancelDuringRegistrationUploadsNothing()
+{
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    devices->analyzer->script = {SFA::faceWithoutEyes()};
+    s->startRegistration();
+    QTRY_VERIFY(s->isCameraActive());
+    QTRY_VERIFY(s->faceDetected());
+    QCOMPARE(s->cameraStatusLine(), QStringLiteral("😉 Silakan Berkedip"));
+    s->cancelCamera();
+    QVERIFY(!s->isCameraActive());
+    QVERIFY(!s->isRegisteringFace());
+    QCOMPARE(s->actionArea(), QStringLiteral("register"));
+    QCOMPARE(server.count("POST", "/attendance/register-face"), 0);
+    QTRY_VERIFY(photos().isEmpty());
+}
+
+void TestAttendanceScreen::refusedRegistrationIsNeverSentAsASelfie()
+{
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    // The server keeps the face but answers with a page that is not JSON.
+    server.on("POST", "/attendance/register-face", [this](const RecordedRequest &) {
+        server.on("GET", "/attendance/today",
+                  FakeResponse::ok(QJsonObject{{"attendance", QJsonValue()},
+                                               {"shift", QJsonObject{{"start_time", "08:00:00"}}},
+                                               {"face_photo", "uploads/faces/3.jpg"}}));
+        return FakeResponse::html(502);
+    });
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    s->startRegistration();
+    QTRY_COMPARE(errors().value(0), QStringLiteral("Format respon salah (bukan JSON). Status: 502."));
+    QVERIFY(s->isRegisteringFace());
+    QVERIFY(!s->selfiePath().isEmpty()); // the refused photo stays on show
+    QVERIFY(!s->holdsClockSelfie());
+    QCOMPARE(s->actionArea(), QStringLiteral("register"));
+
+    // A reload finds the face registered: the refused photo goes, the action button comes.
+    s->refresh();
+    QTRY_VERIFY(s->faceRegistered());
+    QVERIFY(s->selfiePath().isEmpty());
+    QCOMPARE(s->actionLabel(), QStringLiteral("Clock In — Scan Wajah"));
+
+    // Clocking opens the camera for a selfie, not a registration.
+    devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    s->pressAction();
+    QTRY_VERIFY(s->isCameraActive());
+    QVERIFY(!s->isRegisteringFace());
+    QCOMPARE(s->cameraStatusLine(), QStringLiteral("📸 Posisikan Wajah Anda"));
+    QTRY_COMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    QCOMPARE(server.count("POST", "/attendance/register-face"), 1);
+    const RecordedRequest in = server.requests("POST", "/attendance/clock-in").first();
+    QVERIFY(in.part("selfie")->filename.startsWith(QStringLiteral("selfie-")));
+}
+
+void TestAttendanceScreen::noCamera()
+{
+    devices->camera.cameras = {};
+    auto s = open();
+    QTRY_VERIFY(!s->isLoading());
+    s->startRegistration();
+    QTRY_COMPARE(errors().size(), 1);
+    QVERIFY(errors().first().startsWith(QStringLiteral("Gagal membuka kamera: ")));
+    QVERIFY(!s->isCameraActive());
+
+    // Only a rear camera: it is used.
+    devices->camera.cameras = FileCameraScript::camerasFrom(QStringLiteral("rear"));
+    s->startRegistration();
+    QTRY_VERIFY(s->isCameraActive());
+}
+
+void TestAttendanceScreen::noFaceImageIsLeftBehind()
+{
+    QDir().mkpath(AttendanceHomeScreen::photoFolder());
+    QFile stale(AttendanceHomeScreen::photoFolder() + QStringLiteral("/still-99.jpg"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    auto s = open();
+    QVERIFY(photos().isEmpty()); // emptied when the page opens
+    QCOMPARE(QFile::permissions(AttendanceHomeScreen::photoFolder()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFileDevice::Permissions());
+    QTRY_VERIFY(!s->isLoading());
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9)};
+    s->startRegistration();
+    QTRY_VERIFY(devices->analyzer->calls >= 5);
+    for (const QString &path : devices->analyzer->analysed) {
+        QVERIFY2(!path.startsWith(QStringLiteral("missing:")), qPrintable(path));
+        QVERIFY2(!QFile::exists(path), qPrintable(path)); // each still goes once analysed
+    }
+    QVERIFY(photos().size() <= 1); // at most the still of a running tick
+
+    // A refused registration photo is held; closing the page removes it too.
+    server.on("POST", "/attendance/register-face", FakeResponse::fail(422, QStringLiteral("Wajah tidak jelas.")));
+    devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    QTRY_COMPARE(errors().value(0), QStringLiteral("Wajah tidak jelas."));
+    QCOMPARE(photos().size(), 1);
+    s->close();
+    QVERIFY(photos().isEmpty());
+}
+
+void TestAttendanceScreen::answersAfterClosingChangeNothing()
+{
+    (*store)->setString(QStringLiteral("face_photo"), QStringLiteral("uploads/faces/3.jpg"));
+    server.on("GET", "/attendance/today", FakeResponse::ok(QJsonObject{{"face_photo", ""}}).delayed(200));
+    auto s = open();
+    QSignalSpy changed(s.get(), &AttendanceHomeScreen::changed);
+    s->close();
+    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+    QVERIFY(served.wait(3000));
+    QTest::qWait(50);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(s->isLoading());
+    QCOMPARE(*(*store)->getString(QStringLiteral("face_photo")), QStringLiteral("uploads/faces/3.jpg"));
+    QCOMPARE(server.count("GET", "/attendance/branch-location"), 0);
+
+    // A page destroyed while its request runs: the answer finds nothing to change.
+    auto t = open();
+    t.reset();
+    QVERIFY(served.wait(3000));
+    QTest::qWait(50);
+}
+
+VELKO_TEST_MAIN(TestAttendanceScreen)
+#include "tst_attendancescreen.moc"

@@ -1,0 +1,120 @@
+// The demo employee registers a face and clocks in, in the real window: the file camera shows
+// the demo portraits (eyes open, then closed, then open), OpenCV analyses them, and the
+// position is replayed from an NMEA file inside the demo branch.
+#include "ApiClient.h"
+#include "AttendanceHomeScreen.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+class TestAttendanceFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void registerFaceThenClockIn();
+
+private:
+    QString statusLine(UiHarness &ui) const
+    {
+        QQuickItem *line = ui.find(QStringLiteral("cameraStatusLine"), 100);
+        return line ? line->property("text").toString() : QString();
+    }
+
+    FakeBusinessServer server;
+    QTemporaryDir dir;
+};
+
+void TestAttendanceFlowUi::initTestCase()
+{
+    QVERIFY(server.start());
+    server.loadDemoData();
+    // Qt Positioning hides the nmea plugin from test programs unless this is unset.
+    qunsetenv("QT_QTESTLIB_RUNNING");
+    const QString faces = QStringLiteral(VELKO_FIXTURES_DIR "/faces/");
+    QFile script(dir.filePath(QStringLiteral("camera.txt")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    QByteArray text = "cameras: front\n";
+    for (int i = 0; i < 8; ++i)
+        text += QFile::encodeName(faces) + "portrait-open.jpg\n";
+    text += QFile::encodeName(faces) + "portrait-eyes-closed.jpg\n";
+    text += QFile::encodeName(faces) + "portrait-open.jpg\n";
+    script.write(text);
+    script.close();
+    qputenv("VELKO_DEMO_CAMERA", QFile::encodeName(script.fileName()));
+    qputenv("VELKO_DEMO_POSITION", VELKO_FIXTURES_DIR "/demo-branch.nmea");
+    AttendanceHomeScreen::setPhotoFolder(dir.filePath(QStringLiteral("photos")));
+    timing().faceDetectTick = 150;
+    timing().attendanceClock = 100;
+}
+
+void TestAttendanceFlowUi::cleanupTestCase()
+{
+    Clock::setFixed(QDateTime());
+    qunsetenv("VELKO_DEMO_CAMERA");
+    qunsetenv("VELKO_DEMO_POSITION");
+}
+
+void TestAttendanceFlowUi::registerFaceThenClockIn()
+{
+    TestStore store;
+    const QDate today = QDate::currentDate();
+    Clock::setFixed(QDateTime(today, QTime(7, 0)));
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("pegawai@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("pegawai123"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
+    QVERIFY(ui.find(QStringLiteral("attendanceHomeView"), 3000));
+
+    // No face yet: the register card, inside the branch.
+    QVERIFY(ui.find(QStringLiteral("registerFaceButton"), 5000));
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Dalam Radius Cabang")); }, 5000));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Wajah Belum Terdaftar")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("attendance-register-face"));
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("registerFaceButton")));
+    QVERIFY(ui.find(QStringLiteral("cameraView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return statusLine(ui) == QStringLiteral("😉 Silakan Berkedip"); }, 5000));
+    ui.screenshot(QStringLiteral("attendance-camera-blink"));
+
+    // The blink ends in the registration; at 07:00 clocking in is not open yet.
+    QVERIFY(ui.find(QStringLiteral("lockedCard"), 15000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("attendanceLoading")); }, 5000));
+    QCOMPARE(server.count("POST", "/attendance/register-face"), 1);
+    const QStringList locked = visibleTexts(ui.window());
+    QVERIFY2(locked.contains(QStringLiteral("Absen Masuk Belum Dibuka")), qPrintable(locked.join(" | ")));
+    QVERIFY(locked.contains(QStringLiteral("Absen masuk dibuka pukul 07:30\n(30 menit sebelum shift 08:00).")));
+    uisteps::settle(1500); // the success message fades
+    ui.screenshot(QStringLiteral("attendance-locked"));
+
+    // At 08:20 the button comes within a tick; the blink takes the selfie and clocks in late.
+    Clock::setFixed(QDateTime(today, QTime(8, 20)));
+    QVERIFY(ui.find(QStringLiteral("clockActionButton"), 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockActionButton")));
+    QVERIFY(ui.find(QStringLiteral("cameraView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("POST", "/attendance/clock-in") == 1; }, 15000));
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Terlambat")); }, 5000));
+    const QStringList done = visibleTexts(ui.window());
+    QVERIFY(done.contains(QStringLiteral("08:20")));
+    QVERIFY(done.contains(QStringLiteral("Absen Pulang Belum Dibuka")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("attendance-clocked-in"));
+}
+
+VELKO_TEST_MAIN(TestAttendanceFlowUi)
+#include "tst_attendance_flow_ui.moc"

@@ -33,14 +33,14 @@ Rectangle {
         spacing: 12
         Text {
             text: bar.isError ? "\u26A0" : "\u2713"
-            color: "white"
+            color: Theme.onAccent
             font.pixelSize: 18
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
             id: label
             objectName: "snackBarText"
-            color: "white"
+            color: Theme.onAccent
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, bar.parent.width - 120)

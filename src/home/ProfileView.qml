@@ -28,7 +28,7 @@ Page {
     header: ModulePageHeader {
         title: "Profil Pengguna"
         backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

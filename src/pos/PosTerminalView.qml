@@ -15,7 +15,7 @@ Page {
     PosTerminalScreen {
         id: screen
         session: page.session
-        shiftId: page.shiftId
+        shiftId: page.shiftId // qmllint disable type
         mode: page.mode
     }
 
@@ -23,9 +23,9 @@ Page {
 
     header: ModulePageHeader {
         title: "Terminal Kasir"
-        subtitle: "Shift #" + screen.shiftId + " · Mode " + screen.modeName
+        subtitle: "Shift #" + screen.shiftId + " · Mode " + screen.modeName // qmllint disable type
         backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

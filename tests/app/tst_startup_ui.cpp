@@ -36,7 +36,7 @@ void TestStartupUi::storedOwnerLandsOnTheConsoleAndLogsOut()
     TestStore store;
     store->setString(SessionKeys::apiUrl, server.apiBase());
     store->setString(SessionKeys::token, QStringLiteral("t"));
-    store->setString(SessionKeys::user, QStringLiteral(R"({"name":"Bu Sari"})"));
+    store->setString(SessionKeys::user, QStringLiteral(R"({"username":"Bu Sari"})"));
     store->setString(SessionKeys::assignments, QStringLiteral(R"([{"role":"owner"}])"));
     store->setString(SessionKeys::printerWifiIp, QStringLiteral("192.168.1.50"));
     server.on("GET", QStringLiteral("/users/get-profile"), FakeResponse::hanging());

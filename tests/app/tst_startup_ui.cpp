@@ -47,7 +47,7 @@ void TestStartupUi::storedOwnerLandsOnTheConsoleAndLogsOut()
     QVERIFY(ui.find(QStringLiteral("startupSpinner"), 1000));
     ui.screenshot(QStringLiteral("startup-spinner"));
     QVERIFY(ui.find(QStringLiteral("ownerMainView"), 8000));
-    QVERIFY2(visibleTexts(ui.window()).contains(QStringLiteral("Halo, Bu Sari")),
+    QVERIFY2(visibleTexts(ui.window()).contains(QStringLiteral("Halo, Bu Sari \U0001F44B")),
              qPrintable(visibleTexts(ui.window()).join(u'|')));
     ui.screenshot(QStringLiteral("startup-owner"));
 

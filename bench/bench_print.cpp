@@ -20,7 +20,7 @@
 
 namespace {
 
-QByteArray logoPng()
+QByteArray logoPng(bool marked = false)
 {
     QImage img(384, 200, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -33,6 +33,8 @@ QByteArray logoPng()
     p.setBrush(QColor(0x80, 0x80, 0x80, 0x80));
     p.drawRect(QRectF(60, 60, 260, 80));
     p.end();
+    if (marked)
+        img.setPixel(0, 0, qRgba(0, 0, 0, 255));
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -85,8 +87,16 @@ int main(int argc, char *argv[])
 
     QString text;
     const double textUs = perCallMicros(rounds, [&] { text = receiptText(); });
+    // Two logos taken in turns: every call decodes its picture anew.
+    const QByteArray otherLogo = logoPng(true);
     QByteArray raster;
+    int turn = 0;
+    const double newLogoUs = perCallMicros(rounds, [&] {
+        raster = PrinterHelper::buildLogoBitmapBytes(++turn % 2 ? otherLogo : logo);
+    });
     const double rasterUs = perCallMicros(rounds, [&] { raster = PrinterHelper::buildLogoBitmapBytes(logo); });
+    // The picture's decoding alone, the floor of a logo not seen before.
+    const double decodeUs = perCallMicros(rounds, [&] { QImage img; img.loadFromData(logo); });
     QByteArray encoded;
     const double encodeUs = perCallMicros(rounds, [&] { encoded = PrinterHelper::encodeText(text); });
     QByteArray job;
@@ -98,7 +108,9 @@ int main(int argc, char *argv[])
     std::printf("bench_print: logo 384x200 (%lld bytes PNG), receipt %lld characters, %d rounds\n",
                 static_cast<long long>(logo.size()), static_cast<long long>(text.size()), rounds);
     std::printf("  build receipt text      %9.1f us\n", textUs);
-    std::printf("  logo to raster          %9.1f us  (%lld bytes)\n", rasterUs, static_cast<long long>(raster.size()));
+    std::printf("  logo to raster          %9.1f us  (%lld bytes; the logo of every receipt)\n", rasterUs,
+                static_cast<long long>(raster.size()));
+    std::printf("  a new logo to raster    %9.1f us  (of which PNG decoding %.1f us)\n", newLogoUs, decodeUs);
     std::printf("  encode text (CR LF)     %9.1f us  (%lld bytes)\n", encodeUs, static_cast<long long>(encoded.size()));
     std::printf("  whole job, built        %9.1f us  (%lld bytes, %d slices of 512)\n", jobUs,
                 static_cast<long long>(job.size()), slices);

@@ -33,7 +33,7 @@ Item {
         function onFinished() {
             const window = page.ApplicationWindow.window
             const props = startup.destination === Pages.Login ? {} : { session: startup.session }
-            content.setSource(window.pageView(startup.destination), window.pageProperties(startup.destination, props))
+            content.setSource(window.pageView(startup.destination), window.pageProperties(startup.destination, props)) // qmllint disable type
         }
     }
 }

@@ -92,6 +92,7 @@ ApplicationWindow {
         }
     }
 
-    SnackBar { id: snackBar }
-    ToastBanner { id: toast }
+    // In the overlay, above open sheets and dialogs (popups live there too).
+    SnackBar { id: snackBar; parent: Overlay.overlay }
+    ToastBanner { id: toast; parent: Overlay.overlay }
 }

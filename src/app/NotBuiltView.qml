@@ -15,7 +15,7 @@ Page {
     header: ModulePageHeader {
         title: page.pageTitle
         backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

@@ -28,7 +28,7 @@ Page {
     Component.onDestruction: screen.close()
 
     // 0 → 1 → 0, repeating while the page is open.
-    property real pulse: 0
+    property real pulse // 0 at first; a value source and an initial value do not mix
     SequentialAnimation on pulse {
         loops: Animation.Infinite
         running: true
@@ -42,7 +42,7 @@ Page {
         title: "Absensi Kehadiran"
         subtitle: "Scan Wajah & GPS"
         backTooltip: "Kembali ke Beranda"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
         ToolButton {
             objectName: "attendanceRefresh"
             anchors.right: parent.right
@@ -213,7 +213,7 @@ Page {
                                 Layout.fillWidth: true
                                 implicitHeight: 64
                                 radius: 12
-                                color: Qt.rgba(modelData.tone.r, modelData.tone.g, modelData.tone.b, 0.08)
+                                color: Theme.withAlpha(modelData.tone, 0.08)
                                 Column {
                                     anchors.centerIn: parent
                                     spacing: 2
@@ -240,7 +240,7 @@ Page {
             // Held selfie
             Item {
                 objectName: "selfiePreview"
-                visible: screen.selfieUrl.toString().length > 0
+                visible: screen.selfieUrl.toString().length > 0 // qmllint disable type
                 Layout.fillWidth: true
                 implicitHeight: 220
                 Rectangle {
@@ -432,10 +432,10 @@ Page {
             width: 220
             height: 280
             radius: 120
-            color: "transparent"
+            color: Theme.transparent
             border.width: 3
             border.color: screen.faceDetected ? Theme.faceOk
-                          : Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0.6 + 0.4 * page.pulse)
+                          : Theme.withAlpha(Theme.surface, 0.6 + 0.4 * page.pulse)
             Label {
                 objectName: "faceFrameText"
                 anchors.centerIn: parent

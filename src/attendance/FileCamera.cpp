@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
-QList<CameraInfo> FileCameraScript::camerasFrom(const QString &spec)
+QList<CameraInfo> FileCameraScript::camerasFrom(const QString &list)
 {
     QList<CameraInfo> out;
-    for (const QString &part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : list.split(u',', Qt::SkipEmptyParts)) {
         const QString p = part.trimmed();
         if (p == QLatin1String("front"))
             out.append({QStringLiteral("file-front"), QStringLiteral("Kamera depan (berkas)"), true});

@@ -14,7 +14,7 @@ struct FileCameraScript {
 
     // "cameras:" line, steps; none when the file cannot be read.
     static std::optional<FileCameraScript> fromFile(const QString &path);
-    static QList<CameraInfo> camerasFrom(const QString &spec);
+    static QList<CameraInfo> camerasFrom(const QString &list);
 };
 
 class FileCamera : public CameraDevice

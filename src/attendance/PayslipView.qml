@@ -19,7 +19,7 @@ Page {
         title: "Slip Gaji"
         subtitle: screen.periodLabel
         backTooltip: "Kembali ke Beranda"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

@@ -25,6 +25,7 @@ struct Timing {
     int printerSettle = 500;    // before a print job's socket is closed
     int printerConnect = 5000;
     int keychain = 3000;        // one keychain read, write or removal
+    int printerWrite = 10000;   // a printer that takes no bytes for this long has stopped reading
     int toast = 3000;
     int attendanceClock = 1000;  // the attendance page's live clock
     int attendancePulse = 1200;  // one way of the attendance page's pulse

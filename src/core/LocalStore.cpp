@@ -15,6 +15,7 @@
 
 namespace {
 LocalStore *g_instance = nullptr;
+bool g_defaultForbidden = false;
 std::unique_ptr<LocalStore> g_owned;
 
 // The file may hold the token: create it readable by its owner only, before SQLite opens it
@@ -81,11 +82,18 @@ QString LocalStore::defaultPath()
 
 LocalStore &LocalStore::instance()
 {
+    if (!g_instance && g_defaultForbidden)
+        qFatal("LocalStore::instance() reached for the user's own store: install a test store");
     if (!g_instance) {
         g_owned = std::make_unique<LocalStore>(defaultPath());
         g_instance = g_owned.get();
     }
     return *g_instance;
+}
+
+void LocalStore::forbidDefaultStore()
+{
+    g_defaultForbidden = true;
 }
 
 void LocalStore::setInstance(LocalStore *store)

@@ -23,6 +23,8 @@ public:
     // The process-wide store: the user's data folder unless a test installed its own.
     static LocalStore &instance();
     static void setInstance(LocalStore *store);
+    // From now on instance() aborts instead of opening the user's store (tests never touch it).
+    static void forbidDefaultStore();
     static QString defaultPath();
 
     bool isOpen() const;

@@ -66,14 +66,14 @@ Dialog {
             objectName: "passwordCancel"
             text: "Batal"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             onClicked: dialog.busy ? dialog.abandon() : dialog.close()
         }
         Button {
             objectName: "passwordSave"
             visible: !dialog.busy
             text: "Simpan"
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             Material.background: Theme.accent
             Material.foreground: Theme.surface
             onClicked: dialog.save(current.text, next.text, confirm.text)

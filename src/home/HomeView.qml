@@ -30,7 +30,7 @@ Page {
         title: "Terminal POS & Shift Kasir"
         subtitle: "Status Shift, POS & Ringkasan Hari Ini"
         backTooltip: "Kembali ke Beranda"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     footer: Rectangle {
@@ -115,8 +115,8 @@ Page {
                             implicitWidth: badgeText.implicitWidth + 16
                             implicitHeight: 24
                             radius: 6
-                            color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
-                            border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.4)
+                            color: Theme.withAlpha(tone, 0.12)
+                            border.color: Theme.withAlpha(tone, 0.4)
                             Label {
                                 id: badgeText
                                 anchors.centerIn: parent

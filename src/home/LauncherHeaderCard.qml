@@ -22,7 +22,7 @@ Item {
         glowRadius: 18
         spread: 0.05
         cornerRadius: 20 + glowRadius
-        color: Qt.rgba(1, 0x6D / 255, 0, 0.22)
+        color: Theme.withAlpha(Theme.accent, 0.22)
     }
 
     Rectangle {
@@ -31,23 +31,23 @@ Item {
         radius: 20
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#FF6D00" }
-            GradientStop { position: 1; color: "#FF8F00" }
+            GradientStop { position: 0; color: Theme.accent }
+            GradientStop { position: 1; color: Theme.accentWarm }
         }
         // Soft rings in the corner, cut to the card's rounded shape.
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: Rectangle { width: face.width; height: face.height; radius: face.radius }
+            maskSource: Rectangle { width: face.width; height: face.height; radius: face.radius } // qmllint disable unqualified
         }
         Rectangle {
             width: 220; height: 220; radius: 110
             x: parent.width - 150; y: -90
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: Theme.withAlpha(Theme.onAccent, 0.08)
         }
         Rectangle {
             width: 140; height: 140; radius: 70
             x: parent.width - 260; y: parent.height - 50
-            color: Qt.rgba(1, 1, 1, 0.06)
+            color: Theme.withAlpha(Theme.onAccent, 0.06)
         }
 
         RowLayout {
@@ -62,8 +62,8 @@ Item {
                 Layout.preferredWidth: 56
                 Layout.preferredHeight: 56
                 radius: 28
-                color: "white"
-                border.color: "white"
+                color: Theme.surface
+                border.color: Theme.surface
                 border.width: 2
                 Label {
                     objectName: "launcherInitial"
@@ -72,7 +72,7 @@ Item {
                     text: card.initial
                     font.pixelSize: 22
                     font.weight: Font.ExtraBold
-                    color: "#FF6D00"
+                    color: Theme.accent
                 }
                 Image {
                     id: photo
@@ -106,20 +106,20 @@ Item {
                     text: card.greetingLine
                     font.pixelSize: 19
                     font.weight: Font.Bold
-                    color: "white"
+                    color: Theme.onAccent
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
                 RowLayout {
                     spacing: 6
                     Layout.fillWidth: true
-                    AppIcon { name: "shop"; size: 15; strokeWidth: 2.2; color: Qt.rgba(1, 1, 1, 0.9) }
+                    AppIcon { name: "shop"; size: 15; strokeWidth: 2.2; color: Theme.withAlpha(Theme.onAccent, 0.9) }
                     Label {
                         objectName: "launcherBranch"
                         Layout.fillWidth: true
                         text: card.branchName
                         font.pixelSize: 13
-                        color: Qt.rgba(1, 1, 1, 0.92)
+                        color: Theme.withAlpha(Theme.onAccent, 0.92)
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -129,8 +129,8 @@ Item {
                     implicitWidth: roleText.implicitWidth + 20
                     implicitHeight: roleText.implicitHeight + 8
                     radius: height / 2
-                    color: Qt.rgba(1, 1, 1, 0.20)
-                    border.color: Qt.rgba(1, 1, 1, 0.35)
+                    color: Theme.withAlpha(Theme.onAccent, 0.20)
+                    border.color: Theme.withAlpha(Theme.onAccent, 0.35)
                     Label {
                         id: roleText
                         objectName: "launcherRole"
@@ -138,7 +138,7 @@ Item {
                         text: card.roleLabel
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
-                        color: "white"
+                        color: Theme.onAccent
                     }
                 }
             }

@@ -28,8 +28,8 @@ Item {
             width: 56
             height: 28
             radius: 14
-            color: entry.selected ? Qt.rgba(entry.tone.r, entry.tone.g, entry.tone.b, 0.12)
-                 : navMouse.containsMouse ? "#F3F4F6" : "transparent"
+            color: entry.selected ? Theme.withAlpha(entry.tone, 0.12)
+                 : navMouse.containsMouse ? Theme.mutedSurface : Theme.transparent
             AppIcon { anchors.centerIn: parent; name: entry.iconName; size: 20; color: entry.shade }
         }
         Label {

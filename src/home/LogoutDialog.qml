@@ -14,16 +14,16 @@ Dialog {
     padding: 24
     topPadding: 24
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    Overlay.modal: Rectangle { color: Qt.rgba(0.06, 0.09, 0.16, 0.45) }
-    background: Rectangle { radius: 20; color: "white" }
+    Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle { radius: 20; color: Theme.surface }
 
     contentItem: ColumnLayout {
         objectName: "logoutDialogContent"
         spacing: 14
         Rectangle {
             width: 52; height: 52; radius: 26
-            color: Qt.rgba(0xEF / 255, 0x44 / 255, 0x44 / 255, 0.10)
-            AppIcon { anchors.centerIn: parent; name: "power"; size: 26; color: "#EF4444" }
+            color: Theme.withAlpha(Theme.danger, 0.10)
+            AppIcon { anchors.centerIn: parent; name: "power"; size: 26; color: Theme.danger }
         }
         Label {
             text: "Keluar Aplikasi"
@@ -65,7 +65,7 @@ Dialog {
                 }
                 contentItem: Label {
                     text: confirmButton.text
-                    color: "white"
+                    color: Theme.onAccent
                     font.weight: Font.Bold
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -34,7 +34,7 @@ Item {
     ElevatedCard {
         id: card
         anchors.fill: parent
-        borderColor: mouse.containsMouse ? Qt.rgba(1, 0x6D / 255, 0, 0.35) : "#EEF1F5"
+        borderColor: mouse.containsMouse ? Theme.withAlpha(Theme.accent, 0.35) : Theme.cardBorder
         shadowSize: mouse.containsMouse ? 22 : 14
 
         // A large faint copy of the icon in the corner, cut to the card.
@@ -49,7 +49,7 @@ Item {
                 strokeWidth: 1.4
                 name: cell.iconName
                 // Opaque, so strokes that cross do not darken.
-                color: "#FFF3EA"
+                color: Theme.accentSoft
             }
         }
 
@@ -60,10 +60,10 @@ Item {
             height: 60
             radius: 18
             gradient: Gradient {
-                GradientStop { position: 0; color: "#FF8F00" }
-                GradientStop { position: 1; color: "#FF6D00" }
+                GradientStop { position: 0; color: Theme.accentWarm }
+                GradientStop { position: 1; color: Theme.accent }
             }
-            AppIcon { anchors.centerIn: parent; name: cell.iconName; size: 30; color: "white" }
+            AppIcon { anchors.centerIn: parent; name: cell.iconName; size: 30; color: Theme.onAccent }
         }
 
         Rectangle {
@@ -73,13 +73,13 @@ Item {
             width: 36
             height: 36
             radius: 18
-            color: mouse.containsMouse ? Theme.accent : "#F3F4F6"
+            color: mouse.containsMouse ? Theme.accent : Theme.mutedSurface
             Behavior on color { ColorAnimation { duration: 150 } }
             AppIcon {
                 anchors.centerIn: parent
                 name: "chevronRight"
                 size: 18
-                color: mouse.containsMouse ? "white" : Theme.subtleText
+                color: mouse.containsMouse ? Theme.onAccent : Theme.subtleText
             }
         }
 

@@ -12,11 +12,11 @@ ToolBar {
     property string backTooltip: "Kembali"
     signal back()
 
-    Material.background: "white"
+    Material.background: Theme.surface
     Material.elevation: 0
     implicitHeight: 68
     background: Rectangle {
-        color: "white"
+        color: Theme.surface
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
     }
 

@@ -23,7 +23,7 @@ ElevatedCard {
             width: 72
             height: 72
             radius: 36
-            color: Qt.rgba(1, 0x6D / 255, 0, 0.10)
+            color: Theme.withAlpha(Theme.accent, 0.10)
             AppIcon { anchors.centerIn: parent; name: notice.iconName; size: 34; color: Theme.accent }
         }
         Label {

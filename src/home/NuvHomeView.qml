@@ -22,7 +22,7 @@ Page {
     header: ToolBar {
         implicitHeight: 68
         background: Rectangle {
-            color: "white"
+            color: Theme.surface
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
         }
         RowLayout {
@@ -37,7 +37,8 @@ Page {
                     id: barLogo
                     anchors.fill: parent
                     source: "qrc:/assets/images/logo.png"
-                    sourceSize: Qt.size(56, 56)
+                    sourceSize.width: 56
+                    sourceSize.height: 56
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                 }
@@ -52,12 +53,12 @@ Page {
             Rectangle {
                 id: badge
                 objectName: "serverBadge"
-                readonly property color tone: screen.isCloudMode ? "#3B82F6" : "#10B981"
+                readonly property color tone: screen.isCloudMode ? Theme.cloudTone : Theme.localTone
                 Layout.preferredHeight: 32
                 Layout.preferredWidth: badgeRow.implicitWidth + 24
                 radius: 16
-                color: Qt.rgba(tone.r, tone.g, tone.b, 0.10)
-                border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.30)
+                color: Theme.withAlpha(tone, 0.10)
+                border.color: Theme.withAlpha(tone, 0.30)
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent
@@ -83,7 +84,7 @@ Page {
 
     footer: Rectangle {
         implicitHeight: 68
-        color: "white"
+        color: Theme.surface
         Rectangle { width: parent.width; height: 1; color: Theme.divider }
         RowLayout {
             anchors.fill: parent
@@ -99,7 +100,7 @@ Page {
                 objectName: "navExit"
                 label: "Exit"
                 iconName: "power"
-                tone: "#EF4444"
+                tone: Theme.danger
                 alwaysTinted: true
                 onActivated: logoutDialog.open()
             }
@@ -165,16 +166,17 @@ Page {
                 Repeater {
                     model: screen.cards
                     delegate: ModuleCardView {
+                        id: moduleCard
                         required property var modelData
                         required property int index
-                        objectName: "moduleCard_" + modelData.key
-                        width: grid.cellWidth
-                        height: grid.cellHeight
-                        title: modelData.title
-                        subtitle: modelData.subtitle
-                        iconName: modelData.icon
-                        entranceIndex: index
-                        onTapped: screen.openModule(modelData.key)
+                        objectName: "moduleCard_" + moduleCard.modelData.key
+                        width: grid.cellWidth // qmllint disable unqualified
+                        height: grid.cellHeight // qmllint disable unqualified
+                        title: moduleCard.modelData.title
+                        subtitle: moduleCard.modelData.subtitle
+                        iconName: moduleCard.modelData.icon
+                        entranceIndex: moduleCard.index
+                        onTapped: screen.openModule(moduleCard.modelData.key) // qmllint disable unqualified
                     }
                 }
             }
@@ -186,7 +188,7 @@ Page {
         width: Math.min(400, page.width - 48)
         onConfirmed: {
             screen.logout()
-            page.ApplicationWindow.window.replaceAll(Pages.Login)
+            page.ApplicationWindow.window.replaceAll(Pages.Login) // qmllint disable type
         }
     }
 }

@@ -28,7 +28,7 @@ Page {
     header: ModulePageHeader {
         title: "Profil Pengguna"
         backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}
@@ -100,7 +100,7 @@ Page {
                                 anchors.fill: parent
                                 radius: 36
                                 visible: screen.isUploading
-                                color: Qt.rgba(0, 0, 0, 0.45)
+                                color: Theme.withAlpha(Theme.cameraVeil, 0.45)
                                 BusyIndicator {
                                     objectName: "avatarUploading"
                                     anchors.centerIn: parent
@@ -145,7 +145,7 @@ Page {
                             implicitWidth: roleText.implicitWidth + 20
                             implicitHeight: 24
                             radius: 12
-                            color: Qt.rgba(1, 1, 1, 0.22)
+                            color: Theme.withAlpha(Theme.onAccent, 0.22)
                             Label {
                                 id: roleText
                                 anchors.centerIn: parent

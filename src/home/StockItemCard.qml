@@ -27,7 +27,7 @@ ElevatedCard {
                 width: 44
                 height: 44
                 radius: 22
-                color: Qt.rgba(card.tone.r, card.tone.g, card.tone.b, 0.12)
+                color: Theme.withAlpha(card.tone, 0.12)
                 AppIcon { anchors.centerIn: parent; name: "inventory"; size: 22; color: card.tone }
             }
             ColumnLayout {
@@ -74,7 +74,7 @@ ElevatedCard {
                     width: statusText.implicitWidth + 14
                     height: 22
                     radius: 11
-                    color: Qt.rgba(card.tone.r, card.tone.g, card.tone.b, 0.12)
+                    color: Theme.withAlpha(card.tone, 0.12)
                     Label {
                         id: statusText
                         anchors.centerIn: parent

@@ -30,7 +30,7 @@ Page {
         height: visible ? implicitHeight : 0
         title: "Terminal POS & Shift Kasir"
         subtitle: "Monitoring Stok Barang"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     ColumnLayout {
@@ -100,7 +100,7 @@ Page {
                 objectName: "stockEmpty"
                 anchors.centerIn: parent
                 spacing: 10
-                visible: !screen.isLoading && screen.stocks.count === 0
+                visible: !screen.isLoading && screen.stocks.count === 0 // qmllint disable type
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inventory"; size: 48 }
                 Label { text: "Tidak ada barang ditemukan."; color: Theme.subtleText; font.pixelSize: 14 }
             }
@@ -109,7 +109,7 @@ Page {
                 id: list
                 objectName: "stockList"
                 anchors.fill: parent
-                visible: !screen.isLoading && screen.stocks.count > 0
+                visible: !screen.isLoading && screen.stocks.count > 0 // qmllint disable type
                 model: screen.stocks
                 spacing: 10
                 clip: true

@@ -18,7 +18,7 @@ Page {
         title: "Kas Bon & Piutang"
         subtitle: "Catatan Piutang Pelanggan"
         backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

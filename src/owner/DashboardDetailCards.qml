@@ -45,13 +45,13 @@ ColumnLayout {
                             Rectangle {
                                 readonly property color tone: modelData.up ? Theme.rising : Theme.falling
                                 implicitWidth: badgeRow.implicitWidth + 10; implicitHeight: 22; radius: 11
-                                color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
+                                color: Theme.withAlpha(tone, 0.12)
                                 Row {
                                     id: badgeRow
                                     anchors.centerIn: parent
                                     spacing: 2
-                                    AppIcon { anchors.verticalCenter: parent.verticalCenter; name: modelData.up ? "arrowUp" : "arrowDown"; size: 12; color: parent.parent.tone }
-                                    Label { anchors.verticalCenter: parent.verticalCenter; text: modelData.badge; font.pixelSize: 11; font.weight: Font.Bold; color: parent.parent.tone }
+                                    AppIcon { anchors.verticalCenter: parent.verticalCenter; name: modelData.up ? "arrowUp" : "arrowDown"; size: 12; color: parent.parent.tone } // qmllint disable type
+                                    Label { anchors.verticalCenter: parent.verticalCenter; text: modelData.badge; font.pixelSize: 11; font.weight: Font.Bold; color: parent.parent.tone } // qmllint disable type
                                 }
                             }
                         }
@@ -84,7 +84,7 @@ ColumnLayout {
                         width: (chipRow.width - chipRow.spacing * 3) / 4
                         height: 64
                         radius: 12
-                        color: Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.10)
+                        color: Theme.withAlpha(modelData.color, 0.10)
                         Column {
                             anchors.centerIn: parent
                             Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.count; font.pixelSize: 20; font.weight: Font.ExtraBold; color: modelData.color }
@@ -127,8 +127,8 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: 76
         radius: 16
-        color: Qt.rgba(Theme.info.r, Theme.info.g, Theme.info.b, 0.08)
-        border.color: Qt.rgba(Theme.info.r, Theme.info.g, Theme.info.b, 0.3)
+        color: Theme.withAlpha(Theme.info, 0.08)
+        border.color: Theme.withAlpha(Theme.info, 0.3)
         RowLayout {
             anchors.fill: parent
             anchors.margins: 16
@@ -273,7 +273,7 @@ ColumnLayout {
                 spacing: 12
                 Rectangle {
                     width: 40; height: 40; radius: 20
-                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.10)
+                    color: Theme.withAlpha(Theme.accent, 0.10)
                     AppIcon { anchors.centerIn: parent; name: "arrowUp"; size: 18; color: Theme.accent }
                 }
                 ColumnLayout {
@@ -283,7 +283,7 @@ ColumnLayout {
                         Label { text: modelData.invoice; font.weight: Font.Bold; color: Theme.text }
                         Rectangle {
                             implicitWidth: method.implicitWidth + 12; implicitHeight: 18; radius: 9
-                            color: Qt.rgba(modelData.methodColor.r, modelData.methodColor.g, modelData.methodColor.b, 0.12)
+                            color: Theme.withAlpha(modelData.methodColor, 0.12)
                             Label { id: method; anchors.centerIn: parent; text: modelData.method; color: modelData.methodColor; font.pixelSize: 10; font.weight: Font.Bold }
                         }
                     }

@@ -38,7 +38,7 @@ Rectangle {
                     implicitWidth: chipRow.implicitWidth + 16
                     implicitHeight: 26
                     radius: 13
-                    color: Qt.rgba(tone.r, tone.g, tone.b, 0.30)
+                    color: Theme.withAlpha(tone, 0.30)
                     Row {
                         id: chipRow
                         anchors.centerIn: parent
@@ -57,7 +57,7 @@ Rectangle {
                     implicitWidth: txRow.implicitWidth + 20
                     implicitHeight: 30
                     radius: 15
-                    color: Qt.rgba(1, 1, 1, 0.2)
+                    color: Theme.withAlpha(Theme.onAccent, 0.2)
                     Row {
                         id: txRow
                         anchors.centerIn: parent
@@ -69,7 +69,7 @@ Rectangle {
                 Label { Layout.alignment: Qt.AlignRight; visible: card.cards.showAverage; text: card.cards.average; color: Theme.surface; font.pixelSize: 12 }
             }
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(1, 1, 1, 0.3) }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.withAlpha(Theme.onAccent, 0.3) }
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
@@ -79,7 +79,7 @@ Rectangle {
                 Caption { text: "OMZET BULAN INI" }
                 Figure { text: card.cards.totalSales }
             }
-            Rectangle { width: 1; Layout.fillHeight: true; color: Qt.rgba(1, 1, 1, 0.3) }
+            Rectangle { width: 1; Layout.fillHeight: true; color: Theme.withAlpha(Theme.onAccent, 0.3) }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -87,7 +87,7 @@ Rectangle {
                 Figure { text: card.cards.totalPurchases; color: Theme.lightRed }
                 Label { visible: card.cards.showOps; text: card.cards.ops; color: Theme.surface; font.pixelSize: 11; elide: Text.ElideRight; Layout.fillWidth: true }
             }
-            Rectangle { width: 1; Layout.fillHeight: true; color: Qt.rgba(1, 1, 1, 0.3) }
+            Rectangle { width: 1; Layout.fillHeight: true; color: Theme.withAlpha(Theme.onAccent, 0.3) }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

@@ -2,6 +2,8 @@ import QtQuick
 import Velko
 import QtQuick.Controls
 import QtCharts
+// qmllint disable
+// Debian's QtCharts qmltypes do not resolve ValueAxis for qmllint 6.4: this file is not linted.
 
 // A curved area chart of one value per day: the feed interpolates the curve, paints the
 // gradient, grows the points and finds the day under the pointer; labels are placed here.
@@ -30,8 +32,8 @@ Item {
 
     OwnerChartFeed {
         id: feed
-        fillTop: Qt.rgba(root.lineColor.r, root.lineColor.g, root.lineColor.b, root.gradientFill ? 0.25 : root.fillOpacity)
-        fillBottom: Qt.rgba(root.lineColor.r, root.lineColor.g, root.lineColor.b, root.gradientFill ? 0 : root.fillOpacity)
+        fillTop: Theme.withAlpha(root.lineColor, root.gradientFill ? 0.25 : root.fillOpacity)
+        fillBottom: Theme.withAlpha(root.lineColor, root.gradientFill ? 0 : root.fillOpacity)
     }
 
     ChartView {
@@ -41,8 +43,8 @@ Item {
         anchors.bottomMargin: 20
         antialiasing: true
         legend.visible: false
-        backgroundColor: "transparent"
-        plotAreaColor: "transparent"
+        backgroundColor: Theme.transparent
+        plotAreaColor: Theme.transparent
         backgroundRoundness: 0
         margins { left: 0; right: 8; top: 8; bottom: 0 }
         animationOptions: ChartView.NoAnimation

@@ -57,7 +57,7 @@ Item {
                 implicitHeight: 52
                 radius: 12
                 color: Theme.surface
-                border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+                border.color: Theme.withAlpha(Theme.accent, 0.25)
                 ComboBox {
                     id: branchBox
                     objectName: "dashboardBranch"
@@ -112,7 +112,7 @@ Item {
     }
 
     function showAllProducts() {
-        view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Semua Penjualan Produk" })
+        view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Semua Penjualan Produk" }) // qmllint disable type
     }
 
     Popup {

@@ -18,7 +18,7 @@ ElevatedCard {
         spacing: 14
         Rectangle {
             width: 48; height: 48; radius: 14
-            color: Qt.rgba(card.tone.r, card.tone.g, card.tone.b, 0.12)
+            color: Theme.withAlpha(card.tone, 0.12)
             AppIcon { anchors.centerIn: parent; name: card.entry.icon || "info"; size: 24; color: card.tone }
         }
         ColumnLayout {

@@ -25,7 +25,7 @@ Flickable {
         const win = view.ApplicationWindow.window
         const values = { session: tab.session, apiBase: tab.apiBase, branches: tab.branches, branchId: tab.branchId }
         if (key === "profitRatio")
-            profitDialog.createObject(win.contentItem, values).open()
+            profitDialog.createObject(win.contentItem, values).open() // qmllint disable type
         else
             win.pushPage(Pages.OwnerPending, { title: key === "salesTrend" ? "Grafik Tren Penjualan" : "Kinerja Antar Cabang" })
     }
@@ -84,7 +84,7 @@ Flickable {
                             Layout.fillWidth: true
                             implicitHeight: 10
                             radius: 6
-                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.10)
+                            color: Theme.withAlpha(Theme.accent, 0.10)
                             Rectangle { width: parent.width * modelData.fill; height: parent.height; radius: 6; color: modelData.color }
                         }
                     }

@@ -134,7 +134,7 @@ Flickable {
                         Layout.preferredHeight: 120
                         legend.visible: false
                         antialiasing: true
-                        backgroundColor: "transparent"
+                        backgroundColor: Theme.transparent
                         margins { left: 0; right: 0; top: 0; bottom: 0 }
                         PieSeries {
                             id: donut

@@ -20,7 +20,7 @@ Page {
     function openTile(key, title) {
         const win = page.ApplicationWindow.window
         if (key === "monitor")
-            win.pushPage(Pages.OwnerMonitor, { session: page.session })
+            win.pushPage(Pages.OwnerMonitor, { session: page.session }) // qmllint disable type
         else
             win.pushPage(Pages.OwnerPending, { title: title })
     }
@@ -45,7 +45,8 @@ Page {
                     id: barLogo
                     anchors.fill: parent
                     source: "qrc:/assets/images/logo.png"
-                    sourceSize: Qt.size(56, 56)
+                    sourceSize.width: 56
+                    sourceSize.height: 56
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                 }
@@ -64,8 +65,8 @@ Page {
                 Layout.preferredHeight: 32
                 Layout.preferredWidth: badgeRow.implicitWidth + 24
                 radius: 16
-                color: Qt.rgba(tone.r, tone.g, tone.b, 0.10)
-                border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.30)
+                color: Theme.withAlpha(tone, 0.10)
+                border.color: Theme.withAlpha(tone, 0.30)
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent
@@ -135,7 +136,7 @@ Page {
                     objectName: "ownerAvatar"
                     x: 0; y: 0; width: 120; height: parent.height
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: page.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Profil" })
+                    onClicked: page.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Profil" }) // qmllint disable type
                 }
             }
 
@@ -196,7 +197,7 @@ Page {
                 onClicked: {
                     exitDialog.close()
                     screen.handleLogout()
-                    page.ApplicationWindow.window.replaceAll(Pages.Startup)
+                    page.ApplicationWindow.window.replaceAll(Pages.Startup) // qmllint disable type
                 }
             }
         }

@@ -38,7 +38,7 @@ Page {
                     ToolTip.visible: hovered
                     ToolTip.text: "Kembali ke Beranda"
                     ToolTip.delay: 500
-                    onClicked: page.ApplicationWindow.window.popPage()
+                    onClicked: page.ApplicationWindow.window.popPage() // qmllint disable type
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
                 }
                 Label {

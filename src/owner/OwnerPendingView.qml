@@ -13,7 +13,7 @@ Page {
     header: ModulePageHeader {
         title: page.title
         subtitle: "Belum tersedia"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

@@ -19,7 +19,7 @@ Page {
     PosTerminalScreen {
         id: terminal
         session: page.session
-        shiftId: page.shiftId
+        shiftId: page.shiftId // qmllint disable type
         mode: page.mode
         onCustomizationRequested: customizationSheet.open()
         onEmployeePickerRequested: employeePicker.open()
@@ -67,7 +67,7 @@ Page {
             spacing: 6
             ToolButton {
                 objectName: "pageBack"
-                onClicked: ApplicationWindow.window.popPage()
+                onClicked: ApplicationWindow.window.popPage() // qmllint disable type
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
             }
             Label {

@@ -6,8 +6,8 @@ import QtQuick.Shapes
 Item {
     id: icon
     property string name: "printer"
-    property color color: "#6B7280"
-    property color innerColor: "white"
+    property color color: Theme.subtleText
+    property color innerColor: Theme.onAccent
     property real size: 24
     implicitWidth: size
     implicitHeight: size
@@ -44,12 +44,12 @@ Item {
 
         ShapePath {
             fillColor: icon.color
-            strokeColor: "transparent"
+            strokeColor: Theme.transparent
             strokeWidth: 0
             PathSvg { path: icon.fills[icon.name] || "" }
         }
         ShapePath {
-            fillColor: "transparent"
+            fillColor: Theme.transparent
             strokeColor: icon.color
             strokeWidth: 2
             capStyle: ShapePath.RoundCap
@@ -57,7 +57,7 @@ Item {
             PathSvg { path: icon.strokes[icon.name] || "" }
         }
         ShapePath {
-            fillColor: "transparent"
+            fillColor: Theme.transparent
             strokeColor: icon.innerColor
             strokeWidth: 2.2
             capStyle: ShapePath.RoundCap

@@ -46,7 +46,7 @@ Popup {
         Rectangle {
             anchors.fill: parent
             radius: 20
-            color: "white"
+            color: Theme.surface
         }
         // square bottom corners
         Rectangle {
@@ -54,7 +54,7 @@ Popup {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 20
-            color: "white"
+            color: Theme.surface
         }
     }
 
@@ -67,7 +67,7 @@ Popup {
             width: 40
             height: 4
             radius: 2
-            color: "#D1D5DB"
+            color: Theme.border
         }
         Label {
             objectName: "printSheetTitle"
@@ -84,7 +84,7 @@ Popup {
             Layout.fillWidth: true
             Layout.topMargin: 12
             height: 1
-            color: "#E5E7EB"
+            color: Theme.divider
         }
 
         // The body of the step; one page shown at a time.
@@ -105,7 +105,7 @@ Popup {
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Memindai perangkat Bluetooth & Wi-Fi terdekat..."
-                    color: "#6B7280"
+                    color: Theme.subtleText
                 }
                 Item { Layout.fillHeight: true }
             }
@@ -141,19 +141,20 @@ Popup {
                         Layout.rightMargin: 20
                         Layout.topMargin: 6
                         spacing: 10
-                        Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 1; color: "#E5E7EB" }
+                        Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 1; color: Theme.divider }
                         Label {
                             text: "PRINTER BLUETOOTH TERPAUT"
                             font.pixelSize: 11
                             font.weight: Font.Bold
                             font.letterSpacing: 0.8
-                            color: "#9CA3AF"
+                            color: Theme.hintText
                         }
-                        Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 1; color: "#E5E7EB" }
+                        Rectangle { Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 1; color: Theme.divider }
                     }
                     Repeater {
                         model: sheet.pairedPrinters
                         delegate: PrinterOptionCard {
+                            id: pairedCard
                             required property string name
                             required property string address
                             required selected
@@ -166,7 +167,7 @@ Popup {
                             subtitleSmall: true
                             iconName: "bluetooth"
                             showMark: true
-                            onTapped: sheet.tapBluetoothPrinter(index)
+                            onTapped: sheet.tapBluetoothPrinter(pairedCard.index) // qmllint disable unqualified
                         }
                     }
                     Rectangle {
@@ -177,19 +178,19 @@ Popup {
                         Layout.rightMargin: 20
                         implicitHeight: emptyRow.implicitHeight + 24
                         radius: 12
-                        color: "#F3F4F6"
+                        color: Theme.mutedSurface
                         RowLayout {
                             id: emptyRow
                             anchors.fill: parent
                             anchors.margins: 12
                             spacing: 12
-                            PrintIcon { name: "bluetoothOff"; color: "#9CA3AF"; size: 24 }
+                            PrintIcon { name: "bluetoothOff"; color: Theme.hintText; size: 24 }
                             Label {
                                 Layout.fillWidth: true
                                 text: "Tidak ada printer Bluetooth terpaut. Pastikan Bluetooth aktif dan printer sudah dipasangkan (paired) di pengaturan HP Anda."
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 12
-                                color: "#6B7280"
+                                color: Theme.subtleText
                             }
                         }
                     }
@@ -248,7 +249,7 @@ Popup {
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Silakan ambil struk pada printer Anda."
-                    color: "#6B7280"
+                    color: Theme.subtleText
                 }
                 Item { Layout.fillHeight: true }
             }
@@ -286,7 +287,7 @@ Popup {
                         wrapMode: Text.Wrap
                         text: sheet.errorMessage
                         font.pixelSize: 13
-                        color: "#4B5563"
+                        color: Theme.secondaryText
                     }
                 }
             }
@@ -333,7 +334,7 @@ Popup {
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 4
-                    color: "transparent"
+                    color: Theme.transparent
                     border.width: 1
                     border.color: Theme.accent
                 }

@@ -49,12 +49,25 @@ QByteArray PrinterHelper::encodeText(const QString &text)
     return encodeLatin1Safe(t);
 }
 
-QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
+namespace {
+
+// Whether a pixel prints: its luminance (0.299 R + 0.587 G + 0.114 B, rounded) below 128. Exact
+// in integers except where the sum lies on the half, where the double sum decides as it
+// always has.
+inline bool isDark(int r, int g, int b)
 {
-    QImage decoded;
-    if (imageFileBytes.isEmpty() || !decoded.loadFromData(imageFileBytes))
+    const int sum = 299 * r + 587 * g + 114 * b;
+    if (sum != 127500)
+        return sum < 127500;
+    return std::lround(0.299 * r + 0.587 * g + 0.114 * b) < 128;
+}
+
+QByteArray rasterOf(const QByteArray &imageFileBytes)
+{
+    QImage img;
+    if (imageFileBytes.isEmpty() || !img.loadFromData(imageFileBytes))
         return {};
-    const QImage img = decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    img.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (img.isNull() || img.width() <= 0 || img.height() <= 0)
         return {};
 
@@ -64,35 +77,47 @@ QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
     if (rowBytes > 0xFFFF || height > 0xFFFF)
         return {};
 
-    QByteArray out;
-    out.reserve(8 + qsizetype(rowBytes) * height);
-    out.append("\x1D\x76\x30\x00", 4);
-    out.append(char(rowBytes & 0xFF));
-    out.append(char((rowBytes >> 8) & 0xFF));
-    out.append(char(height & 0xFF));
-    out.append(char((height >> 8) & 0xFF));
+    QByteArray out(8 + qsizetype(rowBytes) * height, Qt::Uninitialized);
+    uchar *dst = reinterpret_cast<uchar *>(out.data());
+    const uchar header[8] = {0x1D, 0x76, 0x30, 0x00, uchar(rowBytes & 0xFF), uchar(rowBytes >> 8),
+                             uchar(height & 0xFF), uchar(height >> 8)};
+    std::memcpy(dst, header, sizeof header);
+    dst += sizeof header;
 
     for (int y = 0; y < height; ++y) {
-        const uchar *row = img.constScanLine(y);
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
         for (int bx = 0; bx < rowBytes; ++bx) {
+            const QRgb *px = row + bx * 8;
+            const int count = std::min(8, width - bx * 8);
             uchar byte = 0;
-            for (int j = 0; j < 8; ++j) {
-                const int x = bx * 8 + j;
-                if (x >= width)
-                    break;
-                const uchar *p = row + 4 * x;
+            for (int j = 0; j < count; ++j) {
                 // Premultiplied colour over white: c + (255 - alpha).
-                const int white = 255 - p[3];
-                const double lum = 0.299 * (p[0] + white) + 0.587 * (p[1] + white)
-                                 + 0.114 * (p[2] + white);
-                if (std::lround(lum) < 128)
+                const int white = 255 - qAlpha(px[j]);
+                if (isDark(qRed(px[j]) + white, qGreen(px[j]) + white, qBlue(px[j]) + white))
                     byte |= uchar(0x80 >> j);
             }
-            out.append(char(byte));
+            *dst++ = byte;
         }
     }
     return out;
 }
+
+} // namespace
+
+QByteArray PrinterHelper::buildLogoBitmapBytes(const QByteArray &imageFileBytes)
+{
+    // Every receipt carries the same logo, and decoding the picture is most of the work: the
+    // last raster is kept for the same bytes.
+    thread_local QByteArray lastInput;
+    thread_local QByteArray lastRaster;
+    if (!imageFileBytes.isEmpty() && imageFileBytes == lastInput)
+        return lastRaster;
+    QByteArray raster = rasterOf(imageFileBytes);
+    lastInput = imageFileBytes;
+    lastRaster = raster;
+    return raster;
+}
+
 
 // ---- the job ----
 

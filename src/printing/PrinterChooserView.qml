@@ -44,8 +44,8 @@ Item {
 
         background: Rectangle {
             radius: 16
-            color: "white"
-            border.color: "#E5E7EB"
+            color: Theme.surface
+            border.color: Theme.divider
         }
 
         contentItem: ColumnLayout {
@@ -66,7 +66,7 @@ Item {
                 ToolButton {
                     objectName: "printerChooserClose"
                     Accessible.name: "Tutup"
-                    contentItem: PrintIcon { name: "close"; color: "#6B7280"; size: 18 }
+                    contentItem: PrintIcon { name: "close"; color: Theme.subtleText; size: 18 }
                     onClicked: panel.close()
                 }
             }
@@ -90,7 +90,7 @@ Item {
                         font.pixelSize: 11
                         font.weight: Font.Bold
                         font.letterSpacing: 0.8
-                        color: "#9CA3AF"
+                        color: Theme.hintText
                     }
                     ItemDelegate {
                         objectName: "chooserWifiRow"
@@ -101,7 +101,7 @@ Item {
                             spacing: 12
                             PrintIcon {
                                 name: "wifi"
-                                color: chooser.wifiSelected ? Theme.accent : "#6B7280"
+                                color: chooser.wifiSelected ? Theme.accent : Theme.subtleText
                                 size: 22
                             }
                             Label {
@@ -113,7 +113,7 @@ Item {
                             }
                             PrintIcon {
                                 name: chooser.wifiSelected ? "check" : "circle"
-                                color: chooser.wifiSelected ? Theme.accent : "#D1D5DB"
+                                color: chooser.wifiSelected ? Theme.accent : Theme.border
                                 size: 22
                             }
                         }
@@ -126,19 +126,19 @@ Item {
                     Label {
                         visible: !chooser.hasWifi
                         text: "Belum ada printer Wi-Fi yang diatur."
-                        color: "#9CA3AF"
+                        color: Theme.hintText
                     }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                     Label {
                         text: "PRINTER BLUETOOTH TERPAUT"
                         font.pixelSize: 11
                         font.weight: Font.Bold
                         font.letterSpacing: 0.8
-                        color: "#9CA3AF"
+                        color: Theme.hintText
                     }
                     Label {
                         text: "Tidak ada printer bluetooth terpaut"
-                        color: "#9CA3AF"
+                        color: Theme.hintText
                     }
                 }
             }

@@ -12,20 +12,22 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 quint16 g_port = PrinterHelper::kDefaultPort;
 
 // Watches one job's socket: remembers the first error (and whether it struck before the job
-// began closing) and wakes the job on every change of state.
+// began closing) and wakes the job on every change of state and every byte the printer takes.
 class SocketWatch : public QObject
 {
     Q_OBJECT
 public:
-    explicit SocketWatch(QTcpSocket *socket) : m_socket(socket)
+    explicit SocketWatch(QAbstractSocket *socket) : m_socket(socket)
     {
         connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
             if (error.isEmpty()) {
@@ -36,21 +38,28 @@ public:
             emit changed();
         });
         connect(socket, &QAbstractSocket::stateChanged, this, [this] { emit changed(); });
-    }
-
-    // Wakes the job once `ms` have passed without a connection.
-    void startConnectDeadline(int ms)
-    {
-        if (ms <= 0)
-            return;
+        connect(socket, &QAbstractSocket::bytesWritten, this, [this] {
+            if (m_restartOnProgress && m_deadline.isActive())
+                m_deadline.start();
+            emit changed();
+        });
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] {
             timedOut = true;
             emit changed();
         });
-        m_deadline.start(ms);
     }
-    void stopConnectDeadline() { m_deadline.stop(); }
+
+    // Wakes the job with `timedOut` set once `ms` have passed; with `restartOnProgress`, once
+    // `ms` have passed without a byte written.
+    void startDeadline(int ms, bool restartOnProgress = false)
+    {
+        timedOut = false;
+        m_restartOnProgress = restartOnProgress;
+        if (ms > 0)
+            m_deadline.start(ms);
+    }
+    void stopDeadline() { m_deadline.stop(); }
 
     QString error;
     qint64 unsentAtError = 0;
@@ -62,9 +71,30 @@ signals:
     void changed();
 
 private:
-    QTcpSocket *m_socket;
+    QAbstractSocket *m_socket;
     QTimer m_deadline;
+    bool m_restartOnProgress = false;
 };
+
+// What a job says when the printer stopped taking bytes (paper out, cover open).
+PrintResult stalled()
+{
+    return PrintResult::raised(QStringLiteral(
+        "Printer berhenti menerima data, waktu kirim habis. Periksa kertas dan penutup printer."));
+}
+
+// Waits until the socket has handed every queued byte to the system or its connection ended.
+// False when the printer took nothing for timing().printerWrite.
+QCoro::Task<bool> drained(QAbstractSocket *socket)
+{
+    QPointer<QAbstractSocket> guard(socket);
+    SocketWatch watch(socket);
+    watch.startDeadline(timing().printerWrite, true);
+    while (guard && guard->bytesToWrite() > 0
+           && guard->state() == QAbstractSocket::ConnectedState && !watch.timedOut)
+        co_await qCoro(&watch, &SocketWatch::changed);
+    co_return !watch.timedOut;
+}
 
 QCoro::Task<> pause(int ms)
 {
@@ -155,7 +185,8 @@ void PrinterHelper::setPort(quint16 port)
 
 // ---- sending ----
 
-QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray bytes)
+QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray bytes,
+                                                  bool *timedOut)
 {
     QPointer<QIODevice> device(out);
     auto *socket = qobject_cast<QAbstractSocket *>(out);
@@ -167,8 +198,16 @@ QCoro::Task<bool> PrinterHelper::writeWifiChunked(QIODevice *out, QByteArray byt
         const QByteArray slice = bytes.mid(offset, kSliceSize);
         if (device->write(slice) != slice.size())
             co_return false;
-        if (socket)
+        if (socket) {
             socket->flush();
+            // Qt queues without bound: a printer that stopped reading would take the whole job
+            // into memory and hang the close.
+            if (!co_await drained(socket)) {
+                if (timedOut)
+                    *timedOut = true;
+                co_return false;
+            }
+        }
         co_await pause(timing().printerChunkPause);
     }
     co_return device && device->isOpen()
@@ -185,13 +224,13 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
 
     // A deadline on connecting: a printer that resets each connection right after accepting it
     // makes Qt connect again and again, silently and without end.
-    watch.startConnectDeadline(timing().printerConnect);
+    watch.startDeadline(timing().printerConnect);
     socket.connectToHost(host, g_port);
     while (watch.error.isEmpty() && !watch.timedOut
            && socket.state() != QAbstractSocket::ConnectedState
            && socket.state() != QAbstractSocket::UnconnectedState)
         co_await qCoro(&watch, &SocketWatch::changed);
-    watch.stopConnectDeadline();
+    watch.stopDeadline();
     if (watch.timedOut && socket.state() != QAbstractSocket::ConnectedState) {
         socket.abort();
         co_return PrintResult::raised(QStringLiteral("Printer tidak menjawab, waktu koneksi habis."));
@@ -216,10 +255,15 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
     for (const PrintJobPart &part : parts) {
         if (part.logo && logoBroken)
             continue;
-        const bool sent = part.sliced ? co_await writeWifiChunked(&socket, part.bytes)
+        bool timedOut = false;
+        const bool sent = part.sliced ? co_await writeWifiChunked(&socket, part.bytes, &timedOut)
                                       : sendCommand(socket, watch, part.bytes);
         if (sent)
             continue;
+        if (timedOut) {
+            socket.abort();
+            co_return stalled();
+        }
         if (!part.logo)
             co_return fail();
         // A logo that cannot be sent is left out; the text still goes.
@@ -232,9 +276,15 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
         co_return fail();
 
     watch.closing = true;
+    watch.startDeadline(timing().printerWrite, true);
     socket.disconnectFromHost();
-    while (socket.state() != QAbstractSocket::UnconnectedState)
+    while (socket.state() != QAbstractSocket::UnconnectedState && !watch.timedOut)
         co_await qCoro(&watch, &SocketWatch::changed);
+    watch.stopDeadline();
+    if (socket.state() != QAbstractSocket::UnconnectedState) {
+        socket.abort();
+        co_return stalled();
+    }
     // A connection that broke while the last bytes were still queued did not print them.
     if (!watch.error.isEmpty() && (!watch.duringClose || watch.unsentAtError > 0))
         co_return PrintResult::failed(watch.error);

@@ -67,7 +67,8 @@ public:
     // logo, the text (CR LF line ends, Latin-1) in 512-byte slices, feed 5, full cut, a short
     // settle, close. A logo that cannot be decoded or sent is only logged; every other failure
     // is returned unchanged. Nothing is retried; connecting gives up after
-    // timing().printerConnect.
+    // timing().printerConnect, sending and closing once the printer took no bytes for
+    // timing().printerWrite (paper out, cover open).
     static QCoro::Task<PrintResult> printToWifi(QString address, QString text,
                                                 QByteArray logoBytes = {});
     // Always fails on this desktop build; nothing is sent anywhere.
@@ -88,8 +89,10 @@ public:
     // Every line end made CR LF (an existing CR LF is not doubled), then encoded.
     static QByteArray encodeText(const QString &text);
     // Writes `bytes` in 512-byte slices, flushing a socket and pausing after each slice (also
-    // after the last). False when a write fails or the connection breaks.
-    static QCoro::Task<bool> writeWifiChunked(QIODevice *out, QByteArray bytes);
+    // after the last). False when a write fails or the connection breaks, and when a socket's
+    // peer took no bytes for timing().printerWrite (then `timedOut` is set).
+    static QCoro::Task<bool> writeWifiChunked(QIODevice *out, QByteArray bytes,
+                                              bool *timedOut = nullptr);
     // GS v 0 raster of an encoded image file (first frame, own size); empty when it cannot be
     // decoded. Pixels are laid over white first, so transparent parts stay unprinted.
     static QByteArray buildLogoBitmapBytes(const QByteArray &imageFileBytes);

@@ -20,9 +20,9 @@ Rectangle {
     Layout.fillWidth: true
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: selected ? Qt.rgba(1, 0.427, 0, 0.06) : "white"
+    color: selected ? Theme.withAlpha(Theme.accent, 0.06) : Theme.surface
     border.width: selected ? 2 : 1
-    border.color: selected ? Theme.accent : "#D1D5DB"
+    border.color: selected ? Theme.accent : Theme.border
 
     MouseArea {
         anchors.fill: parent
@@ -39,7 +39,7 @@ Rectangle {
 
         PrintIcon {
             name: card.iconName
-            color: card.selected ? Theme.accent : "#9CA3AF"
+            color: card.selected ? Theme.accent : Theme.hintText
             size: 26
         }
         ColumnLayout {
@@ -59,20 +59,20 @@ Rectangle {
                 visible: text.length > 0
                 elide: Text.ElideRight
                 font.pixelSize: card.subtitleSmall ? 11 : 12
-                color: "#6B7280"
+                color: Theme.subtleText
             }
         }
         ToolButton {
             visible: card.showSettings
             objectName: card.objectName + "Settings"
             Accessible.name: "Atur IP Printer Wi-Fi"
-            contentItem: PrintIcon { name: "settings"; color: "#6B7280"; size: 20 }
+            contentItem: PrintIcon { name: "settings"; color: Theme.subtleText; size: 20 }
             onClicked: card.settingsTapped()
         }
         PrintIcon {
             visible: card.showMark
             name: card.selected ? "check" : "circle"
-            color: card.selected ? Theme.accent : "#D1D5DB"
+            color: card.selected ? Theme.accent : Theme.border
             size: 22
             Layout.rightMargin: 6
         }

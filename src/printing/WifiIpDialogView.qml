@@ -46,14 +46,14 @@ Dialog {
             objectName: "wifiIpCancel"
             text: "Batal"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
         Button {
             objectName: "wifiIpSave"
             text: "Simpan"
             flat: true
             Material.foreground: Theme.accent
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
         }
     }
 

@@ -14,20 +14,21 @@ Item {
         glowRadius: 18
         spread: 0.1
         cornerRadius: circle.radius + glowRadius
-        color: Qt.rgba(1, 0x6D / 255, 0, 0.16)
+        color: Theme.withAlpha(Theme.accent, 0.16)
     }
     Rectangle {
         id: circle
         anchors.fill: parent
         radius: width / 2
-        color: "white"
+        color: Theme.surface
         Image {
             id: logo
             objectName: "loginLogo"
             anchors.centerIn: parent
             width: 80
             height: 80
-            sourceSize: Qt.size(160, 160)
+            sourceSize.width: 160
+            sourceSize.height: 160
             fillMode: Image.PreserveAspectFit
             smooth: true
             mipmap: true

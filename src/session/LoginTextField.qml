@@ -15,16 +15,16 @@ TextField {
     bottomPadding: 14
     font.pixelSize: 14
     color: Theme.text
-    placeholderTextColor: "#9CA3AF"
+    placeholderTextColor: Theme.hintText
     selectByMouse: true
     Material.accent: Theme.accent
 
     background: Rectangle {
         implicitHeight: 48
         radius: 12
-        color: field.activeFocus ? "white" : "#F8FAFC"
+        color: field.activeFocus ? Theme.surface : Theme.pageBackground
         border.width: field.activeFocus ? 2 : 1
-        border.color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : "#E2E8F0"
+        border.color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : Theme.fieldBorder
         Behavior on border.color { ColorAnimation { duration: 120 } }
     }
 
@@ -33,6 +33,6 @@ TextField {
         anchors.verticalCenter: parent.verticalCenter
         size: 19
         name: field.iconName
-        color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : "#94A3B8"
+        color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : Theme.fieldIcon
     }
 }

@@ -185,7 +185,7 @@ Page {
                                     anchors.centerIn: parent
                                     size: 20
                                     name: screen.passwordHidden ? "eye" : "eyeOff"
-                                    color: "#94A3B8"
+                                    color: Theme.fieldIcon
                                 }
                             }
                         }
@@ -231,7 +231,7 @@ Page {
                                 anchors.centerIn: parent
                                 visible: !screen.loading
                                 text: loginButton.text
-                                color: "white"
+                                color: Theme.onAccent
                                 font.pixelSize: 15
                                 font.weight: Font.Bold
                             }
@@ -242,7 +242,7 @@ Page {
                                 height: 26
                                 running: screen.loading
                                 visible: screen.loading
-                                Material.accent: "white"
+                                Material.accent: Theme.onAccent
                             }
                         }
                         background: Rectangle {
@@ -260,7 +260,7 @@ Page {
                 Layout.topMargin: 20
                 text: "© Velko Nuv · Kasir, absensi dan penggajian dalam satu aplikasi"
                 font.pixelSize: 12
-                color: "#9CA3AF"
+                color: Theme.hintText
                 elide: Text.ElideRight
                 Layout.maximumWidth: column.width
             }

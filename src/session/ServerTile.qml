@@ -14,9 +14,9 @@ Rectangle {
     Layout.fillWidth: true
     Layout.preferredHeight: 52
     radius: 12
-    color: selected ? Theme.accent : tileMouse.containsMouse ? "#EEF2F6" : "#F3F4F6"
+    color: selected ? Theme.accent : tileMouse.containsMouse ? Theme.tileHover : Theme.mutedSurface
     border.width: selected ? 0 : 1
-    border.color: "#E5E7EB"
+    border.color: Theme.divider
     Behavior on color { ColorAnimation { duration: 150 } }
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
@@ -29,14 +29,14 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: tile.iconName
             size: 20
-            color: tile.selected ? "white" : "#6B7280"
+            color: tile.selected ? Theme.onAccent : Theme.subtleText
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: tile.label
             font.pixelSize: 14
             font.weight: tile.selected ? Font.Bold : Font.Medium
-            color: tile.selected ? "white" : "#6B7280"
+            color: tile.selected ? Theme.onAccent : Theme.subtleText
         }
     }
     MouseArea {

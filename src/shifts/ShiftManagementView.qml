@@ -26,7 +26,7 @@ Page {
         title: "Shift Kasir"
         subtitle: page.activeShift ? "Kelola Shift Aktif" : "Buka Shift Baru"
         backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage()
+        onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}

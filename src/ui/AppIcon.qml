@@ -98,7 +98,7 @@ Item {
         anchors.fill: parent
         ShapePath {
             scale: Qt.size(icon.size / 24, icon.size / 24)
-            fillColor: "transparent"
+            fillColor: Theme.transparent
             strokeColor: icon.color
             strokeWidth: icon.strokeWidth * icon.size / 24
             capStyle: ShapePath.RoundCap

@@ -14,16 +14,16 @@ Item {
     component Glow: Shape {
         id: glow
         property real diameter: 200
-        property color centre: "#FF6D00"
+        property color centre: Theme.accent
         width: diameter
         height: diameter
         ShapePath {
-            strokeColor: "transparent"
+            strokeColor: Theme.transparent
             fillGradient: RadialGradient {
                 centerX: glow.diameter / 2; centerY: glow.diameter / 2; centerRadius: glow.diameter / 2
                 focalX: centerX; focalY: centerY
                 GradientStop { position: 0; color: glow.centre }
-                GradientStop { position: 1; color: Qt.rgba(glow.centre.r, glow.centre.g, glow.centre.b, 0) }
+                GradientStop { position: 1; color: Theme.withAlpha(glow.centre, 0) }
             }
             PathAngleArc {
                 centerX: glow.diameter / 2; centerY: glow.diameter / 2
@@ -35,14 +35,14 @@ Item {
 
     Glow {
         diameter: 260
-        centre: Qt.rgba(1, 0x6D / 255, 0, 0.08)
+        centre: Theme.withAlpha(Theme.accent, 0.08)
         x: ornaments.width - width + 80
         y: -80
     }
 
     Glow {
         diameter: 220
-        centre: Qt.rgba(1, 0xB7 / 255, 0x4D / 255, 0.06)
+        centre: Theme.withAlpha(Theme.accentLight, 0.06)
         x: -60
         y: ornaments.height - height + 100
     }
@@ -69,13 +69,13 @@ Item {
                     model: ring.modelData.n
                     delegate: Rectangle {
                         required property int index
-                        readonly property real angle: 2 * Math.PI * index / ring.modelData.n
-                        width: ring.modelData.size
+                        readonly property real angle: 2 * Math.PI * index / ring.modelData.n // qmllint disable unqualified
+                        width: ring.modelData.size // qmllint disable unqualified
                         height: width
                         radius: width / 2
-                        color: "#FF6D00"
-                        x: dots.width / 2 + ring.modelData.r * Math.cos(angle) - width / 2
-                        y: dots.height / 2 + ring.modelData.r * Math.sin(angle) - height / 2
+                        color: Theme.accent
+                        x: dots.width / 2 + ring.modelData.r * Math.cos(angle) - width / 2 // qmllint disable unqualified
+                        y: dots.height / 2 + ring.modelData.r * Math.sin(angle) - height / 2 // qmllint disable unqualified
                     }
                 }
             }

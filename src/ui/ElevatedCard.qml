@@ -7,7 +7,7 @@ Item {
     id: card
     property real radius: Theme.cardRadius
     property color color: Theme.surface
-    property color borderColor: "#EEF1F5"
+    property color borderColor: Theme.cardBorder
     property real shadowSize: 14
     default property alias content: face.data
 
@@ -17,7 +17,7 @@ Item {
         glowRadius: card.shadowSize
         spread: 0.05
         cornerRadius: card.radius + glowRadius
-        color: Qt.rgba(1, 0x6D / 255, 0, 0.07)
+        color: Theme.withAlpha(Theme.accent, 0.07)
     }
 
     Rectangle {

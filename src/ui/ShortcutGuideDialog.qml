@@ -18,10 +18,10 @@ Popup {
 
     background: Rectangle {
         radius: 20
-        color: "white"
+        color: Theme.surface
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0.06, 0.09, 0.16, 0.45) }
+    Overlay.modal: Rectangle { color: Theme.scrim }
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
@@ -71,6 +71,7 @@ Popup {
                 Repeater {
                     model: DesktopKeyboardHelper.shortcutGuideRows()
                     delegate: RowLayout {
+                        id: guideRow
                         required property var modelData
                         Layout.fillWidth: true
                         spacing: 14
@@ -79,14 +80,14 @@ Popup {
                             Layout.preferredHeight: keyText.implicitHeight + 12
                             Layout.alignment: Qt.AlignTop
                             radius: 6
-                            color: "#182D52"
+                            color: Theme.keyCap
                             Text {
                                 id: keyText
                                 anchors.centerIn: parent
                                 width: parent.width - 12
                                 horizontalAlignment: Text.AlignHCenter
-                                text: modelData.keys
-                                color: "white"
+                                text: guideRow.modelData.keys
+                                color: Theme.onAccent
                                 font.family: "DejaVu Sans Mono"
                                 font.pixelSize: 12
                                 font.weight: Font.Bold
@@ -96,9 +97,9 @@ Popup {
                         Label {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignVCenter
-                            text: modelData.description
+                            text: guideRow.modelData.description
                             font.pixelSize: 13
-                            color: "#374151"
+                            color: Theme.strongText
                             wrapMode: Text.Wrap
                         }
                     }
@@ -119,7 +120,7 @@ Popup {
             onClicked: guide.close()
             contentItem: Label {
                 text: okButton.text
-                color: "white"
+                color: Theme.onAccent
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

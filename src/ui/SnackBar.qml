@@ -66,14 +66,14 @@ Rectangle {
             objectName: "snackBarIcon"
             visible: bar.icon !== ""
             name: bar.icon
-            color: "white"
+            color: Theme.onAccent
             size: 20
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
             id: label
             objectName: "snackBarText"
-            color: "white"
+            color: Theme.onAccent
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, bar.parent.width - 120)

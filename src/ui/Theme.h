@@ -28,6 +28,26 @@ class Theme : public QObject
     Q_PROPERTY(QColor placeholderIcon MEMBER m_placeholderIcon CONSTANT)
     Q_PROPERTY(QColor shimmer MEMBER m_shimmer CONSTANT)
     Q_PROPERTY(QColor plainSnack MEMBER m_plainSnack CONSTANT)
+    Q_PROPERTY(QColor accentWarm MEMBER m_accentWarm CONSTANT)   // the far end of accent gradients
+    Q_PROPERTY(QColor accentLight MEMBER m_accentLight CONSTANT) // the second background glow
+    Q_PROPERTY(QColor accentSoft MEMBER m_accentSoft CONSTANT)   // behind accent icons
+    Q_PROPERTY(QColor onAccent MEMBER m_onAccent CONSTANT)       // text and icons on colour
+    Q_PROPERTY(QColor strongText MEMBER m_strongText CONSTANT)
+    Q_PROPERTY(QColor secondaryText MEMBER m_secondaryText CONSTANT)
+    Q_PROPERTY(QColor hintText MEMBER m_hintText CONSTANT)       // placeholders, captions
+    Q_PROPERTY(QColor fieldIcon MEMBER m_fieldIcon CONSTANT)
+    Q_PROPERTY(QColor fieldBorder MEMBER m_fieldBorder CONSTANT)
+    Q_PROPERTY(QColor border MEMBER m_border CONSTANT)
+    Q_PROPERTY(QColor cardBorder MEMBER m_cardBorder CONSTANT)
+    Q_PROPERTY(QColor mutedSurface MEMBER m_mutedSurface CONSTANT)
+    Q_PROPERTY(QColor tileHover MEMBER m_tileHover CONSTANT)
+    Q_PROPERTY(QColor keyCap MEMBER m_keyCap CONSTANT)
+    Q_PROPERTY(QColor toastBackground MEMBER m_toastBackground CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER m_scrim CONSTANT)             // behind modal dialogs
+    Q_PROPERTY(QColor danger MEMBER m_danger CONSTANT)           // logout, destructive actions
+    Q_PROPERTY(QColor cloudTone MEMBER m_cloudTone CONSTANT)     // the cloud server's badge
+    Q_PROPERTY(QColor localTone MEMBER m_localTone CONSTANT)     // the local server's badge
+    Q_PROPERTY(QColor transparent MEMBER m_transparent CONSTANT)
     // attendance: presence, the face frame and the camera controls
     Q_PROPERTY(QColor present MEMBER m_present CONSTANT)
     Q_PROPERTY(QColor late MEMBER m_late CONSTANT)
@@ -59,6 +79,14 @@ class Theme : public QObject
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
 
+    // `colour` at the given opacity (0 to 1), for tints and glows.
+    Q_INVOKABLE static QColor withAlpha(const QColor &colour, qreal alpha)
+    {
+        QColor c = colour;
+        c.setAlphaF(float(alpha));
+        return c;
+    }
+
 private:
     QColor m_accent{0xFF, 0x6D, 0x00};
     QColor m_secondary{0xFF, 0x91, 0x00};
@@ -78,6 +106,26 @@ private:
     QColor m_placeholderIcon{0xBD, 0xBD, 0xBD}; // grey 400
     QColor m_shimmer{0xEE, 0xEE, 0xEE};         // grey 200
     QColor m_plainSnack{0x32, 0x32, 0x32};
+    QColor m_accentWarm{0xFF, 0x8F, 0x00};
+    QColor m_accentLight{0xFF, 0xB7, 0x4D};
+    QColor m_accentSoft{0xFF, 0xF3, 0xEA};
+    QColor m_onAccent{0xFF, 0xFF, 0xFF};
+    QColor m_strongText{0x37, 0x41, 0x51};
+    QColor m_secondaryText{0x4B, 0x55, 0x63};
+    QColor m_hintText{0x9C, 0xA3, 0xAF};
+    QColor m_fieldIcon{0x94, 0xA3, 0xB8};
+    QColor m_fieldBorder{0xE2, 0xE8, 0xF0};
+    QColor m_border{0xD1, 0xD5, 0xDB};
+    QColor m_cardBorder{0xEE, 0xF1, 0xF5};
+    QColor m_mutedSurface{0xF3, 0xF4, 0xF6};
+    QColor m_tileHover{0xEE, 0xF2, 0xF6};
+    QColor m_keyCap{0x18, 0x2D, 0x52};
+    QColor m_toastBackground{0x32, 0x32, 0x32};
+    QColor m_scrim{0x0F, 0x17, 0x29, 115}; // 0.06, 0.09, 0.16 at 45 %
+    QColor m_danger{0xEF, 0x44, 0x44};
+    QColor m_cloudTone{0x3B, 0x82, 0xF6};
+    QColor m_localTone{0x10, 0xB9, 0x81};
+    QColor m_transparent{Qt::transparent};
     QColor m_present{0x10, 0xB9, 0x81};
     QColor m_late{0xFF, 0x91, 0x00};
     QColor m_alert{0xDC, 0x26, 0x26};

@@ -15,7 +15,7 @@ Rectangle {
     visible: false
     z: 1001
     radius: 12
-    color: "#323232"
+    color: Theme.toastBackground
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.top: parent.top
     anchors.topMargin: 24
@@ -25,7 +25,7 @@ Rectangle {
         id: label
         objectName: "toastText"
         anchors.centerIn: parent
-        color: "white"
+        color: Theme.onAccent
         wrapMode: Text.Wrap
         width: Math.min(implicitWidth, toast.parent.width - 88)
     }

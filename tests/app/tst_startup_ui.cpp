@@ -36,7 +36,7 @@ void TestStartupUi::storedOwnerLandsOnTheConsoleAndLogsOut()
     TestStore store;
     store->setString(SessionKeys::apiUrl, server.apiBase());
     store->setString(SessionKeys::token, QStringLiteral("t"));
-    store->setString(SessionKeys::user, QStringLiteral(R"({"name":"Bu Sari"})"));
+    store->setString(SessionKeys::user, QStringLiteral(R"({"username":"Bu Sari"})"));
     store->setString(SessionKeys::assignments, QStringLiteral(R"([{"role":"owner"}])"));
     store->setString(SessionKeys::printerWifiIp, QStringLiteral("192.168.1.50"));
     server.on("GET", QStringLiteral("/users/get-profile"), FakeResponse::hanging());
@@ -47,7 +47,7 @@ void TestStartupUi::storedOwnerLandsOnTheConsoleAndLogsOut()
     QVERIFY(ui.find(QStringLiteral("startupSpinner"), 1000));
     ui.screenshot(QStringLiteral("startup-spinner"));
     QVERIFY(ui.find(QStringLiteral("ownerMainView"), 8000));
-    QVERIFY2(visibleTexts(ui.window()).contains(QStringLiteral("Halo, Bu Sari")),
+    QVERIFY2(visibleTexts(ui.window()).contains(QStringLiteral("Halo, Bu Sari \U0001F44B")),
              qPrintable(visibleTexts(ui.window()).join(u'|')));
     ui.screenshot(QStringLiteral("startup-owner"));
 

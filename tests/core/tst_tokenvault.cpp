@@ -30,6 +30,13 @@ public:
     int inFlight = 0;
     int maxInFlight = 0;
 
+    // Jobs still waiting on a timer of this fake go with it (a loaded machine may pass deadlines).
+    ~FakeKeychain() override
+    {
+        for (const QPointer<SecretJob> &job : std::as_const(m_jobs))
+            delete job.data();
+    }
+
     SecretJob *read(const QString &key) override { return begin(QStringLiteral("read"), key, {}); }
     SecretJob *write(const QString &key, const QString &v) override { return begin(QStringLiteral("write ") + v, key, v); }
     SecretJob *remove(const QString &key) override { return begin(QStringLiteral("remove"), key, {}); }
@@ -51,6 +58,7 @@ private:
     {
         log << what;
         auto *job = new SecretJob;
+        m_jobs.append(job);
         ++inFlight;
         maxInFlight = std::max(maxInFlight, inFlight);
         switch (mode) {
@@ -90,6 +98,7 @@ private:
             job->finish(r);
     }
     QList<Held> m_held;
+    QList<QPointer<SecretJob>> m_jobs;
 };
 
 const QString kKey = LocalStore::kTokenKey;

@@ -531,8 +531,11 @@ private slots:
             QVERIFY(p["variants"].isArray());
             QVERIFY(p["addons"].isArray());
         }
+        // The demo cashier works inside an open walk-in shift.
         const QJsonObject shift = call("GET", "/shifts/active", {}, auth).object()["data"].toObject();
-        QCOMPARE(shift["has_active_shift"], QJsonValue(false));
+        QCOMPARE(shift["has_active_shift"], QJsonValue(true));
+        QCOMPARE(shift["shift"]["status"].toString(), QStringLiteral("open"));
+        QCOMPARE(shift["shift"]["resto_mode"], QJsonValue(0));
     }
 
     void resetForgetsRoutesAndRequests()

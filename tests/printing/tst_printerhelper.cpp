@@ -5,6 +5,7 @@
 #include "PrinterHelper.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -66,12 +67,13 @@ class TestPrinterHelper : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestStore> m_store;
+    TimingOverride m_timing;
 
 private slots:
     void initTestCase()
     {
-        timing().printerChunkPause = 1;
-        timing().printerSettle = 1;
+        m_timing->printerChunkPause = 1;
+        m_timing->printerSettle = 1;
     }
     void init() { m_store = std::make_unique<TestStore>(); }
     void cleanup() { m_store.reset(); }
@@ -322,8 +324,11 @@ private slots:
             PrinterHelper::printToWifi(printer.host(), QString(200 * 1024, u'x')));
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
-        QTest::qWait(100);
-        QCOMPARE(printer.connectionCount(), 1);
+        // A later connection is accepted after any retry would have been: once it is counted,
+        // the job connected exactly once.
+        QTcpSocket fence;
+        fence.connectToHost(printer.host(), PrinterHelper::port());
+        QTRY_COMPARE(printer.connectionCount(), 2);
     }
 
     // Qt connects again and again, without a signal, to a printer that resets every connection
@@ -333,13 +338,35 @@ private slots:
         FakePrinter printer;
         QVERIFY(printer.start());
         printer.setMode(FakePrinter::Mode::ResetOnAccept);
-        const int saved = timing().printerConnect;
-        timing().printerConnect = 200;
+        TimingOverride t;
+        t->printerConnect = 200;
         const PrintResult r = QCoro::waitFor(PrinterHelper::printToWifi(printer.host(), QStringLiteral("x\n")));
-        timing().printerConnect = saved;
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
         QVERIFY(printer.jobs().isEmpty());
+    }
+
+    // A printer that stops taking bytes (paper out, cover open) fails the job once it took
+    // nothing for the write deadline; it never stays "printing".
+    void printerThatStopsReadingFailsAtWriteDeadline()
+    {
+        // More than the system's buffers on both ends hold.
+        const int textBytes = 4 * 1024 * 1024;
+        FakePrinter printer;
+        QVERIFY(printer.start());
+        printer.setMode(FakePrinter::Mode::NeverRead);
+        TimingOverride t;
+        t->printerChunkPause = 0;
+        t->printerWrite = 300;
+        QElapsedTimer clock;
+        clock.start();
+        const PrintResult r = QCoro::waitFor(
+            PrinterHelper::printToWifi(printer.host(), QString(textBytes, u'x')));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("Exception: Printer berhenti menerima data, waktu kirim "
+                                         "habis. Periksa kertas dan penutup printer."));
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(printer.connectionCount(), 1);
     }
 
     void bluetoothAlwaysFails()

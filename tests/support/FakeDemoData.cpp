@@ -50,8 +50,7 @@ const char kDemoJson[] = R"json(
                      "phone": "081200000002", "address": "Jl. Kenanga No. 2, Jakarta"},
         "branch_id": 1,
         "branch": {"name": "Cabang Utama", "address": "Jl. Sudirman No. 10, Jakarta Pusat",
-                   "phone": "021-5550101"},
-        "business": {"name": "Kopi Nuv", "logo": "uploads/logo.png", "branch_count": 2}
+                   "phone": "021-5550101"}
       }
     },
     {

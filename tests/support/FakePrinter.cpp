@@ -69,6 +69,11 @@ void FakePrinter::accept()
             continue;
         }
         m_open.insert(s, QByteArray());
+        if (m_mode == Mode::NeverRead) {
+            const int small = 1024; // the system rounds it up to its least
+            ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            s->setReadBufferSize(1);
+        }
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
             if (m_mode == Mode::ResetAfterFirstRead) {
                 m_open.remove(s);
@@ -76,7 +81,8 @@ void FakePrinter::accept()
                 resetConnection(s);
                 return;
             }
-            m_open[s].append(s->readAll());
+            if (m_mode != Mode::NeverRead)
+                m_open[s].append(s->readAll());
         });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             const QByteArray job = m_open.take(s) + s->readAll();

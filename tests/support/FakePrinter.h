@@ -24,6 +24,8 @@ public:
         ResetOnAccept,       // accept, then reset the connection at once
         ResetAfterFirstRead, // reset the connection once the first bytes arrived (a printer
                              // that breaks off in the middle of a job)
+        NeverRead,           // accept and keep the connection open but take no bytes (paper
+                             // out, cover open): a small receive buffer fills and the job stalls
     };
 
     explicit FakePrinter(QObject *parent = nullptr);

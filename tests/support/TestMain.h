@@ -1,6 +1,7 @@
 #pragma once
 // One main for every test: a QApplication set up like the program's (Material, Inter).
 #include "AppSetup.h"
+#include "LocalStore.h"
 
 #include <QApplication>
 #include <QTest>
@@ -11,6 +12,7 @@
         QApplication app(argc, argv);                                                              \
         AppSetup::prepareApplication(app);                                                         \
         app.setApplicationName(QStringLiteral("VelkoNuvTest"));                                    \
+        LocalStore::forbidDefaultStore();                                                          \
         TestObject tc;                                                                             \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }

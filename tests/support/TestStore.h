@@ -1,5 +1,6 @@
 #pragma once
-// A fresh settings store per test, installed as the process-wide one.
+// A fresh settings store per test, installed as the process-wide one. Tests never open the
+// user's own store: TestMain makes LocalStore::instance() abort without one of these.
 #include "LocalStore.h"
 
 #include <QTemporaryDir>

@@ -77,6 +77,9 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("pegawai123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    // The launcher slides in from below: click its card once it stands still.
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+    QVERIFY(stack && UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
     QVERIFY(ui.find(QStringLiteral("attendanceHomeView"), 3000));
 

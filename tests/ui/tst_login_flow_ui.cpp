@@ -266,14 +266,14 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QCOMPARE(hubView->findChild<HomeScreen *>()->session(), session.data());
 
     // A page the hub opens (the shift screen's place) chooses the branch to work in...
-    QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("notBuiltView"));
+    QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("shiftManagementView"));
     QVERIFY(shiftPage);
     QCOMPARE(shiftPage->property("session").value<SessionContext *>(), session.data());
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Shift Kasir")));
     ui.screenshot(QStringLiteral("session-chain-least-page"));
     QVERIFY(evaluate(shiftPage, QStringLiteral("session.chooseBranch(7)")).toBool());
     QMetaObject::invokeMethod(ui.window(), "popPage");
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("notBuiltView")); }, 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 3000));
 
     // ...and the next page the hub opens works in it, as does the store.
     QQuickItem *terminal = openAbove(ui, hubView, QStringLiteral("PosTerminal"), QStringLiteral("posTerminalView"));

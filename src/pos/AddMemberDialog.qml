@@ -29,13 +29,13 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
-        Button { objectName: "memberCancel"; text: "Batal"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        Button { objectName: "memberCancel"; text: "Batal"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable type
         Button {
             objectName: "memberSave"
             text: "Simpan"
             highlighted: true
             Material.background: Theme.accent
-            Material.foreground: "white"
+            Material.foreground: Theme.onAccent
             Material.elevation: 0
             onClicked: if (dialog.terminal.registerMember(nameField.text, phoneField.text)) dialog.close()
         }

@@ -91,7 +91,7 @@ Item {
                             visible: card.employeeName !== ""
                             objectName: "lineEmployee_" + card.index
                             radius: 6
-                            color: Qt.rgba(Theme.employee.r, Theme.employee.g, Theme.employee.b, 0.1)
+                            color: Theme.withAlpha(Theme.employee, 0.1)
                             border.color: Theme.employee
                             implicitWidth: empRow.implicitWidth + 10
                             implicitHeight: empRow.implicitHeight + 4
@@ -215,10 +215,10 @@ Item {
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
                     highlighted: true
                     Material.background: Theme.accent
-                    Material.foreground: "white"
+                    Material.foreground: Theme.onAccent
                     Material.elevation: 0
                     onClicked: panel.addMemberRequested()
-                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "userPlus"; size: 18; color: "white" } }
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "userPlus"; size: 18; color: Theme.onAccent } }
                 }
             }
         }
@@ -230,7 +230,7 @@ Item {
             Layout.preferredHeight: 48
             highlighted: true
             Material.background: Theme.accent
-            Material.foreground: "white"
+            Material.foreground: Theme.onAccent
             Material.elevation: 0
             text: panel.terminal.actionLabel
             font.weight: Font.Bold

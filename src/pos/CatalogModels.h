@@ -4,6 +4,7 @@
 #include "PosModels.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <QVector>
 
@@ -23,6 +24,7 @@ private:
 class ProductListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {
@@ -65,6 +67,7 @@ private:
 class CartListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {

@@ -33,7 +33,7 @@ BottomSheet {
             spacing: 10
             Rectangle {
                 width: 40; height: 40; radius: 10
-                color: Qt.rgba(Theme.employee.r, Theme.employee.g, Theme.employee.b, 0.12)
+                color: Theme.withAlpha(Theme.employee, 0.12)
                 AppIcon { anchors.centerIn: parent; name: "badge"; size: 22; color: Theme.employee }
             }
             ColumnLayout {
@@ -90,7 +90,7 @@ BottomSheet {
                 width: ListView.view.width
                 height: 56
                 radius: 10
-                color: current ? Qt.rgba(Theme.employee.r, Theme.employee.g, Theme.employee.b, 0.08) : Theme.surface
+                color: current ? Theme.withAlpha(Theme.employee, 0.08) : Theme.surface
                 border.color: current ? Theme.employee : Theme.divider
                 RowLayout {
                     anchors.fill: parent
@@ -98,8 +98,8 @@ BottomSheet {
                     spacing: 10
                     Rectangle {
                         width: 38; height: 38; radius: 19
-                        color: current ? Theme.employee : Qt.rgba(Theme.employee.r, Theme.employee.g, Theme.employee.b, 0.12)
-                        Label { anchors.centerIn: parent; text: modelData.initials; font.weight: Font.Bold; color: current ? "white" : Theme.employee }
+                        color: current ? Theme.employee : Theme.withAlpha(Theme.employee, 0.12)
+                        Label { anchors.centerIn: parent; text: modelData.initials; font.weight: Font.Bold; color: current ? Theme.onAccent : Theme.employee }
                     }
                     Label { Layout.fillWidth: true; text: modelData.name; font.weight: Font.DemiBold; color: Theme.text; elide: Text.ElideRight }
                     Rectangle {

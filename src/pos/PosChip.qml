@@ -19,7 +19,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: chip.text
-        color: chip.selected ? "white" : Theme.text
+        color: chip.selected ? Theme.onAccent : Theme.text
         font.weight: chip.selected ? Font.Bold : Font.Normal
     }
     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }

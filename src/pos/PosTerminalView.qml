@@ -47,7 +47,7 @@ Page {
     Component.onCompleted: {
         terminal.open()
         if (terminal.currentRestoMode === 2)
-            Qt.callLater(() => searchField.forceActiveFocus())
+            Qt.callLater(() => searchField.forceActiveFocus()) // qmllint disable
     }
 
     background: Rectangle { color: Theme.pageBackground }
@@ -79,10 +79,11 @@ Page {
                 Layout.maximumWidth: page.width * 0.35
             }
             Rectangle {
+                id: modeChip
                 objectName: "modeChip"
                 readonly property color tone: page.modeColour(terminal.currentRestoMode)
                 radius: 8
-                color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
+                color: Theme.withAlpha(tone, 0.1)
                 border.color: tone
                 implicitWidth: modeRow.implicitWidth + 16
                 implicitHeight: 30
@@ -92,9 +93,9 @@ Page {
                     id: modeRow
                     anchors.centerIn: parent
                     spacing: 4
-                    AppIcon { name: page.modeIcon(terminal.currentRestoMode); size: 16; color: parent.parent.tone; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: terminal.modeLabel; font.pixelSize: 12; font.weight: Font.Bold; color: parent.parent.tone; anchors.verticalCenter: parent.verticalCenter }
-                    AppIcon { name: "chevronDown"; size: 14; color: parent.parent.tone; anchors.verticalCenter: parent.verticalCenter }
+                    AppIcon { name: page.modeIcon(terminal.currentRestoMode); size: 16; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: terminal.modeLabel; font.pixelSize: 12; font.weight: Font.Bold; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
+                    AppIcon { name: "chevronDown"; size: 14; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
                 }
                 MouseArea { id: modeMouse; anchors.fill: parent; hoverEnabled: true }
             }
@@ -278,7 +279,7 @@ Page {
                             objectName: "openCartSheet"
                             highlighted: true
                             Material.background: Theme.accent
-                            Material.foreground: "white"
+                            Material.foreground: Theme.onAccent
                             Material.elevation: 0
                             text: "Keranjang Belanja"
                             onClicked: cartSheet.open()

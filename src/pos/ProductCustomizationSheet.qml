@@ -80,7 +80,7 @@ BottomSheet {
                 Layout.preferredHeight: 48
                 highlighted: true
                 Material.background: Theme.accent
-                Material.foreground: "white"
+                Material.foreground: Theme.onAccent
                 Material.elevation: 0
                 text: "Tambah ke Keranjang"
                 font.weight: Font.Bold

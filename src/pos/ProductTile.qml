@@ -39,7 +39,7 @@ Rectangle {
             color: Theme.branchPrice
             width: badgeText.implicitWidth + 12
             height: badgeText.implicitHeight + 4
-            Label { id: badgeText; anchors.centerIn: parent; text: "Cabang"; color: "white"; font.pixelSize: 10; font.weight: Font.Bold }
+            Label { id: badgeText; anchors.centerIn: parent; text: "Cabang"; color: Theme.onAccent; font.pixelSize: 10; font.weight: Font.Bold }
         }
     }
 
@@ -107,7 +107,7 @@ Rectangle {
             Rectangle {
                 width: 24; height: 24; radius: 12
                 color: Theme.accent
-                AppIcon { anchors.centerIn: parent; name: "plus"; size: 16; color: "white" }
+                AppIcon { anchors.centerIn: parent; name: "plus"; size: 16; color: Theme.onAccent }
             }
         }
     }

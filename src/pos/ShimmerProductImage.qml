@@ -5,7 +5,7 @@ import Velko
 Item {
     id: root
     objectName: "shimmerProductImage"
-    property real a: 0.4
+    property real a
 
     SequentialAnimation on a {
         loops: Animation.Infinite
@@ -17,9 +17,9 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             orientation: Gradient.Vertical
-            GradientStop { position: 0.0; color: Qt.rgba(Theme.shimmer.r, Theme.shimmer.g, Theme.shimmer.b, root.a) }
-            GradientStop { position: 0.5; color: Qt.rgba(Theme.placeholder.r, Theme.placeholder.g, Theme.placeholder.b, 0.6 * root.a) }
-            GradientStop { position: 1.0; color: Qt.rgba(Theme.shimmer.r, Theme.shimmer.g, Theme.shimmer.b, root.a) }
+            GradientStop { position: 0.0; color: Theme.withAlpha(Theme.shimmer, root.a) }
+            GradientStop { position: 0.5; color: Theme.withAlpha(Theme.placeholder, 0.6 * root.a) }
+            GradientStop { position: 1.0; color: Theme.withAlpha(Theme.shimmer, root.a) }
         }
     }
     AppIcon { anchors.centerIn: parent; name: "image"; size: 32; color: Theme.placeholderIcon; opacity: root.a }

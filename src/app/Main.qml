@@ -41,7 +41,9 @@ ApplicationWindow {
         [Pages.Payslip]: { view: "PayslipView.qml" },
         [Pages.OwnerMain]: { view: "OwnerMainView.qml" },
         [Pages.OwnerMonitor]: { view: "OwnerMonitorView.qml" },
-        [Pages.OwnerPending]: { view: "OwnerPendingView.qml" }
+        [Pages.OwnerPending]: { view: "OwnerPendingView.qml" },
+        [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
+        [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" }
     })
     // The view file of a page and the values it opens with.
     function pageView(page) {
@@ -70,6 +72,8 @@ ApplicationWindow {
     function showError(message) { snackBar.show(message, Theme.error) }
     function showSuccess(message) { snackBar.show(message, Theme.success) }
     function showToast(message) { toast.show(message) }
+    // A notice in the accent colour (an action that only says what it prepares).
+    function showNotice(message) { snackBar.show(message, Theme.accent) }
 
     StackView {
         id: stack

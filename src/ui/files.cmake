@@ -11,4 +11,5 @@ set(AREA_QML
   ElevatedCard.qml
   ShortcutGuideDialog.qml
   PullToRefresh.qml
+  BottomSheet.qml
 )

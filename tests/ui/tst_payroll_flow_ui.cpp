@@ -167,7 +167,8 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
     QVERIFY(shown(ui, QStringLiteral("GPS Masuk: -6.2, 106.8166")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-attendance-selfie"));
-    ui.key(Qt::Key_Escape);
+    // A tap outside the sheet closes it.
+    ui.click(ui.find(QStringLiteral("ownerAttendanceReportView")), QPointF(40, 200));
     QObject *sheet = ui.findObject(QStringLiteral("selfieSheet"));
     QVERIFY(UiHarness::waitFor([&] { return !sheet->property("visible").toBool(); }));
 

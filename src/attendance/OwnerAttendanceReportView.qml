@@ -205,7 +205,11 @@ Page {
     BottomSheet {
         id: selfieSheet
         objectName: "selfieSheet"
-        contentItem: Column {
+        Column {
+            x: 24
+            width: parent.width - 48
+            topPadding: 8
+            bottomPadding: 24
             spacing: 14
             RowLayout {
                 width: parent.width

@@ -228,7 +228,11 @@ Page {
     BottomSheet {
         id: payslipSheet
         objectName: "payslipSheet"
-        contentItem: Column {
+        Column {
+            x: 24
+            width: parent.width - 48
+            topPadding: 8
+            bottomPadding: 24
             spacing: 14
             RowLayout {
                 width: parent.width
@@ -296,7 +300,7 @@ Page {
                 Material.foreground: Theme.onAccent
                 onClicked: {
                     payslipSheet.close()
-                    page.ApplicationWindow.window.showNotice(screen.sheet.exportMessage) // qmllint disable type
+                    page.ApplicationWindow.window.showSnack(screen.sheet.exportMessage, Theme.accent, 0, "") // qmllint disable type
                 }
                 contentItem: RowLayout {
                     spacing: 8

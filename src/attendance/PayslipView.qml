@@ -221,7 +221,7 @@ Page {
                         Layout.preferredHeight: 52
                         Material.background: Theme.accent
                         Material.foreground: Theme.onAccent
-                        onClicked: ApplicationWindow.window.showNotice(screen.printMessage) // qmllint disable type
+                        onClicked: ApplicationWindow.window.showSnack(screen.printMessage, Theme.accent, 0, "") // qmllint disable type
                         contentItem: RowLayout {
                             spacing: 8
                             Item { Layout.fillWidth: true }

@@ -1,74 +1,55 @@
 import QtQuick
 import Velko
 import QtQuick.Controls
+import QtQuick.Controls.Material
 
-// A white panel rising from the bottom with rounded top corners and a drag handle, as tall as
-// its content needs (at most most of the window). It closes when dragged down, tapped outside
-// or by Escape. Children go into the panel below the handle.
+// A modal sheet rising from the bottom, rounded at the top with a grab handle; it closes on a tap
+// outside, on Esc and when dragged down by its handle. `fixedHeight` > 0 fixes the height,
+// otherwise it is as tall as its content up to 90 % of the window.
 Popup {
     id: sheet
+    property real fixedHeight: 0
+    property real maxWidth: 720
+    default property alias content: body.data
+    readonly property real roomHeight: (parent ? parent.height : 600) * 0.9
+
     parent: Overlay.overlay
-    readonly property real handleSpace: 28
-    width: parent ? Math.min(parent.width, 720) : 400
+    width: Math.min(parent ? parent.width : maxWidth, maxWidth)
+    height: fixedHeight > 0 ? fixedHeight : Math.min(roomHeight, body.childrenRect.height + handle.height + 16)
     x: parent ? (parent.width - width) / 2 : 0
-    y: (parent ? parent.height : 0) - height + dragOffset
-    height: Math.min(implicitHeight, parent ? parent.height * 0.9 : implicitHeight)
+    y: parent ? parent.height - height : 0
     modal: true
-    dim: true
-    padding: 24
-    topPadding: handleSpace + 8
+    padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    property real dragOffset: 0
+    Material.accent: Theme.accent
 
-    onOpened: dragOffset = 0
-
-    Overlay.modal: Rectangle { color: Theme.scrim }
-
-    enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
-    }
-    exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 }
-    }
+    // A fade, not a slide: the sheet's height follows its content after it opens, and an
+    // animation of y would break the binding that keeps it on the bottom edge.
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
 
     background: Item {
-        Rectangle {
-            anchors.fill: parent
-            radius: 24
-            color: Theme.surface
+        Rectangle { anchors.fill: parent; radius: 20; color: Theme.surface }
+        Rectangle { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom; height: 20; color: Theme.surface }
+    }
+
+    Item {
+        id: handle
+        width: parent.width
+        height: 20
+        Rectangle { anchors.centerIn: parent; width: 40; height: 4; radius: 2; color: Theme.divider }
+        DragHandler {
+            target: null
+            yAxis.enabled: true
+            xAxis.enabled: false
+            onActiveChanged: if (!active && centroid.scenePosition.y - centroid.scenePressPosition.y > 60) sheet.close()
         }
-        // Square bottom corners: the panel sits on the window's edge.
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: 24
-            color: Theme.surface
-        }
-        Rectangle {
-            objectName: "sheetHandle"
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 10
-            width: 40
-            height: 5
-            radius: 3
-            color: Theme.border
-        }
-        // Dragging the top strip down closes the sheet past a third of its height.
-        MouseArea {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: sheet.handleSpace + 8
-            property real pressY: 0
-            cursorShape: Qt.OpenHandCursor
-            onPressed: function(mouse) { pressY = mouse.y }
-            onPositionChanged: function(mouse) { sheet.dragOffset = Math.max(0, sheet.dragOffset + mouse.y - pressY) }
-            onReleased: {
-                if (sheet.dragOffset > sheet.height / 3)
-                    sheet.close()
-                else
-                    sheet.dragOffset = 0
-            }
-        }
+    }
+    Item {
+        id: body
+        anchors.top: handle.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
     }
 }

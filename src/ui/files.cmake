@@ -12,5 +12,4 @@ set(AREA_QML
   ElevatedCard.qml
   ShortcutGuideDialog.qml
   PullToRefresh.qml
-  BottomSheet.qml
 )

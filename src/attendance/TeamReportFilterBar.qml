@@ -25,7 +25,10 @@ Rectangle {
             Layout.preferredWidth: 200
             model: bar.report ? bar.report.monthOptions : []
             currentIndex: bar.report ? bar.report.month - 1 : 0
-            onActivated: function(index) { bar.report.chooseMonth(index + 1) }
+            onActivated: function(index) {
+                bar.report.chooseMonth(index + 1)
+                currentIndex = Qt.binding(() => bar.report ? bar.report.month - 1 : 0) // a choice breaks the binding
+            }
         }
         Item { Layout.fillWidth: true }
         ComboBox {
@@ -34,7 +37,10 @@ Rectangle {
             Layout.preferredWidth: 220
             model: bar.report ? bar.report.branchOptions : []
             currentIndex: bar.report ? bar.report.branchIndex : 0
-            onActivated: function(index) { bar.report.chooseBranch(index) }
+            onActivated: function(index) {
+                bar.report.chooseBranch(index)
+                currentIndex = Qt.binding(() => bar.report ? bar.report.branchIndex : 0)
+            }
         }
     }
 }

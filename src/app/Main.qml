@@ -41,7 +41,9 @@ ApplicationWindow {
         [Pages.Payslip]: { view: "PayslipView.qml" },
         [Pages.OwnerMain]: { view: "OwnerMainView.qml" },
         [Pages.OwnerMonitor]: { view: "OwnerMonitorView.qml" },
-        [Pages.OwnerPending]: { view: "OwnerPendingView.qml" }
+        [Pages.OwnerPending]: { view: "OwnerPendingView.qml" },
+        [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
+        [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" }
     })
     // The view file of a page and the values it opens with.
     function pageView(page) {

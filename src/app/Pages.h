@@ -24,6 +24,8 @@ enum Page {
     OwnerMain,
     OwnerMonitor,
     OwnerPending,     // an owner page not built yet, with its own title
+    OwnerAttendanceReport,
+    OwnerPayrollReport,
 };
 Q_ENUM_NS(Page)
 

@@ -16,18 +16,247 @@ Page {
     background: Rectangle { color: Theme.pageBackground }
 
     header: ModulePageHeader {
-        title: "Slip Gaji"
-        subtitle: screen.periodLabel
+        title: "Slip Gaji Saya"
         backTooltip: "Kembali ke Beranda"
         onBack: ApplicationWindow.window.popPage() // qmllint disable type
     }
 
     BackgroundOrnaments {}
 
-    NotBuiltNotice {
-        anchors.centerIn: parent
-        iconName: "wallet"
-        title: "Slip Gaji"
-        message: "Rincian gaji dan potongan bulan ini belum tersedia di versi ini."
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Month bar: both arrows stay enabled, also while a month loads.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 64
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            RowLayout {
+                anchors.centerIn: parent
+                spacing: 24
+                ToolButton {
+                    objectName: "payslipPrevMonth"
+                    Accessible.name: "Bulan sebelumnya"
+                    onClicked: screen.changeMonth(-1)
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "chevronLeft"; size: 24; color: Theme.text } }
+                }
+                Label {
+                    objectName: "payslipMonthCaption"
+                    Layout.preferredWidth: 200
+                    horizontalAlignment: Text.AlignHCenter
+                    text: screen.monthCaption
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: Theme.text
+                }
+                ToolButton {
+                    objectName: "payslipNextMonth"
+                    Accessible.name: "Bulan berikutnya"
+                    onClicked: screen.changeMonth(1)
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "chevronRight"; size: 24; color: Theme.text } }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "payslipLoading"
+                anchors.centerIn: parent
+                visible: screen.loading
+                running: visible
+                Material.accent: Theme.accent
+            }
+
+            Flickable {
+                id: content
+                objectName: "payslipContent"
+                anchors.fill: parent
+                visible: !screen.loading && screen.hasContent
+                contentHeight: column.implicitHeight + 48
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                ColumnLayout {
+                    id: column
+                    width: Math.min(560, content.width - 32)
+                    x: (content.width - width) / 2
+                    y: 24
+                    spacing: 16
+
+                    Rectangle {
+                        objectName: "payslipStatus"
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: statusText.implicitWidth + 32
+                        implicitHeight: 32
+                        radius: 16
+                        color: Theme.withAlpha(screen.statusColor, 0.08)
+                        border.color: Theme.withAlpha(screen.statusColor, 0.2)
+                        Label {
+                            id: statusText
+                            anchors.centerIn: parent
+                            text: screen.statusLabel
+                            color: screen.statusColor
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                        }
+                    }
+
+                    ElevatedCard {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: netColumn.implicitHeight + 48
+                        ColumnLayout {
+                            id: netColumn
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Label { Layout.alignment: Qt.AlignHCenter; text: "Gaji Bersih"; color: Theme.subtleText; font.pixelSize: 14 }
+                            Label {
+                                objectName: "payslipNetSalary"
+                                Layout.alignment: Qt.AlignHCenter
+                                text: screen.netSalaryText
+                                color: Theme.accent
+                                font.pixelSize: 32
+                                font.weight: Font.Bold
+                            }
+                            Label {
+                                objectName: "payslipPaidAt"
+                                Layout.alignment: Qt.AlignHCenter
+                                visible: screen.paidAtText.length > 0
+                                text: screen.paidAtText
+                                color: Theme.hintText
+                                font.pixelSize: 12
+                            }
+                        }
+                    }
+
+                    ElevatedCard {
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: breakdown.implicitHeight + 40
+                        Column {
+                            id: breakdown
+                            x: 20
+                            y: 20
+                            width: parent.width - 40
+                            spacing: 12
+                            Label { text: "Rincian Gaji"; color: Theme.text; font.pixelSize: 15; font.weight: Font.Bold }
+                            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                            Repeater {
+                                model: screen.salaryRows
+                                delegate: Item {
+                                    id: salaryRow
+                                    required property var modelData
+                                    objectName: "payslipRow_" + modelData.label
+                                    width: breakdown.width
+                                    height: 28
+                                    Label {
+                                        anchors.left: parent.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: salaryRow.modelData.label
+                                        color: Theme.subtleText
+                                        font.pixelSize: 14
+                                    }
+                                    Label {
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: salaryRow.modelData.amount
+                                        color: salaryRow.modelData.color
+                                        font.pixelSize: 15
+                                        font.weight: Font.DemiBold
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    ElevatedCard {
+                        objectName: "payslipAttendanceCard"
+                        visible: screen.hasAttendanceStats
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 132
+                        Label {
+                            x: 20
+                            y: 20
+                            text: "Rekap Kehadiran Bulan Ini"
+                            color: Theme.text
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                        }
+                        Row {
+                            id: dots
+                            x: 20
+                            y: 56
+                            width: parent.width - 40
+                            Repeater {
+                                model: screen.statDots
+                                delegate: Column {
+                                    id: dot
+                                    required property var modelData
+                                    width: dots.width / 5
+                                    spacing: 4
+                                    Label {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        text: dot.modelData.count
+                                        color: dot.modelData.color
+                                        font.pixelSize: 22
+                                        font.weight: Font.Bold
+                                    }
+                                    Label {
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        text: dot.modelData.label
+                                        color: Theme.withAlpha(dot.modelData.color, 0.8)
+                                        font.pixelSize: 12
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Button {
+                        objectName: "payslipPrint"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 52
+                        Material.background: Theme.accent
+                        Material.foreground: Theme.onAccent
+                        onClicked: ApplicationWindow.window.showSnack(screen.printMessage, Theme.accent, 0, "") // qmllint disable type
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Item { Layout.fillWidth: true }
+                            AppIcon { name: "document"; size: 20; color: Theme.onAccent }
+                            Label { text: "Cetak / Bagikan Slip Gaji (PDF/PNG)"; color: Theme.onAccent; font.pixelSize: 14; font.weight: Font.Bold }
+                            Item { Layout.fillWidth: true }
+                        }
+                    }
+                }
+            }
+
+            Column {
+                objectName: "payslipEmpty"
+                anchors.centerIn: parent
+                width: Math.min(420, parent.width - 48)
+                visible: !screen.loading && !screen.hasContent
+                spacing: 12
+                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "receipt"; size: 80; color: Theme.border }
+                Label {
+                    objectName: "payslipEmptyText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: screen.emptyText
+                    color: Theme.subtleText
+                    font.pixelSize: 16
+                }
+                Label {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Hubungi admin jika ada pertanyaan"
+                    color: Theme.hintText
+                    font.pixelSize: 13
+                }
+            }
+        }
     }
 }

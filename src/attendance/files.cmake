@@ -9,10 +9,18 @@ set(AREA_SOURCES
   QtCameraDevice.h QtCameraDevice.cpp
   QtPositionProvider.h QtPositionProvider.cpp
   AttendanceHomeScreen.h AttendanceHomeScreen.cpp
+  PayrollRules.h PayrollRules.cpp
   PayslipScreen.h PayslipScreen.cpp
+  TeamReportScreen.h TeamReportScreen.cpp
+  OwnerAttendanceReportScreen.h OwnerAttendanceReportScreen.cpp
+  OwnerPayrollReportScreen.h OwnerPayrollReportScreen.cpp
 )
 set(AREA_QML
   AttendanceHomeView.qml
   OvalProgress.qml
   PayslipView.qml
+  OwnerAttendanceReportView.qml
+  OwnerPayrollReportView.qml
+  TeamReportFilterBar.qml
+  ReportBadge.qml
 )

@@ -69,7 +69,10 @@ class PictureJob : public QObject
 {
     Q_OBJECT
 public:
-    PictureJob(QString url, QSize size, bool cache) : m_url(std::move(url)), m_size(size), m_cache(cache) {}
+    PictureJob(QString url, QSize size, bool cache, bool withToken)
+        : m_url(std::move(url)), m_size(size), m_cache(cache), m_withToken(withToken)
+    {
+    }
 
     void start() { run(); }
 
@@ -79,7 +82,7 @@ signals:
 private:
     QCoro::Task<> run()
     {
-        const ApiImageProvider::Picture p = co_await guarded(this, ApiImageProvider::load(m_url, m_cache, this));
+        const ApiImageProvider::Picture p = co_await guarded(this, ApiImageProvider::load(m_url, m_cache, this, m_withToken));
         emit done(fitted(p.image, m_size), p.error);
         deleteLater();
     }
@@ -87,7 +90,10 @@ private:
     QString m_url;
     QSize m_size;
     bool m_cache;
+    bool m_withToken;
 };
+
+const QString kPlain = QStringLiteral("plain/");
 
 } // namespace
 
@@ -105,6 +111,14 @@ QString ApiImageProvider::source(const QString &serverUrl)
     return QStringLiteral("image://") + kName + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(serverUrl));
 }
 
+QString ApiImageProvider::plainSource(const QString &serverUrl)
+{
+    if (serverUrl.isEmpty())
+        return {};
+    // A percent-encoded URL holds no "/", so the prefix cannot be part of one.
+    return QStringLiteral("image://") + kName + u'/' + kPlain + QString::fromLatin1(QUrl::toPercentEncoding(serverUrl));
+}
+
 QString ApiImageProvider::cacheKey(const QString &serverUrl)
 {
     return QStringLiteral("picture_cache:")
@@ -116,7 +130,8 @@ void ApiImageProvider::setTokenSource(std::function<QString()> source)
     tokenSource() = std::move(source);
 }
 
-QCoro::Task<ApiImageProvider::Picture> ApiImageProvider::load(QString serverUrl, bool cache, QObject *owner)
+QCoro::Task<ApiImageProvider::Picture> ApiImageProvider::load(QString serverUrl, bool cache, QObject *owner,
+                                                               bool withToken)
 {
     const QString key = cacheKey(serverUrl);
     if (cache) {
@@ -130,7 +145,8 @@ QCoro::Task<ApiImageProvider::Picture> ApiImageProvider::load(QString serverUrl,
     ApiRequest req;
     req.base = currentApiBaseUrl();
     req.path = serverUrl;
-    req.token = tokenSource()();
+    if (withToken)
+        req.token = tokenSource()();
     req.jsonContentType = false;
     req.decodeJson = false;
     req.timeoutMs = timing().productImage;
@@ -151,7 +167,9 @@ QCoro::Task<ApiImageProvider::Picture> ApiImageProvider::load(QString serverUrl,
 QQuickImageResponse *ApiImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
     auto *response = new PictureResponse;
-    auto *job = new PictureJob(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize, m_cache);
+    const bool plain = id.startsWith(kPlain);
+    const QString encoded = plain ? id.mid(kPlain.size()) : id;
+    auto *job = new PictureJob(QUrl::fromPercentEncoding(encoded.toUtf8()), requestedSize, m_cache && !plain, !plain);
     QObject::connect(job, &PictureJob::done, response, &PictureResponse::finish);
     QObject::connect(response, &PictureResponse::cancelRequested, job, &QObject::deleteLater);
     job->moveToThread(QCoreApplication::instance()->thread());

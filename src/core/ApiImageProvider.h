@@ -26,6 +26,8 @@ public:
     static void install(QQmlEngine &engine, bool cache = true);
     // The QML source for a server picture URL; empty for an empty URL.
     static QString source(const QString &serverUrl);
+    // The same picture asked without the bearer token and never cached (selfies).
+    static QString plainSource(const QString &serverUrl);
     // The LocalStore key a picture's bytes are cached under.
     static QString cacheKey(const QString &serverUrl);
     // Where the bearer token comes from (the stored session unless set).
@@ -37,7 +39,7 @@ public:
     };
     // One picture, on the GUI thread: from the cache when allowed and present, else from the
     // server. Aborted (and never cached) when `owner` goes away first.
-    static QCoro::Task<Picture> load(QString serverUrl, bool cache, QObject *owner);
+    static QCoro::Task<Picture> load(QString serverUrl, bool cache, QObject *owner, bool withToken = true);
 
     // Called on QML's image reader thread.
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
@@ -55,4 +57,5 @@ class Pictures : public QObject
 public:
     using QObject::QObject;
     Q_INVOKABLE QString source(const QString &serverUrl) const { return ApiImageProvider::source(serverUrl); }
+    Q_INVOKABLE QString plainSource(const QString &serverUrl) const { return ApiImageProvider::plainSource(serverUrl); }
 };

@@ -16,11 +16,16 @@ Page {
         session: page.session
     }
 
-    // The monitor; the tiles whose pages are not built yet open a notice.
+    // The monitor and the team reports; the tiles whose pages are not built yet open a notice.
+    // The attendance report reads the current API base when it is made, at the tap.
     function openTile(key, title) {
         const win = page.ApplicationWindow.window
         if (key === "monitor")
             win.pushPage(Pages.OwnerMonitor, { session: page.session }) // qmllint disable type
+        else if (key === "attendance")
+            win.pushPage(Pages.OwnerAttendanceReport, { assignments: page.session.assignments }) // qmllint disable type
+        else if (key === "payroll")
+            win.pushPage(Pages.OwnerPayrollReport, { assignments: page.session.assignments }) // qmllint disable type
         else
             win.pushPage(Pages.OwnerPending, { title: title })
     }

@@ -75,6 +75,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor track MEMBER m_track CONSTANT)
     Q_PROPERTY(QColor darkPanel MEMBER m_darkPanel CONSTANT)
     Q_PROPERTY(QColor darkSurface MEMBER m_darkSurface CONSTANT)
+    Q_PROPERTY(QColor darkestPanel MEMBER m_darkestPanel CONSTANT) // the far end of dark gradients
+    Q_PROPERTY(QColor payrollTone MEMBER m_payrollTone CONSTANT)   // the payroll report's avatars
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
@@ -151,5 +153,7 @@ private:
     QColor m_track{0xF1, 0xF5, 0xF9};
     QColor m_darkPanel{0x1E, 0x29, 0x3B};
     QColor m_darkSurface{0x33, 0x41, 0x55};
+    QColor m_darkestPanel{0x0F, 0x17, 0x2A};
+    QColor m_payrollTone{0xEA, 0x58, 0x0C};
     QString m_fontFamily = QStringLiteral("Inter");
 };

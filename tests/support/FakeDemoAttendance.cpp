@@ -1,10 +1,13 @@
 // Attendance routes of the demo business: the employee's shift (08:00–17:00), the main branch's
-// geofence, face registration and clocking in and out. State lives as long as the server.
+// geofence, face registration and clocking in and out; the employee's payslips (last month
+// paid, this month a draft) and the owner's team attendance and payroll reports, whose log
+// holds every clock-in made here with its selfie. State lives as long as the server.
 #include "AttendanceRules.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QLocale>
 #include <memory>
 
@@ -16,10 +19,111 @@ struct DemoAttendance {
     QString facePhoto;
 };
 
+// One line of the owner's attendance log.
+struct DemoLogEntry {
+    qint64 user = 0;
+    QString name;
+    qint64 branch = 1;
+    QDate date;
+    QString clockIn, clockOut, status;
+    QString selfieIn, selfieOut; // below the uploads folder
+};
+
 struct DemoAttendanceState {
     QHash<qint64, DemoAttendance> byUser; // demo user id → today
-    QList<std::pair<qint64, QByteArray>> selfies; // kept for the owner's attendance report
+    QList<std::pair<qint64, QByteArray>> selfies; // served under uploads/selfies/<index + 1>.jpg
+    QList<DemoLogEntry> log;                      // seeded days, then every clock-in made here
 };
+
+// The demo staff (the cashier and the employee sign in; Dewi only appears in reports).
+struct DemoStaff {
+    qint64 user;
+    const char *name;
+    const char *number;
+    qint64 branch;
+};
+const DemoStaff kStaff[] = {{2, "Sari Wulandari", "EMP-002", 1}, {3, "Andi Pratama", "EMP-003", 1},
+                            {4, "Dewi Lestari", "EMP-004", 2}};
+
+QString branchName(qint64 branch)
+{
+    return branch == 2 ? QStringLiteral("Cabang Kemang") : QStringLiteral("Cabang Utama");
+}
+
+QJsonArray branchesJson()
+{
+    return {QJsonObject{{"id", 1}, {"name", branchName(1)}}, QJsonObject{{"id", 2}, {"name", branchName(2)}}};
+}
+
+// A few earlier days of this month, so the reports show something before anyone clocks in.
+QList<DemoLogEntry> seededLog()
+{
+    QList<DemoLogEntry> out;
+    const QDate today = Clock::now().date();
+    for (int back = 3; back >= 1; --back) {
+        const QDate day = today.addDays(-back);
+        if (day.month() != today.month())
+            continue;
+        out.append({2, QStringLiteral("Sari Wulandari"), 1, day, QStringLiteral("07:55:12"), QStringLiteral("17:02:40"),
+                    QStringLiteral("present"), {}, {}});
+        out.append({4, QStringLiteral("Dewi Lestari"), 2, day, back == 2 ? QStringLiteral("08:31:05") : QStringLiteral("07:58:30"),
+                    QStringLiteral("17:00:10"), back == 2 ? QStringLiteral("late") : QStringLiteral("present"), {}, {}});
+    }
+    return out;
+}
+
+// A payslip of the demo business: this month a draft, last month paid, none otherwise.
+struct DemoPay {
+    qint64 basic, allowances, deductions;
+};
+std::optional<DemoPay> payOf(qint64 user)
+{
+    switch (user) {
+    case 2: return DemoPay{4200000, 500000, 0};
+    case 3: return DemoPay{4500000, 750000, 250000};
+    case 4: return DemoPay{4000000, 400000, 100000};
+    default: return std::nullopt;
+    }
+}
+
+// "paid", "approved" or "draft" for a month; none for a month without payroll.
+std::optional<QString> payStatus(qint64 user, int month, int year)
+{
+    const QDate now = Clock::now().date();
+    const QDate first(year, month, 1);
+    if (first == QDate(now.year(), now.month(), 1))
+        return user == 2 ? QStringLiteral("approved") : QStringLiteral("draft");
+    if (first == QDate(now.year(), now.month(), 1).addMonths(-1))
+        return QStringLiteral("paid");
+    return std::nullopt;
+}
+
+QJsonObject monthStats(const DemoAttendanceState &s, qint64 user, int month, int year)
+{
+    const QDate now = Clock::now().date();
+    if (QDate(year, month, 1) != QDate(now.year(), now.month(), 1))
+        return {{"present", 20}, {"late", 2}, {"sick", 1}, {"leave", 0}, {"absent", 1}};
+    int present = 0, late = 0;
+    for (const DemoLogEntry &e : s.log) {
+        if (e.user == user && e.date.month() == month && e.date.year() == year)
+            ++(e.status == QLatin1String("late") ? late : present);
+    }
+    return {{"present", present}, {"late", late}, {"sick", 0}, {"leave", 0}, {"absent", 0}};
+}
+
+struct Period {
+    int month = 0, year = 0;
+    std::optional<qint64> branch;
+};
+Period periodOf(const RecordedRequest &r)
+{
+    Period p{r.queryValue(QStringLiteral("month")).toInt(), r.queryValue(QStringLiteral("year")).toInt(), std::nullopt};
+    bool ok = false;
+    const qint64 b = r.queryValue(QStringLiteral("branch_id")).toLongLong(&ok);
+    if (ok && b > 0)
+        p.branch = b;
+    return p;
+}
 
 const double kBranchLat = -6.2;
 const double kBranchLng = 106.8166;
@@ -91,6 +195,10 @@ void FakeBusinessServer::loadDemoAttendance()
             return std::nullopt;
         return entry->value(QLatin1String("user")).toObject().value(QLatin1String("id")).toInteger();
     };
+    const auto userName = [this](const RecordedRequest &r) {
+        const QJsonObject *entry = demoUserFor(r);
+        return entry ? entry->value(QLatin1String("user")).toObject().value(QLatin1String("name")).toString() : QString();
+    };
     const auto signedOut = [] {
         return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
     };
@@ -139,6 +247,9 @@ void FakeBusinessServer::loadDemoAttendance()
         a.clockIn = now.time().toString(QStringLiteral("HH:mm:ss"));
         a.status = now.time() > kShiftStart.addSecs(kLateTolerance * 60) ? QStringLiteral("late") : QStringLiteral("present");
         state->selfies.append({*id, selfie->bytes});
+        const QString name = userName(r);
+        state->log.append({*id, name, 1, now.date(), a.clockIn, {}, a.status,
+                           QStringLiteral("selfies/%1.jpg").arg(state->selfies.size()), {}});
         return FakeResponse::ok(QJsonObject{{"clock_in", a.clockIn}, {"status", a.status}},
                                 QStringLiteral("Absensi masuk berhasil dicatat."));
     });
@@ -155,10 +266,125 @@ void FakeBusinessServer::loadDemoAttendance()
             return *refused;
         const QTime now = Clock::now().time();
         a.clockOut = now.toString(QStringLiteral("HH:mm:ss"));
-        if (const RecordedPart *selfie = r.part(QStringLiteral("selfie")))
+        QString selfieOut;
+        if (const RecordedPart *selfie = r.part(QStringLiteral("selfie"))) {
             state->selfies.append({*id, selfie->bytes});
+            selfieOut = QStringLiteral("selfies/%1.jpg").arg(state->selfies.size());
+        }
+        for (DemoLogEntry &e : state->log) {
+            if (e.user == *id && e.date == Clock::now().date() && e.clockOut.isEmpty()) {
+                e.clockOut = a.clockOut;
+                e.selfieOut = selfieOut;
+            }
+        }
         const int minutes = QTime::fromString(a.clockIn, QStringLiteral("HH:mm:ss")).secsTo(now) / 60;
         return FakeResponse::ok(QJsonObject{{"clock_out", a.clockOut}, {"duration_minutes", minutes}},
                                 QStringLiteral("Absensi pulang berhasil dicatat."));
+    });
+
+    state->log = seededLog();
+    on("GET", QStringLiteral("/uploads/selfies/*"), [=](const RecordedRequest &r) {
+        const QString file = r.path.section(u'/', -1);
+        const int index = file.section(u'.', 0, 0).toInt();
+        if (index < 1 || index > state->selfies.size() || !file.endsWith(QLatin1String(".jpg")))
+            return FakeResponse::bytes(404, "Not Found", "text/plain");
+        return FakeResponse::bytes(200, state->selfies.at(index - 1).second, "image/jpeg");
+    });
+
+    on("GET", QStringLiteral("/attendance/payslip"), [=](const RecordedRequest &r) {
+        const auto id = userId(r);
+        if (!id)
+            return signedOut();
+        const Period p = periodOf(r);
+        const auto status = payStatus(*id, p.month, p.year);
+        const auto pay = payOf(*id);
+        QJsonObject data{{"month", p.month}, {"year", p.year}, {"has_payslip", false}, {"payslip", QJsonValue()}};
+        if (status && pay && *id == 3) {
+            QJsonObject slip{{"basic_salary", pay->basic}, {"allowances", pay->allowances}, {"deductions", pay->deductions},
+                             {"net_salary", pay->basic + pay->allowances - pay->deductions}, {"status", *status},
+                             {"paid_at", QJsonValue()}, {"attendance_stats", monthStats(*state, *id, p.month, p.year)}};
+            if (*status == QLatin1String("paid"))
+                slip.insert("paid_at", QDate(p.year, p.month, 1).addMonths(1).toString(Qt::ISODate) + QStringLiteral(" 10:00:00"));
+            data.insert("has_payslip", true);
+            data.insert("payslip", slip);
+        }
+        return FakeResponse::ok(data);
+    });
+
+    on("GET", QStringLiteral("/owner/attendance-report"), [=](const RecordedRequest &r) {
+        if (!userId(r))
+            return signedOut();
+        const Period p = periodOf(r);
+        const QDate today = Clock::now().date();
+        QJsonObject todayCounts{{"present", 0}, {"late", 0}, {"sick", 0}, {"leave", 0}, {"absent", 0}};
+        QJsonArray recap, log;
+        for (const DemoStaff &staff : kStaff) {
+            if (p.branch && *p.branch != staff.branch)
+                continue;
+            int present = 0, late = 0;
+            bool inToday = false;
+            for (const DemoLogEntry &e : state->log) {
+                if (e.user != staff.user)
+                    continue;
+                if (e.date == today) {
+                    inToday = true;
+                    const QString key = e.status == QLatin1String("late") ? QStringLiteral("late") : QStringLiteral("present");
+                    todayCounts.insert(key, todayCounts.value(key).toInt() + 1);
+                }
+                if (e.date.month() == p.month && e.date.year() == p.year)
+                    ++(e.status == QLatin1String("late") ? late : present);
+            }
+            if (!inToday)
+                todayCounts.insert("absent", todayCounts.value("absent").toInt() + 1);
+            recap.append(QJsonObject{{"employee_name", QString::fromLatin1(staff.name)}, {"present", present},
+                                     {"late", late}, {"sick", 0}, {"leave", 0}, {"absent", 0}});
+        }
+        // Newest first, as a log is read.
+        for (auto it = state->log.crbegin(); it != state->log.crend(); ++it) {
+            const DemoLogEntry &e = *it;
+            if ((p.branch && *p.branch != e.branch) || e.date.month() != p.month || e.date.year() != p.year)
+                continue;
+            const auto orNull = [](const QString &v) { return v.isEmpty() ? QJsonValue() : QJsonValue(v); };
+            QJsonObject row{{"employee_name", e.name}, {"date", e.date.toString(Qt::ISODate)}, {"clock_in", e.clockIn},
+                            {"clock_out", orNull(e.clockOut)}, {"status", e.status}, {"selfie_in", orNull(e.selfieIn)},
+                            {"selfie_out", orNull(e.selfieOut)}};
+            if (!e.selfieIn.isEmpty()) {
+                row.insert("lat_in", kBranchLat);
+                row.insert("lng_in", kBranchLng);
+            }
+            log.append(row);
+        }
+        return FakeResponse::ok(QJsonObject{{"summary_today", todayCounts}, {"recap", recap}, {"attendances", log},
+                                            {"branches", branchesJson()}});
+    });
+
+    on("GET", QStringLiteral("/owner/payroll-report"), [=](const RecordedRequest &r) {
+        if (!userId(r))
+            return signedOut();
+        const Period p = periodOf(r);
+        qint64 total = 0, basic = 0, allowances = 0, deductions = 0;
+        int paid = 0, approved = 0, draft = 0;
+        QJsonArray rows;
+        for (const DemoStaff &staff : kStaff) {
+            const auto status = payStatus(staff.user, p.month, p.year);
+            const auto pay = payOf(staff.user);
+            if ((p.branch && *p.branch != staff.branch) || !status || !pay)
+                continue;
+            const qint64 net = pay->basic + pay->allowances - pay->deductions;
+            total += net;
+            basic += pay->basic;
+            allowances += pay->allowances;
+            deductions += pay->deductions;
+            ++(*status == QLatin1String("paid") ? paid : *status == QLatin1String("approved") ? approved : draft);
+            rows.append(QJsonObject{{"employee_name", QString::fromLatin1(staff.name)},
+                                    {"employee_number", QString::fromLatin1(staff.number)},
+                                    {"branch_name", branchName(staff.branch)}, {"basic_salary", pay->basic},
+                                    {"allowances_total", pay->allowances}, {"deductions_total", pay->deductions},
+                                    {"net_salary", net}, {"status", *status}});
+        }
+        const QJsonObject summary{{"total_payroll", total}, {"total_basic_salary", basic},
+                                  {"total_allowances", allowances}, {"total_deductions", deductions},
+                                  {"paid_count", paid}, {"approved_count", approved}, {"draft_count", draft}};
+        return FakeResponse::ok(QJsonObject{{"summary", summary}, {"payrolls", rows}, {"branches", branchesJson()}});
     });
 }

@@ -228,7 +228,8 @@ void TestLoginFlowUi::employeeOpensThePayslip()
 
     QVERIFY(ui.click(QStringLiteral("moduleCard_payslip")));
     QVERIFY(ui.find(QStringLiteral("payslipView"), 3000));
-    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Periode Maret 2024")));
+    QVERIFY(ui.find(QStringLiteral("payslipContent"), 5000)); // this month's draft
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Maret 2024")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-payslip"));
 }

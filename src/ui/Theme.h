@@ -66,6 +66,13 @@ class Theme : public QObject
     Q_PROPERTY(QColor track MEMBER m_track CONSTANT)
     Q_PROPERTY(QColor darkPanel MEMBER m_darkPanel CONSTANT)
     Q_PROPERTY(QColor darkSurface MEMBER m_darkSurface CONSTANT)
+    // The kasbon summary cards' gradients.
+    Q_PROPERTY(QColor debtFrom MEMBER m_debtFrom CONSTANT)
+    Q_PROPERTY(QColor debtTo MEMBER m_debtTo CONSTANT)
+    Q_PROPERTY(QColor navyFrom MEMBER m_navyFrom CONSTANT)
+    Q_PROPERTY(QColor navyTo MEMBER m_navyTo CONSTANT)
+    Q_PROPERTY(QColor repaidFrom MEMBER m_repaidFrom CONSTANT)
+    Q_PROPERTY(QColor repaidTo MEMBER m_repaidTo CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
@@ -134,5 +141,11 @@ private:
     QColor m_track{0xF1, 0xF5, 0xF9};
     QColor m_darkPanel{0x1E, 0x29, 0x3B};
     QColor m_darkSurface{0x33, 0x41, 0x55};
+    QColor m_debtFrom{0xBE, 0x1E, 0x2D};
+    QColor m_debtTo{0xE5, 0x39, 0x35};
+    QColor m_navyFrom{0x18, 0x2D, 0x52};
+    QColor m_navyTo{0x2D, 0x4A, 0x7A};
+    QColor m_repaidFrom{0x06, 0x4E, 0x3B};
+    QColor m_repaidTo{0x05, 0x96, 0x69};
     QString m_fontFamily = QStringLiteral("Inter");
 };

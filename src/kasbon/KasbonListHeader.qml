@@ -1,0 +1,175 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The top of the kasbon list, scrolling with it: the sample banner, the summary cards, the
+// search box with the status chips, and the heading with the counts.
+Column {
+    id: top
+    required property KasbonHomeScreen screen
+    property alias searchField: search
+
+    topPadding: 16
+    bottomPadding: 12
+    spacing: 14
+
+    readonly property real inner: width - 32
+    readonly property bool wide: inner >= 600
+
+    Rectangle {
+        objectName: "sampleBanner"
+        x: 16
+        width: top.inner
+        visible: top.screen.showsSamples
+        height: visible ? bannerText.implicitHeight + 20 : 0
+        radius: 10
+        color: Theme.withAlpha(Theme.warning, 0.15)
+        border.color: Theme.warning
+        Row {
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+            AppIcon { name: "info"; size: 18; color: Theme.warning }
+            Label {
+                id: bannerText
+                width: parent.width - 26
+                wrapMode: Text.Wrap
+                text: "Data contoh: server tidak terjangkau dan belum ada data tersimpan."
+                color: Theme.text
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    Flickable {
+        objectName: "summaryStrip"
+        x: 16
+        width: top.inner
+        height: top.wide ? 110 : 100
+        contentWidth: cards.width
+        interactive: !top.wide
+        clip: true
+        flickableDirection: Flickable.HorizontalFlick
+        Row {
+            id: cards
+            spacing: 10
+            readonly property real cardWidth: top.wide ? (top.inner - 20) / 3 : 175
+            KasbonSummaryCard {
+                objectName: "summaryDebt"
+                width: cards.cardWidth; height: parent.parent.height
+                fromColour: Theme.debtFrom; toColour: Theme.debtTo; iconName: "wallet"
+                heading: "Total Sisa Piutang"; value: top.screen.totalDebtText; caption: top.screen.unpaidCaption
+            }
+            KasbonSummaryCard {
+                objectName: "summaryCustomers"
+                width: cards.cardWidth; height: parent.parent.height
+                fromColour: Theme.navyFrom; toColour: Theme.navyTo; iconName: "people"
+                heading: "Pelanggan Kasbon"; value: top.screen.debtorText; caption: "Terdaftar Piutang"
+            }
+            KasbonSummaryCard {
+                objectName: "summaryToday"
+                width: cards.cardWidth; height: parent.parent.height
+                fromColour: Theme.repaidFrom; toColour: Theme.repaidTo; iconName: "payments"
+                heading: "Pelunasan Hari Ini"; value: top.screen.todayRepaymentsText; caption: "Pembayaran Masuk"
+            }
+        }
+    }
+
+    Rectangle {
+        x: 16
+        width: top.inner
+        height: searchBox.implicitHeight + 24
+        radius: 14
+        color: Theme.surface
+        border.color: Theme.cardBorder
+        Column {
+            id: searchBox
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+            TextField {
+                id: search
+                objectName: "kasbonSearch"
+                width: parent.width
+                placeholderText: "Cari Nama Pelanggan, No. HP, atau No. Invoice..."
+                leftPadding: 40
+                rightPadding: 40
+                onTextChanged: top.screen.setSearchText(text)
+                AppIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 18 }
+                ToolButton {
+                    objectName: "kasbonSearchClear"
+                    visible: search.text.length > 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.name: "Hapus pencarian"
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 16 } }
+                    onClicked: search.clear()
+                }
+            }
+            Flickable {
+                width: parent.width
+                height: 36
+                contentWidth: chips.width
+                clip: true
+                flickableDirection: Flickable.HorizontalFlick
+                Row {
+                    id: chips
+                    spacing: 8
+                    Repeater {
+                        model: [
+                            { value: "all", label: "Semua Status" },
+                            { value: "unpaid", label: "Belum Lunas" },
+                            { value: "partial", label: "Cicilan / Partial" },
+                            { value: "overdue", label: "Jatuh Tempo" },
+                            { value: "paid", label: "Lunas" }
+                        ]
+                        delegate: Rectangle {
+                            id: chip
+                            required property var modelData
+                            readonly property bool selected: top.screen.statusFilter === modelData.value
+                            objectName: "chip_" + modelData.value
+                            width: chipLabel.implicitWidth + 24
+                            height: 34
+                            radius: 17
+                            color: selected ? Theme.accent : Theme.mutedSurface
+                            Label {
+                                id: chipLabel
+                                anchors.centerIn: parent
+                                text: chip.modelData.label
+                                color: chip.selected ? Theme.onAccent : Theme.secondaryText
+                                font.weight: chip.selected ? Font.Bold : Font.Normal
+                                font.pixelSize: 13
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: top.screen.chooseFilter(chip.modelData.value) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        x: 16
+        width: top.inner
+        height: heading.implicitHeight
+        Column {
+            id: heading
+            width: parent.width - filterBadge.width - 8
+            spacing: 2
+            Label { text: "Daftar Pelanggan Kasbon"; font.pixelSize: 16; font.weight: Font.Bold; color: Theme.text }
+            Label { objectName: "kasbonCountLine"; text: top.screen.countLine; font.pixelSize: 12; color: Theme.subtleText }
+        }
+        Rectangle {
+            id: filterBadge
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: filterText.implicitWidth + 14
+            height: filterText.implicitHeight + 6
+            radius: 8
+            color: Theme.accentSoft
+            Label { id: filterText; anchors.centerIn: parent; text: "Filter: " + top.screen.filterName; color: Theme.accent; font.pixelSize: 11; font.weight: Font.Bold }
+        }
+    }
+}

@@ -152,7 +152,7 @@ Page {
                         boundsBehavior: Flickable.DragOverBounds
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
-                        header: KasbonListHeader { width: list.width; screen: screen }
+                        header: KasbonListHeader { width: list.width; kasbon: screen }
                         delegate: KasbonGroupCard {
                             x: 16
                             width: list.width - 32

@@ -7,8 +7,8 @@ import QtQuick.Layouts
 // The top of the kasbon list, scrolling with it: the sample banner, the summary cards, the
 // search box with the status chips, and the heading with the counts.
 Column {
-    id: top
-    required property KasbonHomeScreen screen
+    id: listHeader
+    required property KasbonHomeScreen kasbon
     property alias searchField: search
 
     topPadding: 16
@@ -21,8 +21,8 @@ Column {
     Rectangle {
         objectName: "sampleBanner"
         x: 16
-        width: top.inner
-        visible: top.screen.showsSamples
+        width: listHeader.inner
+        visible: listHeader.kasbon.showsSamples
         height: visible ? bannerText.implicitHeight + 20 : 0
         radius: 10
         color: Theme.withAlpha(Theme.warning, 0.15)
@@ -46,40 +46,40 @@ Column {
     Flickable {
         objectName: "summaryStrip"
         x: 16
-        width: top.inner
-        height: top.wide ? 110 : 100
+        width: listHeader.inner
+        height: listHeader.wide ? 110 : 100
         contentWidth: cards.width
-        interactive: !top.wide
+        interactive: !listHeader.wide
         clip: true
         flickableDirection: Flickable.HorizontalFlick
         Row {
             id: cards
             spacing: 10
-            readonly property real cardWidth: top.wide ? (top.inner - 20) / 3 : 175
+            readonly property real cardWidth: listHeader.wide ? (listHeader.inner - 20) / 3 : 175
             KasbonSummaryCard {
                 objectName: "summaryDebt"
                 width: cards.cardWidth; height: parent.parent.height
                 fromColour: Theme.debtFrom; toColour: Theme.debtTo; iconName: "wallet"
-                heading: "Total Sisa Piutang"; value: top.screen.totalDebtText; caption: top.screen.unpaidCaption
+                heading: "Total Sisa Piutang"; value: listHeader.kasbon.totalDebtText; caption: listHeader.kasbon.unpaidCaption
             }
             KasbonSummaryCard {
                 objectName: "summaryCustomers"
                 width: cards.cardWidth; height: parent.parent.height
                 fromColour: Theme.navyFrom; toColour: Theme.navyTo; iconName: "people"
-                heading: "Pelanggan Kasbon"; value: top.screen.debtorText; caption: "Terdaftar Piutang"
+                heading: "Pelanggan Kasbon"; value: listHeader.kasbon.debtorText; caption: "Terdaftar Piutang"
             }
             KasbonSummaryCard {
                 objectName: "summaryToday"
                 width: cards.cardWidth; height: parent.parent.height
                 fromColour: Theme.repaidFrom; toColour: Theme.repaidTo; iconName: "payments"
-                heading: "Pelunasan Hari Ini"; value: top.screen.todayRepaymentsText; caption: "Pembayaran Masuk"
+                heading: "Pelunasan Hari Ini"; value: listHeader.kasbon.todayRepaymentsText; caption: "Pembayaran Masuk"
             }
         }
     }
 
     Rectangle {
         x: 16
-        width: top.inner
+        width: listHeader.inner
         height: searchBox.implicitHeight + 24
         radius: 14
         color: Theme.surface
@@ -96,7 +96,7 @@ Column {
                 placeholderText: "Cari Nama Pelanggan, No. HP, atau No. Invoice..."
                 leftPadding: 40
                 rightPadding: 40
-                onTextChanged: top.screen.setSearchText(text)
+                onTextChanged: listHeader.kasbon.setSearchText(text)
                 AppIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 18 }
                 ToolButton {
                     objectName: "kasbonSearchClear"
@@ -128,7 +128,7 @@ Column {
                         delegate: Rectangle {
                             id: chip
                             required property var modelData
-                            readonly property bool selected: top.screen.statusFilter === modelData.value
+                            readonly property bool selected: listHeader.kasbon.statusFilter === modelData.value
                             objectName: "chip_" + modelData.value
                             width: chipLabel.implicitWidth + 24
                             height: 34
@@ -142,7 +142,7 @@ Column {
                                 font.weight: chip.selected ? Font.Bold : Font.Normal
                                 font.pixelSize: 13
                             }
-                            MouseArea { anchors.fill: parent; onClicked: top.screen.chooseFilter(chip.modelData.value) }
+                            MouseArea { anchors.fill: parent; onClicked: listHeader.kasbon.chooseFilter(chip.modelData.value) }
                         }
                     }
                 }
@@ -152,14 +152,14 @@ Column {
 
     Item {
         x: 16
-        width: top.inner
+        width: listHeader.inner
         height: heading.implicitHeight
         Column {
             id: heading
             width: parent.width - filterBadge.width - 8
             spacing: 2
             Label { text: "Daftar Pelanggan Kasbon"; font.pixelSize: 16; font.weight: Font.Bold; color: Theme.text }
-            Label { objectName: "kasbonCountLine"; text: top.screen.countLine; font.pixelSize: 12; color: Theme.subtleText }
+            Label { objectName: "kasbonCountLine"; text: listHeader.kasbon.countLine; font.pixelSize: 12; color: Theme.subtleText }
         }
         Rectangle {
             id: filterBadge
@@ -169,7 +169,7 @@ Column {
             height: filterText.implicitHeight + 6
             radius: 8
             color: Theme.accentSoft
-            Label { id: filterText; anchors.centerIn: parent; text: "Filter: " + top.screen.filterName; color: Theme.accent; font.pixelSize: 11; font.weight: Font.Bold }
+            Label { id: filterText; anchors.centerIn: parent; text: "Filter: " + listHeader.kasbon.filterName; color: Theme.accent; font.pixelSize: 11; font.weight: Font.Bold }
         }
     }
 }

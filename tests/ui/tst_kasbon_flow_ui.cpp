@@ -42,7 +42,7 @@ private:
     }
     void openKasbon(UiHarness &ui)
     {
-        QVERIFY(ui.click(QStringLiteral("kasbonButton")));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonButton")));
         QVERIFY(ui.find(QStringLiteral("kasbonHomeView"), 3000));
         QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     }
@@ -69,6 +69,7 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
     QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));

@@ -143,8 +143,8 @@ Rectangle {
                 anchors.left: parent.left
                 flat: true
                 text: card.detailText
-                icon.width: 0
-                Material.foreground: Theme.accent
+                // A Label: a Button would read the "&" of the text as a shortcut mark.
+                contentItem: Label { text: card.detailText; color: Theme.accent; font.weight: Font.DemiBold; verticalAlignment: Text.AlignVCenter }
                 onClicked: card.openInvoices()
             }
             Button {

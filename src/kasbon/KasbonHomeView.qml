@@ -16,7 +16,12 @@ Page {
         onErrorShown: message => page.ApplicationWindow.window.showError(message) // qmllint disable type
     }
 
-    readonly property TextField searchField: list.headerItem ? list.headerItem.searchField : null // qmllint disable missing-property
+    // The sample banner grows the list's header: show it from its top.
+    readonly property bool showsSamples: screen.showsSamples
+    onShowsSamplesChanged: list.positionViewAtBeginning()
+
+    // The search box lives in the list's header; the header hands it over when built.
+    property TextField searchField: null
 
     background: Rectangle { color: Theme.pageBackground }
 
@@ -52,13 +57,14 @@ Page {
                     { name: "kasbonAdd", icon: "addCard", tip: "Catat Kasbon Baru (F1 / Ctrl+N)" }
                 ]
                 delegate: ToolButton {
+                    id: tool
                     required property var modelData
                     objectName: modelData.name
                     Accessible.name: modelData.tip
                     ToolTip.visible: hovered
                     ToolTip.text: modelData.tip
                     ToolTip.delay: 500
-                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: parent.parent.modelData.icon; size: 22; color: Theme.accent } }
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: tool.modelData.icon; size: 22; color: Theme.accent } }
                     onClicked: page.headerAction(modelData.name)
                 }
             }
@@ -111,6 +117,7 @@ Page {
                         { text: "Riwayat Pelunasan", icon: "history" }
                     ]
                     delegate: TabButton {
+                        id: tab
                         required property var modelData
                         required property int index
                         objectName: "kasbonTab" + index
@@ -118,13 +125,13 @@ Page {
                             spacing: 6
                             anchors.centerIn: parent
                             AppIcon {
-                                name: parent.parent.modelData.icon
+                                name: tab.modelData.icon
                                 size: 18
-                                color: tabs.currentIndex === parent.parent.index ? Theme.accent : Theme.subtleText
+                                color: tabs.currentIndex === tab.index ? Theme.accent : Theme.subtleText
                             }
                             Label {
-                                text: parent.parent.modelData.text
-                                color: tabs.currentIndex === parent.parent.index ? Theme.accent : Theme.subtleText
+                                text: tab.modelData.text
+                                color: tabs.currentIndex === tab.index ? Theme.accent : Theme.subtleText
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -152,7 +159,11 @@ Page {
                         boundsBehavior: Flickable.DragOverBounds
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
-                        header: KasbonListHeader { width: list.width; kasbon: screen }
+                        header: KasbonListHeader {
+                            width: list.width
+                            kasbon: screen
+                            Component.onCompleted: page.searchField = searchField
+                        }
                         delegate: KasbonGroupCard {
                             x: 16
                             width: list.width - 32

@@ -16,10 +16,6 @@ Page {
         onErrorShown: message => page.ApplicationWindow.window.showError(message) // qmllint disable type
     }
 
-    // The sample banner grows the list's header: show it from its top.
-    readonly property bool showsSamples: screen.showsSamples
-    onShowsSamplesChanged: list.positionViewAtBeginning()
-
     // The search box lives in the list's header; the header hands it over when built.
     property TextField searchField: null
 
@@ -149,10 +145,40 @@ Page {
 
                 // "Daftar Kas Bon"
                 Item {
+                    // Above the list, never scrolled away: the samples are no real debts.
+                    Rectangle {
+                        id: sampleBanner
+                        objectName: "sampleBanner"
+                        x: 16
+                        y: visible ? 12 : 0
+                        width: parent.width - 32
+                        visible: screen.showsSamples
+                        height: visible ? bannerText.implicitHeight + 20 : 0
+                        radius: 10
+                        color: Theme.withAlpha(Theme.warning, 0.15)
+                        border.color: Theme.warning
+                        Row {
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            spacing: 8
+                            AppIcon { name: "info"; size: 18; color: Theme.warning }
+                            Label {
+                                id: bannerText
+                                width: parent.width - 26
+                                wrapMode: Text.Wrap
+                                text: "Data contoh: server tidak terjangkau dan belum ada data tersimpan."
+                                color: Theme.text
+                                font.pixelSize: 13
+                            }
+                        }
+                    }
                     ListView {
                         id: list
                         objectName: "kasbonList"
-                        anchors.fill: parent
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        y: sampleBanner.visible ? sampleBanner.y + sampleBanner.height : 0
+                        height: parent.height - y
                         clip: true
                         spacing: 12
                         bottomMargin: 96

@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// The top of the kasbon list, scrolling with it: the sample banner, the summary cards, the
-// search box with the status chips, and the heading with the counts.
+// The top of the kasbon list, scrolling with it: the summary cards, the search box with the
+// status chips, and the heading with the counts.
 Column {
     id: listHeader
     required property KasbonHomeScreen kasbon
@@ -17,31 +17,6 @@ Column {
 
     readonly property real inner: width - 32
     readonly property bool wide: inner >= 600
-
-    Rectangle {
-        objectName: "sampleBanner"
-        x: 16
-        width: listHeader.inner
-        visible: listHeader.kasbon.showsSamples
-        height: visible ? bannerText.implicitHeight + 20 : 0
-        radius: 10
-        color: Theme.withAlpha(Theme.warning, 0.15)
-        border.color: Theme.warning
-        Row {
-            anchors.fill: parent
-            anchors.margins: 10
-            spacing: 8
-            AppIcon { name: "info"; size: 18; color: Theme.warning }
-            Label {
-                id: bannerText
-                width: parent.width - 26
-                wrapMode: Text.Wrap
-                text: "Data contoh: server tidak terjangkau dan belum ada data tersimpan."
-                color: Theme.text
-                font.pixelSize: 13
-            }
-        }
-    }
 
     Flickable {
         objectName: "summaryStrip"

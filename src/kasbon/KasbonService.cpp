@@ -4,14 +4,12 @@
 #include "Format.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "Logging.h"
 
 #include <QHash>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcKasbon, "velko.kasbon")
 
 using namespace kasbon;
 

@@ -4,29 +4,283 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// Customer credit, opened from the hub's kasbon button.
+// Customer credit: the list of customers with their kasbon, and the repayments taken here.
 Page {
     id: page
     objectName: "kasbonHomeView"
     property SessionContext session
 
-    KasbonHomeScreen { id: screen; session: page.session }
+    KasbonHomeScreen {
+        id: screen
+        session: page.session
+        onErrorShown: message => page.ApplicationWindow.window.showError(message) // qmllint disable type
+    }
+
+    // The search box lives in the list's header; the header hands it over when built.
+    property TextField searchField: null
 
     background: Rectangle { color: Theme.pageBackground }
 
-    header: ModulePageHeader {
-        title: "Kas Bon & Piutang"
-        subtitle: "Catatan Piutang Pelanggan"
-        backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage() // qmllint disable type
+    header: ToolBar {
+        Material.background: Theme.surface
+        Material.elevation: 0
+        implicitHeight: 68
+        background: Rectangle {
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            spacing: 4
+            ToolButton {
+                objectName: "pageBack"
+                Accessible.name: "Kembali"
+                onClicked: page.ApplicationWindow.window.popPage() // qmllint disable type
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 2
+                Label { width: parent.width; text: "Modul Kas Bon Kasir"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
+                Label { width: parent.width; text: "Manajemen Piutang & Pelunasan Pelanggan"; font.pixelSize: 12; color: Theme.subtleText; elide: Text.ElideRight }
+            }
+            Repeater {
+                model: [
+                    { name: "kasbonShortcuts", icon: "keyboard", tip: "Panduan Shortcut Keyboard" },
+                    { name: "kasbonRefresh", icon: "refresh", tip: "Refresh Data" },
+                    { name: "kasbonAdd", icon: "addCard", tip: "Catat Kasbon Baru (F1 / Ctrl+N)" }
+                ]
+                delegate: ToolButton {
+                    id: tool
+                    required property var modelData
+                    objectName: modelData.name
+                    Accessible.name: modelData.tip
+                    ToolTip.visible: hovered
+                    ToolTip.text: modelData.tip
+                    ToolTip.delay: 500
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: tool.modelData.icon; size: 22; color: Theme.accent } }
+                    onClicked: page.headerAction(modelData.name)
+                }
+            }
+        }
     }
 
-    BackgroundOrnaments {}
+    function headerAction(name) {
+        if (name === "kasbonShortcuts")
+            DesktopKeyboardHelper.showShortcutGuide(page)
+        else if (name === "kasbonRefresh")
+            screen.loadData()
+        else
+            screen.requestNewKasbon()
+    }
 
-    NotBuiltNotice {
-        anchors.centerIn: parent
-        iconName: "wallet"
-        title: "Kas Bon & Piutang"
-        message: "Pencatatan kasbon pelanggan dan pelunasannya belum tersedia di versi ini."
+    DesktopKeyboardWrapper {
+        id: keys
+        anchors.fill: parent
+        onKeyEvent: (event, released) => {
+            if (released)
+                return
+            const field = page.searchField
+            const action = screen.handleKeyEvent(event.key, event.modifiers, field ? field.activeFocus : false,
+                                                 field ? field.text : "")
+            if (action === "focusSearch" && field) {
+                tabs.currentIndex = 0
+                field.forceActiveFocus()
+            } else if (action === "blurSearch") {
+                keys.forceActiveFocus()
+            } else if (action === "clearSearch" && field) {
+                field.text = ""
+            }
+        }
+
+        BackgroundOrnaments { anchors.fill: parent }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            TabBar {
+                id: tabs
+                objectName: "kasbonTabs"
+                Layout.fillWidth: true
+                Material.accent: Theme.accent
+                Material.background: Theme.surface
+                Repeater {
+                    model: [
+                        { text: "Daftar Kas Bon", icon: "receipt" },
+                        { text: "Riwayat Pelunasan", icon: "history" }
+                    ]
+                    delegate: TabButton {
+                        id: tab
+                        required property var modelData
+                        required property int index
+                        objectName: "kasbonTab" + index
+                        contentItem: Row {
+                            spacing: 6
+                            anchors.centerIn: parent
+                            AppIcon {
+                                name: tab.modelData.icon
+                                size: 18
+                                color: tabs.currentIndex === tab.index ? Theme.accent : Theme.subtleText
+                            }
+                            Label {
+                                text: tab.modelData.text
+                                color: tabs.currentIndex === tab.index ? Theme.accent : Theme.subtleText
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                    }
+                }
+            }
+
+            SwipeView {
+                id: swipe
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                currentIndex: tabs.currentIndex
+                onCurrentIndexChanged: tabs.currentIndex = currentIndex
+
+                // "Daftar Kas Bon"
+                Item {
+                    // Above the list, never scrolled away: the samples are no real debts.
+                    Rectangle {
+                        id: sampleBanner
+                        objectName: "sampleBanner"
+                        x: 16
+                        y: visible ? 12 : 0
+                        width: parent.width - 32
+                        visible: screen.showsSamples
+                        height: visible ? bannerText.implicitHeight + 20 : 0
+                        radius: 10
+                        color: Theme.withAlpha(Theme.warning, 0.15)
+                        border.color: Theme.warning
+                        Row {
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            spacing: 8
+                            AppIcon { name: "info"; size: 18; color: Theme.warning }
+                            Label {
+                                id: bannerText
+                                width: parent.width - 26
+                                wrapMode: Text.Wrap
+                                text: "Data contoh: server tidak terjangkau dan belum ada data tersimpan."
+                                color: Theme.text
+                                font.pixelSize: 13
+                            }
+                        }
+                    }
+                    ListView {
+                        id: list
+                        objectName: "kasbonList"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        y: sampleBanner.visible ? sampleBanner.y + sampleBanner.height : 0
+                        height: parent.height - y
+                        clip: true
+                        spacing: 12
+                        bottomMargin: 96
+                        boundsBehavior: Flickable.DragOverBounds
+                        ScrollBar.vertical: ScrollBar {}
+                        model: screen.isLoading ? null : screen.groups
+                        header: KasbonListHeader {
+                            width: list.width
+                            kasbon: screen
+                            Component.onCompleted: page.searchField = searchField
+                        }
+                        delegate: KasbonGroupCard {
+                            x: 16
+                            width: list.width - 32
+                            onOpenInvoices: screen.openGroup(index)
+                            onPay: screen.payGroup(index)
+                        }
+                        footer: Item {
+                            width: list.width
+                            height: screen.isLoading || list.count === 0 ? 220 : 0
+                            BusyIndicator {
+                                objectName: "kasbonSpinner"
+                                anchors.centerIn: parent
+                                running: screen.isLoading
+                                visible: screen.isLoading
+                            }
+                            Column {
+                                objectName: "kasbonEmpty"
+                                anchors.centerIn: parent
+                                width: parent.width - 32
+                                spacing: 8
+                                visible: !screen.isLoading && list.count === 0
+                                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "receipt"; size: 48; color: Theme.hintText }
+                                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tidak ada data Kas Bon"; font.weight: Font.Bold; color: Theme.text }
+                                Label {
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.Wrap
+                                    text: screen.emptyDetail
+                                    color: Theme.subtleText
+                                }
+                            }
+                        }
+                    }
+                    PullToRefresh {
+                        target: list
+                        refreshing: screen.isLoading
+                        onRefresh: screen.loadData()
+                    }
+                }
+
+                // "Riwayat Pelunasan"
+                Item {
+                    Column {
+                        objectName: "historyEmpty"
+                        anchors.centerIn: parent
+                        width: parent.width - 32
+                        spacing: 8
+                        visible: history.count === 0
+                        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "history"; size: 64; color: Theme.hintText }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Belum ada riwayat pelunasan"; font.pixelSize: 16; font.weight: Font.Bold; color: Theme.text }
+                        Label {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: "Riwayat pembayaran kasbon kasir akan tampil di sini."
+                            color: Theme.subtleText
+                        }
+                    }
+                    ListView {
+                        id: history
+                        objectName: "historyList"
+                        anchors.fill: parent
+                        clip: true
+                        spacing: 10
+                        topMargin: 16
+                        bottomMargin: 96
+                        model: screen.repaymentLogs
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: KasbonRepaymentCard {
+                            x: 16
+                            width: history.width - 32
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Button {
+        objectName: "kasbonFab"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        highlighted: true
+        Material.accent: Theme.accent
+        Material.elevation: 6
+        text: "Catat Kas Bon"
+        icon.source: ""
+        leftPadding: 44
+        contentItem: Label { text: "Catat Kas Bon"; color: Theme.onAccent; font.weight: Font.Bold; verticalAlignment: Text.AlignVCenter }
+        AppIcon { x: 16; anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 20; color: Theme.onAccent }
+        onClicked: screen.requestNewKasbon()
     }
 }

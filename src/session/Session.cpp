@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "KasbonService.h"
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Json.h"
@@ -33,8 +34,10 @@ bool clearUserSession()
 {
     // One statement: a crash or a refusal midway leaves the server and printer settings (and,
     // at worst, the whole session) in place, never a half-cleared store.
+    // A kasbon write the server has not taken yet must survive the logout: it is sent after the
+    // same user signs in again.
     LocalStore &store = LocalStore::instance();
-    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout);
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysHoldingPendingWrites());
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qCWarning(lcSession) << "[session] the stored session could not be cleared";

@@ -77,6 +77,13 @@ class Theme : public QObject
     Q_PROPERTY(QColor darkSurface MEMBER m_darkSurface CONSTANT)
     Q_PROPERTY(QColor darkestPanel MEMBER m_darkestPanel CONSTANT) // the far end of dark gradients
     Q_PROPERTY(QColor payrollTone MEMBER m_payrollTone CONSTANT)   // the payroll report's avatars
+    // The kasbon summary cards' gradients.
+    Q_PROPERTY(QColor debtFrom MEMBER m_debtFrom CONSTANT)
+    Q_PROPERTY(QColor debtTo MEMBER m_debtTo CONSTANT)
+    Q_PROPERTY(QColor navyFrom MEMBER m_navyFrom CONSTANT)
+    Q_PROPERTY(QColor navyTo MEMBER m_navyTo CONSTANT)
+    Q_PROPERTY(QColor repaidFrom MEMBER m_repaidFrom CONSTANT)
+    Q_PROPERTY(QColor repaidTo MEMBER m_repaidTo CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
@@ -155,5 +162,11 @@ private:
     QColor m_darkSurface{0x33, 0x41, 0x55};
     QColor m_darkestPanel{0x0F, 0x17, 0x2A};
     QColor m_payrollTone{0xEA, 0x58, 0x0C};
+    QColor m_debtFrom{0xBE, 0x1E, 0x2D};
+    QColor m_debtTo{0xE5, 0x39, 0x35};
+    QColor m_navyFrom{0x18, 0x2D, 0x52};
+    QColor m_navyTo{0x2D, 0x4A, 0x7A};
+    QColor m_repaidFrom{0x06, 0x4E, 0x3B};
+    QColor m_repaidTo{0x05, 0x96, 0x69};
     QString m_fontFamily = QStringLiteral("Inter");
 };

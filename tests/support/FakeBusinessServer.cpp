@@ -1,4 +1,5 @@
 #include "FakeBusinessServer.h"
+#include "FakeDemoKasbon.h"
 
 #include <QHttpServerRequest>
 #include <QJsonDocument>
@@ -473,7 +474,9 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     const FakeResponse response = dispatch(rec);
     ++m_handled[route];
-    if (!key.isEmpty() && !response.hang && !response.drop)
+    // A failure that asks for a retry (5xx, 408, 429) is not the write's answer: it is not kept.
+    const bool retryable = response.status >= 500 || response.status == 408 || response.status == 429;
+    if (!key.isEmpty() && !response.hang && !response.drop && !retryable)
         m_idempotent.insert(keyed, response);
     if (const auto drop = m_dropAfterWork.find(route); drop != m_dropAfterWork.end() && *drop > 0) {
         --*drop;
@@ -567,6 +570,7 @@ void FakeBusinessServer::loadDemoData()
     loadDemoPos(*this, data);
     loadDemoOwnerRoutes(*this);
     loadDemoHub();
+    FakeKasbonLedger::install(*this, FakeKasbonLedger::demoDebts());
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

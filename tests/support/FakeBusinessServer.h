@@ -92,7 +92,8 @@ public:
     void onStatic(const QString &path, FakeHandler handler);
 
     // Like the business server, a request carrying an "Idempotency-Key" already seen for the
-    // same method and path gets the first answer again; its handler does not run again.
+    // same method and path gets the first answer again; its handler does not run again. An
+    // answer asking for a retry (5xx, 408, 429) is not kept.
     // The next `times` requests to method and path run their handler, then the connection is
     // closed unanswered (the work is done, the answer is lost).
     void dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times = 1);

@@ -1,0 +1,442 @@
+#include "KasbonRules.h"
+#include "ApiClient.h"
+#include "Json.h"
+
+#include <QHash>
+
+namespace kasbon {
+
+namespace {
+
+// A customer text field: text as it is, a number as its digits; anything else cannot be read.
+std::optional<QString> customerText(const QJsonValue &v, const QString &fallback)
+{
+    if (!json::isPresent(v))
+        return fallback;
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return json::text(v);
+    return std::nullopt;
+}
+
+QString ref(const QJsonObject &o)
+{
+    return json::text(o.value(kClientRef));
+}
+
+QString derivedStatus(Money remaining, Money paid)
+{
+    if (!remaining.isPositive())
+        return QStringLiteral("paid");
+    return paid.isPositive() ? QStringLiteral("partial") : QStringLiteral("unpaid");
+}
+
+} // namespace
+
+QString isoLocal(const QDateTime &t)
+{
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+std::optional<QDateTime> parseIsoTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid())
+        d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QJsonObject> recordFromRow(const QJsonValue &rowValue, const QDateTime &now)
+{
+    if (!rowValue.isObject())
+        return std::nullopt;
+    const QJsonObject row = rowValue.toObject();
+    const QJsonObject contact = row.value(QLatin1String("contact")).toObject();
+    const auto fromContact = [&](const char *key, std::initializer_list<const char *> keys) {
+        const QJsonValue c = contact.value(QLatin1String(key));
+        return json::isPresent(c) ? c : json::first(row, keys);
+    };
+
+    const auto name = customerText(fromContact("name", {"customer_name", "contact_name", "name"}),
+                                   QStringLiteral("Pelanggan Kasbon"));
+    const auto phone = customerText(fromContact("phone", {"customer_phone", "contact_phone", "phone"}), QStringLiteral("-"));
+    const QJsonValue avatar = fromContact("avatar", {"customer_avatar", "contact_avatar", "avatar"});
+    if (!name || !phone || (json::isPresent(avatar) && !avatar.isString()))
+        return std::nullopt;
+
+    QJsonArray items;
+    const QJsonValue itemsValue = json::first(row, {"items", "order_items"});
+    if (json::isPresent(itemsValue)) {
+        if (!itemsValue.isArray())
+            return std::nullopt;
+        for (const QJsonValue &iv : itemsValue.toArray()) {
+            if (!iv.isObject())
+                return std::nullopt;
+            const QJsonObject i = iv.toObject();
+            const QJsonValue qty = json::first(i, {"quantity", "qty"});
+            items.append(QJsonObject{
+                {QStringLiteral("name"), json::text(json::first(i, {"item_name", "name", "product_name"}), QStringLiteral("Barang"))},
+                {QStringLiteral("qty"), json::isPresent(qty) ? qty : QJsonValue(1)},
+                {QStringLiteral("price"), json::money(json::first(i, {"unit_price", "price"})).toJson()}});
+        }
+    }
+
+    const Money total = json::money(json::first(row, {"amount", "total_amount", "total", "grand_total"}));
+    const Money paid = json::money(json::first(row, {"paid_amount", "total_paid", "amount_paid"}));
+    const QJsonValue remainingValue = json::first(row, {"remaining", "remaining_amount", "total_remaining"});
+    Money remaining = total - paid;
+    if (json::isPresent(remainingValue)) {
+        const auto read = json::moneyOpt(remainingValue);
+        remaining = read ? *read : Money::max(remaining, Money());
+    }
+    const QJsonValue statusValue = row.value(QLatin1String("status"));
+    const QJsonValue idValue = row.value(QLatin1String("id"));
+    const QJsonValue invoice = json::first(row, {"kasbon_number", "invoice_no", "order_number"});
+    const QJsonValue contactId = row.value(QLatin1String("contact_id"));
+    const QJsonValue repayments = json::first(row, {"repayments", "payments"});
+
+    QJsonObject record{
+        {QStringLiteral("id"), json::isPresent(idValue) ? json::text(idValue)
+                                                        : QStringLiteral("KB-") + QString::number(now.toMSecsSinceEpoch())},
+        {QStringLiteral("invoice_no"), json::isPresent(invoice) ? invoice : QJsonValue(QStringLiteral("INV-KASBON"))},
+        {QStringLiteral("contact_id"), json::isPresent(contactId) ? contactId : QJsonValue()},
+        {QStringLiteral("customer_name"), *name},
+        {QStringLiteral("customer_phone"), *phone},
+        {QStringLiteral("customer_avatar"), json::isPresent(avatar) ? avatar : QJsonValue()},
+        {QStringLiteral("total_amount"), total.toJson()},
+        {QStringLiteral("paid_amount"), paid.toJson()},
+        {QStringLiteral("remaining_amount"), remaining.toJson()},
+        {QStringLiteral("status"), json::isPresent(statusValue) ? json::text(statusValue) : derivedStatus(remaining, paid)},
+        {QStringLiteral("created_at"), json::text(json::first(row, {"kasbon_date", "created_at"}), isoLocal(now))},
+        {QStringLiteral("due_date"), json::text(row.value(QLatin1String("due_date")), isoLocal(now.addDays(7)))},
+        {QStringLiteral("notes"), json::text(json::first(row, {"notes", "remark"}), QString())},
+        {QStringLiteral("items"), items},
+        {QStringLiteral("repayments"), repayments.isArray() ? repayments : QJsonArray()}};
+    if (const QString r = ref(row); !r.isEmpty())
+        record.insert(kClientRef, r);
+    return record;
+}
+
+Money amountOf(const QJsonObject &record, const QString &key)
+{
+    return json::money(record.value(key));
+}
+
+Money remainingOf(const QJsonObject &record)
+{
+    return amountOf(record, QStringLiteral("remaining_amount"));
+}
+
+bool isOverdue(const QJsonObject &record, const QDateTime &now)
+{
+    if (!remainingOf(record).isPositive())
+        return false;
+    const auto due = parseIsoTime(json::text(record.value(QLatin1String("due_date"))));
+    return due && *due < now;
+}
+
+bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now)
+{
+    if (!search.isEmpty()) {
+        const QString s = search.toLower();
+        const auto has = [&](const char *key) { return json::text(record.value(QLatin1String(key))).toLower().contains(s); };
+        if (!has("customer_name") && !has("customer_phone") && !has("invoice_no"))
+            return false;
+    }
+    const bool left = remainingOf(record).isPositive();
+    const QString status = json::text(record.value(QLatin1String("status")), QStringLiteral("unpaid")).toLower();
+    if (filter == QLatin1String("unpaid"))
+        return left && status == QLatin1String("unpaid");
+    if (filter == QLatin1String("partial"))
+        return left && status == QLatin1String("partial");
+    if (filter == QLatin1String("paid"))
+        return !left || status == QLatin1String("paid");
+    if (filter == QLatin1String("overdue"))
+        return isOverdue(record, now);
+    return true;
+}
+
+QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : records)
+        if (passesFilter(v.toObject(), search, filter, now))
+            out.append(v);
+    return out;
+}
+
+Summary summarise(const QJsonArray &records, const QDate &today)
+{
+    Summary s;
+    QSet<QString> debtors;
+    for (const QJsonValue &v : records) {
+        const QJsonObject r = v.toObject();
+        const Money left = remainingOf(r);
+        if (left.isPositive()) {
+            ++s.unpaidCount;
+            s.totalDebt += left;
+            if (const QString name = json::text(r.value(QLatin1String("customer_name"))); !name.isEmpty())
+                debtors.insert(name);
+        }
+        for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray()) {
+            if (!p.isObject())
+                continue;
+            const auto at = parseIsoTime(json::text(p.toObject().value(QLatin1String("created_at"))));
+            if (at && at->toLocalTime().date() == today)
+                s.todayRepayments += json::money(p.toObject().value(QLatin1String("amount")));
+        }
+    }
+    s.debtorCount = int(debtors.size());
+    return s;
+}
+
+bool isPending(const QJsonObject &entry)
+{
+    return entry.value(kSyncStatus).toString() == kPending;
+}
+
+bool hasPendingRepayment(const QJsonObject &record)
+{
+    for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
+        if (isPending(p.toObject()))
+            return true;
+    return false;
+}
+
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now)
+{
+    QList<CustomerGroup> groups;
+    QHash<QString, qsizetype> index;
+    for (const QJsonValue &v : records) {
+        const QJsonObject r = v.toObject();
+        const QString phone = json::text(r.value(QLatin1String("customer_phone"))).trimmed();
+        const QString name = json::text(r.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan Kasbon")).trimmed();
+        const QString key = (!phone.isEmpty() && phone != QLatin1String("-")) ? phone : name.toLower();
+        auto at = index.constFind(key);
+        if (at == index.cend()) {
+            CustomerGroup g;
+            g.key = key;
+            g.customerName = name;
+            g.customerPhone = phone.isEmpty() ? QStringLiteral("-") : phone;
+            g.customerAvatar = r.value(QLatin1String("customer_avatar"));
+            at = index.insert(key, groups.size());
+            groups.append(g);
+        }
+        CustomerGroup &g = groups[*at];
+        g.totalDebt += amountOf(r, QStringLiteral("total_amount"));
+        g.totalPaid += amountOf(r, QStringLiteral("paid_amount"));
+        const Money left = remainingOf(r);
+        g.totalRemaining += left;
+        ++g.kasbonCount;
+        if (left.isPositive())
+            ++g.unpaidCount;
+        g.hasOverdue = g.hasOverdue || isOverdue(r, now);
+        g.isSample = g.isSample || r.value(kIsSample).toBool();
+        g.hasPending = g.hasPending || isPending(r) || hasPendingRepayment(r);
+        g.invoices.append(r);
+    }
+    return groups;
+}
+
+double paidFraction(const CustomerGroup &g)
+{
+    if (!g.totalDebt.isPositive())
+        return 0;
+    return std::clamp(double(g.totalPaid.cents()) / double(g.totalDebt.cents()), 0.0, 1.0);
+}
+
+int paidPercent(const CustomerGroup &g)
+{
+    const qint64 debt = g.totalDebt.cents();
+    if (debt <= 0)
+        return 0;
+    const qint64 paid = std::clamp<qint64>(g.totalPaid.cents(), 0, debt);
+    return int((200 * paid + debt) / (2 * debt)); // whole cents: no binary fraction near a half
+}
+
+Badge statusBadge(const CustomerGroup &g)
+{
+    if (!g.totalRemaining.isPositive())
+        return {QStringLiteral("LUNAS"), QColor(0x38, 0x8E, 0x3C)};
+    if (g.hasOverdue)
+        return {QStringLiteral("JATUH TEMPO"), QColor(0xD3, 0x2F, 0x2F)};
+    if (g.totalPaid.isPositive())
+        return {QStringLiteral("CICILAN (") + QString::number(paidPercent(g)) + QStringLiteral("%)"), QColor(0xEF, 0x6C, 0x00)};
+    return {QStringLiteral("BELUM LUNAS (") + QString::number(g.unpaidCount) + QStringLiteral(" NOTA)"),
+            QColor(0xE5, 0x39, 0x35)};
+}
+
+int payTarget(const CustomerGroup &g)
+{
+    for (int i = 0; i < g.invoices.size(); ++i) {
+        const QJsonObject r = g.invoices.at(i).toObject();
+        if (remainingOf(r).isPositive() && !r.value(kIsSample).toBool() && !isPending(r))
+            return i;
+    }
+    return -1;
+}
+
+QString filterName(const QString &filter)
+{
+    if (filter == QLatin1String("unpaid"))
+        return QStringLiteral("Belum Lunas");
+    if (filter == QLatin1String("partial"))
+        return QStringLiteral("Cicilan");
+    if (filter == QLatin1String("overdue"))
+        return QStringLiteral("Jatuh Tempo");
+    if (filter == QLatin1String("paid"))
+        return QStringLiteral("Lunas");
+    return QStringLiteral("Semua");
+}
+
+QString cashierName(const QJsonObject &user)
+{
+    const QJsonValue employee = user.value(QLatin1String("employee"));
+    if (employee.isObject()) {
+        const QJsonObject e = employee.toObject();
+        const QString full = (json::text(e.value(QLatin1String("first_name"))) + u' '
+                              + json::text(e.value(QLatin1String("last_name")))).trimmed();
+        if (!full.isEmpty())
+            return full;
+    }
+    for (const char *key : {"name", "username"})
+        if (const QString t = json::text(user.value(QLatin1String(key))); !t.isEmpty())
+            return t;
+    return QStringLiteral("Kasir");
+}
+
+QString formatDate(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("-");
+    const auto t = parseIsoTime(text);
+    if (!t)
+        return text;
+    return t->toLocalTime().date().toString(QStringLiteral("d/M/yyyy"));
+}
+
+WriteOutcome classifyWrite(const ApiResult &r)
+{
+    if (r.kind != ApiResult::Kind::Answered && r.kind != ApiResult::Kind::NotJson)
+        return WriteOutcome::Pending;
+    if (r.status == 201)
+        return WriteOutcome::Accepted;
+    if (r.status == 200 && r.answered() && r.statusTrue())
+        return WriteOutcome::Accepted;
+    if (r.status == 200 && r.answered() && r.statusFalse())
+        return WriteOutcome::Refused;
+    if (r.status >= 400 && r.status < 500 && r.status != 401 && r.status != 408 && r.status != 429)
+        return WriteOutcome::Refused;
+    return WriteOutcome::Pending;
+}
+
+QString refusalMessage(const ApiResult &r)
+{
+    const QString m = r.answered() ? r.message() : QString();
+    return m.isEmpty() ? QStringLiteral("Gagal memproses transaksi.") : m;
+}
+
+QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry)
+{
+    const Money amount = json::money(entry.value(QLatin1String("amount")));
+    const Money left = remainingOf(record) - amount;
+    const Money paid = amountOf(record, QStringLiteral("paid_amount")) + amount;
+    QJsonObject e = entry;
+    if (!e.contains(kStatusBefore))
+        e.insert(kStatusBefore, record.value(QLatin1String("status")));
+    QJsonArray repayments = record.value(QLatin1String("repayments")).toArray();
+    repayments.prepend(e);
+    record.insert(QStringLiteral("paid_amount"), paid.toJson());
+    record.insert(QStringLiteral("remaining_amount"), left.toJson());
+    record.insert(QStringLiteral("status"), left.isPositive() ? QStringLiteral("partial") : QStringLiteral("paid"));
+    record.insert(QStringLiteral("repayments"), repayments);
+    return record;
+}
+
+QJsonObject undoRepayment(QJsonObject record, const QString &clientRef)
+{
+    QJsonArray repayments = record.value(QLatin1String("repayments")).toArray();
+    for (qsizetype i = 0; i < repayments.size(); ++i) {
+        const QJsonObject e = repayments.at(i).toObject();
+        if (clientRef.isEmpty() || ref(e) != clientRef)
+            continue;
+        const Money amount = json::money(e.value(QLatin1String("amount")));
+        const Money left = remainingOf(record) + amount;
+        const Money paid = amountOf(record, QStringLiteral("paid_amount")) - amount;
+        repayments.removeAt(i);
+        record.insert(QStringLiteral("paid_amount"), paid.toJson());
+        record.insert(QStringLiteral("remaining_amount"), left.toJson());
+        record.insert(QStringLiteral("status"), json::isPresent(e.value(kStatusBefore)) ? e.value(kStatusBefore)
+                                                                                        : QJsonValue(derivedStatus(left, paid)));
+        record.insert(QStringLiteral("repayments"), repayments);
+        break;
+    }
+    return record;
+}
+
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent)
+{
+    const auto unconfirmed = [&](const QJsonObject &e) {
+        const QString r = ref(e);
+        return !r.isEmpty() && (isPending(e) || recent.contains(r));
+    };
+    QSet<QString> serverRefs, serverIds;
+    for (const QJsonValue &v : server) {
+        const QJsonObject row = v.toObject();
+        serverIds.insert(json::text(row.value(QLatin1String("id"))));
+        if (const QString r = ref(row); !r.isEmpty())
+            serverRefs.insert(r);
+        for (const QJsonValue &p : row.value(QLatin1String("repayments")).toArray())
+            if (const QString r = ref(p.toObject()); !r.isEmpty())
+                serverRefs.insert(r);
+    }
+
+    QJsonArray merged;
+    QHash<QString, QList<QJsonObject>> repaymentsById; // newest first, as held
+    QList<QString> order;
+    QHash<QString, QJsonObject> holders;
+    for (const QJsonValue &v : cache) {
+        const QJsonObject rec = v.toObject();
+        const QString id = json::text(rec.value(QLatin1String("id")));
+        if (unconfirmed(rec)) {
+            const bool confirmedThere = serverRefs.contains(ref(rec)) || (!isPending(rec) && serverIds.contains(id));
+            if (!confirmedThere)
+                merged.append(rec);
+            continue;
+        }
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
+            const QJsonObject e = p.toObject();
+            if (unconfirmed(e) && !serverRefs.contains(ref(e))) {
+                if (!repaymentsById.contains(id)) {
+                    order.append(id);
+                    holders.insert(id, rec);
+                }
+                repaymentsById[id].append(e);
+            }
+        }
+    }
+    for (const QJsonValue &v : server) {
+        QJsonObject row = v.toObject();
+        const QString id = json::text(row.value(QLatin1String("id")));
+        const auto held = repaymentsById.take(id);
+        for (auto it = held.crbegin(); it != held.crend(); ++it) {
+            QJsonObject e = *it;
+            e.remove(kStatusBefore); // the server's row is what a refusal goes back to
+            row = applyRepayment(row, e);
+        }
+        merged.append(row);
+    }
+    // A record the server no longer lists keeps the payment that waits for it.
+    for (const QString &id : order)
+        if (repaymentsById.contains(id))
+            merged.append(holders.value(id));
+    return merged;
+}
+
+} // namespace kasbon

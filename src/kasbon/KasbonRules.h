@@ -1,0 +1,120 @@
+#pragma once
+// Pure rules of customer credit (kasbon): reading server rows into records, the filter, the
+// overdue test, the summary, customer groups and their badges, the merge of a fetched list
+// with what was written here but not yet confirmed, and the texts the kasbon screen shows.
+// A record is a JSON object as it is cached; amounts in it are numbers.
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "Money.h"
+
+struct ApiResult;
+
+namespace kasbon {
+
+// Keys this client adds to the records and repayments it writes.
+inline const QString kClientRef = QStringLiteral("client_ref");     // the write's Idempotency-Key
+inline const QString kSyncStatus = QStringLiteral("sync_status");   // "pending" or "rejected"
+inline const QString kQueuedAt = QStringLiteral("queued_at");       // epoch ms of the write
+inline const QString kStatusBefore = QStringLiteral("status_before"); // a repayment's record status before it
+inline const QString kIsSample = QStringLiteral("is_sample");
+inline const QString kPending = QStringLiteral("pending");
+inline const QString kRejected = QStringLiteral("rejected");
+
+// Local time as written into records: "2024-03-05T14:30:00.123" (no zone).
+QString isoLocal(const QDateTime &t);
+// An ISO 8601 date or date-time ("T" or a space); a date alone is local midnight; a zone is
+// honoured. None when it does not read.
+std::optional<QDateTime> parseIsoTime(const QString &text);
+
+// A server row as a record; none when the row cannot be read (not an object, a customer
+// avatar that is no text, items that are no list, an item that is no object).
+std::optional<QJsonObject> recordFromRow(const QJsonValue &row, const QDateTime &now);
+
+// A record's amount under `key`, read leniently (0 when unreadable).
+Money amountOf(const QJsonObject &record, const QString &key);
+Money remainingOf(const QJsonObject &record);
+
+// Something left to pay and a due date before `now`.
+bool isOverdue(const QJsonObject &record, const QDateTime &now);
+// The search text and the status filter ("all", "unpaid", "partial", "overdue", "paid").
+bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now);
+QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now);
+
+struct Summary {
+    Money totalDebt;
+    int unpaidCount = 0;
+    int debtorCount = 0;
+    Money todayRepayments;
+};
+// Over the cached records; repayments count on the local date they were made.
+Summary summarise(const QJsonArray &records, const QDate &today);
+
+// Whether a record or a repayment still waits for the server.
+bool isPending(const QJsonObject &entry);
+// Whether a record holds a repayment that waits for the server.
+bool hasPendingRepayment(const QJsonObject &record);
+
+struct CustomerGroup {
+    QString key;
+    QString customerName;
+    QString customerPhone;
+    QJsonValue customerAvatar;
+    Money totalDebt, totalPaid, totalRemaining;
+    int kasbonCount = 0;
+    int unpaidCount = 0;
+    bool hasOverdue = false;
+    bool isSample = false;  // built from sample records
+    bool hasPending = false; // a record or repayment in it not yet sent
+    QJsonArray invoices;
+};
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now);
+
+// The paid share of a group, 0 to 1 (0 without a total).
+double paidFraction(const CustomerGroup &g);
+// 100 times the paid share, halves rounding up.
+int paidPercent(const CustomerGroup &g);
+struct Badge {
+    QString text;
+    QColor colour;
+};
+Badge statusBadge(const CustomerGroup &g);
+// The record that "Bayar Kas Bon" pays: the first with something left that is neither a sample
+// nor waiting for the server. -1 when none.
+int payTarget(const CustomerGroup &g);
+
+// The filter badge's short name.
+QString filterName(const QString &filter);
+// The cashier recorded on a repayment: the employee's names, else "name", "username", "Kasir".
+QString cashierName(const QJsonObject &user);
+// "5/3/2024"; "-" for nothing; a text that is no date as it stands. A time with a zone shows
+// its local date.
+QString formatDate(const QString &text);
+
+// How the server took a write.
+enum class WriteOutcome { Accepted, Refused, Pending };
+WriteOutcome classifyWrite(const ApiResult &r);
+// A refusal's text: the body's "message", else "Gagal memproses transaksi.".
+QString refusalMessage(const ApiResult &r);
+
+// A fetched list joined with the cache it replaces: records and repayments written here that
+// wait for the server (or whose reference is in `recent`, written while the fetch ran) are kept:
+// pending records at the head, pending repayments applied again to their row. A row or a
+// repayment echoing a reference confirms it.
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent);
+
+// A repayment applied to a record: remaining − amount, paid + amount, the status, the entry at
+// the head of its repayments.
+QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry);
+// The change undone: the entry removed and its amount given back.
+QJsonObject undoRepayment(QJsonObject record, const QString &clientRef);
+
+} // namespace kasbon

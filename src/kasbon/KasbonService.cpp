@@ -1,0 +1,663 @@
+#include "KasbonService.h"
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "Logging.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <algorithm>
+
+using namespace kasbon;
+
+namespace {
+
+constexpr int kPageSize = 50;
+constexpr int kMaxPages = 200; // a server that never ends its paging stops here
+
+// Writes made in this process, in order: a fetch that started before one of them may not hold
+// it yet, so the merge keeps it.
+quint64 s_writeSeq = 0;
+QHash<QString, quint64> s_writtenAt;
+// Writes on their way to the server right now: a resend leaves them to their first sending.
+QSet<QString> s_inFlight;
+qint64 s_lastQueued = 0;
+
+void noteWrite(const QString &ref)
+{
+    s_writtenAt.insert(ref, ++s_writeSeq);
+}
+
+QSet<QString> writtenSince(quint64 seq)
+{
+    QSet<QString> refs;
+    for (auto it = s_writtenAt.cbegin(); it != s_writtenAt.cend(); ++it)
+        if (it.value() > seq)
+            refs.insert(it.key());
+    return refs;
+}
+
+// Strictly increasing, so pending writes are resent in the order they were made.
+qint64 nextQueuedAt()
+{
+    s_lastQueued = std::max(Clock::now().toMSecsSinceEpoch(), s_lastQueued + 1);
+    return s_lastQueued;
+}
+
+QString uidOf(const QJsonObject &user)
+{
+    const QString uid = json::text(json::first(user, {"id", "outlet_id", "merchant_id"}));
+    return uid.isEmpty() ? QStringLiteral("default") : uid;
+}
+
+QJsonValue outletOf(const QJsonObject &user)
+{
+    const QJsonValue v = user.value(QLatin1String("outlet_id"));
+    return json::isPresent(v) ? v : QJsonValue();
+}
+
+QJsonObject result(bool success, const QString &message)
+{
+    return QJsonObject{{QStringLiteral("success"), success}, {QStringLiteral("message"), message}};
+}
+
+QJsonArray readArray(const QString &key, bool logErrors)
+{
+    const auto text = LocalStore::instance().getString(key);
+    if (!text || text->isEmpty())
+        return {};
+    bool ok = false;
+    const QJsonValue v = json::parse(text->toUtf8(), &ok);
+    if (!ok || !v.isArray()) {
+        if (logErrors)
+            qCWarning(lcKasbon) << "Error parsing local kasbon cache: not a JSON array";
+        return {};
+    }
+    return v.toArray();
+}
+
+void writeArray(const QString &key, const QJsonArray &a)
+{
+    LocalStore::instance().setString(key, QString::fromUtf8(json::compact(a)));
+}
+
+QJsonObject createBody(const QJsonObject &record, const QJsonObject &user)
+{
+    return QJsonObject{{QStringLiteral("payment_method"), QStringLiteral("kasbon")},
+                       {QStringLiteral("customer_name"), record.value(QLatin1String("customer_name"))},
+                       {QStringLiteral("customer_phone"), record.value(QLatin1String("customer_phone"))},
+                       {QStringLiteral("total_amount"), record.value(QLatin1String("total_amount"))},
+                       {QStringLiteral("due_date"), record.value(QLatin1String("due_date"))},
+                       {QStringLiteral("notes"), record.value(QLatin1String("notes"))},
+                       {QStringLiteral("outlet_id"), outletOf(user)},
+                       {kClientRef, record.value(kClientRef)}};
+}
+
+QJsonObject repaymentBody(const QJsonObject &entry, const QJsonObject &user)
+{
+    return QJsonObject{{QStringLiteral("amount"), entry.value(QLatin1String("amount"))},
+                       {QStringLiteral("payment_method"), entry.value(QLatin1String("payment_method"))},
+                       {QStringLiteral("notes"), entry.value(QLatin1String("notes"))},
+                       {QStringLiteral("outlet_id"), outletOf(user)},
+                       {kClientRef, entry.value(kClientRef)}};
+}
+
+QString paymentsPath(const QString &kasbonId)
+{
+    return QStringLiteral("/orders/") + ApiClient::segment(kasbonId) + QStringLiteral("/payments");
+}
+
+QCoro::Task<ApiResult> postWrite(QString base, QString path, QString token, QJsonObject body, QString ref)
+{
+    ApiRequest req;
+    req.method = "POST";
+    req.base = base;
+    req.path = path;
+    req.json = body;
+    req.token = token;
+    req.idempotencyKey = ref.toLatin1();
+    req.timeoutMs = timing().kasbonWrite;
+    s_inFlight.insert(ref);
+    const ApiResult r = co_await ApiClient::instance().send(req); // no owner: a write outlives its page
+    s_inFlight.remove(ref);
+    qCInfo(lcKasbon).noquote() << "Kasbon write [" + path + "] → HTTP" << r.status;
+    co_return r;
+}
+
+void dropSyncMarks(QJsonObject &entry)
+{
+    entry.remove(kSyncStatus);
+    entry.remove(kQueuedAt);
+}
+
+// The record holding `ref` (as itself or as one of its repayments): its index, else -1.
+qsizetype findByRef(const QJsonArray &records, const QString &ref, bool inRepayments)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QJsonObject r = records.at(i).toObject();
+        if (!inRepayments && r.value(kClientRef).toString() == ref)
+            return i;
+        if (inRepayments)
+            for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray())
+                if (p.toObject().value(kClientRef).toString() == ref)
+                    return i;
+    }
+    return -1;
+}
+
+QJsonObject confirmCreate(const QJsonObject &user, const QString &ref, const ApiResult &r)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    const qsizetype i = findByRef(cache, ref, false);
+    if (i < 0)
+        return {};
+    QJsonObject rec = cache.at(i).toObject();
+    dropSyncMarks(rec);
+    const QJsonValue serverId = r.answered() ? json::at(r.body, {"data", "id"}) : QJsonValue();
+    if (json::isPresent(serverId) && !json::text(serverId).isEmpty())
+        rec.insert(QStringLiteral("id"), json::text(serverId));
+    cache.replace(i, rec);
+    KasbonService::saveLocalKasbon(cache, user);
+    return rec;
+}
+
+void refuseCreate(const QJsonObject &user, const QString &ref)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    if (const qsizetype i = findByRef(cache, ref, false); i >= 0) {
+        cache.removeAt(i);
+        KasbonService::saveLocalKasbon(cache, user);
+    }
+}
+
+void updateLog(const QJsonObject &user, const QString &ref, const std::function<bool(QJsonArray &, qsizetype)> &change)
+{
+    const QString key = KasbonService::getRepaymentStorageKey(user);
+    QJsonArray log = readArray(key, false);
+    for (qsizetype i = 0; i < log.size(); ++i)
+        if (log.at(i).toObject().value(kClientRef).toString() == ref) {
+            if (!change(log, i))
+                return;
+            if (log.isEmpty()) // the one entry undone: as before it, no log at all
+                LocalStore::instance().remove(key);
+            else
+                writeArray(key, log);
+            return;
+        }
+}
+
+QJsonObject confirmRepayment(const QJsonObject &user, const QString &ref)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QJsonObject rec;
+    if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
+        rec = cache.at(i).toObject();
+        QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        for (qsizetype j = 0; j < reps.size(); ++j) {
+            QJsonObject e = reps.at(j).toObject();
+            if (e.value(kClientRef).toString() == ref) {
+                dropSyncMarks(e);
+                reps.replace(j, e);
+            }
+        }
+        rec.insert(QStringLiteral("repayments"), reps);
+        cache.replace(i, rec);
+        KasbonService::saveLocalKasbon(cache, user);
+    }
+    updateLog(user, ref, [](QJsonArray &log, qsizetype i) {
+        QJsonObject e = log.at(i).toObject();
+        dropSyncMarks(e);
+        log.replace(i, e);
+        return true;
+    });
+    return rec;
+}
+
+// Undone in the cache; in the log removed (`keepInLog` false) or kept and marked refused.
+void refuseRepayment(const QJsonObject &user, const QString &ref, bool keepInLog)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
+        cache.replace(i, undoRepayment(cache.at(i).toObject(), ref));
+        KasbonService::saveLocalKasbon(cache, user);
+    }
+    updateLog(user, ref, [keepInLog](QJsonArray &log, qsizetype i) {
+        if (!keepInLog) {
+            log.removeAt(i);
+            return true;
+        }
+        QJsonObject e = log.at(i).toObject();
+        e.insert(kSyncStatus, kRejected);
+        e.remove(kQueuedAt);
+        log.replace(i, e);
+        return true;
+    });
+}
+
+QJsonObject sample(const char *id, const char *invoice, int contactId, const char *name, const char *phone,
+                   qint64 total, qint64 paid, const char *status, const QDateTime &created, const QDateTime &due,
+                   const char *notes, QJsonArray items, QJsonArray repayments)
+{
+    return QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)},
+                       {QStringLiteral("invoice_no"), QString::fromUtf8(invoice)},
+                       {QStringLiteral("contact_id"), contactId},
+                       {QStringLiteral("customer_name"), QString::fromUtf8(name)},
+                       {QStringLiteral("customer_phone"), QString::fromUtf8(phone)},
+                       {QStringLiteral("customer_avatar"), QJsonValue()},
+                       {QStringLiteral("total_amount"), total},
+                       {QStringLiteral("paid_amount"), paid},
+                       {QStringLiteral("remaining_amount"), total - paid},
+                       {QStringLiteral("status"), QString::fromUtf8(status)},
+                       {QStringLiteral("created_at"), isoLocal(created)},
+                       {QStringLiteral("due_date"), isoLocal(due)},
+                       {QStringLiteral("notes"), QString::fromUtf8(notes)},
+                       {QStringLiteral("items"), items},
+                       {QStringLiteral("repayments"), repayments},
+                       {kIsSample, true}};
+}
+
+QJsonObject item(const char *name, int qty, qint64 price)
+{
+    return QJsonObject{{QStringLiteral("name"), QString::fromUtf8(name)}, {QStringLiteral("qty"), qty},
+                       {QStringLiteral("price"), price}};
+}
+
+QJsonObject sampleRepayment(const char *id, qint64 amount, const char *method, const QDateTime &at, const char *notes)
+{
+    return QJsonObject{{QStringLiteral("id"), QString::fromUtf8(id)},
+                       {QStringLiteral("amount"), amount},
+                       {QStringLiteral("payment_method"), QString::fromUtf8(method)},
+                       {QStringLiteral("created_at"), isoLocal(at)},
+                       {QStringLiteral("notes"), QString::fromUtf8(notes)},
+                       {QStringLiteral("cashier_name"), QStringLiteral("Kasir Utama")}};
+}
+
+} // namespace
+
+QString KasbonService::getStorageKey(const QJsonObject &user)
+{
+    return QStringLiteral("kasbon_list_uid_") + uidOf(user) + QStringLiteral("_v2");
+}
+
+QString KasbonService::getRepaymentStorageKey(const QJsonObject &user)
+{
+    return QStringLiteral("kasbon_repayments_uid_") + uidOf(user) + QStringLiteral("_v2");
+}
+
+QJsonArray KasbonService::loadLocalKasbon(const QJsonObject &user)
+{
+    const QJsonArray a = readArray(getStorageKey(user), true);
+    for (const QJsonValue &v : a)
+        if (!v.isObject()) {
+            qCWarning(lcKasbon) << "Error parsing local kasbon cache: an element is not an object";
+            return {};
+        }
+    return a;
+}
+
+void KasbonService::saveLocalKasbon(const QJsonArray &records, const QJsonObject &user)
+{
+    QJsonArray stored;
+    for (const QJsonValue &v : records)
+        if (!v.toObject().value(kIsSample).toBool()) // samples are never stored
+            stored.append(v);
+    writeArray(getStorageKey(user), stored);
+}
+
+QJsonArray KasbonService::loadRepaymentLogs(const QJsonObject &user)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : readArray(getRepaymentStorageKey(user), false))
+        if (v.isObject())
+            out.append(v);
+    return out;
+}
+
+void KasbonService::saveRepaymentLog(const QJsonObject &entry, const QJsonObject &user)
+{
+    QJsonArray log = readArray(getRepaymentStorageKey(user), false);
+    log.prepend(entry);
+    writeArray(getRepaymentStorageKey(user), log);
+}
+
+QJsonArray KasbonService::getSeedKasbonData()
+{
+    const QDateTime t = Clock::now();
+    return QJsonArray{
+        sample("KB-1001", "INV/20260718/001", 101, "Sri Wahyuningsih", "0812-0000-1101", 250000, 100000, "partial",
+               t.addDays(-2), t.addDays(5), "Belanja sembako & snack kasbon kasir",
+               {item("Minyak Goreng 2L", 2, 35000), item("Beras Premium 5kg", 1, 78000),
+                item("Gula Pasir 1kg", 2, 17000), item("Kopi Bubuk Cap Kapal Layar 200g", 2, 34000)},
+               {sampleRepayment("REP-1001-1", 100000, "cash", t.addDays(-1), "DP awal kasbon")}),
+        sample("KB-1002", "INV/20260717/005", 102, "Bambang Sutrisno", "0813-0000-2202", 180000, 0, "unpaid",
+               t.addDays(-3), t.addDays(-1), "Kasbon catering kantor",
+               {item("Nasi Kotak Ayam Bakar", 6, 25000), item("Es Teh Manis", 6, 5000)}, {}),
+        sample("KB-1003", "INV/20260715/012", 103, "Rina Marlina", "0857-0000-3303", 320000, 320000, "paid",
+               t.addDays(-5), t.addDays(2), "Pelunasan lunas",
+               {item("Gas Melon Cap Api Biru 3kg", 5, 22000), item("Air Mineral Galon", 10, 21000)},
+               {sampleRepayment("REP-1003-1", 320000, "qris", t.addSecs(-4 * 3600), "Pelunasan via QRIS")}),
+        sample("KB-1004", "INV/20260719/002", 104, "Agus Prasetyo", "0878-0000-4404", 95000, 0, "unpaid", t,
+               t.addDays(7), "Kasbon harian toko",
+               {item("Deterjen Bubuk 1kg", 2, 24000), item("Sabun Mandi Pack", 1, 27000), item("Shampoo 170ml", 1, 20000)},
+               {}),
+    };
+}
+
+kasbon::Summary KasbonService::getKasbonSummary(const QJsonObject &user)
+{
+    return summarise(loadLocalKasbon(user), Clock::now().date());
+}
+
+QString KasbonService::formatRupiah(Money amount)
+{
+    return ::formatRupiah(amount);
+}
+
+QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString search, QString statusFilter,
+                                                       QString token, QJsonObject user, QObject *owner)
+{
+    const quint64 since = s_writeSeq;
+    const QPointer<QObject> alive(owner);
+    const bool owned = owner != nullptr;
+    if (!token.isEmpty() && !apiBase.isEmpty()) {
+        QString branch = QString::number(LocalStore::instance().getInt(QStringLiteral("branch_id")).value_or(0));
+        if (branch.isEmpty() || branch == QLatin1String("0"))
+            branch = json::text(user.value(QLatin1String("branch_id")));
+        const QString outlet = json::text(json::first(user, {"outlet_id", "merchant_id"}));
+        qCInfo(lcKasbon).noquote() << "Kasbon filter: branch_id=" + branch + ", outlet_id=" + outlet;
+
+        const QList<std::pair<QString, QueryItems>> endpoints{
+            {QStringLiteral("/kasbon/list"), {}},
+            {QStringLiteral("/kasbon"), {}},
+            {QStringLiteral("/orders"), {{QStringLiteral("payment_method"), QStringLiteral("kasbon")}}}};
+        for (const auto &[path, fixed] : endpoints) {
+            QJsonArray collected, previous;
+            bool succeeded = false;
+            int page = 1;
+            for (;; ++page) {
+                QueryItems query = fixed;
+                query.append({QStringLiteral("limit"), QString::number(kPageSize)});
+                query.append({QStringLiteral("page"), QString::number(page)});
+                query.append({QStringLiteral("per_page"), QString::number(kPageSize)});
+                if (!outlet.isEmpty() && outlet != QLatin1String("null"))
+                    query.append({QStringLiteral("outlet_id"), outlet});
+                if (!branch.isEmpty() && branch != QLatin1String("null"))
+                    query.append({QStringLiteral("branch_id"), branch});
+                const ApiResult r = co_await ApiClient::instance().get(apiBase, path, token, query, timing().request,
+                                                                       alive.data());
+                if (owned && !alive)
+                    co_return KasbonList{}; // the page that asked is gone
+                qCDebug(lcKasbon).noquote() << "Kasbon API [" + path + "] → HTTP" << r.status;
+                if (!r.ok() || !json::isPresent(r.data())) {
+                    if (r.answered() && r.status == 404)
+                        qCInfo(lcKasbon).noquote() << "Kasbon: 404 for [" + path + "], trying next endpoint";
+                    else
+                        qCInfo(lcKasbon).noquote() << "Kasbon endpoint failed [" + path + "]:" << r.status << r.error;
+                    break;
+                }
+                const QJsonValue data = r.data();
+                QJsonValue rowsValue = data;
+                if (data.isObject())
+                    rowsValue = json::first(data.toObject(), {"kasbons", "customers", "orders", "kasbon", "data"});
+                if (!json::isPresent(rowsValue) || (rowsValue.isArray() && rowsValue.toArray().isEmpty())) {
+                    succeeded = true;
+                    break;
+                }
+                if (!rowsValue.isArray())
+                    break;
+                const QJsonArray rows = rowsValue.toArray();
+                if (page > 1 && rows == previous) { // a server that ignores "page"
+                    succeeded = true;
+                    break;
+                }
+                const QDateTime now = Clock::now();
+                bool readable = true;
+                for (const QJsonValue &row : rows) {
+                    const auto rec = recordFromRow(row, now);
+                    if (!rec) {
+                        readable = false;
+                        break;
+                    }
+                    collected.append(*rec);
+                }
+                if (!readable) {
+                    qCInfo(lcKasbon).noquote() << "Kasbon endpoint failed [" + path + "]: a row cannot be read";
+                    break;
+                }
+                if (data.isObject()) {
+                    const QJsonObject meta = json::first(data.toObject(), {"meta", "pagination", "paginator"}).toObject();
+                    const auto last = json::wholeOpt(json::first(meta, {"last_page", "total_pages"}));
+                    const auto current = json::wholeOpt(meta.value(QLatin1String("current_page")));
+                    if (last && current && *current >= *last) {
+                        succeeded = true;
+                        break;
+                    }
+                }
+                if (rows.size() < kPageSize || page >= kMaxPages) {
+                    succeeded = true;
+                    break;
+                }
+                previous = rows;
+            }
+            if (!succeeded)
+                continue;
+            qCInfo(lcKasbon).noquote() << "Kasbon: total loaded" << collected.size() << "records across" << page << "page(s)";
+            const QJsonArray merged = mergeFetched(collected, loadLocalKasbon(user), writtenSince(since));
+            saveLocalKasbon(merged, user);
+            co_return KasbonList{filterRecords(merged, search, statusFilter, Clock::now()), KasbonList::Source::Server};
+        }
+    }
+    const QJsonArray cache = loadLocalKasbon(user);
+    if (!cache.isEmpty()) {
+        qCInfo(lcKasbon) << "Kasbon: using local cache (" << cache.size() << "records)";
+        co_return KasbonList{filterRecords(cache, search, statusFilter, Clock::now()), KasbonList::Source::Cache};
+    }
+    qCInfo(lcKasbon) << "Kasbon: API offline and cache empty — showing demo seed data";
+    co_return KasbonList{filterRecords(getSeedKasbonData(), search, statusFilter, Clock::now()), KasbonList::Source::Samples};
+}
+
+QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString cashierName, QString customerName,
+                                                     QString customerPhone, QDateTime dueDate, QString notes,
+                                                     Money amount, QString token, QJsonObject user)
+{
+    if (customerName.trimmed().isEmpty())
+        co_return result(false, QStringLiteral("Nama pelanggan wajib diisi."));
+    if (!amount.isPositive())
+        co_return result(false, QStringLiteral("Nominal Kasbon harus lebih dari 0."));
+
+    const QDateTime now = Clock::now();
+    const QString ref = QString::fromLatin1(ApiRequest::newIdempotencyKey());
+    const QString itemName = notes.isEmpty() ? QStringLiteral("Catatan Kasbon Manual") : notes;
+    QJsonObject record{
+        {QStringLiteral("id"), QStringLiteral("KB-") + QString::number(now.toMSecsSinceEpoch())},
+        {QStringLiteral("invoice_no"), QStringLiteral("KB/MANUAL/") + now.toString(QStringLiteral("yyyyMMdd")) + u'/'
+                                           + QString::number(now.time().msec())},
+        {QStringLiteral("contact_id"), QJsonValue()},
+        {QStringLiteral("customer_name"), customerName.trimmed()},
+        {QStringLiteral("customer_phone"), customerPhone.trimmed()},
+        {QStringLiteral("customer_avatar"), QJsonValue()},
+        {QStringLiteral("total_amount"), amount.toJson()},
+        {QStringLiteral("paid_amount"), 0},
+        {QStringLiteral("remaining_amount"), amount.toJson()},
+        {QStringLiteral("status"), QStringLiteral("unpaid")},
+        {QStringLiteral("created_at"), isoLocal(now)},
+        {QStringLiteral("due_date"), isoLocal(dueDate)},
+        {QStringLiteral("notes"), notes.isEmpty() ? QStringLiteral("Pencatatan Kasbon Manual Kasir (") + cashierName + u')' : notes},
+        {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("name"), itemName},
+                                                         {QStringLiteral("qty"), 1},
+                                                         {QStringLiteral("price"), amount.toJson()}}}},
+        {QStringLiteral("repayments"), QJsonArray()},
+        {kClientRef, ref},
+        {kSyncStatus, kPending},
+        {kQueuedAt, nextQueuedAt()}};
+    QJsonArray cache = loadLocalKasbon(user);
+    cache.prepend(record);
+    saveLocalKasbon(cache, user);
+    noteWrite(ref);
+
+    QJsonObject out = result(true, QStringLiteral("Kasbon baru berhasil dicatat!"));
+    if (token.isEmpty() || apiBase.isEmpty()) {
+        out.insert(kPending, true);
+        out.insert(QStringLiteral("kasbon"), record);
+        co_return out;
+    }
+    const ApiResult r = co_await postWrite(apiBase, QStringLiteral("/orders"), token, createBody(record, user), ref);
+    switch (classifyWrite(r)) {
+    case WriteOutcome::Accepted:
+        out.insert(QStringLiteral("kasbon"), confirmCreate(user, ref, r));
+        break;
+    case WriteOutcome::Refused:
+        refuseCreate(user, ref);
+        co_return result(false, refusalMessage(r));
+    case WriteOutcome::Pending:
+        out.insert(kPending, true);
+        out.insert(QStringLiteral("kasbon"), record);
+        break;
+    }
+    co_return out;
+}
+
+QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QString cashierName, QString kasbonId,
+                                                         QString notes, QString paymentMethod, QString token,
+                                                         Money amount, QJsonObject user)
+{
+    QJsonArray cache = loadLocalKasbon(user);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < cache.size() && at < 0; ++i)
+        if (json::text(cache.at(i).toObject().value(QLatin1String("id"))) == kasbonId)
+            at = i;
+    if (at < 0 || cache.at(at).toObject().value(kIsSample).toBool())
+        co_return result(false, QStringLiteral("Data Kasbon tidak ditemukan."));
+    const QJsonObject record = cache.at(at).toObject();
+    if (isPending(record))
+        co_return result(false, QStringLiteral("Kasbon ini belum terkirim ke server. Pembayaran bisa dicatat setelah terkirim."));
+    const Money remaining = remainingOf(record);
+    if (!amount.isPositive())
+        co_return result(false, QStringLiteral("Nominal pembayaran harus lebih dari 0."));
+    if (amount > remaining)
+        co_return result(false, QStringLiteral("Nominal melebihi sisa piutang (Rp ") + formatRupiah(remaining) + QStringLiteral(")."));
+
+    const QDateTime now = Clock::now();
+    const QString ref = QString::fromLatin1(ApiRequest::newIdempotencyKey());
+    QJsonObject entry{{QStringLiteral("id"), QStringLiteral("REP-") + QString::number(now.toMSecsSinceEpoch())},
+                      {QStringLiteral("kasbon_id"), kasbonId},
+                      {QStringLiteral("invoice_no"), record.value(QLatin1String("invoice_no"))},
+                      {QStringLiteral("customer_name"), record.value(QLatin1String("customer_name"))},
+                      {QStringLiteral("amount"), amount.toJson()},
+                      {QStringLiteral("payment_method"), paymentMethod},
+                      {QStringLiteral("created_at"), isoLocal(now)},
+                      {QStringLiteral("notes"), notes},
+                      {QStringLiteral("cashier_name"), cashierName},
+                      {kClientRef, ref},
+                      {kSyncStatus, kPending},
+                      {kQueuedAt, nextQueuedAt()}};
+    QJsonObject updated = applyRepayment(record, entry);
+    cache.replace(at, updated);
+    saveLocalKasbon(cache, user);
+    saveRepaymentLog(entry, user);
+    noteWrite(ref);
+
+    const Money left = remainingOf(updated);
+    const bool lunas = !left.isPositive();
+    QJsonObject out = result(true, lunas ? QStringLiteral("Pelunasan Kasbon ") + json::text(record.value(QLatin1String("customer_name")))
+                                               + QStringLiteral(" Berhasil! Status: LUNAS ✨")
+                                         : QStringLiteral("Pembayaran cicilan Rp ") + formatRupiah(amount)
+                                               + QStringLiteral(" disimpan. Sisa Kasbon Real-time: Rp ") + formatRupiah(left));
+    if (token.isEmpty() || apiBase.isEmpty()) {
+        out.insert(kPending, true);
+    } else {
+        const ApiResult r = co_await postWrite(apiBase, paymentsPath(kasbonId), token, repaymentBody(entry, user), ref);
+        switch (classifyWrite(r)) {
+        case WriteOutcome::Accepted:
+            if (const QJsonObject confirmed = confirmRepayment(user, ref); !confirmed.isEmpty())
+                updated = confirmed;
+            dropSyncMarks(entry);
+            break;
+        case WriteOutcome::Refused:
+            refuseRepayment(user, ref, false);
+            co_return result(false, refusalMessage(r));
+        case WriteOutcome::Pending:
+            out.insert(kPending, true);
+            break;
+        }
+    }
+    out.insert(QStringLiteral("remaining_amount"), left.toJson());
+    out.insert(QStringLiteral("is_lunas"), lunas);
+    out.insert(QStringLiteral("kasbon"), updated);
+    out.insert(QStringLiteral("repayment"), entry);
+    co_return out;
+}
+
+QCoro::Task<QStringList> KasbonService::resendPending(QString apiBase, QString token, QJsonObject user)
+{
+    QStringList refusals;
+    if (token.isEmpty() || apiBase.isEmpty())
+        co_return refusals;
+    struct Write {
+        qint64 queuedAt;
+        bool create;
+        QString ref, path, customer;
+        QJsonObject body;
+    };
+    QList<Write> writes;
+    for (const QJsonValue &v : loadLocalKasbon(user)) {
+        const QJsonObject rec = v.toObject();
+        const QString customer = json::text(rec.value(QLatin1String("customer_name")));
+        if (isPending(rec))
+            writes.append({json::whole(rec.value(kQueuedAt)), true, rec.value(kClientRef).toString(),
+                           QStringLiteral("/orders"), customer, createBody(rec, user)});
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            if (const QJsonObject e = p.toObject(); isPending(e))
+                writes.append({json::whole(e.value(kQueuedAt)), false, e.value(kClientRef).toString(),
+                               paymentsPath(json::text(rec.value(QLatin1String("id")))), customer, repaymentBody(e, user)});
+    }
+    std::stable_sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.queuedAt < b.queuedAt; });
+    for (const Write &w : writes) {
+        if (w.ref.isEmpty() || s_inFlight.contains(w.ref))
+            continue;
+        const ApiResult r = co_await postWrite(apiBase, w.path, token, w.body, w.ref);
+        const WriteOutcome outcome = classifyWrite(r);
+        if (outcome == WriteOutcome::Pending)
+            break; // the server is not answering: the rest waits for the next load
+        if (outcome == WriteOutcome::Accepted) {
+            if (w.create)
+                confirmCreate(user, w.ref, r);
+            else
+                confirmRepayment(user, w.ref);
+            continue;
+        }
+        if (w.create)
+            refuseCreate(user, w.ref);
+        else
+            refuseRepayment(user, w.ref, true);
+        refusals.append((w.create ? QStringLiteral("Kasbon ") : QStringLiteral("Pembayaran kasbon ")) + w.customer
+                        + QStringLiteral(" ditolak server: ") + refusalMessage(r));
+    }
+    co_return refusals;
+}
+
+bool KasbonService::hasPendingWrites(const QJsonObject &user)
+{
+    for (const QJsonValue &v : loadLocalKasbon(user))
+        if (isPending(v.toObject()) || hasPendingRepayment(v.toObject()))
+            return true;
+    return false;
+}
+
+QStringList KasbonService::keysHoldingPendingWrites()
+{
+    static const QString prefix = QStringLiteral("kasbon_list_uid_"), suffix = QStringLiteral("_v2");
+    QStringList kept;
+    for (const QString &key : LocalStore::instance().keys()) {
+        if (!key.startsWith(prefix) || !key.endsWith(suffix))
+            continue;
+        const QString uid = key.mid(prefix.size(), key.size() - prefix.size() - suffix.size());
+        const QJsonObject user{{QStringLiteral("id"), uid}};
+        if (getStorageKey(user) == key && hasPendingWrites(user))
+            kept << key << getRepaymentStorageKey(user);
+    }
+    return kept;
+}

@@ -1,0 +1,423 @@
+// The pure kasbon rules: reading server rows, the filter, the summary, groups and badges, the
+// texts of the screen, how a write's answer counts, and the merge of a fetch with local writes.
+#include "ApiClient.h"
+#include "Json.h"
+#include "KasbonRules.h"
+#include "TestMain.h"
+
+#include <ctime>
+
+using namespace kasbon;
+
+namespace {
+QJsonObject obj(const char *text)
+{
+    return json::parse(QByteArray(text)).toObject();
+}
+QJsonArray arr(const char *text)
+{
+    return json::parse(QByteArray(text)).toArray();
+}
+const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 0));
+
+ApiResult answered(int status, const QByteArray &body)
+{
+    ApiResult r;
+    r.status = status;
+    r.raw = body;
+    bool ok = false;
+    r.body = json::parse(body, &ok);
+    r.kind = ok ? ApiResult::Kind::Answered : ApiResult::Kind::NotJson;
+    return r;
+}
+} // namespace
+
+class TestKasbonRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Jakarta");
+        tzset();
+    }
+    void conversion_data();
+    void conversion();
+    void rowsThatCannotBeRead_data();
+    void rowsThatCannotBeRead();
+    void defaultsOfAnEmptyRow();
+    void filter_data();
+    void filter();
+    void summaryCountsLocalDates();
+    void grouping();
+    void badge_data();
+    void badge();
+    void payTargetSkipsPaidPendingAndSamples();
+    void cashierName_data();
+    void cashierName();
+    void formatDate_data();
+    void formatDate();
+    void writeOutcome_data();
+    void writeOutcome();
+    void repaymentLowersStoredFigures();
+    void mergeKeepsWhatWaits();
+    void mergeTakesEchoedReferences();
+};
+
+void TestKasbonRules::conversion_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<double>("remaining");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("phone");
+    QTest::newRow("text amount, no remaining, no status")
+        << R"({"amount":"150000","paid_amount":50000,"customer_name":"Ani"})" << 150000.0 << 50000.0 << 100000.0
+        << "partial" << "Ani" << "-";
+    QTest::newRow("overpaid without remaining") << R"({"amount":100,"paid_amount":150})" << 100.0 << 150.0 << -50.0
+                                                << "paid" << "Pelanggan Kasbon" << "-";
+    QTest::newRow("unreadable remaining floors at 0")
+        << R"({"amount":100,"paid_amount":150,"remaining":"n/a"})" << 100.0 << 150.0 << 0.0 << "paid"
+        << "Pelanggan Kasbon" << "-";
+    QTest::newRow("contact wins") << R"({"total":"150.000","contact":{"name":"Budi","phone":"0811"},"customer_name":"X","status":"UNPAID"})"
+                                  << 150.0 << 0.0 << 150.0 << "UNPAID" << "Budi" << "0811";
+    QTest::newRow("contact that is no object is skipped")
+        << R"({"grand_total":5000,"contact":"Budi","contact_name":"Citra","contact_phone":"0822"})" << 5000.0 << 0.0
+        << 5000.0 << "unpaid" << "Citra" << "0822";
+    QTest::newRow("name and phone sent as numbers") << R"({"amount":10,"customer_name":12345,"customer_phone":81234567890})"
+                                                    << 10.0 << 0.0 << 10.0 << "unpaid" << "12345" << "81234567890";
+    QTest::newRow("remaining as sent") << R"({"amount":100,"total_paid":20,"remaining_amount":"70"})" << 100.0 << 20.0
+                                       << 70.0 << "partial" << "Pelanggan Kasbon" << "-";
+}
+
+void TestKasbonRules::conversion()
+{
+    QFETCH(QString, row);
+    const auto r = recordFromRow(json::parse(row.toUtf8()), kNow);
+    QFETCH(double, total);
+    QFETCH(double, paid);
+    QFETCH(double, remaining);
+    QFETCH(QString, status);
+    QFETCH(QString, name);
+    QFETCH(QString, phone);
+    QVERIFY(r);
+    QCOMPARE(r->value("total_amount").toDouble(), total);
+    QCOMPARE(r->value("paid_amount").toDouble(), paid);
+    QCOMPARE(r->value("remaining_amount").toDouble(), remaining);
+    QCOMPARE(r->value("status").toString(), status);
+    QCOMPARE(r->value("customer_name").toString(), name);
+    QCOMPARE(r->value("customer_phone").toString(), phone);
+}
+
+void TestKasbonRules::rowsThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("not an object") << R"([1])";
+    QTest::newRow("avatar is a number") << R"({"customer_avatar":5})";
+    QTest::newRow("name is a list") << R"({"customer_name":["a"]})";
+    QTest::newRow("items not a list") << R"({"items":{"a":1}})";
+    QTest::newRow("an item not an object") << R"({"items":[1]})";
+}
+
+void TestKasbonRules::rowsThatCannotBeRead()
+{
+    QFETCH(QString, row);
+    const QJsonValue v = row.startsWith('[') ? json::parse(row.toUtf8()).toArray().at(0) : json::parse(row.toUtf8());
+    QVERIFY(!recordFromRow(v, kNow));
+}
+
+void TestKasbonRules::defaultsOfAnEmptyRow()
+{
+    const auto r = recordFromRow(QJsonObject{{"items", arr(R"([{"product_name":"Teh","qty":"2","price":"3000"},{}])")}}, kNow);
+    QVERIFY(r);
+    QCOMPARE(r->value("id").toString(), "KB-" + QString::number(kNow.toMSecsSinceEpoch()));
+    QCOMPARE(r->value("invoice_no").toString(), "INV-KASBON");
+    QCOMPARE(r->value("customer_name").toString(), "Pelanggan Kasbon");
+    QCOMPARE(r->value("customer_phone").toString(), "-");
+    QVERIFY(r->value("customer_avatar").isNull());
+    QVERIFY(r->value("contact_id").isNull());
+    QCOMPARE(r->value("status").toString(), "paid");
+    QCOMPARE(r->value("created_at").toString(), "2024-03-05T09:00:00.000");
+    QCOMPARE(r->value("due_date").toString(), "2024-03-12T09:00:00.000");
+    QCOMPARE(r->value("notes").toString(), QString());
+    QCOMPARE(r->value("items").toArray(),
+             arr(R"([{"name":"Teh","qty":"2","price":3000},{"name":"Barang","qty":1,"price":0}])"));
+    QCOMPARE(r->value("repayments").toArray(), QJsonArray());
+}
+
+void TestKasbonRules::filter_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("passes");
+    const char *open = R"({"customer_name":"Budi Santoso","customer_phone":"0812-3456","invoice_no":"INV/77","remaining_amount":500,"status":"unpaid","due_date":"2024-03-10"})";
+    QTest::newRow("all") << open << "" << "all" << true;
+    QTest::newRow("unknown filter") << open << "" << "whatever" << true;
+    QTest::newRow("name ignores case") << open << "bUDI" << "all" << true;
+    QTest::newRow("phone digits") << open << "3456" << "all" << true;
+    QTest::newRow("invoice") << open << "inv/7" << "all" << true;
+    QTest::newRow("no match") << open << "siti" << "all" << false;
+    QTest::newRow("unpaid") << open << "" << "unpaid" << true;
+    QTest::newRow("unpaid is not partial") << open << "" << "partial" << false;
+    QTest::newRow("not overdue yet") << open << "" << "overdue" << false;
+    QTest::newRow("paid: status unpaid but nothing left")
+        << R"({"remaining_amount":0,"status":"unpaid"})" << "" << "paid" << true;
+    QTest::newRow("paid: status says paid") << R"({"remaining_amount":10,"status":"PAID"})" << "" << "paid" << true;
+    QTest::newRow("missing status reads unpaid") << R"({"remaining_amount":10})" << "" << "unpaid" << true;
+    QTest::newRow("due today at 00:00 is overdue")
+        << R"({"remaining_amount":10,"due_date":"2024-03-05"})" << "" << "overdue" << true;
+    QTest::newRow("due later today is not") << R"({"remaining_amount":10,"due_date":"2024-03-05T10:00:00"})" << ""
+                                            << "overdue" << false;
+    QTest::newRow("overdue needs something left") << R"({"remaining_amount":0,"due_date":"2024-01-01"})" << ""
+                                                  << "overdue" << false;
+    QTest::newRow("unreadable due date") << R"({"remaining_amount":10,"due_date":"besok"})" << "" << "overdue" << false;
+    QTest::newRow("UTC instant") << R"({"remaining_amount":10,"due_date":"2024-03-05T01:59:00Z"})" << "" << "overdue"
+                                 << true;
+}
+
+void TestKasbonRules::filter()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, search);
+    QFETCH(QString, filter);
+    QFETCH(bool, passes);
+    QCOMPARE(passesFilter(obj(record.toUtf8()), search, filter, kNow), passes);
+}
+
+void TestKasbonRules::summaryCountsLocalDates()
+{
+    // 23:30 UTC on the 5th is 06:30 in Jakarta on the 6th: a payment made this morning.
+    const QJsonArray records = arr(R"([
+        {"customer_name":"Ani","remaining_amount":1000,"repayments":[{"amount":500,"created_at":"2024-03-05T23:30:00Z"},
+                                                                      {"amount":7,"created_at":"2024-03-05T16:00:00Z"}, 5]},
+        {"customer_name":"ani","remaining_amount":"250.5","repayments":[{"amount":"100","created_at":"2024-03-06 08:00:00"}]},
+        {"customer_name":"Ani","remaining_amount":0,"repayments":[{"amount":300,"created_at":"2024-03-06"}]},
+        {"customer_name":"","remaining_amount":50,"repayments":[{"created_at":"2024-03-06T01:00:00"}]}
+    ])");
+    const Summary s = summarise(records, QDate(2024, 3, 6));
+    QCOMPARE(s.totalDebt, Money::fromCents(130050));
+    QCOMPARE(s.unpaidCount, 3);
+    QCOMPARE(s.debtorCount, 2); // "Ani" and "ani" are two; an empty name none
+    QCOMPARE(s.todayRepayments, Money::fromRupiah(900));
+}
+
+void TestKasbonRules::grouping()
+{
+    const QJsonArray records = arr(R"([
+        {"id":"1","customer_name":" Budi ","customer_phone":"0811","total_amount":100,"paid_amount":0,"remaining_amount":100},
+        {"id":"2","customer_name":"Ibu Budi","customer_phone":" 0811 ","total_amount":50,"paid_amount":50,"remaining_amount":0},
+        {"id":"3","customer_name":"Siti","customer_phone":"-","total_amount":10,"remaining_amount":10,"due_date":"2024-03-01"},
+        {"id":"4","customer_name":"  siti","customer_phone":"","total_amount":5,"remaining_amount":5},
+        {"id":"5","customer_name":"Siti","customer_phone":"0899","total_amount":1,"remaining_amount":1},
+        {"id":"6","customer_phone":"","total_amount":"x"}
+    ])");
+    const QList<CustomerGroup> g = groupByCustomer(records, kNow);
+    QCOMPARE(g.size(), 4);
+    QCOMPARE(g[0].customerName, "Budi");
+    QCOMPARE(g[0].kasbonCount, 2);
+    QCOMPARE(g[0].unpaidCount, 1);
+    QCOMPARE(g[0].totalDebt, Money::fromRupiah(150));
+    QCOMPARE(g[0].totalPaid, Money::fromRupiah(50));
+    QCOMPARE(g[0].totalRemaining, Money::fromRupiah(100));
+    QCOMPARE(g[1].key, "siti");
+    QCOMPARE(g[1].customerPhone, "-");
+    QCOMPARE(g[1].kasbonCount, 2);
+    QVERIFY(g[1].hasOverdue);
+    QCOMPARE(g[2].customerPhone, "0899");
+    QCOMPARE(g[3].customerName, "Pelanggan Kasbon");
+    QCOMPARE(g[3].customerPhone, "-");
+    QCOMPARE(g[0].invoices.at(1).toObject().value("id").toString(), "2");
+}
+
+void TestKasbonRules::badge_data()
+{
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("paid") << R"([{"total_amount":100,"paid_amount":100,"remaining_amount":0,"due_date":"2020-01-01"}])"
+                          << "LUNAS" << 100;
+    QTest::newRow("overdue") << R"([{"total_amount":100,"paid_amount":50,"remaining_amount":50,"due_date":"2024-03-01"}])"
+                             << "JATUH TEMPO" << 50;
+    QTest::newRow("totals decide: one paid, one open")
+        << R"([{"total_amount":100,"paid_amount":100,"remaining_amount":0},{"total_amount":300,"paid_amount":0,"remaining_amount":300}])"
+        << "CICILAN (25%)" << 25;
+    QTest::newRow("half rounds up") << R"([{"total_amount":8,"paid_amount":"0.04","remaining_amount":7.96}])"
+                                    << "CICILAN (1%)" << 1;
+    QTest::newRow("capped at 100") << R"([{"total_amount":100,"paid_amount":150,"remaining_amount":5}])"
+                                   << "CICILAN (100%)" << 100;
+    QTest::newRow("no total") << R"([{"total_amount":0,"paid_amount":10,"remaining_amount":5}])" << "CICILAN (0%)" << 0;
+    QTest::newRow("untouched") << R"([{"total_amount":10,"remaining_amount":10},{"total_amount":5,"remaining_amount":5}])"
+                               << "BELUM LUNAS (2 NOTA)" << 0;
+}
+
+void TestKasbonRules::badge()
+{
+    QFETCH(QString, records);
+    QFETCH(QString, text);
+    QFETCH(int, percent);
+    const QList<CustomerGroup> g = groupByCustomer(arr(records.toUtf8()), kNow);
+    QCOMPARE(g.size(), 1);
+    QCOMPARE(statusBadge(g[0]).text, text);
+    QCOMPARE(paidPercent(g[0]), percent);
+    QVERIFY(paidFraction(g[0]) >= 0 && paidFraction(g[0]) <= 1);
+}
+
+void TestKasbonRules::payTargetSkipsPaidPendingAndSamples()
+{
+    const auto target = [](const char *records) {
+        return payTarget(groupByCustomer(arr(records), kNow).value(0));
+    };
+    QCOMPARE(target(R"([{"remaining_amount":0},{"remaining_amount":5}])"), 1);
+    QCOMPARE(target(R"([{"remaining_amount":5,"sync_status":"pending"},{"remaining_amount":"x"},{"remaining_amount":3}])"), 2);
+    QCOMPARE(target(R"([{"remaining_amount":5,"is_sample":true}])"), -1);
+    QCOMPARE(target(R"([{"remaining_amount":0}])"), -1);
+}
+
+void TestKasbonRules::cashierName_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first name only") << R"({"employee":{"first_name":"Dewi"},"name":"X"})" << "Dewi";
+    QTest::newRow("both names") << R"({"employee":{"first_name":"Dewi","last_name":"Lestari"}})" << "Dewi Lestari";
+    QTest::newRow("empty names fall back") << R"({"employee":{"first_name":"","last_name":" "},"name":"Kasir Dua"})"
+                                           << "Kasir Dua";
+    QTest::newRow("username") << R"({"employee":null,"username":"kasir1"})" << "kasir1";
+    QTest::newRow("nothing") << R"({})" << "Kasir";
+}
+
+void TestKasbonRules::cashierName()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, name);
+    QCOMPARE(kasbon::cashierName(obj(user.toUtf8())), name);
+}
+
+void TestKasbonRules::formatDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << "" << "-";
+    QTest::newRow("date-time") << "2024-03-05T14:30:00" << "5/3/2024";
+    QTest::newRow("space") << "2024-12-25 08:00:00" << "25/12/2024";
+    QTest::newRow("date") << "2024-03-05" << "5/3/2024";
+    QTest::newRow("zone shows the local date") << "2024-03-05T23:30:00Z" << "6/3/2024";
+    QTest::newRow("not a date") << "kemarin" << "kemarin";
+}
+
+void TestKasbonRules::formatDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(kasbon::formatDate(text), shown);
+}
+
+void TestKasbonRules::writeOutcome_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");
+    const int answered = -1, timedOut = int(ApiResult::Kind::TimedOut), network = int(ApiResult::Kind::NetworkError);
+    const int ok = int(WriteOutcome::Accepted), refused = int(WriteOutcome::Refused), pending = int(WriteOutcome::Pending);
+    const QString fallback = QStringLiteral("Gagal memproses transaksi.");
+    QTest::newRow("201") << answered << 201 << QByteArray(R"({"status":true})") << ok << fallback;
+    QTest::newRow("201 unreadable") << answered << 201 << QByteArray("<html>") << ok << fallback;
+    QTest::newRow("200 true") << answered << 200 << QByteArray(R"({"status":true})") << ok << fallback;
+    QTest::newRow("200 false") << answered << 200 << QByteArray(R"({"status":false,"message":"Ditolak"})") << refused << "Ditolak";
+    QTest::newRow("200 without status") << answered << 200 << QByteArray(R"({"data":1})") << pending << fallback;
+    QTest::newRow("422") << answered << 422 << QByteArray(R"({"message":"Nominal melebihi"})") << refused << "Nominal melebihi";
+    QTest::newRow("404 html") << answered << 404 << QByteArray("<html>") << refused << fallback;
+    QTest::newRow("401") << answered << 401 << QByteArray(R"({"message":"x"})") << pending << "x";
+    QTest::newRow("408") << answered << 408 << QByteArray("{}") << pending << fallback;
+    QTest::newRow("429") << answered << 429 << QByteArray("{}") << pending << fallback;
+    QTest::newRow("500") << answered << 500 << QByteArray("{}") << pending << fallback;
+    QTest::newRow("time-out") << timedOut << 0 << QByteArray() << pending << fallback;
+    QTest::newRow("network") << network << 0 << QByteArray() << pending << fallback;
+}
+
+void TestKasbonRules::writeOutcome()
+{
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    ApiResult r;
+    if (kind < 0) {
+        r = answered(status, body);
+    } else {
+        r.kind = ApiResult::Kind(kind);
+    }
+    QCOMPARE(int(classifyWrite(r)), outcome);
+    QCOMPARE(refusalMessage(r), message);
+}
+
+void TestKasbonRules::repaymentLowersStoredFigures()
+{
+    // A record without a total: the stored remaining is what a payment lowers.
+    const QJsonObject rec = obj(R"({"id":"9","paid_amount":0,"remaining_amount":5000,"status":"unpaid","repayments":"x"})");
+    const QJsonObject entry = obj(R"({"amount":1,"client_ref":"r1","sync_status":"pending"})");
+    const QJsonObject paid = applyRepayment(rec, entry);
+    QCOMPARE(paid.value("remaining_amount").toDouble(), 4999.0);
+    QCOMPARE(paid.value("paid_amount").toDouble(), 1.0);
+    QCOMPARE(paid.value("status").toString(), "partial");
+    QCOMPARE(paid.value("repayments").toArray().size(), 1);
+    const QJsonObject undone = undoRepayment(paid, "r1");
+    QCOMPARE(undone.value("remaining_amount").toDouble(), 5000.0);
+    QCOMPARE(undone.value("paid_amount").toDouble(), 0.0);
+    QCOMPARE(undone.value("status").toString(), "unpaid");
+    QCOMPARE(undone.value("repayments").toArray(), QJsonArray());
+    QCOMPARE(applyRepayment(rec, obj(R"({"amount":5000})")).value("status").toString(), "paid");
+}
+
+void TestKasbonRules::mergeKeepsWhatWaits()
+{
+    const QJsonArray cache = arr(R"([
+        {"id":"KB-1","customer_name":"Baru","client_ref":"c1","sync_status":"pending","remaining_amount":10},
+        {"id":"7","remaining_amount":100,"paid_amount":0,"status":"unpaid",
+         "repayments":[{"amount":30,"client_ref":"p1","sync_status":"pending"},{"amount":5,"client_ref":"old"}]},
+        {"id":"8","remaining_amount":40,"paid_amount":0,"repayments":[{"amount":40,"client_ref":"p2","sync_status":"pending"}]},
+        {"id":"old","remaining_amount":1}
+    ])");
+    const QJsonArray server = arr(R"([{"id":"7","remaining_amount":100,"paid_amount":0,"status":"unpaid","repayments":[]},
+                                      {"id":"9","remaining_amount":3}])");
+    const QJsonArray merged = mergeFetched(server, cache, {});
+    QCOMPARE(merged.size(), 4);
+    QCOMPARE(merged.at(0).toObject().value("id").toString(), "KB-1"); // pending record at the head
+    const QJsonObject seven = merged.at(1).toObject();
+    QCOMPARE(seven.value("remaining_amount").toDouble(), 70.0);
+    QCOMPARE(seven.value("status").toString(), "partial");
+    QCOMPARE(seven.value("repayments").toArray().size(), 1);
+    QCOMPARE(merged.at(2).toObject().value("id").toString(), "9");
+    // The server no longer lists "8": the record stays with the payment that waits for it.
+    QCOMPARE(merged.at(3).toObject().value("id").toString(), "8");
+    // A refusal of the re-applied payment goes back to the server's figures.
+    QCOMPARE(undoRepayment(seven, "p1").value("remaining_amount").toDouble(), 100.0);
+    QCOMPARE(undoRepayment(seven, "p1").value("status").toString(), "unpaid");
+}
+
+void TestKasbonRules::mergeTakesEchoedReferences()
+{
+    const QJsonArray cache = arr(R"([
+        {"id":"KB-1","client_ref":"c1","sync_status":"pending"},
+        {"id":"12","client_ref":"c2"},
+        {"id":"7","remaining_amount":100,"repayments":[{"amount":30,"client_ref":"p1","sync_status":"pending"}]}
+    ])");
+    const QJsonArray server = arr(R"([{"id":"31","client_ref":"c1","remaining_amount":10},
+                                      {"id":"7","remaining_amount":70,"repayments":[{"amount":30,"client_ref":"p1"}]}])");
+    // c2 was confirmed while the fetch ran and is not in its answer yet: it stays.
+    const QJsonArray merged = mergeFetched(server, cache, {QStringLiteral("c2")});
+    QCOMPARE(merged.size(), 3);
+    QCOMPARE(merged.at(0).toObject().value("id").toString(), "12");
+    QCOMPARE(merged.at(1).toObject().value("id").toString(), "31");
+    QCOMPARE(merged.at(2).toObject().value("remaining_amount").toDouble(), 70.0);
+    // Without the fetch overlapping it, a confirmed record is the server's to list.
+    QCOMPARE(mergeFetched(server, cache, {}).size(), 2);
+}
+
+VELKO_TEST_MAIN(TestKasbonRules)
+#include "tst_kasbonrules.moc"

@@ -1,0 +1,244 @@
+// KasbonHomeScreen's state against the fake server: loading, the summary after the fetch, the
+// newest search winning, the keys, and what the history shows of writes.
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "FakeDemoKasbon.h"
+#include "Json.h"
+#include "KasbonHomeScreen.h"
+#include "SessionContext.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "TimingOverride.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+
+namespace {
+const QJsonObject kUser{{"id", 17}, {"name", "Dewi"}};
+
+QJsonObject row(int id, const QString &name, const QString &phone, double total, double paid = 0)
+{
+    return QJsonObject{{"id", id}, {"customer_name", name}, {"customer_phone", phone}, {"amount", total},
+                       {"paid_amount", paid}, {"remaining", total - paid}, {"due_date", "2024-03-20"}};
+}
+
+QVariant role(const RowListModelBase *model, int row, const char *name)
+{
+    const QHash<int, QByteArray> roles = model->roleNames();
+    return model->data(model->index(row), roles.key(name));
+}
+} // namespace
+
+class TestKasbonScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init()
+    {
+        server.reset();
+        store = std::make_unique<TestStore>();
+        timingOverride = std::make_unique<TimingOverride>();
+        timing().request = 2000;
+        timing().kasbonWrite = 600;
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    }
+    void cleanup()
+    {
+        Clock::setFixed(QDateTime());
+        timingOverride.reset();
+        store.reset();
+    }
+    void firstOpeningWithoutServerShowsSamples();
+    void summaryFollowsTheFetch();
+    void newestSearchWins();
+    void chipsFilterAndAlwaysFetch();
+    void keys();
+    void historyMarksWritesThatWait();
+    void refusalOnResendIsShown();
+
+private:
+    std::unique_ptr<KasbonHomeScreen> open(const QString &base)
+    {
+        session = std::make_unique<SessionContext>(SessionContext::Values{"tok", kUser, {}, std::nullopt, base});
+        auto s = std::make_unique<KasbonHomeScreen>();
+        s->setSession(session.get());
+        s->componentComplete();
+        return s;
+    }
+    FakeBusinessServer server;
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<TimingOverride> timingOverride;
+    std::unique_ptr<SessionContext> session;
+};
+
+void TestKasbonScreen::firstOpeningWithoutServerShowsSamples()
+{
+    for (const char *p : {"/kasbon/list", "/kasbon", "/orders"})
+        server.on("GET", p, FakeResponse::fail(503, "down"));
+    auto s = open(server.apiBase());
+    QVERIFY(s->isLoading());
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(s->showsSamples());
+    QCOMPARE(s->kasbonList().size(), 4);
+    QCOMPARE(s->groups()->count(), 4);
+    QCOMPARE(s->countLine(), "4 Pelanggan • 4 Nota Transaksi");
+    QCOMPARE(s->totalDebtText(), "Rp 0");
+    QCOMPARE(s->debtorText(), "0 Pelanggan");
+    QCOMPARE(s->repaymentLogs()->count(), 0);
+    QVERIFY(role(s->groups(), 0, "isSample").toBool());
+    QVERIFY(!role(s->groups(), 0, "canPay").toBool());
+}
+
+void TestKasbonScreen::summaryFollowsTheFetch()
+{
+    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(!s->showsSamples());
+    // Five demo debts, two of them sharing a phone: four customers.
+    QCOMPARE(s->countLine(), "4 Pelanggan • 5 Nota Transaksi");
+    QCOMPARE(s->totalDebtText(), "Rp 505.000");
+    QCOMPARE(s->unpaidCaption(), "4 Belum Lunas");
+    QCOMPARE(s->debtorText(), "4 Pelanggan");
+    const int joko = [&] {
+        for (int i = 0; i < s->groups()->count(); ++i)
+            if (role(s->groups(), i, "customerPhone").toString() == "0878-0000-2202")
+                return i;
+        return -1;
+    }();
+    QVERIFY(joko >= 0);
+    QCOMPARE(role(s->groups(), joko, "badgeText").toString(), "JATUH TEMPO");
+    QCOMPARE(role(s->groups(), joko, "countText").toString(), "2 Nota Kasbon");
+
+    QSignalSpy pay(s.get(), &KasbonHomeScreen::repaymentRequested);
+    s->payGroup(joko);
+    QCOMPARE(pay.size(), 1);
+    QCOMPARE(pay.at(0).at(0).toString(), "2");
+}
+
+void TestKasbonScreen::newestSearchWins()
+{
+    FakeKasbonLedger::install(server, QJsonArray{row(1, "Ani", "0812", 100), row(2, "Budi", "0899", 200)});
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    // The answer to "08" is late; "081" is asked meanwhile and answers at once.
+    int asked = 0;
+    server.on("GET", "/kasbon/list", [&asked](const RecordedRequest &) {
+        const FakeResponse r = FakeResponse::ok(QJsonObject{{"kasbons", QJsonArray{row(1, "Ani", "0812", 100), row(2, "Budi", "0899", 200)}}});
+        return ++asked == 1 ? r.delayed(600) : r;
+    });
+    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+    s->setSearchText("08");
+    s->setSearchText("081");
+    QTRY_COMPARE(served.size(), 2);
+    QCOMPARE(s->kasbonList().size(), 1);
+    QCOMPARE(s->kasbonList().at(0).toObject().value("customer_name").toString(), "Ani");
+    QCOMPARE(s->searchQuery(), "081");
+}
+
+void TestKasbonScreen::chipsFilterAndAlwaysFetch()
+{
+    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    const struct {
+        const char *filter, *name;
+        int records;
+    } cases[] = {{"unpaid", "Belum Lunas", 2}, {"partial", "Cicilan", 2}, {"overdue", "Jatuh Tempo", 1},
+                 {"paid", "Lunas", 1}, {"all", "Semua", 5}};
+    for (const auto &c : cases) {
+        const int before = server.count("GET", "/kasbon/list");
+        s->chooseFilter(c.filter);
+        QTRY_COMPARE(server.count("GET", "/kasbon/list"), before + 1);
+        QTRY_COMPARE(s->kasbonList().size(), c.records);
+        QCOMPARE(s->filterName(), c.name);
+    }
+    const int before = server.count("GET", "/kasbon/list");
+    s->chooseFilter("all"); // the chip already chosen fetches again
+    QTRY_COMPARE(server.count("GET", "/kasbon/list"), before + 1);
+
+    s->chooseFilter("paid");
+    s->setSearchText("tidak ada");
+    QTRY_COMPARE(s->kasbonList().size(), 0);
+    QCOMPARE(s->countLine(), "0 Pelanggan • 0 Nota Transaksi");
+    QCOMPARE(s->emptyDetail(), "Tidak ditemukan hasil untuk \"tidak ada\"");
+    s->setSearchText("");
+    s->chooseFilter("overdue");
+    s->setSearchText("Yuliana");
+    QTRY_COMPARE(s->kasbonList().size(), 0);
+    s->setSearchText("");
+    QTRY_COMPARE(s->kasbonList().size(), 1);
+    QCOMPARE(s->emptyDetail(), "Belum ada transaksi kasbon sesuai filter yang dipilih.");
+}
+
+void TestKasbonScreen::keys()
+{
+    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    QSignalSpy newKasbon(s.get(), &KasbonHomeScreen::newKasbonRequested);
+    QCOMPARE(s->handleKeyEvent(Qt::Key_F1, 0, true, "x"), "newKasbon");
+    QCOMPARE(s->handleKeyEvent(Qt::Key_N, Qt::ControlModifier, false, ""), "newKasbon");
+    QCOMPARE(newKasbon.size(), 2);
+    QCOMPARE(s->handleKeyEvent(Qt::Key_F3, 0, false, ""), "focusSearch");
+    QCOMPARE(s->handleKeyEvent(Qt::Key_F, Qt::ControlModifier, false, ""), "focusSearch");
+    QCOMPARE(s->handleKeyEvent(Qt::Key_A, 0, false, "x"), "");
+
+    s->setSearchText("Hendra");
+    QTRY_COMPARE(s->kasbonList().size(), 1);
+    const int asked = server.count("GET", "/kasbon/list");
+    // Esc twice in a focused box with text: first the focus goes, then the text and a fetch.
+    QCOMPARE(s->handleKeyEvent(Qt::Key_Escape, 0, true, "Hendra"), "blurSearch");
+    QCOMPARE(s->searchQuery(), "Hendra");
+    QCOMPARE(s->handleKeyEvent(Qt::Key_Escape, 0, false, "Hendra"), "clearSearch");
+    QCOMPARE(s->searchQuery(), "");
+    QTRY_COMPARE(s->kasbonList().size(), 5);
+    QCOMPARE(server.count("GET", "/kasbon/list"), asked + 1);
+    // Esc on an empty, unfocused box: nothing.
+    QCOMPARE(s->handleKeyEvent(Qt::Key_Escape, 0, false, ""), "");
+    QTest::qWait(0);
+    QCOMPARE(server.count("GET", "/kasbon/list"), asked + 1);
+}
+
+void TestKasbonScreen::historyMarksWritesThatWait()
+{
+    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    server.on("POST", "/orders/*", FakeResponse::hanging());
+    const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), s->cashierName(), "7", "", "qris", "tok",
+                                                                         Money::fromRupiah(400), kUser));
+    QVERIFY(r.value("pending").toBool());
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(s->repaymentLogs()->count(), 1);
+    QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "BELUM TERKIRIM");
+    QCOMPARE(role(s->repaymentLogs(), 0, "methodLine").toString(), "No. INV-KASBON • Met. QRIS");
+    QCOMPARE(role(s->repaymentLogs(), 0, "cashierName").toString(), "Dewi");
+    QCOMPARE(role(s->repaymentLogs(), 0, "amountText").toString(), "Rp 400");
+    QCOMPARE(role(s->repaymentLogs(), 0, "dateText").toString(), "5/3/2024");
+    QCOMPARE(s->todayRepaymentsText(), "Rp 400");
+    QVERIFY(role(s->groups(), 0, "hasPending").toBool());
+    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 600");
+}
+
+void TestKasbonScreen::refusalOnResendIsShown()
+{
+    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    server.on("POST", "/orders/*", FakeResponse::json(502, QJsonObject{}));
+    QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", "tok", Money::fromRupiah(400), kUser));
+    server.on("POST", "/orders/*", FakeResponse::fail(422, "Nominal melebihi sisa piutang"));
+    QSignalSpy errors(s.get(), &KasbonHomeScreen::errorShown);
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), "Pembayaran kasbon Ani ditolak server: Nominal melebihi sisa piutang");
+    QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "DITOLAK");
+    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 1.000");
+}
+
+VELKO_TEST_MAIN(TestKasbonScreen)
+#include "tst_kasbonscreen.moc"

@@ -1,0 +1,38 @@
+#pragma once
+// The fake server's kasbon ledger: POST "/orders" records an order (and a debt when it is paid
+// by kasbon), GET "/kasbon/list" serves the debts in pages with "meta", POST
+// "/orders/{id}/payments" lowers a debt. Rows and payments echo the write's "client_ref"; a
+// write whose "client_ref" was seen already answers as the first time and adds nothing.
+// A test replaces any of the three routes with server.on(...) after installing.
+#include "FakeBusinessServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+
+class FakeKasbonLedger : public QObject
+{
+public:
+    // Registers the routes on `server` (replacing an earlier ledger's) with these debts, newest
+    // first; the ledger lives as the server's child.
+    static FakeKasbonLedger *install(FakeBusinessServer &server, const QJsonArray &debts = {});
+    // The ledger installed last on `server`, or null.
+    static FakeKasbonLedger *of(const FakeBusinessServer &server);
+
+    QJsonArray debts() const { return m_debts; }
+    QList<QJsonObject> orders() const { return m_orders; } // every order body, as posted
+    // Five invented debts: unpaid, partial, paid, overdue, and two sharing a phone.
+    static QJsonArray demoDebts();
+
+private:
+    explicit FakeKasbonLedger(QObject *parent) : QObject(parent) {}
+    FakeResponse createOrder(const RecordedRequest &r);
+    FakeResponse listPage(const RecordedRequest &r) const;
+    FakeResponse pay(const RecordedRequest &r);
+
+    QJsonArray m_debts;
+    QList<QJsonObject> m_orders;
+    QHash<QString, FakeResponse> m_byRef; // client_ref → first answer
+    int m_nextId = 1;
+};

@@ -1,0 +1,158 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "KasbonService.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// The demo cashier opens kasbon from the hub: the list, its search and chips, a pull to
+// refresh, the history tab; then, with nothing stored and no server, the samples.
+class TestKasbonFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        server.loadDemoData();
+    }
+    void init()
+    {
+        timing() = Timing{};
+        timing().request = 1500;
+        setCurrentApiBaseUrl(QString());
+    }
+
+    void cashierUsesTheKasbonPage();
+
+private:
+    static bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
+    {
+        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
+    }
+    static bool hides(UiHarness &ui, const QString &text)
+    {
+        return UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(text); }, 5000);
+    }
+    void openKasbon(UiHarness &ui)
+    {
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonButton")));
+        QVERIFY(ui.find(QStringLiteral("kasbonHomeView"), 3000));
+        QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    }
+    void pullDown(UiHarness &ui, QQuickItem *list)
+    {
+        const QPoint start = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
+        QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int dy = 10; dy <= 260; dy += 10)
+            QTest::mouseMove(ui.window(), start + QPoint(0, dy), 15);
+        QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 260), 15);
+    }
+    FakeBusinessServer server;
+};
+
+void TestKasbonFlowUi::cashierUsesTheKasbonPage()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+
+    openKasbon(ui);
+    QVERIFY(shows(ui, QStringLiteral("Yuliana Pertiwi")));
+    QVERIFY(shows(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
+    for (const char *t : {"Modul Kas Bon Kasir", "Total Sisa Piutang", "Rp 505.000", "4 Belum Lunas", "4 Pelanggan",
+                          "Pelunasan Hari Ini", "Filter: Semua", "Daftar Pelanggan Kasbon"})
+        QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-list-1280"));
+
+    // Search: every keystroke asks again; only Hendra is left.
+    const int before = server.count("GET", QStringLiteral("/kasbon/list"));
+    ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Hendra"));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/kasbon/list")) >= before + 6; }));
+    QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 1 Nota Transaksi")));
+    QVERIFY(hides(ui, QStringLiteral("Yuliana Pertiwi")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-search"));
+    // Esc twice: the focus goes, then the search.
+    ui.key(Qt::Key_Escape);
+    ui.key(Qt::Key_Escape);
+    QVERIFY(shows(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
+    QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonSearch")), "text").toString(), QString());
+
+    // Each chip.
+    const struct {
+        const char *chip, *line, *badge;
+    } chips[] = {{"chip_unpaid", "2 Pelanggan • 2 Nota Transaksi", "Filter: Belum Lunas"},
+                 {"chip_partial", "2 Pelanggan • 2 Nota Transaksi", "Filter: Cicilan"},
+                 {"chip_overdue", "1 Pelanggan • 1 Nota Transaksi", "Filter: Jatuh Tempo"},
+                 {"chip_paid", "1 Pelanggan • 1 Nota Transaksi", "Filter: Lunas"},
+                 {"chip_all", "4 Pelanggan • 5 Nota Transaksi", "Filter: Semua"}};
+    for (const auto &c : chips) {
+        QVERIFY2(uisteps::clickVisible(ui, QString::fromUtf8(c.chip)), c.chip);
+        QVERIFY2(shows(ui, QString::fromUtf8(c.badge)), c.badge);
+        QVERIFY2(shows(ui, QString::fromUtf8(c.line)), c.line);
+        if (QByteArray(c.chip) == "chip_overdue") {
+            QVERIFY(shows(ui, QStringLiteral("JATUH TEMPO")));
+            uisteps::settle();
+            ui.screenshot(QStringLiteral("kasbon-overdue"));
+        }
+    }
+
+    // Pull to refresh.
+    const int beforePull = server.count("GET", QStringLiteral("/kasbon/list"));
+    pullDown(ui, ui.find(QStringLiteral("kasbonList")));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/kasbon/list")) > beforePull; }));
+    QVERIFY(shows(ui, QStringLiteral("Yuliana Pertiwi")));
+
+    // The history tab.
+    QVERIFY(ui.click(QStringLiteral("kasbonTab1")));
+    QVERIFY(shows(ui, QStringLiteral("Belum ada riwayat pelunasan")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-history-empty"));
+    QVERIFY(ui.click(QStringLiteral("kasbonTab0")));
+
+    // 500 px wide: the summary cards scroll sideways.
+    ui.window()->setMinimumWidth(400);
+    ui.window()->setWidth(500);
+    QVERIFY(UiHarness::waitFor([&] { return ui.find(QStringLiteral("kasbonList"))->width() <= 500; }));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-list-500"));
+    ui.window()->setWidth(1280);
+
+    // No server and nothing stored: the samples, marked.
+    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonHomeView")); }));
+    for (const char *p : {"/kasbon/list", "/kasbon", "/orders"})
+        server.on("GET", QString::fromUtf8(p), FakeResponse::fail(503, QStringLiteral("down")));
+    for (const QString &key : store->keys())
+        if (key.startsWith(QStringLiteral("kasbon_list_uid_")))
+            store->remove(key);
+    openKasbon(ui);
+    QVERIFY(shows(ui, QStringLiteral("Data contoh: server tidak terjangkau dan belum ada data tersimpan.")));
+    QVERIFY(shows(ui, QStringLiteral("CONTOH")));
+    QVERIFY(shows(ui, QStringLiteral("Rp 0")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-samples"));
+    server.loadDemoData();
+}
+
+VELKO_TEST_MAIN(TestKasbonFlowUi)
+#include "tst_kasbon_flow_ui.moc"

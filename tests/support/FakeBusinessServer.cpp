@@ -348,6 +348,7 @@ void FakeBusinessServer::reset()
     m_requests.clear();
     m_demoUsers.clear();
     m_tokens.clear();
+    m_orders = QJsonArray();
 }
 
 QList<RecordedRequest> FakeBusinessServer::requests() const
@@ -567,6 +568,7 @@ void FakeBusinessServer::loadDemoData()
     loadDemoPos(*this, data);
     loadDemoOwnerRoutes(*this);
     loadDemoHub();
+    loadDemoOrders(data.value(QLatin1String("today_summary")).toObject());
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

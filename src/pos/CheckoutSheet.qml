@@ -237,7 +237,7 @@ BottomSheet {
                     Material.background: Theme.accent
                     Material.foreground: Theme.onAccent
                     Material.elevation: 0
-                    text: sheet.terminal.processing ? "" : "Bayar & Selesai"
+                    text: sheet.terminal.processing ? "" : "Bayar && Selesai"
                     font.weight: Font.Bold
                     onClicked: sheet.terminal.processPayment()
                     BusyIndicator {

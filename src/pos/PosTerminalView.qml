@@ -14,6 +14,8 @@ Page {
     property int mode: 0
     readonly property alias terminal: terminal
     readonly property real windowWidth: ApplicationWindow.window ? ApplicationWindow.window.width : width
+    // The root window, for handlers declared on objects that are no items.
+    readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth)
 
     PosTerminalScreen {
@@ -25,7 +27,7 @@ Page {
         onEmployeePickerRequested: employeePicker.open()
         onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }
         onSnackRequested: (message, kind, icon, durationMs, queued) => {
-            const win = ApplicationWindow.window
+            const win = page.appWindow
             if (win && win.showSnack)
                 win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
         }
@@ -33,7 +35,7 @@ Page {
         onCheckoutRequested: checkoutSheet.open()
         onSuccessRequested: successSheet.open()
         onToastRequested: (message, isError) => {
-            const win = ApplicationWindow.window
+            const win = page.appWindow
             if (!win)
                 return
             if (isError)

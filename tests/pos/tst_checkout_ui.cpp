@@ -48,6 +48,13 @@ private:
             return s && s->property("opened").toBool();
         }, 5000);
     }
+    bool sheetClosed(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(name, 100);
+            return s && !s->property("visible").toBool();
+        }, 5000);
+    }
     FakeBusinessServer server;
     QTemporaryDir home;
 };
@@ -59,7 +66,6 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(printer.start());
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    ui.window()->resize(1280, 800);
     QVERIFY(ui.find(QStringLiteral("loginView")));
     QVERIFY(ui.click(QStringLiteral("tileOffline")));
     ui.type(ui.find(QStringLiteral("hostField")), server.host());
@@ -67,7 +73,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
@@ -93,7 +99,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("No. Invoice: INV/2024/88")); }));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("checkoutSheet")); }));
+    QVERIFY(sheetClosed(ui, QStringLiteral("checkoutSheet")));
     QCOMPARE(t->cartLineCount(), 0);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
@@ -115,7 +121,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-printed"));
     ui.click(finish);
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("printWorkflowSheet")); }));
+    QVERIFY(sheetClosed(ui, QStringLiteral("printWorkflowSheet")));
 
     // Save the receipt as a picture at three times its size.
     QQuickItem *receipt = ui.find(QStringLiteral("saleReceiptView"));
@@ -132,7 +138,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     ui.screenshot(QStringLiteral("checkout-saved-toast"));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("saleSuccessSheet")); }));
+    QVERIFY(sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(!t->successOpen());
 }
 

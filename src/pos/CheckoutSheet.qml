@@ -30,6 +30,10 @@ BottomSheet {
             if (notesField.text !== sheet.terminal.checkoutNotes)
                 notesField.text = sheet.terminal.checkoutNotes
         }
+        function onWalkinNameChanged() {
+            if (walkinField.text !== sheet.terminal.walkinName)
+                walkinField.text = sheet.terminal.walkinName
+        }
     }
 
     Flickable {
@@ -81,6 +85,7 @@ BottomSheet {
                 PosChip { objectName: "checkoutMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.terminal.chooseCheckoutCustomer("member") }
             }
             TextField {
+                id: walkinField
                 objectName: "checkoutWalkinName"
                 visible: sheet.terminal.customerType === "walkin"
                 Layout.fillWidth: true

@@ -27,7 +27,7 @@ Page {
         onEmployeePickerRequested: employeePicker.open()
         onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }
         onSnackRequested: (message, kind, icon, durationMs, queued) => {
-            const win = page.appWindow
+            const win = ApplicationWindow.window
             if (win && win.showSnack)
                 win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
         }

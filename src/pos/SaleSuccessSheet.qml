@@ -66,6 +66,7 @@ BottomSheet {
                 spacing: 16
 
                 Rectangle {
+                    id: statusCard
                     objectName: "successStatusCard"
                     readonly property color tone: sheet.isDraft ? Theme.warning : Theme.success
                     width: parent.width
@@ -78,7 +79,7 @@ BottomSheet {
                         anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                         anchors.margins: 14
                         spacing: 12
-                        AppIcon { anchors.verticalCenter: parent.verticalCenter; name: sheet.isDraft ? "receipt" : "checkCircle"; size: 32; color: parent.parent.tone }
+                        AppIcon { anchors.verticalCenter: parent.verticalCenter; name: sheet.isDraft ? "receipt" : "checkCircle"; size: 32; color: statusCard.tone }
                         Column {
                             width: statusRow.width - 44
                             Label {
@@ -91,7 +92,7 @@ BottomSheet {
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: sheet.isDraft ? "Draft struk ini mencerminkan item belanja saat ini."
-                                                    : "No. Invoice: " + (sheet.terminal.receipt.invoice || "-")
+                                                    : "No. Invoice: " + (receiptView.receipt.invoice || "-")
                                 color: Theme.subtleText
                             }
                         }

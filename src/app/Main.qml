@@ -71,7 +71,8 @@ ApplicationWindow {
     function popPage() { if (stack.depth > 1) stack.pop() }
     function showError(message) { snackBar.show(message, Theme.error) }
     function showSuccess(message) { snackBar.show(message, Theme.success) }
-    function showToast(message) { toast.show(message) }
+    function showToast(message) { toast.show(message, false) }
+    function showErrorToast(message) { toast.show(message, true) }
     // A message of its own colour and time: now (replacing the one shown) or after it.
     function showSnack(message, colour, durationMs, icon, queued) {
         if (queued)

@@ -13,6 +13,7 @@ Item {
     // The sheet closes after "Kosongkan" and before the main button's action.
     signal closeRequested()
     signal addMemberRequested()
+    signal discountRequested()
 
     ColumnLayout {
         anchors.fill: parent
@@ -150,12 +151,18 @@ Item {
             rowSpacing: 2
             Label { Layout.fillWidth: true; text: "Subtotal"; color: Theme.subtleText }
             Label { objectName: "subtotalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.subtotalText; color: Theme.text }
-            Label { text: "Diskon"; color: Theme.subtleText }
+            Label {
+                objectName: "discountRow"
+                text: "Diskon"
+                color: Theme.accent
+                TapHandler { onTapped: panel.discountRequested() }
+            }
             Label {
                 objectName: "discountText"
                 Layout.alignment: Qt.AlignRight
                 text: panel.terminal.discountText
                 color: panel.terminal.hasDiscount ? Theme.error : Theme.text
+                TapHandler { onTapped: panel.discountRequested() }
             }
             Label { text: "Pajak (10%)"; color: Theme.subtleText }
             Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.taxText; color: Theme.text }

@@ -1,5 +1,7 @@
 #include "PosModels.h"
 
+#include <cmath>
+
 #include "CloudServer.h"
 #include "Json.h"
 
@@ -293,8 +295,12 @@ CartTotals cartTotals(const QList<CartItem> &cart, double discountValue, const Q
     CartTotals t;
     for (const auto &line : cart)
         t.subtotal += line.lineTotal();
-    t.discount = discountType == QLatin1String("percent") ? t.subtotal.percent(discountValue)
-                                                          : Money::fromDouble(discountValue).value_or(Money());
+    // Bounded to [0, subtotal]: a negative discount or one beyond the cart would send a negative
+    // tax or total (a fixed discount also outlives lines removed after it was set).
+    const double value = std::isfinite(discountValue) ? std::max(0.0, discountValue) : 0.0;
+    const Money discount = discountType == QLatin1String("percent") ? t.subtotal.percent(std::min(value, 100.0))
+                                                                    : Money::fromDouble(value).value_or(Money());
+    t.discount = Money::max(Money(), Money::min(discount, t.subtotal));
     // Each line carries its own rate; the discount lowers the taxed base in proportion.
     const long double ratio = t.subtotal.isPositive()
                                   ? static_cast<long double>((t.subtotal - t.discount).cents()) / t.subtotal.cents()

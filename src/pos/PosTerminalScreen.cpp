@@ -501,7 +501,7 @@ void PosTerminalScreen::requestCheckout()
         snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
         return;
     }
-    emit checkoutRequested();
+    showCheckoutSheet();
 }
 
 QStringList PosTerminalScreen::memberLabels() const

@@ -6,6 +6,9 @@
 #include "CatalogModels.h"
 #include "LatestOnly.h"
 #include "PosModels.h"
+#include "ReceiptText.h"
+
+#include <QImage>
 #include "SessionScreen.h"
 
 #include <QJsonArray>
@@ -62,6 +65,29 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(int selectedMemberIndex READ selectedMemberIndex NOTIFY membersChanged)
     Q_PROPERTY(QString customerType READ customerType WRITE setCustomerType NOTIFY membersChanged)
     Q_PROPERTY(QString walkinName READ walkinName WRITE setWalkinName NOTIFY walkinNameChanged)
+
+    // The checkout sheet, afresh each opening.
+    Q_PROPERTY(bool checkoutOpen READ checkoutOpen NOTIFY checkoutChanged)
+    Q_PROPERTY(QString payMethod READ payMethod NOTIFY checkoutChanged)
+    Q_PROPERTY(bool kasbonAllowed READ kasbonAllowed NOTIFY checkoutChanged)
+    Q_PROPERTY(QString amountText READ amountText NOTIFY checkoutChanged)
+    Q_PROPERTY(QVariantList cashSuggestions READ cashSuggestions NOTIFY checkoutChanged)
+    Q_PROPERTY(QString changeText READ changeText NOTIFY checkoutChanged)
+    Q_PROPERTY(bool changeShort READ changeShort NOTIFY checkoutChanged)
+    Q_PROPERTY(bool canPay READ canPay NOTIFY checkoutChanged)
+    Q_PROPERTY(bool processing READ processing NOTIFY checkoutChanged)
+    Q_PROPERTY(QString checkoutError READ checkoutError NOTIFY checkoutChanged)
+    Q_PROPERTY(QString checkoutNotes READ checkoutNotes WRITE setCheckoutNotes NOTIFY checkoutChanged)
+    Q_PROPERTY(bool sendEmail READ sendEmail WRITE setSendEmail NOTIFY checkoutChanged)
+    Q_PROPERTY(QString checkoutEmail READ checkoutEmail WRITE setCheckoutEmail NOTIFY checkoutChanged)
+
+    // The success sheet and its on-screen receipt.
+    Q_PROPERTY(bool successOpen READ successOpen NOTIFY successChanged)
+    Q_PROPERTY(bool successIsDraft READ successIsDraft NOTIFY successChanged)
+    Q_PROPERTY(QVariantMap receipt READ receiptView NOTIFY successChanged)
+    Q_PROPERTY(QString successStruk READ successStruk NOTIFY successChanged)
+    Q_PROPERTY(QByteArray logoBytes READ businessLogoBytes NOTIFY successChanged)
+    Q_PROPERTY(QString receiptEmail READ receiptEmail WRITE setReceiptEmail NOTIFY receiptEmailChanged)
 public:
     explicit PosTerminalScreen(QObject *parent = nullptr);
     ~PosTerminalScreen() override;
@@ -165,6 +191,73 @@ public:
     std::optional<qint64> branchId() const;
     ProductPictures *pictures() const { return m_pictures; }
 
+    // ---- discount dialog ----
+    // The input's first text: the value as a whole number when above 0, else empty.
+    Q_INVOKABLE QString discountInitialText() const;
+    // "Terapkan": false (and a message) when the typed discount is refused.
+    Q_INVOKABLE bool applyDiscount(const QString &typed, const QString &type);
+    // "Hapus Diskon".
+    Q_INVOKABLE void removeDiscount();
+
+    // ---- checkout sheet ----
+    bool checkoutOpen() const { return m_checkout.open; }
+    QString payMethod() const;
+    bool kasbonAllowed() const;
+    QString amountText() const { return m_checkout.amountText; }
+    QVariantList cashSuggestions() const;
+    QString changeText() const;
+    bool changeShort() const;
+    bool canPay() const;
+    bool processing() const { return m_checkout.processing; }
+    QString checkoutError() const { return m_checkout.error; }
+    QString checkoutNotes() const { return m_checkout.notes; }
+    void setCheckoutNotes(const QString &n);
+    bool sendEmail() const { return m_checkout.sendEmail; }
+    void setSendEmail(bool on);
+    QString checkoutEmail() const { return m_checkout.email; }
+    void setCheckoutEmail(const QString &e);
+    Money paidAmount() const { return m_checkout.paid; }
+
+    static QList<Money> getPaymentSuggestions(Money total);
+    // Opens the sheet with the totals of this moment.
+    Q_INVOKABLE void showCheckoutSheet();
+    // The close button, a tap outside, Esc: refused while the payment is being sent.
+    Q_INVOKABLE bool closeCheckoutSheet();
+    Q_INVOKABLE void choosePayMethod(const QString &method);
+    // The cash input as typed; read as a typed rupiah amount, 0 when unreadable.
+    Q_INVOKABLE void typeAmount(const QString &text);
+    Q_INVOKABLE void pickSuggestion(int index);
+    Q_INVOKABLE void chooseCheckoutCustomer(const QString &type);
+    Q_INVOKABLE void chooseCheckoutMember(int index);
+    // "Bayar & Selesai".
+    Q_INVOKABLE void processPayment() { submitPayment(); }
+    QCoro::Task<void> submitPayment();
+    // "Pratinjau".
+    Q_INVOKABLE void previewReceipt();
+    // The body the next "Bayar & Selesai" posts, with its key (the same sale keeps both).
+    QJsonObject orderBodyNow();
+    QByteArray pendingSaleKey() const { return m_sale ? m_sale->key : QByteArray(); }
+
+    // ---- success sheet ----
+    void showSuccessDialog(const ReceiptData &data, const QList<CartItem> &items, bool isDraft = false);
+    Q_INVOKABLE void closeSuccessDialog();
+    bool successOpen() const { return m_success.open; }
+    bool successIsDraft() const { return m_success.isDraft; }
+    QVariantMap receiptView() const;
+    QString successStruk() const { return m_success.struk; }
+    const ReceiptData &successData() const { return m_success.data; }
+    Q_INVOKABLE QString kitchenTicketText() const;
+    Q_INVOKABLE QString baristaTicketText() const;
+    QString receiptEmail() const { return m_receiptEmail; }
+    void setReceiptEmail(const QString &e);
+    // The send button beside the e-mail field.
+    Q_INVOKABLE void sendReceiptEmailTapped();
+    QCoro::Task<void> sendReceiptEmail(qint64 invoiceId, QString address);
+    // "Unduh Gambar": the receipt view rendered at three times its size; false when nothing was
+    // saved.
+    Q_INVOKABLE bool saveReceiptImage(const QImage &image);
+    void showToast(const QString &message, bool isError = false) { emit toastRequested(message, isError); }
+
 signals:
     void givenChanged();
     void modeChanged();
@@ -186,6 +279,13 @@ signals:
                         bool queued);
     // Retail entry found its product: the field empties and takes the focus again.
     void retailEntryDone();
+    void checkoutChanged();
+    void successChanged();
+    void successRequested();
+    // The success sheet has closed, whatever closed it.
+    void successClosed();
+    void receiptEmailChanged();
+    void toastRequested(const QString &message, bool isError);
 
 private:
     QCoro::Task<void> loadEmployeesThenPick(Product p);
@@ -238,4 +338,39 @@ private:
     std::optional<QJsonObject> m_selectedMember;
     QString m_customerType = QStringLiteral("walkin");
     QString m_walkinName;
+
+    struct Checkout {
+        bool open = false;
+        QString method = QStringLiteral("cash");
+        Money paid;
+        QString amountText;
+        bool sendEmail = false;
+        QString email;
+        QString notes = QStringLiteral("Transaksi POS Kasir Mobile");
+        bool processing = false;
+        QString error;
+    };
+    Checkout m_checkout;
+    // One sale, one key: kept while the posted body stays the same, so every resend of it (Qt's
+    // own, or "Bayar & Selesai" again) is recognised by the server; a non-cash reference lives
+    // as long.
+    struct SaleAttempt {
+        QJsonObject body; // without its reference
+        QByteArray key;
+        QString reference;
+    };
+    std::optional<SaleAttempt> m_sale;
+    void setCheckoutError(const QString &message);
+    void completeSale(const QJsonObject &answerData, bool answerReadable);
+
+    struct Success {
+        bool open = false;
+        bool isDraft = false;
+        ReceiptData data;
+        QList<CartItem> items;
+        QString struk;
+    };
+    Success m_success;
+    QString m_receiptEmail;
+    QList<receipt::ReceiptLine> successLines() const;
 };

@@ -14,6 +14,8 @@ Page {
     property int mode: 0
     readonly property alias terminal: terminal
     readonly property real windowWidth: ApplicationWindow.window ? ApplicationWindow.window.width : width
+    // The root window, for handlers declared on objects that are no items.
+    readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth)
 
     PosTerminalScreen {
@@ -30,6 +32,17 @@ Page {
                 win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
         }
         onFilterChanged: if (searchField.text !== terminal.searchQuery) searchField.text = terminal.searchQuery
+        onCheckoutRequested: checkoutSheet.open()
+        onSuccessRequested: successSheet.open()
+        onToastRequested: (message, isError) => {
+            const win = page.appWindow
+            if (!win)
+                return
+            if (isError)
+                win.showErrorToast(message) // qmllint disable
+            else
+                win.showToast(message) // qmllint disable
+        }
     }
 
     function colourOf(kind) {
@@ -298,6 +311,7 @@ Page {
                 terminal: terminal
                 isSidePanel: true
                 onAddMemberRequested: addMemberDialog.open()
+                onDiscountRequested: discountDialog.open()
             }
         }
     }
@@ -312,12 +326,16 @@ Page {
             isSidePanel: false
             onCloseRequested: cartSheet.close()
             onAddMemberRequested: addMemberDialog.open()
+            onDiscountRequested: discountDialog.open()
         }
     }
 
     ProductCustomizationSheet { id: customizationSheet; terminal: terminal }
     EmployeePickerSheet { id: employeePicker; terminal: terminal }
     AddMemberDialog { id: addMemberDialog; terminal: terminal }
+    DiscountDialog { id: discountDialog; terminal: terminal }
+    CheckoutSheet { id: checkoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
+    SaleSuccessSheet { id: successSheet; terminal: terminal }
 
     Item {
         anchors.fill: parent

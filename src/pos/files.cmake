@@ -3,7 +3,9 @@ set(AREA_SOURCES
   CatalogModels.h CatalogModels.cpp
   ClickSound.h ClickSound.cpp
   ProductPictures.h ProductPictures.cpp
-  PosTerminalScreen.h PosTerminalScreen.cpp
+  PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
+  Checkout.h Checkout.cpp
+  TicketClipper.h TicketClipper.cpp
 )
 set(AREA_QML
   PosTerminalView.qml
@@ -15,4 +17,8 @@ set(AREA_QML
   ProductCustomizationSheet.qml
   EmployeePickerSheet.qml
   AddMemberDialog.qml
+  DiscountDialog.qml
+  CheckoutSheet.qml
+  SaleSuccessSheet.qml
+  SaleReceiptView.qml
 )

@@ -7,6 +7,7 @@
 #include "TestStore.h"
 
 #include <QSignalSpy>
+#include <limits>
 
 namespace {
 
@@ -249,14 +250,25 @@ private slots:
         QTest::addColumn<qint64>("discountAmount");
         QTest::addColumn<qint64>("tax"); // cents
         QTest::addColumn<qint64>("total");
-        QTest::newRow("empty") << "[]" << 5000.0 << "fixed" << 0LL << 500000LL << 0LL << 0LL;
+        QTest::newRow("empty") << "[]" << 5000.0 << "fixed" << 0LL << 0LL << 0LL << 0LL;
         QTest::newRow("no tax") << "[[10000,2,0]]" << 0.0 << "fixed" << 2000000LL << 0LL << 0LL << 2000000LL;
         QTest::newRow("rate 11") << "[[10000,1,11]]" << 0.0 << "fixed" << 1000000LL << 0LL << 110000LL << 1110000LL;
         QTest::newRow("fixed discount lowers the base") << "[[10000,1,10],[10000,1,0]]" << 4000.0 << "fixed"
                                                         << 2000000LL << 400000LL << 80000LL << 1680000LL;
         QTest::newRow("percent") << "[[20000,1,10]]" << 10.0 << "percent" << 2000000LL << 200000LL << 180000LL << 1980000LL;
+        // The discount is bounded to [0, subtotal]: tax and total never go negative.
         QTest::newRow("discount above subtotal") << "[[10000,1,10]]" << 15000.0 << "fixed"
-                                                 << 1000000LL << 1500000LL << -50000LL << 0LL;
+                                                 << 1000000LL << 1000000LL << 0LL << 0LL;
+        QTest::newRow("percent above 100") << "[[10000,1,10]]" << 150.0 << "percent"
+                                           << 1000000LL << 1000000LL << 0LL << 0LL;
+        QTest::newRow("negative discount") << "[[10000,1,10]]" << -5000.0 << "fixed"
+                                           << 1000000LL << 0LL << 100000LL << 1100000LL;
+        QTest::newRow("not finite") << "[[10000,1,10]]" << std::numeric_limits<double>::infinity() << "fixed"
+                                    << 1000000LL << 0LL << 100000LL << 1100000LL;
+        QTest::newRow("50000 at 10%, fixed 5000") << "[[25000,2,10]]" << 5000.0 << "fixed"
+                                                  << 5000000LL << 500000LL << 450000LL << 4950000LL;
+        QTest::newRow("50000 at 10%, 10 percent") << "[[25000,2,10]]" << 10.0 << "percent"
+                                                  << 5000000LL << 500000LL << 450000LL << 4950000LL;
         QTest::newRow("cents kept exact") << "[[1000.15,2,0],[0.1,2,0]]" << 0.0 << "fixed" << 200050LL << 0LL << 0LL << 200050LL;
     }
     void totals()

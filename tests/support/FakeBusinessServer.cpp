@@ -349,6 +349,7 @@ void FakeBusinessServer::reset()
     m_requests.clear();
     m_demoUsers.clear();
     m_tokens.clear();
+    m_orders = QJsonArray();
 }
 
 QList<RecordedRequest> FakeBusinessServer::requests() const
@@ -571,6 +572,7 @@ void FakeBusinessServer::loadDemoData()
     loadDemoOwnerRoutes(*this);
     loadDemoHub();
     FakeKasbonLedger::install(*this, FakeKasbonLedger::demoDebts());
+    loadDemoOrders(data.value(QLatin1String("today_summary")).toObject());
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

@@ -115,6 +115,9 @@ public:
     static QList<DemoAccount> demoAccounts();
     static QJsonObject demoData(); // the parsed demo fixture
     static QByteArray demoLogoPng();
+    // The sales POST "/orders" took, in order (demo data): the posted body with the server's id,
+    // invoice number, date and totals.
+    const QJsonArray &takenOrders() const { return m_orders; }
     // Whether the request carries the bearer token of a demo login.
     bool isSignedIn(const RecordedRequest &req) const { return demoUserFor(req) != nullptr; }
 
@@ -148,6 +151,7 @@ private:
     void loadDemoHub(); // shifts, stock, avatar and password (FakeDemoHub.cpp)
     const QJsonObject *demoUserFor(const RecordedRequest &req) const;
     void loadDemoAttendance(); // FakeDemoAttendance.cpp
+    void loadDemoOrders(const QJsonObject &todaySummary); // FakeDemoOrders.cpp
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;
@@ -156,6 +160,7 @@ private:
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
     QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;
+    QJsonArray m_orders;                 // sales taken by POST /orders
     QList<QJsonObject> m_demoUsers;      // entries of the fixture's "users"
     QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers
 };

@@ -56,7 +56,16 @@ void FakeBusinessServer::loadDemoHub()
         if (!entry)
             return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
         const bool cashier = entry->value(QLatin1String("role")).toString() == QLatin1String("cashier");
-        return fakehub::activeShift(cashier ? std::optional(fakehub::shift(1)) : std::nullopt);
+        if (!cashier)
+            return fakehub::activeShift(std::nullopt);
+        // The sales taken since count into the open shift.
+        QJsonObject open = fakehub::shift(1);
+        double sales = open.value(QLatin1String("total_sales")).toDouble();
+        for (const QJsonValue &o : m_orders)
+            sales += o.toObject().value(QLatin1String("total")).toDouble();
+        open.insert(QStringLiteral("total_orders"), open.value(QLatin1String("total_orders")).toInt() + m_orders.size());
+        open.insert(QStringLiteral("total_sales"), sales);
+        return fakehub::activeShift(open);
     });
 
     on("GET", QStringLiteral("/inventory/stocks"), [this](const RecordedRequest &r) {

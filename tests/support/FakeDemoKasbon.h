@@ -24,10 +24,11 @@ public:
     QList<QJsonObject> orders() const { return m_orders; } // every order body, as posted
     // Five invented debts: unpaid, partial, paid, overdue, and two sharing a phone.
     static QJsonArray demoDebts();
+    // Records a posted order; a sale on credit opens a debt. The demo's order route calls it too.
+    FakeResponse createOrder(const RecordedRequest &r);
 
 private:
     explicit FakeKasbonLedger(QObject *parent) : QObject(parent) {}
-    FakeResponse createOrder(const RecordedRequest &r);
     FakeResponse listPage(const RecordedRequest &r) const;
     FakeResponse pay(const RecordedRequest &r);
 

@@ -1,0 +1,74 @@
+#pragma once
+// The pure rules of paying for a cart: cash suggestions, the discount's bounds, the order the
+// checkout posts, and the receipt data a completed sale or a preview hands to the success sheet.
+#include "Money.h"
+#include "PosModels.h"
+#include "ReceiptText.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <optional>
+
+namespace pos {
+
+// At most five amounts to offer as cash received, ascending: the total itself, the total rounded
+// up to 5,000 / 10,000 / 50,000 / 100,000 and the notes above it.
+QList<Money> paymentSuggestions(Money total);
+
+// A typed percent: digits with an optional "." point ("2.5"); none for anything else.
+std::optional<double> readPercent(const QString &typed);
+// Why a typed discount is refused, empty when it is accepted. "fixed" reads rupiah as typed
+// amounts are read; "percent" reads a decimal number. Blank input is a discount of 0.
+QString discountRefusal(const QString &typed, const QString &type, Money subtotal);
+// The accepted value of a typed discount (0 for blank input); call after discountRefusal.
+double discountValueOf(const QString &typed, const QString &type);
+
+// The customer as the receipt names them: the member's name ("-" without one), else the trimmed
+// walk-in name or "Walk-in".
+QString customerText(const QString &customerType, const std::optional<QJsonObject> &member,
+                     const QString &walkinName);
+
+struct OrderInput {
+    std::optional<qint64> branchId;
+    QString notes;
+    Money discount;
+    Money tax;
+    QString customerType;
+    std::optional<QJsonObject> member;
+    QString walkinName;
+    QList<CartItem> cart;
+    bool sendEmail = false;
+    QString email;
+    QString method;      // "cash", "qris" or "kasbon"
+    Money paid;
+    QString referenceNo; // empty for cash
+};
+// The body of the sale POST.
+QJsonObject orderBody(const OrderInput &in);
+
+// The success sheet's data after a completed sale: the server's order (`answerData`, may be
+// empty) with the chosen payment and the customer text.
+ReceiptData completedSaleReceipt(const QJsonObject &answerData, const QString &method, Money paid,
+                                 const QString &customer);
+// A receipt made here: the preview's draft (its "DRAFT-" number from `now`), or, when the server
+// stored a sale but its answer could not be read, the sale without an invoice number.
+ReceiptData localReceipt(const QJsonObject &user, const CartTotals &totals, const QString &method, Money paid,
+                         const QString &customer, const QDateTime &now, bool draft);
+
+// What the on-screen receipt reads: the same fields as the printed one, but a missing branch
+// reads "Cabang Kasir Utama" and a missing date "-".
+receipt::SaleReceiptFields receiptViewFields(const ReceiptData &data, const QJsonObject &user,
+                                             const QList<receipt::ReceiptLine> &lines);
+
+// The invoice id of a receipt e-mail: the first present of "id", "invoice_id" read as a whole
+// number above 0; none otherwise.
+std::optional<qint64> receiptEmailId(const ReceiptData &data);
+
+// The torn-paper outline of a receipt of w x h: teeth 8 wide and 6 deep along the top and
+// bottom edges, as a closed list of points.
+QList<QPointF> ticketClip(double w, double h);
+
+} // namespace pos

@@ -1,0 +1,66 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// "Terapkan Diskon POS": rupiah or percent; the terminal refuses a discount out of bounds.
+Dialog {
+    id: dialog
+    objectName: "discountDialog"
+    property PosTerminalScreen terminal
+    property string kind: "fixed"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(400, (parent ? parent.width : 400) - 32)
+    modal: true
+    title: "Terapkan Diskon POS"
+    Material.accent: Theme.accent
+    onAboutToShow: {
+        kind = terminal.discountType === "percent" ? "percent" : "fixed"
+        valueField.text = terminal.discountInitialText()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+        RowLayout {
+            spacing: 6
+            PosChip { objectName: "discountFixed"; text: "Rupiah (Rp)"; selected: dialog.kind === "fixed"; onClicked: dialog.kind = "fixed" }
+            PosChip { objectName: "discountPercent"; text: "Persentase (%)"; selected: dialog.kind === "percent"; onClicked: dialog.kind = "percent" }
+        }
+        Label { text: dialog.kind === "fixed" ? "Diskon (Rupiah)" : "Diskon (%)"; color: Theme.subtleText }
+        TextField {
+            id: valueField
+            objectName: "discountValueField"
+            Layout.fillWidth: true
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            leftPadding: dialog.kind === "fixed" ? 34 : 8
+            rightPadding: dialog.kind === "percent" ? 30 : 8
+            Label { visible: dialog.kind === "fixed"; text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 6; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+            Label { visible: dialog.kind === "percent"; text: "%"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+        }
+    }
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "discountRemove"
+            text: "Hapus Diskon"
+            flat: true
+            Material.foreground: Theme.error
+            onClicked: { dialog.terminal.removeDiscount(); dialog.close() }
+        }
+        Button {
+            objectName: "discountApply"
+            text: "Terapkan"
+            highlighted: true
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 8
+            Material.background: Theme.accent
+            Material.foreground: Theme.onAccent
+            Material.elevation: 0
+            onClicked: if (dialog.terminal.applyDiscount(valueField.text, dialog.kind)) dialog.close()
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// The business server's side of a sale: POST "/orders" keeps the order it took and answers with
+// it (id, invoice number, date, totals); today's summary and the open shift count it. The
+// receipt e-mail answers for any taken order.
+#include "FakeBusinessServer.h"
+#include "FakeDemoKasbon.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace {
+
+FakeResponse unauthorised()
+{
+    return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
+}
+
+double number(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+} // namespace
+
+void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
+{
+    on("POST", QStringLiteral("/orders"), [this](const RecordedRequest &r) {
+        const QJsonObject *entry = demoUserFor(r);
+        if (!entry)
+            return unauthorised();
+        if (!r.json.isObject())
+            return FakeResponse::fail(422, QStringLiteral("Data transaksi tidak valid"));
+        const QJsonObject body = r.json.toObject();
+        const QJsonArray items = body.value(QLatin1String("items")).toArray();
+        if (items.isEmpty())
+            return FakeResponse::fail(422, QStringLiteral("Item transaksi wajib diisi"));
+        double subtotal = 0;
+        for (const QJsonValue &i : items)
+            subtotal += number(i.toObject().value(QLatin1String("price"))) * number(i.toObject().value(QLatin1String("qty")));
+        const double total = subtotal - number(body.value(QLatin1String("discount"))) + number(body.value(QLatin1String("tax")));
+        const QJsonObject user = entry->value(QLatin1String("user")).toObject();
+
+        QJsonObject order = body;
+        const qint64 id = 88 + m_orders.size();
+        order.insert(QStringLiteral("id"), id);
+        order.insert(QStringLiteral("invoice_no"), QStringLiteral("INV/2024/") + QString::number(id));
+        order.insert(QStringLiteral("created_at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        order.insert(QStringLiteral("subtotal"), subtotal);
+        order.insert(QStringLiteral("total"), total);
+        order.insert(QStringLiteral("grand_total"), total);
+        order.insert(QStringLiteral("status"), QStringLiteral("completed"));
+        order.insert(QStringLiteral("cashier_name"), user.value(QLatin1String("name")));
+        order.insert(QStringLiteral("user_id"), user.value(QLatin1String("id")));
+        m_orders.append(order);
+        // A sale on credit also opens a debt in the kasbon ledger, as the business server does.
+        if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
+            ledger->createOrder(r);
+        return FakeResponse::json(201, QJsonObject{{QStringLiteral("status"), true},
+                                                   {QStringLiteral("message"), QStringLiteral("Transaksi berhasil disimpan")},
+                                                   {QStringLiteral("data"), order}});
+    });
+
+    on("GET", QStringLiteral("/orders/summary"), [this, todaySummary](const RecordedRequest &r) {
+        if (!demoUserFor(r))
+            return unauthorised();
+        QJsonObject s = todaySummary;
+        const auto add = [&s](const char *key, double v) {
+            s.insert(QLatin1String(key), number(s.value(QLatin1String(key))) + v);
+        };
+        for (const QJsonValue &o : m_orders) {
+            const QJsonObject order = o.toObject();
+            const double total = number(order.value(QLatin1String("total")));
+            add("total_sales", total);
+            add("total_orders", 1);
+            const QString method = order.value(QLatin1String("payment")).toObject().value(QLatin1String("method")).toString();
+            if (method == QLatin1String("cash"))
+                add("total_cash_in", total);
+            else if (method == QLatin1String("qris"))
+                add("total_qris_in", total);
+        }
+        return FakeResponse::ok(s);
+    });
+
+    on("POST", QStringLiteral("/pos/receipt/*"), [this](const RecordedRequest &r) {
+        if (!demoUserFor(r))
+            return unauthorised();
+        static const QRegularExpression shape(QStringLiteral("^/pos/receipt/(\\d+)/email$"));
+        const auto m = shape.match(r.path);
+        const QString email = r.json.toObject().value(QLatin1String("email")).toString();
+        if (!m.hasMatch())
+            return FakeResponse::fail(404, QStringLiteral("Tidak ditemukan"));
+        const bool known = std::any_of(m_orders.cbegin(), m_orders.cend(), [&](const QJsonValue &o) {
+            return o.toObject().value(QLatin1String("id")).toInteger() == m.captured(1).toLongLong();
+        });
+        if (!known)
+            return FakeResponse::fail(404, QStringLiteral("Transaksi tidak ditemukan"));
+        if (!email.contains(QLatin1Char('@')))
+            return FakeResponse::fail(422, QStringLiteral("Format email tidak valid"));
+        return FakeResponse::ok(QJsonValue(), QStringLiteral("Struk dikirim"));
+    });
+}

@@ -348,6 +348,8 @@ void FakeBusinessServer::reset()
     m_requests.clear();
     m_demoUsers.clear();
     m_tokens.clear();
+    m_demoShifts = {};
+    m_usedPins.clear();
 }
 
 QList<RecordedRequest> FakeBusinessServer::requests() const

@@ -20,14 +20,14 @@ Page {
         session: page.session
         activeShift: page.activeShift
         onShiftDone: page.shiftDone()
-        onErrorShown: message => ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false) // qmllint disable type
-        onSuccessShown: message => ApplicationWindow.window.showSnack(message, Theme.accent, 4000, "", false) // qmllint disable type
+        onErrorShown: message => page.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false) // qmllint disable type
+        onSuccessShown: message => page.ApplicationWindow.window.showSnack(message, Theme.accent, 4000, "", false) // qmllint disable type
         onPinDialogRequested: pinDialog.open()
         onPinDialogClosed: pinDialog.close()
-        onTerminalRequested: (shiftId, mode) => ApplicationWindow.window.replacePage(Pages.PosTerminal, // qmllint disable type
+        onTerminalRequested: (shiftId, mode) => page.ApplicationWindow.window.replacePage(Pages.PosTerminal, // qmllint disable type
             { session: page.session, shiftId: shiftId, mode: mode })
-        onPageCloseRequested: ApplicationWindow.window.popPage() // qmllint disable type
-        onHistoryRequested: ApplicationWindow.window.pushPage(Pages.ShiftHistory, { session: page.session }) // qmllint disable type
+        onPageCloseRequested: page.ApplicationWindow.window.popPage() // qmllint disable type
+        onHistoryRequested: page.ApplicationWindow.window.pushPage(Pages.ShiftHistory, { session: page.session, asPage: true }) // qmllint disable type
     }
 
     background: Rectangle { color: Theme.pageBackground }

@@ -119,6 +119,13 @@ void TestShiftFlowUi::openSellAndCloseBlind()
         QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
     // Blind: nothing tells what the drawer should hold.
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Rp 1.500.000")));
+    // The history opens above and leads back to this page as it was.
+    QVERIFY(ui.click(QStringLiteral("shiftHistoryButton")));
+    QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
+    QVERIFY(shows(ui, QStringLiteral("Riwayat Shift")));
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftHistoryView")); }, 3000));
+    QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
     ui.click(count);
     ui.type(count, QStringLiteral("1.450.000"));
@@ -134,6 +141,12 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("openTerminalButton")); }, 5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-closed-hub"));
+
+    // The hub's "Transaksi" tab holds the same history view, without a title bar of its own.
+    QVERIFY(ui.click(QStringLiteral("hubTab1")));
+    QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-history-tab"));
 }
 
 VELKO_TEST_MAIN(TestShiftFlowUi)

@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "ShiftRules.h"
 
+#include <QJSValue>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcShifts, "velko.shifts")
@@ -44,7 +45,9 @@ void ShiftManagementScreen::setActiveShift(const QVariant &shift)
     // The opener's shift is taken once: the page never switches between its two views.
     if (m_started)
         return;
-    const QJsonValue v = QJsonValue::fromVariant(shift);
+    // A JS object handed on by a view arrives as a QJSValue, not as a map.
+    const QVariant given = shift.metaType() == QMetaType::fromType<QJSValue>() ? shift.value<QJSValue>().toVariant() : shift;
+    const QJsonValue v = QJsonValue::fromVariant(given);
     m_activeShift = v.isObject() ? std::optional(v.toObject()) : std::nullopt;
     emit givenChanged();
 }

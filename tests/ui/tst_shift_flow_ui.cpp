@@ -10,6 +10,7 @@
 #include "UiSteps.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 
 // The road of one shift in the real window: a cashier with no open shift opens one with a
@@ -65,7 +66,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
     QQuickItem *cash = ui.find(QStringLiteral("openCashField"));
     ui.click(cash);
-    ui.key(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(QMetaObject::invokeMethod(cash, "selectAll"));
     ui.type(cash, QStringLiteral("1.500.000"));
     QCOMPARE(screen->openCash(), QStringLiteral("1.500.000"));
     uisteps::settle();
@@ -110,6 +111,8 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     // The active shift and the blind close.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
     page = ui.find(QStringLiteral("activeShiftView"), 3000);
+    if (!page)
+        ui.screenshot(QStringLiteral("shift-active-missing"));
     QVERIFY(page);
     QVERIFY(shows(ui, QStringLiteral("SHIFT AKTIF")));
     QVERIFY(shows(ui, QStringLiteral("WALK-IN")));
@@ -117,8 +120,9 @@ void TestShiftFlowUi::openSellAndCloseBlind()
                              QStringLiteral("Kasir: kasir"), QStringLiteral("Mode POS: Walk-in (Retail)"),
                              QStringLiteral("Tutup Shift Sekarang")})
         QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
-    // Blind: nothing tells what the drawer should hold.
-    QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Rp 1.500.000")));
+    // Blind: nothing on the page tells what the drawer should hold.
+    for (const QObject *o : page->findChildren<QObject *>())
+        QVERIFY(!o->property("text").toString().contains(QRegularExpression(QStringLiteral("Rp\\s*\\d"))));
     // The history opens above and leads back to this page as it was.
     QVERIFY(ui.click(QStringLiteral("shiftHistoryButton")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));

@@ -1,3 +1,4 @@
+#include "core/Guarded.h"
 #include "AppStartupWrapper.h"
 #include "ApiClient.h"
 #include "Clock.h"
@@ -9,7 +10,7 @@
 #include "TokenVault.h"
 
 #include <QDebug>
-#include <QPointer>
+#include "core/Logging.h"
 
 AppStartupWrapper::AppStartupWrapper(QObject *parent) : QObject(parent) {}
 
@@ -35,7 +36,6 @@ void AppStartupWrapper::decide(Pages::Page destination)
 
 QCoro::Task<void> AppStartupWrapper::runCheck()
 {
-    QPointer<AppStartupWrapper> self(this);
     const auto apiUrl = LocalStore::instance().getString(SessionKeys::apiUrl);
     if (apiUrl && !apiUrl->isEmpty())
         setCurrentApiBaseUrl(*apiUrl);
@@ -43,9 +43,7 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
     // The keychain is asked (once, within its deadline) only when a session was stored.
     std::optional<QString> token;
     if (LocalStore::instance().contains(SessionKeys::user)) {
-        token = co_await TokenVault::instance().load();
-        if (!self)
-            co_return;
+        token = co_await guarded(this, TokenVault::instance().load());
     }
     const auto stored = readStoredSession(token);
     if (!stored) {
@@ -64,11 +62,9 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
                                        LocalStore::instance().getInt(SessionKeys::branchId), currentApiBaseUrl()});
     const Pages::Page home = routesToOwner(stored->assignments) ? Pages::OwnerMain : Pages::NuvHome;
 
-    const ApiResult r = co_await ApiClient::instance().get(
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(
         currentApiBaseUrl(), QStringLiteral("/users/get-profile"), stored->token, {},
-        timing().startupCheck, this);
-    if (!self)
-        co_return;
+        timing().startupCheck, this));
 
     if (r.status == 401 || r.status == 403) {
         clearUserSession();
@@ -77,7 +73,7 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
     }
     if (!r.answered()) {
         // No server, no answer in time or an unreadable body: start offline on the stored session.
-        qDebug() << "[startup] profile check did not answer; starting offline";
+        qCDebug(lcApp) << "[startup] profile check did not answer; starting offline";
         decide(readStoredSession(stored->token).has_value() ? home : Pages::Login);
         co_return;
     }
@@ -85,9 +81,7 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
         const QJsonObject fresh = userRecordFrom(json::at(r.body, {"data", "user"}));
         if (m_session)
             m_session->replaceUser(fresh);
-        co_await cacheBusinessLogo(fresh.value(QLatin1String("business")), currentApiBaseUrl());
-        if (!self)
-            co_return;
+        co_await guarded(this, cacheBusinessLogo(fresh.value(QLatin1String("business")), currentApiBaseUrl()));
         decide(home);
         co_return;
     }

@@ -4,9 +4,8 @@
 #include "QtCameraDevice.h"
 #include "QtPositionProvider.h"
 
-#include <QLoggingCategory>
+#include "core/Logging.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcAttendance)
 
 int chooseCamera(const QList<CameraInfo> &cameras)
 {

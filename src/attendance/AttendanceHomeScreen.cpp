@@ -2,13 +2,13 @@
 #include "Clock.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "core/Guarded.h"
+#include "core/Logging.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QStandardPaths>
-
-Q_DECLARE_LOGGING_CATEGORY(lcAttendance)
+#include <utility>
 
 using namespace attendance;
 
@@ -22,12 +22,26 @@ QString &photoFolderOverride()
     return path;
 }
 
-} // namespace
+// A photo file that goes when the step that took it ends, however it ends: an error, a closed
+// page or the screen destroyed mid-wait (the guarded await unwinds through here).
+class PhotoFile
+{
+public:
+    explicit PhotoFile(QString path) : m_path(std::move(path)) {}
+    ~PhotoFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    PhotoFile(const PhotoFile &) = delete;
+    PhotoFile &operator=(const PhotoFile &) = delete;
+    QString keep() { return std::exchange(m_path, QString()); }
 
-// Every step that applies a result after a wait first checks that the page is still there.
-#define RETURN_UNLESS_SHOWN(self)                                                                 \
-    if (!(self) || (self)->m_closed)                                                              \
-        co_return;
+private:
+    QString m_path;
+};
+
+} // namespace
 
 AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
     : SessionScreen(parent),
@@ -146,24 +160,25 @@ void AttendanceHomeScreen::showSnack(const QString &message, bool isError)
 
 QCoro::Task<void> AttendanceHomeScreen::initAll()
 {
-    QPointer<AttendanceHomeScreen> self(this);
     if (const auto stored = LocalStore::instance().getString(kFacePhotoKey))
         setFacePhoto(*stored);
     else
         setFacePhoto(QString());
     emit changed();
     co_await loadTodayStatus();
-    RETURN_UNLESS_SHOWN(self)
+    if (m_closed)
+        co_return;
     co_await loadBranchLocation();
-    RETURN_UNLESS_SHOWN(self)
+    if (m_closed)
+        co_return;
     co_await getCurrentGps();
 }
 
 QCoro::Task<void> AttendanceHomeScreen::loadTodayStatus()
 {
-    QPointer<AttendanceHomeScreen> self(this);
-    const TodayResult r = co_await m_service.getToday();
-    RETURN_UNLESS_SHOWN(self)
+    const TodayResult r = co_await guarded(this, m_service.getToday());
+    if (m_closed)
+        co_return;
     m_isLoading = false;
     if (!r.success) {
         emit changed();
@@ -190,20 +205,20 @@ void AttendanceHomeScreen::setFacePhoto(const QString &ref)
 
 QCoro::Task<void> AttendanceHomeScreen::loadBranchLocation()
 {
-    QPointer<AttendanceHomeScreen> self(this);
-    const auto location = co_await m_service.getBranchLocation();
-    RETURN_UNLESS_SHOWN(self)
+    const auto location = co_await guarded(this, m_service.getBranchLocation());
+    if (m_closed)
+        co_return;
     m_branchLocation = location;
     emit changed();
 }
 
 QCoro::Task<void> AttendanceHomeScreen::getCurrentGps()
 {
-    QPointer<AttendanceHomeScreen> self(this);
     if (!m_position)
         co_return;
-    const PositionFix fix = co_await m_position->current();
-    RETURN_UNLESS_SHOWN(self)
+    const PositionFix fix = co_await guarded(this, m_position->current());
+    if (m_closed)
+        co_return;
     if (!fix.ok()) {
         qCInfo(lcAttendance).noquote() << "[GPS] no fix:" << fix.error;
         m_isWithinRadius = false;
@@ -238,7 +253,6 @@ std::optional<QString> AttendanceHomeScreen::restrictionReason() const
 
 QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
 {
-    QPointer<AttendanceHomeScreen> self(this);
     if (m_isProcessing)
         co_return;
     const bool wasClockedIn = clockedIn();
@@ -266,15 +280,18 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
     const QString device = QStringLiteral("Unknown Device");
     const double lat = m_deviceLocation ? m_deviceLocation->latitude : 0;
     const double lng = m_deviceLocation ? m_deviceLocation->longitude : 0;
-    // Not a conditional expression: GCC 12 mishandles co_await inside one.
     AttendanceResult r;
-    if (wasClockedIn)
-        r = co_await m_service.clockOut(selfie, lat, lng);
-    else
-        r = co_await m_service.clockIn(device, selfie, lat, lng);
-    // The selfie has done its work, whatever the answer.
-    QFile::remove(selfie);
-    RETURN_UNLESS_SHOWN(self)
+    {
+        // The selfie has done its work, whatever the answer.
+        const PhotoFile sent(selfie);
+        // Not a conditional expression: GCC 12 mishandles co_await inside one.
+        if (wasClockedIn)
+            r = co_await guarded(this, m_service.clockOut(selfie, lat, lng));
+        else
+            r = co_await guarded(this, m_service.clockIn(device, selfie, lat, lng));
+    }
+    if (m_closed)
+        co_return;
     m_isProcessing = false;
     if (m_selfiePath == selfie)
         m_selfiePath.clear();
@@ -326,7 +343,6 @@ void AttendanceHomeScreen::startRegistration()
 
 QCoro::Task<void> AttendanceHomeScreen::startCamera()
 {
-    QPointer<AttendanceHomeScreen> self(this);
     if (m_camera) // already open or opening
         co_return;
     m_camera = AttendanceDevices::factory().camera();
@@ -338,8 +354,9 @@ QCoro::Task<void> AttendanceHomeScreen::startCamera()
     QPointer<CameraDevice> camera(m_camera.get());
     QString error = QStringLiteral("tidak ada kamera yang terpasang");
     if (chosen >= 0)
-        error = co_await m_camera->open(m_cameras.at(chosen));
-    RETURN_UNLESS_SHOWN(self)
+        error = co_await guarded(this, m_camera->open(m_cameras.at(chosen)));
+    if (m_closed)
+        co_return;
     if (!camera || camera != m_camera.get())
         co_return;
     if (!error.isEmpty()) {
@@ -364,23 +381,19 @@ void AttendanceHomeScreen::startPeriodicFaceDetection()
 
 QCoro::Task<void> AttendanceHomeScreen::detectionTick()
 {
-    QPointer<AttendanceHomeScreen> self(this);
     if (!shown() || !m_isCameraActive || m_isProcessing || m_isDetecting || !m_camera || !m_camera->isReady()
         || !m_faceAnalyzer)
         co_return;
     m_isDetecting = true;
-    const QString still = newPhotoPath("still");
-    const StillResult taken = co_await m_camera->takeStill(still);
-    if (!self) {
-        QFile::remove(still);
-        co_return;
-    }
     std::optional<FaceAnalysis> analysis;
-    if (taken.ok() && shown() && m_isCameraActive && m_faceAnalyzer)
-        analysis = co_await m_faceAnalyzer->analyze(still);
-    QFile::remove(still);
-    if (!self)
-        co_return;
+    StillResult taken;
+    {
+        const QString still = newPhotoPath("still");
+        const PhotoFile stillFile(still);
+        taken = co_await guarded(this, m_camera->takeStill(still));
+        if (taken.ok() && shown() && m_isCameraActive && m_faceAnalyzer)
+            analysis = co_await guarded(this, m_faceAnalyzer->analyze(still));
+    }
     m_isDetecting = false;
     if (!shown() || !m_isCameraActive)
         co_return;
@@ -428,7 +441,6 @@ void AttendanceHomeScreen::pressFallback()
 
 QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
 {
-    QPointer<AttendanceHomeScreen> self(this);
     if (!m_camera || !m_isCameraActive || !m_faceAnalyzer)
         co_return;
     const QString failure = fallback ? QStringLiteral("Gagal mendeteksi wajah pada foto: ")
@@ -436,28 +448,23 @@ QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
     m_isProcessing = true;
     emit changed();
     const QString photo = newPhotoPath(m_isRegisteringFace ? "face" : "selfie");
-    const StillResult taken = co_await m_camera->takeStill(photo);
-    if (!self || !shown()) {
-        QFile::remove(photo);
+    PhotoFile photoFile(photo);
+    const StillResult taken = co_await guarded(this, m_camera->takeStill(photo));
+    if (!shown())
         co_return;
-    }
     std::optional<FaceAnalysis> analysis;
     if (taken.ok() && m_faceAnalyzer)
-        analysis = co_await m_faceAnalyzer->analyze(photo);
-    if (!self || !shown()) {
-        QFile::remove(photo);
+        analysis = co_await guarded(this, m_faceAnalyzer->analyze(photo));
+    if (!shown())
         co_return;
-    }
     const QString error = !taken.ok() ? taken.error : analysis ? analysis->error : QStringLiteral("kamera ditutup");
     if (!error.isEmpty()) {
-        QFile::remove(photo);
         m_isProcessing = false;
         emit changed();
         showSnack(failure + error, true);
         co_return;
     }
     if (analysis->faces.isEmpty()) {
-        QFile::remove(photo);
         m_isProcessing = false;
         emit changed();
         if (fallback) {
@@ -473,7 +480,7 @@ QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
         co_return;
     }
     const bool registering = m_isRegisteringFace;
-    holdPhoto(photo, registering);
+    holdPhoto(photoFile.keep(), registering);
     m_blink.faceDetected = true;
     if (fallback)
         m_blink.blinkDetected = true;
@@ -521,11 +528,11 @@ void AttendanceHomeScreen::setPreview(QObject *videoOutput)
 
 QCoro::Task<void> AttendanceHomeScreen::registerFaceToServer(QString path)
 {
-    QPointer<AttendanceHomeScreen> self(this);
     m_isProcessing = true;
     emit changed();
-    const AttendanceResult r = co_await m_service.registerFace(path);
-    RETURN_UNLESS_SHOWN(self)
+    const AttendanceResult r = co_await guarded(this, m_service.registerFace(path));
+    if (m_closed)
+        co_return;
     m_isProcessing = false;
     if (!r.success) {
         // The refused photo stays on show; it is never sent as a selfie.

@@ -1,11 +1,10 @@
 #include "AttendanceRules.h"
 
-#include <QLoggingCategory>
 #include <QStringList>
 #include <cmath>
 #include <numbers>
+#include "core/Logging.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcAttendance)
 
 namespace attendance {
 

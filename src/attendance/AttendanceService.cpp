@@ -3,10 +3,9 @@
 #include "Json.h"
 
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QStringList>
+#include "core/Logging.h"
 
-Q_LOGGING_CATEGORY(lcAttendance, "velko.attendance")
 
 namespace {
 

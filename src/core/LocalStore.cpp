@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Logging.h"
 
 namespace {
 LocalStore *g_instance = nullptr;
@@ -43,7 +44,7 @@ LocalStore::LocalStore(const QString &path, QObject *parent)
     // Another connection holding the file is waited for this long, from the very first statement.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open()) {
-        qWarning() << "[store] cannot open settings store:" << db.lastError().text();
+        qCWarning(lcStore) << "[store] cannot open settings store:" << db.lastError().text();
         return;
     }
     QSqlQuery q(db);
@@ -52,12 +53,12 @@ LocalStore::LocalStore(const QString &path, QObject *parent)
         m_wal = q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
     q.finish();
     if (!m_wal && path != QLatin1String(":memory:"))
-        qWarning() << "[store] the settings store runs without its write-ahead journal";
+        qCWarning(lcStore) << "[store] the settings store runs without its write-ahead journal";
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     m_open = q.exec(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"));
     if (!m_open)
-        qWarning() << "[store] cannot create settings table:" << q.lastError().text();
+        qCWarning(lcStore) << "[store] cannot create settings table:" << q.lastError().text();
 }
 
 LocalStore::~LocalStore()
@@ -108,7 +109,7 @@ bool LocalStore::isOpen() const
 
 void LocalStore::reportError(const QString &key, const QString &message) const
 {
-    qWarning().noquote() << "[store]" << key << message;
+    qCWarning(lcStore).noquote() << "[store]" << key << message;
     emit errorOccurred(key, message);
 }
 

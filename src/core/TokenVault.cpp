@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <chrono>
+#include "Logging.h"
 
 namespace {
 TokenVault *g_instance = nullptr;
@@ -104,7 +105,7 @@ void TokenVault::onLateAnswer(quint64 generation)
     // was asked for since, the keychain may now hold an older state: put the newest one back.
     if (generation >= m_generation)
         return;
-    qWarning() << "[vault] a late keychain answer was overtaken; restoring the newest state";
+    qCWarning(lcStore) << "[vault] a late keychain answer was overtaken; restoring the newest state";
     if (m_wantStored && m_current)
         run(Op::Write, *m_current);
     else if (!m_wantStored)
@@ -134,7 +135,7 @@ QCoro::Task<std::optional<QString>> TokenVault::load()
         co_return r.value;
     }
     if (r.kind != SecretResult::Missing)
-        qWarning().noquote() << "[vault] keychain read:" << kindName(r.kind) << r.error;
+        qCWarning(lcStore).noquote() << "[vault] keychain read:" << kindName(r.kind) << r.error;
     co_return std::nullopt;
 }
 
@@ -163,7 +164,7 @@ QCoro::Task<bool> TokenVault::save(QString token)
     if (!self)
         co_return false;
     if (!r.done())
-        qWarning().noquote() << "[vault] keychain write:" << kindName(r.kind) << r.error;
+        qCWarning(lcStore).noquote() << "[vault] keychain write:" << kindName(r.kind) << r.error;
     co_return r.done() && generation == m_generation;
 }
 
@@ -180,6 +181,6 @@ QCoro::Task<bool> TokenVault::forget()
         co_return false;
     const bool gone = r.done() || r.kind == SecretResult::Missing;
     if (!gone)
-        qWarning().noquote() << "[vault] keychain removal:" << kindName(r.kind) << r.error;
+        qCWarning(lcStore).noquote() << "[vault] keychain removal:" << kindName(r.kind) << r.error;
     co_return gone;
 }

@@ -4,6 +4,7 @@ set(AREA_SOURCES
   ApiImageProvider.h ApiImageProvider.cpp
   Guarded.h
   LatestOnly.h
+  Logging.h Logging.cpp
   Clock.h Clock.cpp
   CloudServer.h
   Format.h Format.cpp

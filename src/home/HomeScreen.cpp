@@ -10,6 +10,7 @@
 #include "ShiftRules.h"
 
 #include <QDebug>
+#include "core/Logging.h"
 
 HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
 {
@@ -94,10 +95,10 @@ void HomeScreen::saveBranchIdFromAssignments()
     if (!id)
         return;
     if (!session()->setBranchId(*id)) {
-        qDebug().noquote() << "Failed to cache branch_id in HomeScreen: the settings store cannot be written";
+        qCDebug(lcHome).noquote() << "Failed to cache branch_id in HomeScreen: the settings store cannot be written";
         return;
     }
-    qDebug().noquote() << "HomeScreen cached branch_id:" << *id;
+    qCDebug(lcHome).noquote() << "HomeScreen cached branch_id:" << *id;
 }
 
 void HomeScreen::loadDashboardData()

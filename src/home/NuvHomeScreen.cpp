@@ -9,6 +9,7 @@
 #include "Session.h"
 
 #include <QDebug>
+#include "core/Logging.h"
 
 NuvHomeScreen::NuvHomeScreen(QObject *parent) : SessionScreen(parent)
 {
@@ -220,7 +221,7 @@ void NuvHomeScreen::reloadLocalUser()
 {
     const LocalStore &store = LocalStore::instance();
     if (!store.isOpen()) {
-        qDebug().noquote() << "Failed to reload local user: the settings store cannot be read";
+        qCDebug(lcHome).noquote() << "Failed to reload local user: the settings store cannot be read";
         return;
     }
     const std::optional<QString> stored = store.getString(SessionKeys::user);
@@ -229,7 +230,7 @@ void NuvHomeScreen::reloadLocalUser()
     bool parsed = false;
     const QJsonValue v = json::parse(stored->toUtf8(), &parsed);
     if (!parsed || !v.isObject()) {
-        qDebug().noquote() << "Failed to reload local user: the stored user is not a JSON object";
+        qCDebug(lcHome).noquote() << "Failed to reload local user: the stored user is not a JSON object";
         return;
     }
     m_localUser = v.toObject();

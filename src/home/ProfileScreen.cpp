@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryFile>
 #include <memory>
+#include "core/Logging.h"
 
 namespace {
 
@@ -176,13 +177,13 @@ QCoro::Task<void> ProfileScreen::upload(QString localPath)
 {
     QImage picture(localPath);
     if (picture.isNull()) {
-        qDebug().noquote() << "Profile photo: the picked file is not a picture";
+        qCDebug(lcHome).noquote() << "Profile photo: the picked file is not a picture";
         co_return;
     }
     // Re-encoded at quality 70, as the picker of the phone app sends it.
     auto jpeg = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/velko-avatar-XXXXXX.jpg"));
     if (!jpeg->open() || !picture.convertToFormat(QImage::Format_RGB888).save(jpeg.get(), "JPEG", 70)) {
-        qDebug().noquote() << "Profile photo: the picture could not be re-encoded";
+        qCDebug(lcHome).noquote() << "Profile photo: the picture could not be re-encoded";
         co_return;
     }
     jpeg->close();

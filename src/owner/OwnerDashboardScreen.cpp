@@ -11,6 +11,7 @@
 #include <QDebug>
 #include "Guarded.h"
 #include <cmath>
+#include "core/Logging.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void OwnerDashboardScreen::loadCachedLogo()
         return;
     const auto decoded = QByteArray::fromBase64Encoding(stored->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
-        qDebug().noquote() << "Failed to load cached logo: the text is not Base64";
+        qCDebug(lcOwner).noquote() << "Failed to load cached logo: the text is not Base64";
         return;
     }
     m_cachedLogoBytes = *decoded;

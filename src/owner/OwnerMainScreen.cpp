@@ -7,6 +7,7 @@
 #include "Session.h"
 
 #include <QDebug>
+#include "core/Logging.h"
 
 OwnerMainScreen::OwnerMainScreen(QObject *parent) : SessionScreen(parent) {}
 
@@ -140,7 +141,7 @@ void OwnerMainScreen::reloadLocalUser()
         return;
     const QJsonValue parsed = json::parse(stored->toUtf8());
     if (!parsed.isObject()) {
-        qDebug().noquote() << "[owner] stored user is not an object; kept the current one";
+        qCDebug(lcOwner).noquote() << "[owner] stored user is not an object; kept the current one";
         return;
     }
     m_localUser = parsed.toObject();

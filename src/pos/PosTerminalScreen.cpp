@@ -12,6 +12,7 @@
 #include "Session.h"
 
 #include <QDebug>
+#include "core/Logging.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ QCoro::Task<void> PosTerminalScreen::fetchProducts(bool forceRefreshImages)
     const auto products = data.isObject() ? pos::readProducts(data.toObject().value(QLatin1String("products")), &why)
                                           : std::nullopt;
     if (!products) {
-        qWarning().noquote() << "Gagal membaca produk:" << (why.isEmpty() ? QStringLiteral("no data") : why);
+        qCWarning(lcPos).noquote() << "Gagal membaca produk:" << (why.isEmpty() ? QStringLiteral("no data") : why);
         setLoading(false);
         showError(kConnectionFailed);
         co_return;
@@ -221,9 +222,9 @@ QCoro::Task<void> PosTerminalScreen::fetchPosEmployees()
         req.query.append({QStringLiteral("branch_id"), QString::number(*branch)});
         req.headers.append({"X-Branch-Id", QByteArray::number(*branch)});
     }
-    qDebug().noquote() << "[POS_EMP] Fetching from" << ApiClient::buildUrl(req).toString();
+    qCDebug(lcPos).noquote() << "[POS_EMP] Fetching from" << ApiClient::buildUrl(req).toString();
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    qDebug().noquote() << "[POS_EMP] Status:" << r.status << ", Body:" << QString::fromUtf8(r.raw.left(2000));
+    qCDebug(lcPos).noquote() << "[POS_EMP] Status:" << r.status << ", Body:" << QString::fromUtf8(r.raw.left(2000));
     if (r.ok() && r.object().contains(QLatin1String("data"))) {
         const QJsonValue list = json::at(r.body, {"data", "employees"});
         bool valid = list.isNull() || list.isUndefined() || list.isArray();
@@ -232,10 +233,10 @@ QCoro::Task<void> PosTerminalScreen::fetchPosEmployees()
         if (valid) {
             m_employees = pos::readEmployees(list.toArray());
         } else {
-            qDebug() << "Error fetching POS employees: employees is not a list of objects";
+            qCDebug(lcPos) << "Error fetching POS employees: employees is not a list of objects";
         }
     } else if (!r.answered()) {
-        qDebug().noquote() << "Error fetching POS employees:" << r.error;
+        qCDebug(lcPos).noquote() << "Error fetching POS employees:" << r.error;
     }
     --m_loadingEmployees;
     emit employeesChanged();

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QImageReader>
 #include <QQmlEngine>
+#include "core/Logging.h"
 
 ProductPictures::ProductPictures(QObject *parent) : QObject(parent) {}
 
@@ -93,7 +94,7 @@ QCoro::Task<void> ProductPictures::download(Job job)
     for (const QString &url : candidates) {
         if (url.isEmpty())
             continue;
-        qDebug().noquote() << "[IMG] Trying:" << url;
+        qCDebug(lcPos).noquote() << "[IMG] Trying:" << url;
         ApiRequest req;
         req.base = m_base;
         req.path = url;
@@ -104,30 +105,30 @@ QCoro::Task<void> ProductPictures::download(Job job)
         req.timeoutMs = timing().productImage;
         ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
         if (!r.answered()) {
-            qDebug().noquote() << "[IMG] Failed:" << url << r.error;
+            qCDebug(lcPos).noquote() << "[IMG] Failed:" << url << r.error;
             continue;
         }
         if (r.status != 200) {
             req.token.clear();
             r = co_await guarded(this, ApiClient::instance().send(req, this));
             if (!r.answered()) {
-                qDebug().noquote() << "[IMG] Failed:" << url << r.error;
+                qCDebug(lcPos).noquote() << "[IMG] Failed:" << url << r.error;
                 continue;
             }
         }
         if (r.status != 200 || r.raw.isEmpty() || !isPicture(r.raw)) {
-            qDebug().noquote() << "[IMG] No picture at" << url << "status" << r.status;
+            qCDebug(lcPos).noquote() << "[IMG] No picture at" << url << "status" << r.status;
             continue;
         }
         LocalStore::instance().setString(key, QString::fromLatin1(r.raw.toBase64()));
         m_stored.insert(job.id);
         m_version[job.id] += 1;
-        qDebug().noquote() << "[IMG] Stored picture of" << job.name << "from" << url;
+        qCDebug(lcPos).noquote() << "[IMG] Stored picture of" << job.name << "from" << url;
         stored = true;
         break;
     }
     if (!stored)
-        qDebug().noquote() << "[IMG] No picture found for product" << job.id << job.name;
+        qCDebug(lcPos).noquote() << "[IMG] No picture found for product" << job.id << job.name;
     m_inFlight.remove(job.id);
     --m_running;
     if (stored)

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "Guarded.h"
+#include "core/Logging.h"
 
 namespace {
 const QString kDefaultAddress = QStringLiteral("192.168.1.100");
@@ -149,7 +150,7 @@ QCoro::Task<> PrintWorkflowSheet::loadPrinterAndScanTask()
 
     BluetoothScan scan = co_await guarded(this, BluetoothPrinterList::instance().pairedPrinters());
     if (!scan.error.isEmpty()) {
-        qDebug().noquote() << "Gagal memindai bluetooth: " + scan.error;
+        qCDebug(lcPrinting).noquote() << "Gagal memindai bluetooth: " + scan.error;
         scan.printers.clear();
     }
     co_await guarded(this, QCoro::sleepFor(std::chrono::milliseconds(qMax(0, m_scanDelayMs))));

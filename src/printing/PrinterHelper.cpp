@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "LocalStore.h"
+#include "core/Logging.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -250,7 +251,7 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
     bool logoUndecodable = false;
     const QList<PrintJobPart> parts = buildJob(text, logoBytes, &logoUndecodable);
     if (logoUndecodable)
-        qDebug().noquote() << "Logo print error (wifi): the logo image could not be decoded";
+        qCDebug(lcPrinting).noquote() << "Logo print error (wifi): the logo image could not be decoded";
     bool logoBroken = false;
     for (const PrintJobPart &part : parts) {
         if (part.logo && logoBroken)
@@ -268,7 +269,7 @@ QCoro::Task<PrintResult> PrinterHelper::printToWifi(QString address, QString tex
             co_return fail();
         // A logo that cannot be sent is left out; the text still goes.
         logoBroken = true;
-        qDebug().noquote() << "Logo print error (wifi): " + failureText(socket, watch);
+        qCDebug(lcPrinting).noquote() << "Logo print error (wifi): " + failureText(socket, watch);
     }
 
     co_await pause(timing().printerSettle);

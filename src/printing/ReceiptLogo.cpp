@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QUrl>
+#include "core/Logging.h"
 
 namespace ReceiptLogo {
 
@@ -15,7 +16,7 @@ namespace {
 
 void logFailure(const QString &error)
 {
-    qDebug().noquote() << "Failed to load cached logo: " + error;
+    qCDebug(lcPrinting).noquote() << "Failed to load cached logo: " + error;
 }
 
 std::optional<QByteArray> decodeBase64(const QString &text)

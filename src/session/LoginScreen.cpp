@@ -1,3 +1,4 @@
+#include "core/Guarded.h"
 #include "LoginScreen.h"
 #include "ApiClient.h"
 #include "Clock.h"
@@ -9,7 +10,6 @@
 #include "SessionContext.h"
 #include "TokenVault.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -265,7 +265,6 @@ void LoginScreen::handleLogin()
 
 QCoro::Task<void> LoginScreen::runLogin()
 {
-    QPointer<LoginScreen> self(this);
     setLoading(true);
 
     const QString email = m_email.trimmed();
@@ -289,10 +288,8 @@ QCoro::Task<void> LoginScreen::runLogin()
     QJsonObject body;
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("password"), password);
-    const ApiResult r = co_await ApiClient::instance().postJson(base, QStringLiteral("/login"), QString(), body,
-                                                                timing().request, this);
-    if (!self)
-        co_return;
+    const ApiResult r = co_await guarded(
+        this, ApiClient::instance().postJson(base, QStringLiteral("/login"), QString(), body, timing().request, this));
 
     const LoginOutcome outcome = readLoginAnswer(r, currentApiBaseUrl());
     if (!outcome.error.isEmpty()) {
@@ -301,17 +298,13 @@ QCoro::Task<void> LoginScreen::runLogin()
     }
 
     // The token first: until the user is stored with it, no start-up takes a half-written session.
-    const bool inKeychain = co_await TokenVault::instance().save(outcome.token);
-    if (!self)
-        co_return;
+    const bool inKeychain = co_await guarded(this, TokenVault::instance().save(outcome.token));
     SessionContext *session = SessionContext::begin({outcome.token, outcome.user, outcome.assignments,
                                                      outcome.branchId, currentApiBaseUrl()});
     session->storeSession(inKeychain ? SessionContext::TokenInKeychain : SessionContext::TokenInFile);
 
     const QJsonValue business = outcome.user.toObject().value(QLatin1String("business"));
-    co_await cacheBusinessLogo(business, currentApiBaseUrl());
-    if (!self)
-        co_return;
+    co_await guarded(this, cacheBusinessLogo(business, currentApiBaseUrl()));
     setLoading(false);
     emit loggedIn(outcome.destination, session);
 }

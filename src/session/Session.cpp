@@ -8,6 +8,7 @@
 #include "SessionContext.h"
 
 #include <QDebug>
+#include "core/Logging.h"
 
 QJsonObject userRecordFrom(const QJsonValue &v)
 {
@@ -36,7 +37,7 @@ bool clearUserSession()
     const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout);
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
-        qWarning() << "[session] the stored session could not be cleared";
+        qCWarning(lcSession) << "[session] the stored session could not be cleared";
     return cleared;
 }
 
@@ -56,7 +57,7 @@ QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
     const QString inlineLogo = json::text(b.value(QLatin1String("logo_base64")));
     if (!inlineLogo.isEmpty()) {
         LocalStore::instance().setString(SessionKeys::businessLogo, inlineLogo);
-        qDebug() << "[session] Successfully cached business logo from direct base64 payload";
+        qCDebug(lcSession) << "[session] Successfully cached business logo from direct base64 payload";
         co_return;
     }
     const QString logo = json::text(b.value(QLatin1String("logo")));
@@ -71,9 +72,9 @@ QCoro::Task<void> cacheBusinessLogo(QJsonValue business, QString apiBase)
     const ApiResult r = co_await ApiClient::instance().send(std::move(req));
     if (r.answered() && r.status == 200) {
         LocalStore::instance().setString(SessionKeys::businessLogo, QString::fromLatin1(r.raw.toBase64()));
-        qDebug() << "[session] Successfully downloaded and cached business logo";
+        qCDebug(lcSession) << "[session] Successfully downloaded and cached business logo";
     } else if (!r.answered()) {
-        qDebug().noquote() << "[session] Failed to cache business logo via download: " + r.error;
+        qCDebug(lcSession).noquote() << "[session] Failed to cache business logo via download: " + r.error;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include "core/Logging.h"
 
 namespace {
 
@@ -77,18 +78,18 @@ void DesktopKeyboardHelper::showShortcutGuide(QQuickItem *screen)
 {
     QQmlEngine *engine = screen ? qmlEngine(screen) : nullptr;
     if (!engine) {
-        qWarning() << "[keyboard] shortcut guide needs a screen inside a QML engine";
+        qCWarning(lcUi) << "[keyboard] shortcut guide needs a screen inside a QML engine";
         return;
     }
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Velko/ShortcutGuideDialog.qml")));
     if (!component.isReady()) {
-        qWarning() << "[keyboard] shortcut guide failed to load:" << component.errorString();
+        qCWarning(lcUi) << "[keyboard] shortcut guide failed to load:" << component.errorString();
         return;
     }
     QObject *dialog = component.createWithInitialProperties({{QStringLiteral("parent"), QVariant::fromValue(screen)}},
                                                             qmlContext(screen));
     if (!dialog) {
-        qWarning() << "[keyboard] shortcut guide failed to load:" << component.errorString();
+        qCWarning(lcUi) << "[keyboard] shortcut guide failed to load:" << component.errorString();
         return;
     }
     // Lives with the screen at most; closing it destroys it so the next call builds it anew.

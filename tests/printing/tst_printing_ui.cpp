@@ -182,7 +182,8 @@ private slots:
         QCOMPARE(sheet->selectedLabel(), PrinterLabel::wifi(printer.host()));
 
         QVERIFY(click(QStringLiteral("startPrintButton")));
-        QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Done));
+        QVERIFY2(waitForStep(sheet, PrintWorkflowSheet::Done),
+                 qPrintable(QStringLiteral("step %1: %2").arg(int(sheet->step())).arg(sheet->errorMessage())));
         QVERIFY(printer.waitForJobs(1));
     }
 

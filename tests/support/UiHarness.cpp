@@ -155,7 +155,8 @@ QString UiHarness::screenshot(const QString &name) const
         dir = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + u'/' + name + QStringLiteral(".png");
-    QTest::qWait(50);
+    // Posted work (bindings, layouts) first; grabWindow then polishes and renders a fresh frame.
+    QCoreApplication::processEvents();
     m_window->grabWindow().save(path);
     return path;
 }

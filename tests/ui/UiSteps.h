@@ -38,7 +38,7 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     if (!item)
         return false;
     scrollIntoView(item);
-    QTest::qWait(30);
+    QCoreApplication::processEvents(); // the moved flickable lays out before the click lands
     ui.click(item);
     return true;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per area, so a field log can be narrowed or silenced with
+// QT_LOGGING_RULES (for example "velko.pos.debug=false").
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+Q_DECLARE_LOGGING_CATEGORY(lcNet)
+Q_DECLARE_LOGGING_CATEGORY(lcSession)
+Q_DECLARE_LOGGING_CATEGORY(lcHome)
+Q_DECLARE_LOGGING_CATEGORY(lcPos)
+Q_DECLARE_LOGGING_CATEGORY(lcShifts)
+Q_DECLARE_LOGGING_CATEGORY(lcKasbon)
+Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+Q_DECLARE_LOGGING_CATEGORY(lcAttendance)
+Q_DECLARE_LOGGING_CATEGORY(lcOwner)
+Q_DECLARE_LOGGING_CATEGORY(lcUi)

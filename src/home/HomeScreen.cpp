@@ -34,22 +34,22 @@ bool HomeScreen::restoShift() const
 
 QString HomeScreen::shiftStartedAt() const
 {
-    return m_shift ? readShiftCard(*m_shift).startedAt : QStringLiteral("-");
+    return m_shift ? ShiftRecord::from(*m_shift).startedAt : QStringLiteral("-");
 }
 
 QString HomeScreen::shiftOpeningCash() const
 {
-    return formatRpFull(m_shift ? readShiftCard(*m_shift).openingCash : Money());
+    return formatRpFull(m_shift ? ShiftRecord::from(*m_shift).startingCash : Money());
 }
 
 QString HomeScreen::shiftOrders() const
 {
-    return (m_shift ? readShiftCard(*m_shift).orders : QStringLiteral("0")) + QStringLiteral(" Transaksi");
+    return (m_shift ? ShiftRecord::from(*m_shift).totalOrders : QStringLiteral("0")) + QStringLiteral(" Transaksi");
 }
 
 QString HomeScreen::shiftSales() const
 {
-    return formatRpFull(m_shift ? readShiftCard(*m_shift).sales : Money());
+    return formatRpFull(m_shift ? ShiftRecord::from(*m_shift).totalSales : Money());
 }
 
 QString HomeScreen::summarySales() const

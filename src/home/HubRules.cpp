@@ -41,14 +41,3 @@ TodaySummary readTodaySummary(const QJsonObject &data)
     s.qrisIn = json::money(data.value(QLatin1String("total_qris_in")));
     return s;
 }
-
-ShiftCardRows readShiftCard(const QJsonObject &shift)
-{
-    ShiftCardRows r;
-    const QJsonValue started = json::first(shift, {"started_at", "opened_at"});
-    r.startedAt = json::isPresent(started) ? json::text(started) : QStringLiteral("-");
-    r.openingCash = json::money(json::first(shift, {"starting_cash", "open_cash"}));
-    r.orders = json::text(shift.value(QLatin1String("total_orders")), QStringLiteral("0"));
-    r.sales = json::money(shift.value(QLatin1String("total_sales")));
-    return r;
-}

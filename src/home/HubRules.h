@@ -24,12 +24,3 @@ struct TodaySummary {
     bool operator==(const TodaySummary &) const = default;
 };
 TodaySummary readTodaySummary(const QJsonObject &data);
-
-// The rows of the shift card.
-struct ShiftCardRows {
-    QString startedAt;  // "started_at", else "opened_at", else "-", as sent
-    Money openingCash;  // "starting_cash", else "open_cash"
-    QString orders;     // "total_orders" as sent, "0" when missing
-    Money sales;        // "total_sales"
-};
-ShiftCardRows readShiftCard(const QJsonObject &shift);

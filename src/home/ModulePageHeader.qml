@@ -10,6 +10,8 @@ ToolBar {
     property string title
     property string subtitle
     property string backTooltip: "Kembali"
+    // Buttons at the right end of the bar.
+    property alias actions: actionRow.data
     signal back()
 
     Material.background: Theme.surface
@@ -57,6 +59,10 @@ ToolBar {
                 color: Theme.subtleText
                 elide: Text.ElideRight
             }
+        }
+        RowLayout {
+            id: actionRow
+            spacing: 4
         }
     }
 }

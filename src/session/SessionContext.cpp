@@ -78,6 +78,38 @@ bool SessionContext::setBranchId(std::optional<qint64> id)
     return stored;
 }
 
+bool SessionContext::applyBranchContext(qint64 id, const std::optional<QJsonArray> &assignments)
+{
+    LocalStore &store = LocalStore::instance();
+    QJsonObject user = m_user;
+    user.insert(QStringLiteral("branch_id"), id);
+    const bool stored = store.transaction([&] {
+        return store.setString(SessionKeys::user, QString::fromUtf8(json::compact(user)))
+               && (!assignments || store.setString(SessionKeys::assignments, QString::fromUtf8(json::compact(*assignments))))
+               && store.setInt(SessionKeys::branchId, id) && store.setInt(SessionKeys::activeBranchId, id);
+    });
+    adoptBranch(user, id, assignments);
+    return stored;
+}
+
+void SessionContext::adoptBranch(const QJsonObject &user, qint64 id, const std::optional<QJsonArray> &assignments)
+{
+    // The pages keep working on the chosen branch even when the store refused it.
+    const bool userChangedNow = user != m_user;
+    const bool branchChangedNow = m_branchId != id;
+    m_user = user;
+    m_userWasNull = false;
+    m_branchId = id;
+    if (userChangedNow)
+        emit userChanged();
+    if (assignments && *assignments != m_assignments) {
+        m_assignments = *assignments;
+        emit assignmentsChanged();
+    }
+    if (branchChangedNow)
+        emit branchIdChanged();
+}
+
 bool SessionContext::chooseBranch(qint64 id)
 {
     QJsonObject user = m_user;
@@ -87,16 +119,7 @@ bool SessionContext::chooseBranch(qint64 id)
         return store.setInt(SessionKeys::branchId, id)
                && store.setString(SessionKeys::user, QString::fromUtf8(json::compact(user)));
     });
-    // The pages keep working on the chosen branch even when the store refused it.
-    const bool userChangedNow = user != m_user;
-    const bool branchChangedNow = m_branchId != id;
-    m_user = user;
-    m_userWasNull = false;
-    m_branchId = id;
-    if (userChangedNow)
-        emit userChanged();
-    if (branchChangedNow)
-        emit branchIdChanged();
+    adoptBranch(user, id, std::nullopt);
     return stored;
 }
 

@@ -69,6 +69,9 @@ public:
     // A page chose the branch to work in: written into the user's "branch_id" as well, and both
     // "branch_id" and "auth_user" are stored together.
     Q_INVOKABLE bool chooseBranch(qint64 id);
+    // The shift page made a branch the working one: the user's "branch_id", the assignment list
+    // given (none: unchanged), "branch_id" and "active_branch_id", stored in one transaction.
+    bool applyBranchContext(qint64 id, const std::optional<QJsonArray> &assignments);
     void setApiBase(const QString &base);
 
     // Logout: the session ends (its token is forgotten) and is no longer the live one.
@@ -83,6 +86,8 @@ signals:
     void sessionEnded();
 
 private:
+    void adoptBranch(const QJsonObject &user, qint64 id, const std::optional<QJsonArray> &assignments);
+
     QString m_token;
     QJsonObject m_user;
     QJsonArray m_assignments;

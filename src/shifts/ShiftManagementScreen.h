@@ -1,28 +1,154 @@
 #pragma once
-// The page that opens or manages a cashier shift. For now it holds what the hub hands it; the
-// opening and closing of shifts come later. `shiftDone` is the hub's reload after either.
+// The cashier's shift page: with no open shift, the form that opens one (branch, opening cash,
+// POS mode, a supervisor PIN when the server asks for one) and hands over to the terminal; with
+// the open shift, its header kept fresh by a silent refresh, and the blind close.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include <QCoroTask>
+
+#include "ApiClient.h"
+#include "LatestOnly.h"
+#include "Money.h"
 #include "SessionScreen.h"
 
-#include <QObject>
-#include <QString>
-#include <QVariant>
-#include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
-
-class ShiftManagementScreen : public SessionScreen
+class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT
-    // The open shift, or undefined when none is open.
-    Q_PROPERTY(QVariant activeShift MEMBER m_activeShift NOTIFY givenChanged)
+    Q_INTERFACES(QQmlParserStatus)
+    // The open shift the opener handed over, or undefined when none is open. Read once.
+    Q_PROPERTY(QVariant activeShift READ activeShiftValue WRITE setActiveShift NOTIFY givenChanged)
+    Q_PROPERTY(bool hasActiveShift READ hasActiveShift NOTIFY givenChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // The open form.
+    Q_PROPERTY(QString openCash READ openCash WRITE setOpenCash NOTIFY formChanged)
+    Q_PROPERTY(int restoMode READ restoMode WRITE setRestoMode NOTIFY formChanged)
+    Q_PROPERTY(QVariantList branchOptions READ branchOptionList NOTIFY branchesChanged) // {value, label}
+    Q_PROPERTY(int selectedBranchIndex READ selectedBranchIndex NOTIFY branchesChanged) // -1: none shown
+    Q_PROPERTY(bool showsBranchPicker READ showsBranchPicker NOTIFY branchesChanged)
+    // The active shift.
+    Q_PROPERTY(QString closeCash READ closeCash WRITE setCloseCash NOTIFY formChanged)
+    Q_PROPERTY(QString shiftIdText READ shiftIdText NOTIFY givenChanged)
+    Q_PROPERTY(QString startText READ startText NOTIFY detailChanged)
+    Q_PROPERTY(bool restoHeader READ restoHeader NOTIFY detailChanged)
+    Q_PROPERTY(QString cashierName READ cashierName NOTIFY sessionChanged)
+    // The supervisor PIN dialog.
+    Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
+    Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
-    explicit ShiftManagementScreen(QObject *parent = nullptr) : SessionScreen(parent) {}
+    struct Opened {
+        qint64 shiftId = 0;
+        int mode = 0;
+    };
+
+    explicit ShiftManagementScreen(QObject *parent = nullptr);
+
+    QVariant activeShiftValue() const;
+    void setActiveShift(const QVariant &shift);
+    bool hasActiveShift() const { return m_activeShift.has_value(); }
+    bool isLoading() const { return m_loading; }
+    QString openCash() const { return m_openCash; }
+    void setOpenCash(const QString &v);
+    QString closeCash() const { return m_closeCash; }
+    void setCloseCash(const QString &v);
+    int restoMode() const { return m_restoMode; }
+    void setRestoMode(int mode);
+    QVariantList branchOptionList() const;
+    int selectedBranchIndex() const;
+    bool showsBranchPicker() const;
+    std::optional<qint64> selectedBranchId() const { return m_selectedBranchId; }
+    QJsonArray branches() const { return m_branches; }
+    QString shiftIdText() const;
+    QString startText() const;
+    bool restoHeader() const;
+    QString cashierName() const;
+    bool pinSubmitting() const { return m_pinSubmitting; }
+    QString pinError() const { return m_pinError; }
+    std::optional<QJsonObject> shiftDetail() const { return m_detail; }
+    bool refreshRunning() const { return m_refresh.isActive(); }
+    bool isUserOwner() const;
+
+    // Starts the branch list and, with an open shift, its detail and the refresh. Runs once.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void chooseBranchAt(int index);
+    // "Buka Shift Sekarang": opens without a PIN and hands over to the terminal.
+    Q_INVOKABLE void openShiftNow();
+    // The PIN dialog's "Verifikasi" (and Enter).
+    Q_INVOKABLE void submitPin(const QString &typed);
+    Q_INVOKABLE void cancelPin();
+    // "Tutup Shift Sekarang".
+    Q_INVOKABLE void closeShift();
+    Q_INVOKABLE void openHistory();
+
+    QCoro::Task<void> fetchBranches();
+    void applyBranchContext(qint64 id);
+    QCoro::Task<void> fetchShiftDetail();
+    QCoro::Task<void> fetchShiftDetailSilent();
+    void startSilentRefreshTimer();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
 
 signals:
     void givenChanged();
-    // After a shift was opened or closed.
+    void loadingChanged();
+    void formChanged();
+    void branchesChanged();
+    void detailChanged();
+    void pinChanged();
+    // After a shift was opened or closed: the opener reloads.
     void shiftDone();
+    void pinDialogRequested();
+    void pinDialogClosed();
+    // The view replaces this page by the terminal for the shift.
+    void terminalRequested(qint64 shiftId, int mode);
+    // The view closes this page.
+    void pageCloseRequested();
+    void historyRequested();
+    // Messages for the window's snack bar.
+    void errorShown(const QString &message);
+    void successShown(const QString &message);
 
 private:
-    QVariant m_activeShift;
+    // The failure handed to the PIN dialog; none when the opening ended without one.
+    struct OpenOutcome {
+        std::optional<Opened> opened;
+        std::optional<QString> failure;
+    };
+    QCoro::Task<OpenOutcome> openShift(std::optional<QString> pin);
+    QCoro::Task<void> openAndHandOver();
+    QCoro::Task<void> submitPinTask(QString pin);
+    QCoro::Task<void> closeTask();
+    QCoro::Task<void> loadDetail(bool withSpinner);
+    void setLoading(bool v);
+    void setPinState(bool submitting, const QString &error);
+    std::optional<qint64> fallbackBranchId() const;
+    QString token() const;
+    // One key per intended write, kept for a repeat of the same write after no answer came.
+    static QByteArray keyFor(QByteArray &key, QByteArray &keyedBody, const QByteArray &body);
+    static void keepKeyAfter(const ApiResult &r, QByteArray &key);
+
+    std::optional<QJsonObject> m_activeShift;
+    std::optional<QJsonObject> m_detail;
+    bool m_loading = false;
+    bool m_started = false;
+    QString m_openCash = QStringLiteral("100000");
+    QString m_closeCash;
+    int m_restoMode = 0;
+    QJsonArray m_branches;
+    std::optional<qint64> m_selectedBranchId;
+    bool m_pinSubmitting = false;
+    QString m_pinError;
+    QTimer m_refresh;
+    LatestOnly m_detailLoads;
+    QByteArray m_openKey, m_openKeyBody, m_closeKey, m_closeKeyBody;
 };

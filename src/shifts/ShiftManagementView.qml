@@ -4,37 +4,97 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// Opening or managing the cashier's shift, pushed by the hub's shift button.
+// The cashier's shift page, pushed by the hub's shift button: the open form without an open
+// shift, the active shift and its blind close with one.
 Page {
     id: page
     objectName: "shiftManagementView"
     property SessionContext session
     property var activeShift
-    // The hub's reload after a shift was opened or closed.
+    readonly property alias screen: shiftScreen
+    // The opener's reload after a shift was opened or closed.
     signal shiftDone()
 
     ShiftManagementScreen {
-        id: screen
+        id: shiftScreen
         session: page.session
         activeShift: page.activeShift
         onShiftDone: page.shiftDone()
+        onErrorShown: message => page.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false) // qmllint disable type
+        onSuccessShown: message => page.ApplicationWindow.window.showSnack(message, Theme.accent, 4000, "", false) // qmllint disable type
+        onPinDialogRequested: pinDialog.open()
+        onPinDialogClosed: pinDialog.close()
+        onTerminalRequested: (shiftId, mode) => page.ApplicationWindow.window.replacePage(Pages.PosTerminal, // qmllint disable type
+            { session: page.session, shiftId: shiftId, mode: mode })
+        onPageCloseRequested: page.ApplicationWindow.window.popPage() // qmllint disable type
+        onHistoryRequested: page.ApplicationWindow.window.pushPage(Pages.ShiftHistory, { session: page.session, asPage: true }) // qmllint disable type
     }
 
     background: Rectangle { color: Theme.pageBackground }
 
     header: ModulePageHeader {
-        title: "Shift Kasir"
-        subtitle: page.activeShift ? "Kelola Shift Aktif" : "Buka Shift Baru"
+        title: "Manajemen Shift Kasir"
+        subtitle: shiftScreen.hasActiveShift ? "Kelola Shift Aktif" : "Buka Shift Baru"
         backTooltip: "Kembali"
         onBack: ApplicationWindow.window.popPage() // qmllint disable type
+        actions: [
+            ToolButton {
+                objectName: "shiftHistoryButton"
+                Accessible.name: "Riwayat Shift"
+                ToolTip.visible: hovered
+                ToolTip.text: "Riwayat Shift"
+                onClicked: shiftScreen.openHistory()
+                contentItem: Item {
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    AppIcon { anchors.centerIn: parent; name: "history"; size: 22; color: Theme.accent }
+                }
+            }
+        ]
     }
 
     BackgroundOrnaments {}
 
-    NotBuiltNotice {
+    BusyIndicator {
+        objectName: "shiftSpinner"
         anchors.centerIn: parent
-        iconName: "clock"
-        title: "Shift Kasir"
-        message: "Membuka dan menutup shift kasir belum tersedia di versi ini."
+        visible: shiftScreen.isLoading
+        running: visible
+    }
+
+    ScrollView {
+        anchors.fill: parent
+        visible: !shiftScreen.isLoading
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(560, parent.width - 48)
+            x: (parent.width - width) / 2
+            spacing: 16
+
+            Item { Layout.preferredHeight: 8 }
+
+            ShiftOpenForm {
+                Layout.fillWidth: true
+                visible: !shiftScreen.hasActiveShift
+                screen: shiftScreen
+            }
+            ShiftActiveView {
+                Layout.fillWidth: true
+                visible: shiftScreen.hasActiveShift
+                screen: shiftScreen
+            }
+
+            Item { Layout.preferredHeight: 24 }
+        }
+    }
+
+    SupervisorPinDialog {
+        id: pinDialog
+        parent: Overlay.overlay
+        submitting: shiftScreen.pinSubmitting
+        error: shiftScreen.pinError
+        onSubmit: pin => shiftScreen.submitPin(pin)
+        onCancel: shiftScreen.cancelPin()
     }
 }

@@ -531,11 +531,59 @@ private slots:
             QVERIFY(p["variants"].isArray());
             QVERIFY(p["addons"].isArray());
         }
-        // The demo cashier works inside an open walk-in shift.
+        // The demo cashier starts with no open shift.
         const QJsonObject shift = call("GET", "/shifts/active", {}, auth).object()["data"].toObject();
-        QCOMPARE(shift["has_active_shift"], QJsonValue(true));
-        QCOMPARE(shift["shift"]["status"].toString(), QStringLiteral("open"));
-        QCOMPARE(shift["shift"]["resto_mode"], QJsonValue(0));
+        QCOMPARE(shift["has_active_shift"], QJsonValue(false));
+    }
+
+    void demoShiftRoad()
+    {
+        server.loadDemoData();
+        const QByteArray token = login("kasir@velko.test", "kasir123").object()["data"]["token"].toString().toUtf8();
+        const Headers auth{{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}, {"X-Branch-Id", "1"}};
+        const auto body = [](const QJsonObject &o) { return QJsonDocument(o).toJson(); };
+        const QJsonObject open{{"open_cash", 200000.0}, {"resto_mode", 0}, {"branch_id", 1}, {"branchId", 1}};
+
+        // The supervised branch asks for approval, then takes a demo PIN once.
+        Answer a = call("POST", "/shifts/open?branch_id=1", body(open), auth);
+        QCOMPARE(a.status.toInt(), 200);
+        QCOMPARE(a.object()["data"]["requires_approval"], QJsonValue(true));
+        QJsonObject withPin = open;
+        withPin.insert("supervisor_pin", FakeBusinessServer::demoPins().first());
+        a = call("POST", "/shifts/open?branch_id=1", body(withPin), auth);
+        QCOMPARE(a.status.toInt(), 201);
+        const qint64 id = a.object()["data"]["id"].toInteger();
+        QVERIFY(id > 0);
+        // One open shift at a time; a used PIN is refused.
+        QCOMPARE(call("POST", "/shifts/open?branch_id=1", body(withPin), auth).status.toInt(), 409);
+
+        const QJsonObject active = call("GET", "/shifts/active", {}, auth).object()["data"].toObject();
+        QCOMPARE(active["has_active_shift"], QJsonValue(true));
+        QCOMPARE(active["shift"]["id"].toInteger(), id);
+
+        // A cash sale counts in the shift; the detail works out the expected cash.
+        RecordedRequest sale;
+        sale.headers.insert("authorization", "Bearer " + token);
+        server.demoShiftTookOrder(sale, QJsonObject{{"id", 9}, {"grand_total", "30000"},
+                                                    {"payment", QJsonObject{{"method", "cash"}}}});
+        const QString path = "/shifts/" + QString::number(id);
+        QJsonObject detail = call("GET", path, {}, auth).object()["data"].toObject();
+        QCOMPARE(detail["status"].toString(), QStringLiteral("open"));
+        QCOMPARE(detail["total_revenue"].toDouble(), 30000.0);
+        QCOMPARE(detail["expected_cash"].toDouble(), 230000.0);
+        QCOMPARE(detail["orders"].toArray().size(), 1);
+
+        a = call("POST", path + "/close", body(QJsonObject{{"close_cash", 225000.0}}), auth);
+        QCOMPARE(a.status.toInt(), 200);
+        detail = call("GET", path, {}, auth).object()["data"].toObject();
+        QCOMPARE(detail["status"].toString(), QStringLiteral("closed"));
+        QCOMPARE(detail["difference"].toDouble(), -5000.0);
+        QCOMPARE(call("GET", "/shifts/active", {}, auth).object()["data"]["has_active_shift"], QJsonValue(false));
+        QCOMPARE(call("POST", path + "/close", body(QJsonObject{{"close_cash", 1.0}}), auth).status.toInt(), 422);
+
+        // The next opening needs a fresh PIN.
+        a = call("POST", "/shifts/open?branch_id=1", body(withPin), auth);
+        QCOMPARE(a.status.toInt(), 422);
     }
 
     void resetForgetsRoutesAndRequests()

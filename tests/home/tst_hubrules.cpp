@@ -21,7 +21,6 @@ private slots:
     void terminalMode();
     void summary_data();
     void summary();
-    void shiftCard();
     void stockItemParse();
     void stockStatus_data();
     void stockStatus();
@@ -118,24 +117,6 @@ void TestHubRules::summary()
     QCOMPARE(s.sales.cents(), salesCents);
     QCOMPARE(s.orders, orders);
     QCOMPARE(s.cashIn.cents(), cashCents);
-}
-
-void TestHubRules::shiftCard()
-{
-    ShiftCardRows r = readShiftCard(object(R"({"opened_at":"08:00","open_cash":"500000","total_orders":12.5})"));
-    QCOMPARE(r.startedAt, QStringLiteral("08:00"));
-    QCOMPARE(r.openingCash, Money::fromRupiah(500000));
-    QCOMPARE(r.orders, QStringLiteral("12.5")); // as sent
-    QCOMPARE(r.sales, Money());
-
-    r = readShiftCard(object(R"({"started_at":"07:00","opened_at":"08:00","starting_cash":null,"open_cash":1})"));
-    QCOMPARE(r.startedAt, QStringLiteral("07:00"));
-    QCOMPARE(r.openingCash, Money::fromRupiah(1));
-    QCOMPARE(r.orders, QStringLiteral("0"));
-
-    r = readShiftCard(object(R"({"total_sales":86000})"));
-    QCOMPARE(r.startedAt, QStringLiteral("-"));
-    QCOMPARE(r.sales, Money::fromRupiah(86000));
 }
 
 void TestHubRules::stockItemParse()

@@ -350,6 +350,8 @@ void FakeBusinessServer::reset()
     m_demoUsers.clear();
     m_tokens.clear();
     m_orders = QJsonArray();
+    m_demoShifts = {};
+    m_usedPins.clear();
 }
 
 QList<RecordedRequest> FakeBusinessServer::requests() const

@@ -121,6 +121,17 @@ public:
     // Whether the request carries the bearer token of a demo login.
     bool isSignedIn(const RecordedRequest &req) const { return demoUserFor(req) != nullptr; }
 
+    // Demo shifts. The demo starts with none open; opening one in `supervisedBranch` needs one of
+    // `demoPins`, each accepted once (an owner needs none).
+    static constexpr qint64 supervisedBranch = 1;
+    static QStringList demoPins();
+    // Opens a shift for the demo user of `email` as the server would (tests that start inside one).
+    QJsonObject openDemoShift(const QString &email, const QJsonValue &restoMode = QJsonValue(0), double openCash = 500000);
+    // A sale the demo took: it counts in the open shift of the request's user.
+    void demoShiftTookOrder(const RecordedRequest &req, const QJsonObject &order);
+    // Every demo shift, oldest first.
+    QJsonArray demoShifts() const { return m_demoShifts; }
+
 signals:
     void requestRecorded(const RecordedRequest &request);
     // After the answer was written; status 0 when the connection was dropped. Hanging requests
@@ -149,6 +160,11 @@ private:
     FakeResponse demoLogin(const RecordedRequest &req);
     FakeResponse demoProfile(const RecordedRequest &req) const;
     void loadDemoHub(); // shifts, stock, avatar and password (FakeDemoHub.cpp)
+    FakeResponse demoOpenShift(const RecordedRequest &req);
+    FakeResponse demoCloseShift(const RecordedRequest &req);
+    FakeResponse demoShiftDetail(const RecordedRequest &req) const;
+    qsizetype demoOpenShiftOf(qsizetype userIndex) const; // -1: none
+    QJsonObject demoNewShift(qsizetype userIndex, qint64 branch, double openCash, bool resto);
     const QJsonObject *demoUserFor(const RecordedRequest &req) const;
     void loadDemoAttendance(); // FakeDemoAttendance.cpp
     void loadDemoOrders(const QJsonObject &todaySummary); // FakeDemoOrders.cpp
@@ -163,6 +179,8 @@ private:
     QJsonArray m_orders;                 // sales taken by POST /orders
     QList<QJsonObject> m_demoUsers;      // entries of the fixture's "users"
     QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers
+    QJsonArray m_demoShifts;             // with "user_index" and the orders they took
+    QStringList m_usedPins;
 };
 
 Q_DECLARE_METATYPE(RecordedRequest)

@@ -50,7 +50,10 @@ const char kDemoJson[] = R"json(
                      "phone": "081200000002", "address": "Jl. Kenanga No. 2, Jakarta"},
         "branch_id": 1,
         "branch": {"name": "Cabang Utama", "address": "Jl. Sudirman No. 10, Jakarta Pusat",
-                   "phone": "021-5550101"}
+                   "phone": "021-5550101"},
+        "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama",
+                         "permissions": ["pos.sell", "pos.kasbon", "attendance.clock"],
+                         "role_names": ["Kasir"]}]
       }
     },
     {

@@ -1,5 +1,8 @@
 #include "FakeDemoHub.h"
 
+#include <QDateTime>
+#include <QMap>
+
 namespace fakehub {
 
 QJsonObject shift(const QJsonValue &id, const QJsonValue &restoMode)
@@ -48,25 +51,244 @@ QJsonArray demoStocks()
 
 } // namespace fakehub
 
+// ---- demo shifts ----------------------------------------------------------------------------
+
+namespace {
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+FakeResponse signedOut()
+{
+    return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
+}
+
+// The figures a shift's orders give: sales, cash taken, per method.
+struct ShiftFigures {
+    double sales = 0, cash = 0;
+    QMap<QString, double> byMethod;
+};
+
+ShiftFigures figuresOf(const QJsonObject &shift)
+{
+    ShiftFigures f;
+    for (const QJsonValue &v : shift.value(QLatin1String("orders")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const double total = o.value(QLatin1String("grand_total")).toDouble();
+        const QString method = o.value(QLatin1String("payment_method")).toString();
+        f.sales += total;
+        f.byMethod[method] += total;
+        if (method == QLatin1String("cash"))
+            f.cash += total;
+    }
+    return f;
+}
+
+} // namespace
+
+QStringList FakeBusinessServer::demoPins()
+{
+    return {QStringLiteral("VELKO1"), QStringLiteral("VELKO2"), QStringLiteral("VELKO3")};
+}
+
+qsizetype FakeBusinessServer::demoOpenShiftOf(qsizetype userIndex) const
+{
+    for (qsizetype i = 0; i < m_demoShifts.size(); ++i) {
+        const QJsonObject s = m_demoShifts.at(i).toObject();
+        if (s.value(QLatin1String("user_index")).toInteger() == userIndex
+            && s.value(QLatin1String("status")).toString() == QLatin1String("open"))
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject FakeBusinessServer::demoNewShift(qsizetype userIndex, qint64 branch, double openCash, bool resto)
+{
+    const QJsonObject user = m_demoUsers.at(userIndex).value(QLatin1String("user")).toObject();
+    QString branchName = QStringLiteral("Cabang ") + QString::number(branch);
+    for (const QJsonValue &b : demoData().value(QLatin1String("branches")).toArray())
+        if (b.toObject().value(QLatin1String("id")).toInteger() == branch)
+            branchName = b.toObject().value(QLatin1String("name")).toString();
+    const QString now = nowText();
+    QJsonObject shift{{QStringLiteral("id"), 100 + m_demoShifts.size() + 1},
+                      {QStringLiteral("status"), QStringLiteral("open")},
+                      {QStringLiteral("branch_id"), branch},
+                      {QStringLiteral("branch_name"), branchName},
+                      {QStringLiteral("opened_at"), now},
+                      {QStringLiteral("started_at"), now},
+                      {QStringLiteral("open_cash"), openCash},
+                      {QStringLiteral("starting_cash"), openCash},
+                      {QStringLiteral("resto_mode"), resto ? 1 : 0},
+                      {QStringLiteral("user_id"), user.value(QLatin1String("id"))},
+                      {QStringLiteral("username"), user.value(QLatin1String("username"))},
+                      {QStringLiteral("user_index"), userIndex},
+                      {QStringLiteral("orders"), QJsonArray()}};
+    m_demoShifts.append(shift);
+    return shift;
+}
+
+QJsonObject FakeBusinessServer::openDemoShift(const QString &email, const QJsonValue &restoMode, double openCash)
+{
+    for (qsizetype i = 0; i < m_demoUsers.size(); ++i) {
+        const QJsonObject user = m_demoUsers.at(i).value(QLatin1String("user")).toObject();
+        if (user.value(QLatin1String("email")).toString() != email)
+            continue;
+        QJsonObject shift = demoNewShift(i, user.value(QLatin1String("branch_id")).toInteger(1), openCash, false);
+        shift.insert(QStringLiteral("resto_mode"), restoMode);
+        m_demoShifts.replace(m_demoShifts.size() - 1, shift);
+        return shift;
+    }
+    return {};
+}
+
+// The summary shape "/shifts/active" and the list send.
+static QJsonObject shiftSummary(QJsonObject shift)
+{
+    const ShiftFigures f = figuresOf(shift);
+    shift.insert(QStringLiteral("total_orders"), shift.value(QLatin1String("orders")).toArray().size());
+    shift.insert(QStringLiteral("total_sales"), f.sales);
+    shift.remove(QStringLiteral("orders"));
+    shift.remove(QStringLiteral("user_index"));
+    return shift;
+}
+
+FakeResponse FakeBusinessServer::demoOpenShift(const RecordedRequest &r)
+{
+    const QJsonObject *entry = demoUserFor(r);
+    if (!entry)
+        return signedOut();
+    const qsizetype userIndex = entry - m_demoUsers.constData();
+    const QJsonObject body = r.json.toObject();
+    const QJsonValue cash = body.value(QLatin1String("open_cash"));
+    if (!cash.isDouble() || cash.toDouble() < 0)
+        return FakeResponse::fail(422, QStringLiteral("Modal awal tidak valid."));
+    bool ok = false;
+    const qint64 branch = r.queryValue(QStringLiteral("branch_id")).toLongLong(&ok);
+    if (!ok || QString::fromUtf8(r.header("x-branch-id")) != QString::number(branch))
+        return FakeResponse::fail(422, QStringLiteral("Cabang tidak valid."));
+    if (demoOpenShiftOf(userIndex) >= 0)
+        return FakeResponse::json(409, QJsonObject{{QStringLiteral("status"), false},
+                                                  {QStringLiteral("message"), QStringLiteral("Masih ada shift yang terbuka.")}});
+    const bool owner = entry->value(QLatin1String("role")).toString() == QLatin1String("owner");
+    if (branch == supervisedBranch && !owner) {
+        const QJsonValue pin = body.value(QLatin1String("supervisor_pin"));
+        if (!pin.isString())
+            return FakeResponse::ok(QJsonObject{{QStringLiteral("requires_approval"), true}},
+                                    QStringLiteral("Pembukaan shift memerlukan PIN supervisor."));
+        if (!demoPins().contains(pin.toString()) || m_usedPins.contains(pin.toString()))
+            return FakeResponse::fail(422, QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
+        m_usedPins.append(pin.toString());
+    }
+    const bool resto = body.value(QLatin1String("resto_mode")).toInt() == 1;
+    const QJsonObject shift = demoNewShift(userIndex, branch, cash.toDouble(), resto);
+    return FakeResponse::json(201, QJsonObject{{QStringLiteral("status"), true},
+                                               {QStringLiteral("message"), QStringLiteral("Shift berhasil dibuka")},
+                                               {QStringLiteral("data"), shiftSummary(shift)}});
+}
+
+FakeResponse FakeBusinessServer::demoShiftDetail(const RecordedRequest &r) const
+{
+    if (!demoUserFor(r))
+        return signedOut();
+    const QString id = r.path.section(u'/', 2, 2);
+    for (const QJsonValue &v : m_demoShifts) {
+        const QJsonObject s = v.toObject();
+        if (QString::number(s.value(QLatin1String("id")).toInteger()) != id)
+            continue;
+        const ShiftFigures f = figuresOf(s);
+        const double expected = s.value(QLatin1String("open_cash")).toDouble() + f.cash;
+        QJsonArray payments;
+        for (auto it = f.byMethod.cbegin(); it != f.byMethod.cend(); ++it)
+            payments.append(QJsonObject{{QStringLiteral("method"), it.key()}, {QStringLiteral("amount"), it.value()}});
+        QJsonObject d{{QStringLiteral("id"), s.value(QLatin1String("id"))},
+                      {QStringLiteral("status"), s.value(QLatin1String("status"))},
+                      {QStringLiteral("opened_at"), s.value(QLatin1String("opened_at"))},
+                      {QStringLiteral("closed_at"), s.value(QLatin1String("closed_at"))},
+                      {QStringLiteral("username"), s.value(QLatin1String("username"))},
+                      {QStringLiteral("open_cash"), s.value(QLatin1String("open_cash"))},
+                      {QStringLiteral("close_cash"), s.value(QLatin1String("close_cash"))},
+                      {QStringLiteral("total_revenue"), f.sales},
+                      {QStringLiteral("expected_cash"), expected},
+                      {QStringLiteral("orders"), s.value(QLatin1String("orders"))},
+                      {QStringLiteral("payments"), payments},
+                      {QStringLiteral("products"), QJsonArray()},
+                      {QStringLiteral("resto_mode"), s.value(QLatin1String("resto_mode"))},
+                      {QStringLiteral("business_name"), QStringLiteral("Kopi Nuv")},
+                      {QStringLiteral("branch_name"), s.value(QLatin1String("branch_name"))}};
+        if (s.value(QLatin1String("status")).toString() == QLatin1String("closed"))
+            d.insert(QStringLiteral("difference"), s.value(QLatin1String("close_cash")).toDouble() - expected);
+        return FakeResponse::ok(d);
+    }
+    return FakeResponse::fail(404, QStringLiteral("Shift tidak ditemukan."));
+}
+
+FakeResponse FakeBusinessServer::demoCloseShift(const RecordedRequest &r)
+{
+    if (!demoUserFor(r))
+        return signedOut();
+    if (!r.path.endsWith(QLatin1String("/close")))
+        return FakeResponse::fail(404, QStringLiteral("Not found"));
+    const QString id = r.path.section(u'/', 2, 2);
+    const QJsonValue cash = r.json.toObject().value(QLatin1String("close_cash"));
+    if (!cash.isDouble() || cash.toDouble() < 0)
+        return FakeResponse::fail(422, QStringLiteral("Kas akhir tidak valid."));
+    for (qsizetype i = 0; i < m_demoShifts.size(); ++i) {
+        QJsonObject s = m_demoShifts.at(i).toObject();
+        if (QString::number(s.value(QLatin1String("id")).toInteger()) != id)
+            continue;
+        if (s.value(QLatin1String("status")).toString() != QLatin1String("open"))
+            return FakeResponse::fail(422, QStringLiteral("Shift sudah ditutup."));
+        s.insert(QStringLiteral("status"), QStringLiteral("closed"));
+        s.insert(QStringLiteral("close_cash"), cash.toDouble());
+        s.insert(QStringLiteral("closed_at"), nowText());
+        m_demoShifts.replace(i, s);
+        return FakeResponse::ok(shiftSummary(s), QStringLiteral("Shift berhasil ditutup"));
+    }
+    return FakeResponse::fail(404, QStringLiteral("Shift tidak ditemukan."));
+}
+
+void FakeBusinessServer::demoShiftTookOrder(const RecordedRequest &req, const QJsonObject &order)
+{
+    const QJsonObject *entry = demoUserFor(req);
+    if (!entry)
+        return;
+    const qsizetype at = demoOpenShiftOf(entry - m_demoUsers.constData());
+    if (at < 0)
+        return;
+    QJsonObject shift = m_demoShifts.at(at).toObject();
+    QJsonArray orders = shift.value(QLatin1String("orders")).toArray();
+    const QJsonValue total = order.value(QLatin1String("grand_total"));
+    QString method = order.value(QLatin1String("payment")).toObject().value(QLatin1String("method")).toString();
+    if (method.isEmpty())
+        method = req.json.toObject().value(QLatin1String("payment")).toObject().value(QLatin1String("method")).toString();
+    orders.append(QJsonObject{
+        {QStringLiteral("id"), order.value(QLatin1String("id"))},
+        {QStringLiteral("invoice_no"), order.value(QLatin1String("invoice_no"))},
+        {QStringLiteral("created_at"), order.value(QLatin1String("created_at"))},
+        {QStringLiteral("grand_total"), total.isDouble() ? total.toDouble() : total.toString().toDouble()},
+        {QStringLiteral("payment_method"), method}});
+    shift.insert(QStringLiteral("orders"), orders);
+    m_demoShifts.replace(at, shift);
+}
+
 void FakeBusinessServer::loadDemoHub()
 {
-    // The demo cashier starts inside an open walk-in shift, so the terminal can be reached.
+    // The demo starts with no open shift: a cashier opens one (with a supervisor PIN in the
+    // supervised branch) and closes it blind.
+    m_demoShifts = {};
+    m_usedPins.clear();
     on("GET", QStringLiteral("/shifts/active"), [this](const RecordedRequest &r) {
         const QJsonObject *entry = demoUserFor(r);
         if (!entry)
-            return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
-        const bool cashier = entry->value(QLatin1String("role")).toString() == QLatin1String("cashier");
-        if (!cashier)
-            return fakehub::activeShift(std::nullopt);
-        // The sales taken since count into the open shift.
-        QJsonObject open = fakehub::shift(1);
-        double sales = open.value(QLatin1String("total_sales")).toDouble();
-        for (const QJsonValue &o : m_orders)
-            sales += o.toObject().value(QLatin1String("total")).toDouble();
-        open.insert(QStringLiteral("total_orders"), open.value(QLatin1String("total_orders")).toInt() + m_orders.size());
-        open.insert(QStringLiteral("total_sales"), sales);
-        return fakehub::activeShift(open);
+            return signedOut();
+        const qsizetype at = demoOpenShiftOf(entry - m_demoUsers.constData());
+        return fakehub::activeShift(at >= 0 ? std::optional(shiftSummary(m_demoShifts.at(at).toObject())) : std::nullopt);
     });
+    on("POST", QStringLiteral("/shifts/open"), [this](const RecordedRequest &r) { return demoOpenShift(r); });
+    on("GET", QStringLiteral("/shifts/*"), [this](const RecordedRequest &r) { return demoShiftDetail(r); });
+    on("POST", QStringLiteral("/shifts/*"), [this](const RecordedRequest &r) { return demoCloseShift(r); });
 
     on("GET", QStringLiteral("/inventory/stocks"), [this](const RecordedRequest &r) {
         if (!demoUserFor(r))

@@ -55,6 +55,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         // A sale on credit also opens a debt in the kasbon ledger, as the business server does.
         if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
             ledger->createOrder(r);
+        demoShiftTookOrder(r, order);
         return FakeResponse::json(201, QJsonObject{{QStringLiteral("status"), true},
                                                    {QStringLiteral("message"), QStringLiteral("Transaksi berhasil disimpan")},
                                                    {QStringLiteral("data"), order}});

@@ -55,6 +55,19 @@ inline QQuickItem *pushKeyProbe(UiHarness &ui)
     return ui.find(QStringLiteral("keyProbe"));
 }
 
+// Signs in on the login screen against a local server and waits for the launcher.
+inline bool logInOffline(UiHarness &ui, const QString &host, const QString &email, const QString &password)
+{
+    if (!ui.find(QStringLiteral("loginView")) || !ui.click(QStringLiteral("tileOffline")))
+        return false;
+    ui.type(ui.find(QStringLiteral("hostField")), host);
+    ui.type(ui.find(QStringLiteral("emailField")), email);
+    ui.type(ui.find(QStringLiteral("passwordField")), password);
+    if (!clickVisible(ui, QStringLiteral("loginButton")) || !ui.find(QStringLiteral("nuvHomeView"), 8000))
+        return false;
+    return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000);
+}
+
 // Lets animations finish before a screenshot.
 inline void settle(int ms = 400)
 {

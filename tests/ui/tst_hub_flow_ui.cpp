@@ -51,14 +51,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     TestStore store;
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    QVERIFY(ui.find(QStringLiteral("loginView")));
-    QVERIFY(ui.click(QStringLiteral("tileOffline")));
-    ui.type(ui.find(QStringLiteral("hostField")), server.host());
-    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
-    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
-    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
 
     // The hub: the restaurant shift and today's figures.
     QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));

@@ -270,8 +270,10 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("shiftManagementView"));
     QVERIFY(shiftPage);
     QCOMPARE(shiftPage->property("session").value<SessionContext *>(), session.data());
-    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Shift Kasir")));
-    ui.screenshot(QStringLiteral("session-chain-least-page"));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Manajemen Shift Kasir")));
+    // The page makes its own branch current once the server's list is in; the choice comes after.
+    QVERIFY(UiHarness::waitFor([&] { return evaluate(shiftPage, QStringLiteral("screen.branchOptions.length")).toInt() == 2; }));
+    ui.screenshot(QStringLiteral("session-chain-shift-page"));
     QVERIFY(evaluate(shiftPage, QStringLiteral("session.chooseBranch(7)")).toBool());
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 3000));

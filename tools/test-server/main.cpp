@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
         << "Akun demo:" << Qt::endl;
     for (const auto &a : FakeBusinessServer::demoAccounts())
         out << "    " << a.role.leftJustified(9) << a.email.leftJustified(22) << a.password << Qt::endl;
+    out << Qt::endl << "PIN supervisor untuk membuka shift (sekali pakai): "
+        << FakeBusinessServer::demoPins().join(QStringLiteral(", ")) << Qt::endl;
     out << Qt::endl << "Hentikan dengan Ctrl+C." << Qt::endl;
 
     // One line per request; never headers or bodies (tokens and passwords travel there).

@@ -1,0 +1,475 @@
+#include "ShiftManagementScreen.h"
+#include "Clock.h"
+#include "Guarded.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "Session.h"
+#include "ShiftRules.h"
+
+#include <QJSValue>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcShifts, "velko.shifts")
+
+namespace {
+
+const QString kNetworkOnClose = QStringLiteral("Kesalahan jaringan saat menutup shift.");
+
+QString withoutException(QString text)
+{
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+} // namespace
+
+ShiftManagementScreen::ShiftManagementScreen(QObject *parent) : SessionScreen(parent)
+{
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        if (m_activeShift)
+            fetchShiftDetailSilent();
+    });
+}
+
+QString ShiftManagementScreen::token() const
+{
+    return session() ? session()->token() : QString();
+}
+
+QVariant ShiftManagementScreen::activeShiftValue() const
+{
+    return m_activeShift ? QVariant(m_activeShift->toVariantMap()) : QVariant();
+}
+
+void ShiftManagementScreen::setActiveShift(const QVariant &shift)
+{
+    // The opener's shift is taken once: the page never switches between its two views.
+    if (m_started)
+        return;
+    // A JS object handed on by a view arrives as a QJSValue, not as a map.
+    const QVariant given = shift.metaType() == QMetaType::fromType<QJSValue>() ? shift.value<QJSValue>().toVariant() : shift;
+    const QJsonValue v = QJsonValue::fromVariant(given);
+    m_activeShift = v.isObject() ? std::optional(v.toObject()) : std::nullopt;
+    emit givenChanged();
+}
+
+void ShiftManagementScreen::setOpenCash(const QString &v)
+{
+    if (v == m_openCash)
+        return;
+    m_openCash = v;
+    emit formChanged();
+}
+
+void ShiftManagementScreen::setCloseCash(const QString &v)
+{
+    if (v == m_closeCash)
+        return;
+    m_closeCash = v;
+    emit formChanged();
+}
+
+void ShiftManagementScreen::setRestoMode(int mode)
+{
+    if ((mode != 0 && mode != 1) || mode == m_restoMode)
+        return;
+    m_restoMode = mode;
+    emit formChanged();
+}
+
+QVariantList ShiftManagementScreen::branchOptionList() const
+{
+    QVariantList out;
+    for (const BranchOption &o : branchOptions(m_branches))
+        out.append(QVariantMap{{QStringLiteral("value"), o.value}, {QStringLiteral("label"), o.label}});
+    return out;
+}
+
+int ShiftManagementScreen::selectedBranchIndex() const
+{
+    if (!m_selectedBranchId)
+        return -1;
+    const QList<BranchOption> options = branchOptions(m_branches);
+    for (qsizetype i = 0; i < options.size(); ++i)
+        if (options.at(i).value == *m_selectedBranchId)
+            return int(i);
+    return -1;
+}
+
+bool ShiftManagementScreen::showsBranchPicker() const
+{
+    return !m_branches.isEmpty() || isUserOwner();
+}
+
+bool ShiftManagementScreen::isUserOwner() const
+{
+    return session() && ::isUserOwner(session()->userRecord());
+}
+
+QString ShiftManagementScreen::shiftIdText() const
+{
+    return m_activeShift ? json::text(m_activeShift->value(QLatin1String("id"))) : QString();
+}
+
+QString ShiftManagementScreen::startText() const
+{
+    return m_activeShift ? shiftStartText(m_detail, *m_activeShift) : QStringLiteral("-");
+}
+
+bool ShiftManagementScreen::restoHeader() const
+{
+    return m_activeShift && isRestoHeader(m_detail, *m_activeShift);
+}
+
+QString ShiftManagementScreen::cashierName() const
+{
+    const QJsonValue name = session() ? session()->userRecord().value(QLatin1String("username")) : QJsonValue();
+    return json::isPresent(name) ? json::text(name) : QStringLiteral("User");
+}
+
+void ShiftManagementScreen::setLoading(bool v)
+{
+    if (v == m_loading)
+        return;
+    m_loading = v;
+    emit loadingChanged();
+}
+
+void ShiftManagementScreen::setPinState(bool submitting, const QString &error)
+{
+    if (submitting == m_pinSubmitting && error == m_pinError)
+        return;
+    m_pinSubmitting = submitting;
+    m_pinError = error;
+    emit pinChanged();
+}
+
+void ShiftManagementScreen::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    fetchBranches();
+    if (m_activeShift) {
+        fetchShiftDetail();
+        startSilentRefreshTimer();
+    }
+}
+
+// ---- branch choice ----
+
+std::optional<qint64> ShiftManagementScreen::fallbackBranchId() const
+{
+    if (const auto stored = LocalStore::instance().getInt(SessionKeys::branchId))
+        return stored;
+    return session() ? json::wholeOpt(session()->userRecord().value(QLatin1String("branch_id"))) : std::nullopt;
+}
+
+QCoro::Task<void> ShiftManagementScreen::fetchBranches()
+{
+    if (!session())
+        co_return;
+    const std::optional<qint64> fallback = fallbackBranchId();
+    QJsonValue source = userAssignments(session()->userRecord());
+    // A user record without a list of its own: the list login gave, so a cashier whom the
+    // dashboard refuses still has a branch.
+    if (!source.isArray())
+        source = session()->assignments();
+    const QJsonArray own = branchesFromAssignments(source);
+    if (!own.isEmpty()) {
+        m_branches = own;
+        m_selectedBranchId = fallback ? fallback : json::wholeOpt(own.first().toObject().value(QLatin1String("id")));
+        emit branchesChanged();
+    }
+
+    const QString base = sessionApiBase(), bearer = token();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/owner/dashboard"), bearer,
+                                                                         {}, timing().request, this));
+    if (r.ok()) {
+        const QJsonValue data = r.data();
+        const QJsonValue rows = data.isObject() ? data.toObject().value(QLatin1String("branches")) : QJsonValue();
+        if ((json::isPresent(data) && !data.isObject()) || (json::isPresent(rows) && !rows.isArray())) {
+            qCDebug(lcShifts).noquote() << "Error fetching branches in ShiftManagementScreen: unexpected answer";
+        } else if (!rows.toArray().isEmpty()) {
+            m_branches = rows.toArray();
+            m_selectedBranchId = branchChoice(m_branches, m_selectedBranchId, fallback);
+            emit branchesChanged();
+        }
+    } else if (!r.answered()) {
+        qCDebug(lcShifts).noquote() << "Error fetching branches in ShiftManagementScreen:" << r.error;
+    }
+    if (m_selectedBranchId)
+        applyBranchContext(*m_selectedBranchId);
+}
+
+void ShiftManagementScreen::applyBranchContext(qint64 id)
+{
+    SessionContext *s = session();
+    if (!s)
+        return;
+    if (s->applyBranchContext(id, assignmentsForBranch(s->assignments(), id)))
+        qCDebug(lcShifts).noquote() << "[ShiftMgmt] Branch context applied: branch_id=" << id;
+    else
+        qCWarning(lcShifts).noquote() << "[ShiftMgmt] Failed to apply branch context: the store refused the write";
+}
+
+void ShiftManagementScreen::chooseBranchAt(int index)
+{
+    const QList<BranchOption> options = branchOptions(m_branches);
+    if (index < 0 || index >= options.size())
+        return;
+    m_selectedBranchId = options.at(index).value;
+    emit branchesChanged();
+    applyBranchContext(*m_selectedBranchId);
+}
+
+// ---- opening ----
+
+QByteArray ShiftManagementScreen::keyFor(QByteArray &key, QByteArray &keyedBody, const QByteArray &body)
+{
+    if (key.isEmpty() || keyedBody != body) {
+        key = ApiRequest::newIdempotencyKey();
+        keyedBody = body;
+    }
+    return key;
+}
+
+void ShiftManagementScreen::keepKeyAfter(const ApiResult &r, QByteArray &key)
+{
+    // Without an answer the server may have done the work: the same write again must carry the
+    // same key, so it gets that first answer instead of "already open".
+    if (r.kind != ApiResult::Kind::TimedOut && r.kind != ApiResult::Kind::NetworkError)
+        key.clear();
+}
+
+QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::openShift(std::optional<QString> pin)
+{
+    if (!m_selectedBranchId && !m_branches.isEmpty()) {
+        m_selectedBranchId = json::wholeOpt(m_branches.first().toObject().value(QLatin1String("id")));
+        emit branchesChanged();
+    }
+    if (!m_selectedBranchId) {
+        emit errorShown(QStringLiteral("Silakan pilih cabang toko terlebih dahulu."));
+        co_return OpenOutcome{};
+    }
+    const TypedCash cash = readOpeningCash(m_openCash);
+    if (const QString *refused = std::get_if<QString>(&cash)) {
+        emit errorShown(*refused);
+        co_return OpenOutcome{};
+    }
+    const bool withPin = pin.has_value();
+    if (!withPin)
+        setLoading(true);
+    const qint64 branch = *m_selectedBranchId;
+    applyBranchContext(branch);
+
+    const bool owner = isUserOwner();
+    QJsonObject body{{QStringLiteral("open_cash"), std::get<Money>(cash).toJson()},
+                     {QStringLiteral("resto_mode"), m_restoMode},
+                     {QStringLiteral("branch_id"), branch},
+                     {QStringLiteral("branchId"), branch}};
+    if (owner)
+        body.insert(QStringLiteral("is_owner"), true);
+    if (pin)
+        body.insert(QStringLiteral("supervisor_pin"), *pin);
+
+    ApiRequest req;
+    req.method = "POST";
+    req.base = sessionApiBase();
+    req.path = QStringLiteral("/shifts/open");
+    req.query = {{QStringLiteral("branch_id"), QString::number(branch)}};
+    req.json = body;
+    req.token = token();
+    const QByteArray branchText = QByteArray::number(branch);
+    req.headers = {{"X-Branch-Id", branchText}, {"branch_id", branchText}};
+    req.idempotencyKey = keyFor(m_openKey, m_openKeyBody, json::compact(body));
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    keepKeyAfter(r, m_openKey);
+
+    const auto fail = [&](const QString &message) {
+        if (withPin)
+            return OpenOutcome{std::nullopt, message};
+        emit errorShown(message);
+        setLoading(false);
+        return OpenOutcome{};
+    };
+    if (!r.answered())
+        co_return fail(failureText(r));
+    const QJsonObject answer = r.object();
+    if (!(r.status == 201 || (r.status == 200 && r.statusTrue())))
+        co_return fail(openRefusalText(answer));
+    const QJsonValue dataValue = answer.value(QLatin1String("data"));
+    if (!r.body.isObject() || (json::isPresent(dataValue) && !dataValue.isObject()))
+        co_return fail(QStringLiteral("Kesalahan jaringan saat membuka shift."));
+    const QJsonObject data = dataValue.toObject();
+
+    const QJsonValue approval = data.value(QLatin1String("requires_approval"));
+    if (approval.isBool() && approval.toBool() && !owner) {
+        // Whatever the role text says, a step the server asks to authorise is authorised.
+        if (!withPin) {
+            setLoading(false);
+            emit pinDialogRequested();
+        }
+        co_return OpenOutcome{};
+    }
+
+    const std::optional<qint64> id = shiftIdOf(data);
+    const int mode = isRestoShift(data) ? 1 : m_restoMode;
+    if (!id)
+        qCWarning(lcShifts) << "the opened shift came without a readable id; no mode is stored for it";
+    else if (!LocalStore::instance().setInt(restoModeKey(*id), mode))
+        qCWarning(lcShifts) << "the POS mode of shift" << *id << "was not stored";
+    emit shiftDone();
+    emit successShown(QStringLiteral("Shift berhasil dibuka."));
+    if (!withPin)
+        setLoading(false);
+    co_return OpenOutcome{Opened{id.value_or(0), mode}, std::nullopt};
+}
+
+void ShiftManagementScreen::openShiftNow()
+{
+    if (m_loading || m_pinSubmitting)
+        return;
+    openAndHandOver();
+}
+
+QCoro::Task<void> ShiftManagementScreen::openAndHandOver()
+{
+    const OpenOutcome outcome = co_await guarded(this, openShift(std::nullopt));
+    if (outcome.opened)
+        emit terminalRequested(outcome.opened->shiftId, outcome.opened->mode);
+}
+
+void ShiftManagementScreen::submitPin(const QString &typed)
+{
+    if (m_pinSubmitting)
+        return;
+    const std::optional<QString> pin = normalisedPin(typed);
+    if (!pin) {
+        setPinState(false, QStringLiteral("PIN harus terdiri dari 6 karakter."));
+        return;
+    }
+    submitPinTask(*pin);
+}
+
+QCoro::Task<void> ShiftManagementScreen::submitPinTask(QString pin)
+{
+    setPinState(true, QString());
+    const OpenOutcome outcome = co_await guarded(this, openShift(pin));
+    if (outcome.failure) {
+        setPinState(false, withoutException(*outcome.failure));
+        co_return;
+    }
+    setPinState(false, QString());
+    emit pinDialogClosed();
+    if (outcome.opened)
+        emit terminalRequested(outcome.opened->shiftId, outcome.opened->mode);
+}
+
+void ShiftManagementScreen::cancelPin()
+{
+    if (m_pinSubmitting)
+        return;
+    setPinState(false, QString());
+    emit pinDialogClosed();
+}
+
+// ---- the active shift ----
+
+QCoro::Task<void> ShiftManagementScreen::fetchShiftDetail()
+{
+    return loadDetail(true);
+}
+
+QCoro::Task<void> ShiftManagementScreen::fetchShiftDetailSilent()
+{
+    return loadDetail(false);
+}
+
+QCoro::Task<void> ShiftManagementScreen::loadDetail(bool withSpinner)
+{
+    const std::optional<qint64> id = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt;
+    if (!id)
+        co_return; // an id that cannot be read addresses no shift
+    const LatestOnly::Token load = m_detailLoads.start();
+    if (withSpinner)
+        setLoading(true);
+    const QString base = sessionApiBase(), bearer = token();
+    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/shifts/") + QString::number(*id),
+                                                                         bearer, {}, timing().request, this));
+    // An answer overtaken by a newer load is dropped.
+    if (m_detailLoads.isCurrent(load) && r.ok()) {
+        const QJsonValue data = r.data();
+        if (data.isObject()) {
+            m_detail = data.toObject();
+            emit detailChanged();
+        } else if (withSpinner && !json::isPresent(data)) {
+            m_detail.reset();
+            emit detailChanged();
+        }
+    }
+    if (withSpinner)
+        setLoading(false);
+}
+
+void ShiftManagementScreen::startSilentRefreshTimer()
+{
+    m_refresh.stop();
+    m_refresh.start(timing().hubRefresh);
+}
+
+void ShiftManagementScreen::closeShift()
+{
+    if (m_loading)
+        return;
+    closeTask();
+}
+
+QCoro::Task<void> ShiftManagementScreen::closeTask()
+{
+    if (!m_activeShift)
+        co_return;
+    const TypedCash cash = readClosingCash(m_closeCash);
+    if (const QString *refused = std::get_if<QString>(&cash)) {
+        emit errorShown(*refused);
+        co_return;
+    }
+    const std::optional<qint64> id = shiftIdOf(*m_activeShift);
+    if (!id) {
+        emit errorShown(QStringLiteral("ID shift tidak terbaca. Muat ulang halaman shift."));
+        co_return;
+    }
+    setLoading(true);
+    const QJsonObject body{{QStringLiteral("close_cash"), std::get<Money>(cash).toJson()}};
+    ApiRequest req;
+    req.method = "POST";
+    req.base = sessionApiBase();
+    req.path = QStringLiteral("/shifts/") + QString::number(*id) + QStringLiteral("/close");
+    req.json = body;
+    req.token = token();
+    req.idempotencyKey = keyFor(m_closeKey, m_closeKeyBody, QByteArray::number(*id) + json::compact(body));
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    keepKeyAfter(r, m_closeKey);
+
+    const QJsonValue message = r.object().value(QLatin1String("message"));
+    if (!r.answered() || !r.body.isObject() || (json::isPresent(message) && !message.isString())) {
+        emit errorShown(kNetworkOnClose);
+    } else if (r.ok()) {
+        m_refresh.stop();
+        emit shiftDone();
+        emit successShown(QStringLiteral("Shift berhasil ditutup."));
+        setLoading(false);
+        emit pageCloseRequested();
+        co_return;
+    } else {
+        const QString text = r.message();
+        emit errorShown(text.isEmpty() ? QStringLiteral("Gagal menutup shift.") : text);
+    }
+    setLoading(false);
+}
+
+void ShiftManagementScreen::openHistory()
+{
+    emit historyRequested();
+}

@@ -1,0 +1,443 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "Json.h"
+#include "Session.h"
+#include "SessionContext.h"
+#include "ShiftManagementScreen.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+// The shift page against the fake server: opening (with and without a supervisor PIN), the
+// active shift's refresh and the blind close.
+class TestShiftScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init()
+    {
+        server.reset();
+        timing() = Timing{};
+        timing().hubRefresh = 60 * 1000; // ticks only where a test asks for them
+        setCurrentApiBaseUrl(server.apiBase());
+        server.on("GET", QStringLiteral("/owner/dashboard"), FakeResponse::fail(403, QStringLiteral("Forbidden")));
+    }
+    void cleanup() { sessions.clear(); }
+
+    void openingLandsInTheTerminal();
+    void approvalAsksForThePin();
+    void refusalIsShown_data();
+    void refusalIsShown();
+    void badCashSendsNothing_data();
+    void badCashSendsNothing();
+    void lostAnswerStillOpensOnce();
+    void ownerIsNotAskedForAPin();
+    void branchesFromTheServer();
+    void sessionAssignmentsWhenTheRecordHasNone();
+    void closeIsBlindAndPostsTheCount();
+    void closeRefusals_data();
+    void closeRefusals();
+    void staleRefreshIsDropped();
+    void nothingLeavesAfterThePageIsGone();
+
+private:
+    SessionContext *session(const QJsonObject &user, const QJsonArray &assignments = {})
+    {
+        sessions.emplace_back(std::make_unique<SessionContext>(SessionContext::Values{
+            QStringLiteral("1|token"), user, assignments, std::nullopt, server.apiBase()}));
+        return sessions.back().get();
+    }
+    std::unique_ptr<ShiftManagementScreen> openPage(SessionContext *s, const QVariant &shift = {})
+    {
+        auto page = std::make_unique<ShiftManagementScreen>();
+        page->setSession(s);
+        page->setActiveShift(shift);
+        QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+        page->start();
+        // The branch list has been asked for (and, with a shift, its detail).
+        const int expected = shift.isValid() ? 2 : 1;
+        if (!QTest::qWaitFor([&] { return served.size() >= expected; }, 5000))
+            qWarning("the page's first loads did not end");
+        if (!QTest::qWaitFor([&] { return !page->isLoading(); }, 5000))
+            qWarning("the page's spinner stayed");
+        return page;
+    }
+    static QJsonObject cashier()
+    {
+        return QJsonObject{{"id", 2}, {"username", "kasir"}, {"role", "kasir"},
+                           {"assignments", QJsonArray{QJsonObject{{"branch_id", 3}, {"branch_name", "Kemang"}}}}};
+    }
+    RecordedRequest lastOpen() const { return server.requests("POST", QStringLiteral("/shifts/open")).last(); }
+
+    FakeBusinessServer server;
+    std::vector<std::unique_ptr<SessionContext>> sessions;
+};
+
+void TestShiftScreen::openingLandsInTheTerminal()
+{
+    TestStore store;
+    store->setString(SessionKeys::user, QString::fromUtf8(json::compact(cashier())));
+    SessionContext *s = session(cashier(), QJsonArray{QJsonObject{{"branch_id", 1}}, QJsonObject{{"branch_id", 3}}});
+    server.on("POST", QStringLiteral("/shifts/open"),
+              FakeResponse::json(201, QJsonObject{{"status", false}, {"data", QJsonObject{{"id", "77"}, {"resto_mode", "1"}}}}));
+    auto page = openPage(s);
+    QCOMPARE(page->selectedBranchId(), std::optional<qint64>(3));
+    QCOMPARE(page->branchOptionList().size(), 1);
+
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    QSignalSpy success(page.get(), &ShiftManagementScreen::successShown);
+    page->setOpenCash(QStringLiteral("1.500.000"));
+    page->openShiftNow();
+    QVERIFY(page->isLoading());
+    QVERIFY(terminal.wait(5000));
+    QCOMPARE(terminal.first().at(0).toLongLong(), 77);
+    QCOMPARE(terminal.first().at(1).toInt(), 1); // the server's resto flag wins over the form
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(success.size(), 1);
+    QCOMPARE(success.first().first().toString(), QStringLiteral("Shift berhasil dibuka."));
+    QVERIFY(!page->isLoading());
+
+    const RecordedRequest r = lastOpen();
+    QCOMPARE(r.queryValue("branch_id"), QStringLiteral("3"));
+    QCOMPARE(r.header("x-branch-id"), QByteArray("3"));
+    QCOMPARE(r.header("branch_id"), QByteArray("3"));
+    QCOMPARE(r.header("authorization"), QByteArray("Bearer 1|token"));
+    QVERIFY(!r.header("idempotency-key").isEmpty());
+    const QJsonObject body = r.json.toObject();
+    QCOMPARE(body, (QJsonObject{{"open_cash", 1500000}, {"resto_mode", 0}, {"branch_id", 3}, {"branchId", 3}}));
+
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_77")), std::optional<qint64>(1));
+    // The branch is the working one everywhere: the session, the store and the stored user.
+    QCOMPARE(s->branchId(), std::optional<qint64>(3));
+    QCOMPARE(s->userRecord().value("branch_id").toInteger(), 3);
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(3));
+    QCOMPARE(store->getInt(SessionKeys::activeBranchId), std::optional<qint64>(3));
+    QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), 3);
+    // The assignment of the chosen branch moved first, in memory and in the store.
+    QCOMPARE(s->assignments().first().toObject().value("branch_id").toInteger(), 3);
+    QCOMPARE(json::parse(store->getString(SessionKeys::assignments)->toUtf8()).toArray().first()["branch_id"].toInteger(), 3);
+}
+
+void TestShiftScreen::approvalAsksForThePin()
+{
+    TestStore store;
+    server.on("POST", QStringLiteral("/shifts/open"), [](const RecordedRequest &r) {
+        const QJsonValue pin = r.json.toObject().value("supervisor_pin");
+        if (pin.isUndefined())
+            return FakeResponse::ok(QJsonObject{{"requires_approval", true}});
+        if (pin.toString() != QLatin1String("ABC12X"))
+            return FakeResponse::fail(422, QStringLiteral("PIN otorisasi tidak valid."));
+        return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 8}, {"resto_mode", 0}}}});
+    });
+    auto page = openPage(session(cashier()));
+    page->setRestoMode(1);
+    QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pinDialogClosed);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    page->openShiftNow();
+    QVERIFY(asked.wait(5000));
+    QVERIFY(!page->isLoading());
+    QCOMPARE(done.size(), 0);
+
+    // Refused locally: nothing leaves.
+    page->submitPin(QStringLiteral("abc12 "));
+    QCOMPARE(page->pinError(), QStringLiteral("PIN harus terdiri dari 6 karakter."));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+
+    // The server's refusal stays in the dialog.
+    page->submitPin(QStringLiteral("zzzzzz"));
+    QVERIFY(page->pinSubmitting());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->pinSubmitting(), 5000);
+    QCOMPARE(page->pinError(), QStringLiteral("PIN otorisasi tidak valid."));
+    QCOMPARE(closed.size(), 0);
+
+    page->submitPin(QStringLiteral(" abc12x"));
+    QVERIFY(terminal.wait(5000));
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(terminal.first().at(0).toLongLong(), 8);
+    QCOMPARE(terminal.first().at(1).toInt(), 1); // the form's choice
+    QCOMPARE(done.size(), 1);
+    const QList<RecordedRequest> posts = server.requests("POST", QStringLiteral("/shifts/open"));
+    QCOMPARE(posts.size(), 3);
+    QCOMPARE(posts.last().json.toObject().value("supervisor_pin").toString(), QStringLiteral("ABC12X"));
+    // Each attempt is a write of its own: a repeat of the first would get its "approval" answer.
+    QVERIFY(posts.at(0).header("idempotency-key") != posts.at(2).header("idempotency-key"));
+    QVERIFY(posts.at(1).header("idempotency-key") != posts.at(2).header("idempotency-key"));
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_8")), std::optional<qint64>(1));
+}
+
+void TestShiftScreen::refusalIsShown_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("200 status false") << 200 << QByteArray(R"({"status":false,"message":"Shift masih terbuka"})")
+                                      << "Shift masih terbuka";
+    QTest::newRow("errors general") << 422 << QByteArray(R"({"status":false,"errors":{"general":"Cabang ditutup"}})")
+                                    << "Cabang ditutup";
+    QTest::newRow("nothing said") << 500 << QByteArray("{}") << "Gagal membuka shift.";
+    QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Jawaban server tidak dapat dibaca.";
+    QTest::newRow("data not an object") << 201 << QByteArray(R"({"status":true,"data":[1]})")
+                                        << "Kesalahan jaringan saat membuka shift.";
+}
+
+void TestShiftScreen::refusalIsShown()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    TestStore store;
+    server.on("POST", QStringLiteral("/shifts/open"), FakeResponse::bytes(status, body, "application/json"));
+    auto page = openPage(session(cashier()));
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    page->openShiftNow();
+    QVERIFY(errors.wait(5000));
+    QCOMPARE(errors.first().first().toString(), shown);
+    QVERIFY(!page->isLoading());
+    QCOMPARE(terminal.size(), 0);
+    QCOMPARE(done.size(), 0);
+}
+
+void TestShiftScreen::badCashSendsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("negative") << "-5" << "Jumlah kas awal tidak boleh kurang dari 0.";
+    QTest::newRow("blank") << "" << "Jumlah kas awal tidak valid.";
+    QTest::newRow("letters") << "abc" << "Jumlah kas awal tidak valid.";
+}
+
+void TestShiftScreen::badCashSendsNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TestStore store;
+    auto page = openPage(session(cashier()));
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    page->setOpenCash(typed);
+    page->openShiftNow();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), shown);
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 0);
+
+    // Without any branch there is nothing to open in.
+    auto lost = openPage(session(QJsonObject{{"id", 5}}));
+    QSignalSpy lostErrors(lost.get(), &ShiftManagementScreen::errorShown);
+    lost->openShiftNow();
+    QCOMPARE(lostErrors.size(), 1);
+    QCOMPARE(lostErrors.first().first().toString(), QStringLiteral("Silakan pilih cabang toko terlebih dahulu."));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 0);
+}
+
+void TestShiftScreen::lostAnswerStillOpensOnce()
+{
+    TestStore store;
+    server.loadDemoData();
+    server.on("GET", QStringLiteral("/owner/dashboard"), FakeResponse::fail(403, QStringLiteral("Forbidden")));
+    const QByteArray token = [&] {
+        auto t = ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/login"), {},
+                                                QJsonObject{{"email", "kasir@velko.test"}, {"password", "kasir123"}});
+        const ApiResult r = QCoro::waitFor(std::move(t));
+        return r.object().value("data").toObject().value("token").toString().toUtf8();
+    }();
+    sessions.emplace_back(std::make_unique<SessionContext>(SessionContext::Values{
+        QString::fromUtf8(token), cashier(), {}, std::nullopt, server.apiBase()}));
+    // Branch 3 needs no supervisor in the demo.
+    auto page = openPage(sessions.back().get());
+    server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    page->openShiftNow();
+    QVERIFY(terminal.wait(8000));
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(server.handled("POST", QStringLiteral("/shifts/open")), 1);
+    int open = 0;
+    for (const QJsonValue &s : server.demoShifts())
+        open += s["status"].toString() == QLatin1String("open");
+    QCOMPARE(open, 1);
+    QCOMPARE(terminal.first().at(0).toLongLong(), server.demoShifts().last()["id"].toInteger());
+}
+
+void TestShiftScreen::ownerIsNotAskedForAPin()
+{
+    TestStore store;
+    server.on("POST", QStringLiteral("/shifts/open"),
+              FakeResponse::ok(QJsonObject{{"requires_approval", true}, {"id", 5}}));
+    auto page = openPage(session(QJsonObject{{"id", 1}, {"role", "owner"}, {"branch_id", 3}}));
+    QVERIFY(page->showsBranchPicker()); // an owner sees the picker, empty as it is
+    QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    // A stored branch alone is no choice.
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    page->openShiftNow();
+    QCOMPARE(errors.size(), 1);
+    page->chooseBranchAt(0); // nothing listed: no choice made
+    QCOMPARE(page->selectedBranchId(), std::nullopt);
+
+    auto listed = openPage(session(QJsonObject{{"id", 1}, {"role", "owner"},
+                                               {"assignments", QJsonArray{QJsonObject{{"branch_id", 3}}}}}));
+    QSignalSpy listedTerminal(listed.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy listedAsked(listed.get(), &ShiftManagementScreen::pinDialogRequested);
+    listed->openShiftNow();
+    QVERIFY(listedTerminal.wait(5000));
+    QCOMPARE(listedAsked.size(), 0);
+    QCOMPARE(listedTerminal.first().at(0).toLongLong(), 5);
+    QCOMPARE(lastOpen().json.toObject().value("is_owner"), QJsonValue(true));
+}
+
+void TestShiftScreen::branchesFromTheServer()
+{
+    TestStore store;
+    store->setInt(SessionKeys::branchId, 7);
+    server.on("GET", QStringLiteral("/owner/dashboard"),
+              FakeResponse::ok(QJsonObject{{"branches", QJsonArray{QJsonObject{{"id", "1"}, {"name", "Sudirman"}},
+                                                                    QJsonObject{{"id", 2}, {"branch_name", "Kemang"}}}}}));
+    SessionContext *s = session(cashier());
+    auto page = openPage(s);
+    QTRY_COMPARE_WITH_TIMEOUT(page->branchOptionList().size(), 2, 5000);
+    QCOMPARE(page->branchOptionList().at(1).toMap().value("label").toString(), QStringLiteral("Kemang"));
+    // The stored branch stays chosen though the server does not list it; the picker shows none.
+    QCOMPARE(page->selectedBranchId(), std::optional<qint64>(7));
+    QCOMPARE(page->selectedBranchIndex(), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(s->branchId(), std::optional<qint64>(7), 5000);
+
+    page->chooseBranchAt(1);
+    QCOMPARE(page->selectedBranchIndex(), 1);
+    QCOMPARE(s->branchId(), std::optional<qint64>(2));
+    QCOMPARE(store->getInt(SessionKeys::activeBranchId), std::optional<qint64>(2));
+}
+
+void TestShiftScreen::sessionAssignmentsWhenTheRecordHasNone()
+{
+    TestStore store;
+    auto page = openPage(session(QJsonObject{{"id", 2}}, QJsonArray{QJsonObject{{"branch_id", 4}, {"branch_name", "Blok M"}}}));
+    QCOMPARE(page->branchOptionList().size(), 1);
+    QCOMPARE(page->selectedBranchId(), std::optional<qint64>(4));
+}
+
+void TestShiftScreen::closeIsBlindAndPostsTheCount()
+{
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/12"),
+              FakeResponse::ok(QJsonObject{{"id", 12}, {"opened_at", "08:00"}, {"resto_mode", false}, {"expected_cash", 900000}}));
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}}));
+    auto page = openPage(session(cashier()), QVariantMap{{"id", "12"}, {"restoMode", true}, {"started_at", "07:00"}});
+    QVERIFY(page->hasActiveShift());
+    QCOMPARE(page->startText(), QStringLiteral("08:00"));
+    QVERIFY(!page->restoHeader()); // the detail's false comes first
+    QCOMPARE(page->cashierName(), QStringLiteral("kasir"));
+    QVERIFY(page->refreshRunning());
+
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    QSignalSpy success(page.get(), &ShiftManagementScreen::successShown);
+    page->setCloseCash(QStringLiteral("   "));
+    page->closeShift();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), QStringLiteral("Masukkan jumlah kas akhir di laci."));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
+
+    page->setCloseCash(QStringLiteral("1.250.000"));
+    page->closeShift();
+    QVERIFY(closed.wait(5000));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(success.first().first().toString(), QStringLiteral("Shift berhasil ditutup."));
+    const RecordedRequest r = server.requests("POST", QStringLiteral("/shifts/12/close")).last();
+    QCOMPARE(r.json.toObject(), (QJsonObject{{"close_cash", 1250000}}));
+    QVERIFY(!r.header("idempotency-key").isEmpty());
+    QVERIFY(!page->refreshRunning());
+}
+
+void TestShiftScreen::closeRefusals_data()
+{
+    QTest::addColumn<QString>("shiftId");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("status"); // 0: dropped
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("posts");
+    QTest::newRow("negative") << "12" << "-1" << 200 << QByteArray() << "Jumlah kas akhir tidak boleh kurang dari 0." << 0;
+    QTest::newRow("unreadable") << "12" << "12,5" << 200 << QByteArray() << "Jumlah kas akhir tidak valid." << 0;
+    QTest::newRow("unreadable id") << "SH-12" << "100" << 200 << QByteArray() << "ID shift tidak terbaca. Muat ulang halaman shift."
+                                   << 0;
+    QTest::newRow("refused") << "12" << "100" << 422 << QByteArray(R"({"status":false,"message":"Shift sudah ditutup."})")
+                             << "Shift sudah ditutup." << 1;
+    QTest::newRow("refused, no message") << "12" << "100" << 500 << QByteArray(R"({"status":false})") << "Gagal menutup shift."
+                                         << 1;
+    QTest::newRow("message not text") << "12" << "100" << 422 << QByteArray(R"({"message":{"a":1}})")
+                                      << "Kesalahan jaringan saat menutup shift." << 1;
+    QTest::newRow("not JSON") << "12" << "100" << 502 << QByteArray("<html/>") << "Kesalahan jaringan saat menutup shift." << 1;
+}
+
+void TestShiftScreen::closeRefusals()
+{
+    QFETCH(QString, shiftId);
+    QFETCH(QString, typed);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    QFETCH(int, posts);
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}}));
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::bytes(status, body, "application/json"));
+    auto page = openPage(session(cashier()), QVariantMap{{"id", shiftId}});
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    page->setCloseCash(typed);
+    page->closeShift();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+    QCOMPARE(errors.first().first().toString(), shown);
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), posts);
+    QVERIFY(!page->isLoading());
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(page->closeCash(), typed); // kept as typed
+}
+
+void TestShiftScreen::staleRefreshIsDropped()
+{
+    TestStore store;
+    int calls = 0;
+    server.on("GET", QStringLiteral("/shifts/12"), [&calls](const RecordedRequest &) {
+        ++calls;
+        if (calls == 2) // the older of two refreshes answers last
+            return FakeResponse::ok(QJsonObject{{"id", 12}, {"resto_mode", true}, {"opened_at", "old"}}).delayed(400);
+        return FakeResponse::ok(QJsonObject{{"id", 12}, {"resto_mode", false}, {"opened_at", "new"}});
+    });
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
+    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+    page->fetchShiftDetailSilent();
+    page->fetchShiftDetailSilent();
+    QVERIFY(QTest::qWaitFor([&] { return served.size() >= 2; }, 5000));
+    QCOMPARE(page->startText(), QStringLiteral("new"));
+    QVERIFY(!page->restoHeader());
+}
+
+void TestShiftScreen::nothingLeavesAfterThePageIsGone()
+{
+    TestStore store;
+    timing().hubRefresh = 40;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}}));
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
+    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/12")) >= 3, 5000); // it ticks
+    page.reset();
+    const int seen = server.count("GET", QStringLiteral("/shifts/12"));
+    // Several periods later nothing more has been asked.
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy elapsed(&later, &QTimer::timeout);
+    later.start(10 * timing().hubRefresh);
+    QVERIFY(elapsed.wait(5000));
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/12")), seen);
+}
+
+VELKO_TEST_MAIN(TestShiftScreen)
+#include "tst_shiftscreen.moc"

@@ -1,0 +1,157 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "PosTerminalScreen.h"
+#include "Session.h"
+#include "ShiftManagementScreen.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QQuickWindow>
+
+// The road of one shift in the real window: a cashier with no open shift opens one with a
+// supervisor PIN, lands in the terminal, goes back and closes the shift blind.
+class TestShiftFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        server.loadDemoData();
+    }
+    void init()
+    {
+        timing() = Timing{};
+        setCurrentApiBaseUrl(QString());
+    }
+
+    void openSellAndCloseBlind();
+
+private:
+    bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
+    {
+        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
+    }
+    FakeBusinessServer server;
+};
+
+void TestShiftFlowUi::openSellAndCloseBlind()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+
+    // The hub: no shift is open yet.
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    QVERIFY(!ui.isShown(QStringLiteral("openTerminalButton")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
+
+    // The open form.
+    QQuickItem *page = ui.find(QStringLiteral("shiftManagementView"), 3000);
+    QVERIFY(page);
+    auto *screen = qvariant_cast<ShiftManagementScreen *>(page->property("screen"));
+    QVERIFY(screen);
+    QVERIFY(shows(ui, QStringLiteral("Shift Belum Dibuka")));
+    QVERIFY(UiHarness::waitFor([&] { return screen->selectedBranchIndex() == 0; }, 5000));
+    for (const char *t : {"Manajemen Shift Kasir", "Pilih Cabang Toko", "Modal Awal Kasir (Cash)", "Mode POS",
+                          "Walk-in / Retail", "Mode Restoran", "Buka Shift Sekarang"})
+        QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
+    QQuickItem *cash = ui.find(QStringLiteral("openCashField"));
+    ui.click(cash);
+    QVERIFY(QMetaObject::invokeMethod(cash, "selectAll"));
+    ui.type(cash, QStringLiteral("1.500.000"));
+    QCOMPARE(screen->openCash(), QStringLiteral("1.500.000"));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-open-form"));
+
+    // The demo branch asks for a supervisor: the PIN dialog.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
+    QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
+    QVERIFY(pin);
+    QVERIFY(shows(ui, QStringLiteral("Otorisasi Supervisor")));
+    ui.type(pin, QStringLiteral("velk"));
+    QVERIFY(ui.click(QStringLiteral("pinVerify")));
+    QVERIFY(shows(ui, QStringLiteral("PIN harus terdiri dari 6 karakter.")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-pin-dialog"));
+    ui.type(pin, QStringLiteral("o1"));
+    ui.key(Qt::Key_Return);
+
+    // The terminal replaces the shift page, for the new shift.
+    QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 8000);
+    QVERIFY(terminalView);
+    QVERIFY(shows(ui, QStringLiteral("Shift berhasil dibuka.")));
+    auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
+    QVERIFY(terminal);
+    const QJsonObject opened = server.demoShifts().last().toObject();
+    QCOMPARE(opened["status"].toString(), QStringLiteral("open"));
+    QCOMPARE(opened["open_cash"].toDouble(), 1500000.0);
+    QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_") + QString::number(terminal->shiftId())),
+             std::optional<qint64>(0));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-terminal"));
+
+    // Back leads to the hub (the shift page is gone), now with the open shift.
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(!ui.isShown(QStringLiteral("shiftManagementView")));
+    QVERIFY(ui.find(QStringLiteral("openTerminalButton"), 5000));
+
+    // The active shift and the blind close.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
+    page = ui.find(QStringLiteral("activeShiftView"), 3000);
+    if (!page)
+        ui.screenshot(QStringLiteral("shift-active-missing"));
+    QVERIFY(page);
+    QVERIFY(shows(ui, QStringLiteral("SHIFT AKTIF")));
+    QVERIFY(shows(ui, QStringLiteral("WALK-IN")));
+    for (const QString &t : {QStringLiteral("ID: ") + QString::number(terminal ? opened["id"].toInteger() : 0),
+                             QStringLiteral("Kasir: kasir"), QStringLiteral("Mode POS: Walk-in (Retail)"),
+                             QStringLiteral("Tutup Shift Sekarang")})
+        QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
+    // Blind: nothing on the page tells what the drawer should hold.
+    for (const QObject *o : page->findChildren<QObject *>())
+        QVERIFY(!o->property("text").toString().contains(QRegularExpression(QStringLiteral("Rp\\s*\\d"))));
+    // The history opens above and leads back to this page as it was.
+    QVERIFY(ui.click(QStringLiteral("shiftHistoryButton")));
+    QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
+    QVERIFY(shows(ui, QStringLiteral("Riwayat Shift")));
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftHistoryView")); }, 3000));
+    QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
+    QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
+    ui.click(count);
+    ui.type(count, QStringLiteral("1.450.000"));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-active"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("activeShiftView")); }, 5000));
+    QVERIFY(shows(ui, QStringLiteral("Shift berhasil ditutup.")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    const QJsonObject closed = server.demoShifts().last().toObject();
+    QCOMPARE(closed["status"].toString(), QStringLiteral("closed"));
+    QCOMPARE(closed["close_cash"].toDouble(), 1450000.0);
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("openTerminalButton")); }, 5000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-closed-hub"));
+
+    // The hub's "Transaksi" tab holds the same history view, without a title bar of its own.
+    QVERIFY(ui.click(QStringLiteral("hubTab1")));
+    QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-history-tab"));
+}
+
+VELKO_TEST_MAIN(TestShiftFlowUi)
+#include "tst_shift_flow_ui.moc"

@@ -9,7 +9,7 @@
 #include <QJSValue>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcShifts, "velko.shifts")
+#include "core/Logging.h"
 
 namespace {
 

@@ -41,6 +41,8 @@ ApplicationWindow {
         [Pages.Payslip]: { view: "PayslipView.qml" },
         [Pages.OwnerMain]: { view: "OwnerMainView.qml" },
         [Pages.OwnerMonitor]: { view: "OwnerMonitorView.qml" },
+        [Pages.OwnerSalesTrend]: { view: "OwnerSalesTrendView.qml" },
+        [Pages.OwnerBranchPerformance]: { view: "OwnerBranchPerformanceView.qml" },
         [Pages.OwnerPending]: { view: "OwnerPendingView.qml" }
     })
     // The view file of a page and the values it opens with.

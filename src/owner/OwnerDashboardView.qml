@@ -112,7 +112,17 @@ Item {
     }
 
     function showAllProducts() {
-        view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Semua Penjualan Produk" }) // qmllint disable type
+        allProducts.createObject(view.ApplicationWindow.window.contentItem, { // qmllint disable type
+            session: view.session,
+            apiBase: screen.apiBase,
+            branchId: screen.selectedBranchId,
+            branchCaption: screen.selectedBranchName
+        }).open()
+    }
+
+    Component {
+        id: allProducts
+        AllProductSalesSheetView {}
     }
 
     Popup {

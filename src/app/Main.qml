@@ -72,6 +72,13 @@ ApplicationWindow {
     function showError(message) { snackBar.show(message, Theme.error) }
     function showSuccess(message) { snackBar.show(message, Theme.success) }
     function showToast(message) { toast.show(message) }
+    // A message of its own colour and time: now (replacing the one shown) or after it.
+    function showSnack(message, colour, durationMs, icon, queued) {
+        if (queued)
+            snackBar.queue(message, colour, durationMs, icon)
+        else
+            snackBar.show(message, colour, durationMs, icon)
+    }
 
     StackView {
         id: stack

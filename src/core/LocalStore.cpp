@@ -211,6 +211,22 @@ QStringList LocalStore::keys() const
     return out;
 }
 
+QStringList LocalStore::keysWithPrefix(const QString &prefix) const
+{
+    QStringList out;
+    if (!m_open)
+        return out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT key FROM kv WHERE substr(key, 1, ?) = ? AND length(value) > 0"));
+    q.addBindValue(prefix.size());
+    q.addBindValue(prefix);
+    if (q.exec()) {
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    return out;
+}
+
 bool LocalStore::setString(const QString &key, const QString &value)
 {
     return writeRow(key, value);

@@ -48,6 +48,8 @@ public:
     QVariant value(const QString &key) const;  // invalid when missing
     bool contains(const QString &key) const;
     QStringList keys() const;
+    // Keys of the file starting with `prefix` whose value is not empty (one query; no keychain).
+    QStringList keysWithPrefix(const QString &prefix) const;
 
     bool setString(const QString &key, const QString &value);
     bool setInt(const QString &key, qint64 value);

@@ -4,36 +4,323 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// The point-of-sale terminal, opened from the hub for the open shift.
+// The point-of-sale terminal: catalog (search, category chips, product grid) and the cart,
+// beside it on wide windows or behind the bottom cart bar.
 Page {
     id: page
     objectName: "posTerminalView"
     property SessionContext session
     property int shiftId: 0
     property int mode: 0
+    readonly property alias terminal: terminal
+    readonly property real windowWidth: ApplicationWindow.window ? ApplicationWindow.window.width : width
+    readonly property bool sidePanel: terminal.showsSidePanel(windowWidth)
 
     PosTerminalScreen {
-        id: screen
+        id: terminal
         session: page.session
         shiftId: page.shiftId // qmllint disable type
         mode: page.mode
+        onCustomizationRequested: customizationSheet.open()
+        onEmployeePickerRequested: employeePicker.open()
+        onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }
+        onSnackRequested: (message, kind, icon, durationMs, queued) => {
+            const win = ApplicationWindow.window
+            if (win && win.showSnack)
+                win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
+        }
+        onFilterChanged: if (searchField.text !== terminal.searchQuery) searchField.text = terminal.searchQuery
+    }
+
+    function colourOf(kind) {
+        switch (kind) {
+        case "error": return Theme.error
+        case "success": return Theme.success
+        case "accent": return Theme.accent
+        case "employee": return Theme.employee
+        default: return Theme.plainSnack
+        }
+    }
+    function modeColour(m) { return m === 1 ? Theme.resto : (m === 2 ? Theme.retail : Theme.accent) }
+    function modeIcon(m) { return m === 1 ? "restaurant" : (m === 2 ? "barcode" : "bag") }
+
+    Component.onCompleted: {
+        terminal.open()
+        if (terminal.currentRestoMode === 2)
+            Qt.callLater(() => searchField.forceActiveFocus()) // qmllint disable
     }
 
     background: Rectangle { color: Theme.pageBackground }
 
-    header: ModulePageHeader {
-        title: "Terminal Kasir"
-        subtitle: "Shift #" + screen.shiftId + " · Mode " + screen.modeName // qmllint disable type
-        backTooltip: "Kembali"
-        onBack: ApplicationWindow.window.popPage() // qmllint disable type
+    header: ToolBar {
+        Material.background: Theme.surface
+        Material.elevation: 0
+        implicitHeight: 60
+        background: Rectangle {
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            spacing: 6
+            ToolButton {
+                objectName: "pageBack"
+                onClicked: ApplicationWindow.window.popPage() // qmllint disable type
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
+            }
+            Label {
+                text: "POS Cashier Terminal"
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: Theme.text
+                elide: Text.ElideRight
+                Layout.maximumWidth: page.width * 0.35
+            }
+            Rectangle {
+                id: modeChip
+                objectName: "modeChip"
+                readonly property color tone: page.modeColour(terminal.currentRestoMode)
+                radius: 8
+                color: Theme.withAlpha(tone, 0.1)
+                border.color: tone
+                implicitWidth: modeRow.implicitWidth + 16
+                implicitHeight: 30
+                ToolTip.visible: modeMouse.containsMouse
+                ToolTip.text: "Ubah Mode POS"
+                Row {
+                    id: modeRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    AppIcon { name: page.modeIcon(terminal.currentRestoMode); size: 16; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: terminal.modeLabel; font.pixelSize: 12; font.weight: Font.Bold; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
+                    AppIcon { name: "chevronDown"; size: 14; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
+                }
+                MouseArea { id: modeMouse; anchors.fill: parent; hoverEnabled: true }
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "shortcutButton"
+                ToolTip.visible: hovered
+                ToolTip.text: "Panduan Shortcut Keyboard (F1)"
+                onClicked: DesktopKeyboardHelper.showShortcutGuide(page)
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "keyboard"; size: 22; color: Theme.text } }
+            }
+            ToolButton {
+                objectName: "printerButton"
+                onClicked: printerChooser.open()
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.text } }
+            }
+            ToolButton {
+                objectName: "refreshButton"
+                onClicked: terminal.refresh()
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.text } }
+            }
+        }
     }
 
-    BackgroundOrnaments {}
+    DesktopKeyboardWrapper {
+        id: keys
+        anchors.fill: parent
+        onKeyEvent: (event, released) => {
+            if (released)
+                return
+            const k = event.key, m = event.modifiers
+            if (DesktopKeyboardHelper.isF1(k, m)) {
+                DesktopKeyboardHelper.showShortcutGuide(page)
+            } else if (DesktopKeyboardHelper.isF3(k, m) || DesktopKeyboardHelper.isCtrlF(k, m)) {
+                searchField.forceActiveFocus()
+            } else if (DesktopKeyboardHelper.isF2(k, m) || DesktopKeyboardHelper.isCtrlEnter(k, m)) {
+                terminal.requestCheckout()
+            } else if (DesktopKeyboardHelper.isEsc(k, m)) {
+                if (searchField.activeFocus)
+                    keys.forceActiveFocus()
+                else if (terminal.searchQuery !== "")
+                    terminal.searchQuery = ""
+            }
+        }
 
-    NotBuiltNotice {
-        anchors.centerIn: parent
-        iconName: "cashRegister"
-        title: "Terminal Kasir"
-        message: "Katalog, keranjang dan pembayaran belum tersedia di versi ini."
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                BusyIndicator {
+                    objectName: "catalogSpinner"
+                    anchors.centerIn: parent
+                    running: terminal.isLoading
+                    visible: terminal.isLoading
+                }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.bottomMargin: cartBar.visible ? cartBar.height : 0
+                    visible: !terminal.isLoading
+                    spacing: 8
+
+                    TextField {
+                        id: searchField
+                        objectName: "searchField"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 12
+                        Layout.rightMargin: 12
+                        Layout.topMargin: 10
+                        placeholderText: terminal.currentRestoMode === 2 ? "Scan barcode atau cari produk..." : "Cari nama produk..."
+                        rightPadding: 40
+                        onTextEdited: terminal.searchQuery = text
+                        onAccepted: terminal.retailEnter(text)
+                        ToolButton {
+                            objectName: "searchClear"
+                            visible: terminal.searchQuery !== ""
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            onClicked: terminal.searchQuery = ""
+                            contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 18; color: Theme.subtleText } }
+                        }
+                    }
+
+                    ListView {
+                        objectName: "categoryChips"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 38
+                        Layout.leftMargin: 12
+                        orientation: ListView.Horizontal
+                        spacing: 8
+                        clip: true
+                        model: terminal.categories
+                        delegate: PosChip {
+                            required property string modelData
+                            objectName: "chip_" + modelData
+                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                            text: modelData
+                            selected: terminal.selectedCategory === modelData
+                            onClicked: terminal.selectedCategory = modelData
+                        }
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Label {
+                            anchors.centerIn: parent
+                            visible: terminal.products.count === 0
+                            text: "Tidak ada produk ditemukan."
+                            color: Theme.subtleText
+                        }
+                        GridView {
+                            id: grid
+                            objectName: "productGrid"
+                            readonly property int columns: terminal.gridColumns(page.windowWidth)
+                            anchors.fill: parent
+                            anchors.leftMargin: 7
+                            anchors.rightMargin: 7
+                            clip: true
+                            cellWidth: width / columns
+                            cellHeight: (cellWidth - 10) / terminal.gridAspect(page.windowWidth) + 10
+                            model: terminal.products
+                            cacheBuffer: 0
+                            delegate: Item {
+                                required property int index
+                                required property string name
+                                required property string category
+                                required property string priceText
+                                required property string basePriceText
+                                required property bool overridden
+                                required property var variantChips
+                                required property var addonChips
+                                required property string picture
+                                width: grid.cellWidth
+                                height: grid.cellHeight
+                                ProductTile {
+                                    objectName: "tile_" + parent.name
+                                    anchors.fill: parent
+                                    anchors.margins: 5
+                                    name: parent.name
+                                    category: parent.category
+                                    priceText: parent.priceText
+                                    basePriceText: parent.basePriceText
+                                    overridden: parent.overridden
+                                    variantChips: parent.variantChips
+                                    addonChips: parent.addonChips
+                                    picture: parent.picture
+                                    onTapped: terminal.addToCartAt(parent.index)
+                                }
+                            }
+                            ScrollBar.vertical: ScrollBar {}
+                        }
+                    }
+                }
+
+                Rectangle {
+                    id: cartBar
+                    objectName: "cartBar"
+                    visible: !page.sidePanel && terminal.cart.count > 0
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 68
+                    color: Theme.surface
+                    Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        ColumnLayout {
+                            spacing: 0
+                            Label { objectName: "cartBarCount"; text: terminal.cartLineCount + " Item dipilih"; color: Theme.subtleText; font.pixelSize: 12 }
+                            Label { objectName: "cartBarTotal"; text: terminal.totalText; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
+                        }
+                        Item { Layout.fillWidth: true }
+                        Button {
+                            objectName: "openCartSheet"
+                            highlighted: true
+                            Material.background: Theme.accent
+                            Material.foreground: Theme.onAccent
+                            Material.elevation: 0
+                            text: "Keranjang Belanja"
+                            onClicked: cartSheet.open()
+                        }
+                    }
+                }
+            }
+
+            Rectangle { visible: page.sidePanel && !terminal.isLoading; Layout.fillHeight: true; width: 1; color: Theme.divider }
+
+            CartPanel {
+                objectName: "cartSidePanel"
+                visible: page.sidePanel && !terminal.isLoading
+                Layout.preferredWidth: 360
+                Layout.fillHeight: true
+                terminal: terminal
+                isSidePanel: true
+                onAddMemberRequested: addMemberDialog.open()
+            }
+        }
+    }
+
+    BottomSheet {
+        id: cartSheet
+        objectName: "cartSheet"
+        fixedHeight: (parent ? parent.height : 600) * 0.85
+        CartPanel {
+            anchors.fill: parent
+            terminal: terminal
+            isSidePanel: false
+            onCloseRequested: cartSheet.close()
+            onAddMemberRequested: addMemberDialog.open()
+        }
+    }
+
+    ProductCustomizationSheet { id: customizationSheet; terminal: terminal }
+    EmployeePickerSheet { id: employeePicker; terminal: terminal }
+    AddMemberDialog { id: addMemberDialog; terminal: terminal }
+
+    Item {
+        anchors.fill: parent
+        PrinterChooserView { id: printerChooser }
     }
 }

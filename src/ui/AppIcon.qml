@@ -75,7 +75,17 @@ Item {
         "history": "M3 12a9 9 0 1 0 3-6.7 M3 4v5h5 M12 8v4l3 2",
         "business": "M4 21V5a1 1 0 0 1 1-1h8a1 1 0 0 1 1 1v16 M14 9h5a1 1 0 0 1 1 1v11 M2 21h20 M7 8h4 M7 12h4 M7 16h4",
         "location": "M12 21s-7-6.5-7-12a7 7 0 0 1 14 0c0 5.5-7 12-7 12z M9.5 9a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0",
-        "phone": "M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"
+        "phone": "M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2",
+        // the point-of-sale terminal
+        "cart": "M3 4h2l2.4 11.2a1 1 0 0 0 1 .8h9.2a1 1 0 0 0 1-.8L20 8H6.2 M9 20a1 1 0 1 0 2 0a1 1 0 1 0 -2 0 M16 20a1 1 0 1 0 2 0a1 1 0 1 0 -2 0",
+        "plus": "M12 5v14 M5 12h14",
+        "minus": "M5 12h14",
+        "printer": "M7 9V3h10v6 M6 18H4a1 1 0 0 1-1-1v-6a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2v6a1 1 0 0 1-1 1h-2 M7 14h10v7H7z",
+        "restaurant": "M6 3v8 M4 3v5a2 2 0 0 0 4 0V3 M6 11v10 M17 3c-2 0-3 2-3 6s1 4 3 4V3z M17 13v8",
+        "barcode": "M4 6v12 M7 6v12 M10 6v12 M14 6v12 M16 6v12 M20 6v12",
+        "dish": "M3 17h18 M5 17a7 7 0 0 1 14 0 M12 8v2 M10 7h4",
+        "edit": "M4 20h4L19 9l-4-4L4 16z M13.5 6.5l4 4",
+        "userPlus": "M6 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M2 21a8 8 0 0 1 12.5-6.6 M19 14v6 M16 17h6"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

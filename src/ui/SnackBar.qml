@@ -3,19 +3,50 @@ import Velko
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// A floating message at the bottom of the window: red for errors, green for success.
+// A floating message at the bottom of the window. show() replaces whatever is shown at once;
+// queue() waits until the message on screen has had its time.
 Rectangle {
     id: bar
     objectName: "snackBar"
     property alias text: label.text
     property bool isError: true
+    property string icon: ""
+    property var pending: []
 
-    function show(message, colour) {
+    // colour: the background; icon: "check", "warning", "badge" or "" for none.
+    function show(message, colour, durationMs, icon) {
+        pending = []
+        present(message, colour, durationMs, icon)
+    }
+    function queue(message, colour, durationMs, icon) {
+        if (!bar.visible) {
+            present(message, colour, durationMs, icon)
+            return
+        }
+        const next = pending.slice()
+        next.push({ message: message, colour: colour, durationMs: durationMs, icon: icon })
+        pending = next
+    }
+    function hide() {
+        bar.visible = false
+        hideTimer.stop()
+        showNext()
+    }
+    function present(message, colour, durationMs, icon) {
         label.text = message
         bar.color = colour
-        bar.isError = colour === Theme.error
+        bar.isError = Qt.colorEqual(colour, Theme.error)
+        bar.icon = icon === undefined ? (bar.isError ? "warning" : "check") : icon
         bar.visible = true
+        hideTimer.interval = durationMs > 0 ? durationMs : 4000
         hideTimer.restart()
+    }
+    function showNext() {
+        if (pending.length === 0)
+            return
+        const next = pending[0]
+        pending = pending.slice(1)
+        present(next.message, next.colour, next.durationMs, next.icon)
     }
 
     visible: false
@@ -31,10 +62,12 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 12
-        Text {
-            text: bar.isError ? "\u26A0" : "\u2713"
+        AppIcon {
+            objectName: "snackBarIcon"
+            visible: bar.icon !== ""
+            name: bar.icon
             color: Theme.onAccent
-            font.pixelSize: 18
+            size: 20
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
@@ -48,6 +81,6 @@ Rectangle {
         }
     }
 
-    Timer { id: hideTimer; interval: 4000; onTriggered: bar.visible = false }
-    MouseArea { anchors.fill: parent; onClicked: bar.visible = false }
+    Timer { id: hideTimer; interval: 4000; onTriggered: bar.hide() }
+    MouseArea { anchors.fill: parent; onClicked: bar.hide() }
 }

@@ -19,6 +19,15 @@ class Theme : public QObject
     Q_PROPERTY(QColor error MEMBER m_error CONSTANT)
     Q_PROPERTY(QColor success MEMBER m_success CONSTANT)
     Q_PROPERTY(QColor accentShadow MEMBER m_accentShadow CONSTANT)
+    // Point of sale: service employees, a branch's own price, the Resto and Retail modes.
+    Q_PROPERTY(QColor employee MEMBER m_employee CONSTANT)
+    Q_PROPERTY(QColor branchPrice MEMBER m_branchPrice CONSTANT)
+    Q_PROPERTY(QColor resto MEMBER m_resto CONSTANT)
+    Q_PROPERTY(QColor retail MEMBER m_retail CONSTANT)
+    Q_PROPERTY(QColor placeholder MEMBER m_placeholder CONSTANT)
+    Q_PROPERTY(QColor placeholderIcon MEMBER m_placeholderIcon CONSTANT)
+    Q_PROPERTY(QColor shimmer MEMBER m_shimmer CONSTANT)
+    Q_PROPERTY(QColor plainSnack MEMBER m_plainSnack CONSTANT)
     Q_PROPERTY(QColor accentWarm MEMBER m_accentWarm CONSTANT)   // the far end of accent gradients
     Q_PROPERTY(QColor accentLight MEMBER m_accentLight CONSTANT) // the second background glow
     Q_PROPERTY(QColor accentSoft MEMBER m_accentSoft CONSTANT)   // behind accent icons
@@ -89,6 +98,14 @@ private:
     QColor m_error{0xC6, 0x28, 0x28};   // red, shade 800
     QColor m_success{0x2E, 0x7D, 0x32}; // green, shade 800
     QColor m_accentShadow{0xFF, 0x6D, 0x00, 13}; // accent at 5 %
+    QColor m_employee{0x7C, 0x3A, 0xED};
+    QColor m_branchPrice{0xE6, 0x51, 0x00};
+    QColor m_resto{0xEF, 0x6C, 0x00};
+    QColor m_retail{0x15, 0x65, 0xC0};
+    QColor m_placeholder{0xF5, 0xF5, 0xF5};     // grey 100
+    QColor m_placeholderIcon{0xBD, 0xBD, 0xBD}; // grey 400
+    QColor m_shimmer{0xEE, 0xEE, 0xEE};         // grey 200
+    QColor m_plainSnack{0x32, 0x32, 0x32};
     QColor m_accentWarm{0xFF, 0x8F, 0x00};
     QColor m_accentLight{0xFF, 0xB7, 0x4D};
     QColor m_accentSoft{0xFF, 0xF3, 0xEA};

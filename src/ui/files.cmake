@@ -4,6 +4,7 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   SnackBar.qml
+  BottomSheet.qml
   ToastBanner.qml
   AppIcon.qml
   BackgroundOrnaments.qml

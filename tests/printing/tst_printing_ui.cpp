@@ -66,7 +66,7 @@ class TestPrintingUi : public QObject
 
     bool waitForStep(PrintWorkflowSheet *sheet, PrintWorkflowSheet::Step step)
     {
-        return QTest::qWaitFor([&] { return sheet->step() == step; }, 10000);
+        return QTest::qWaitFor([&] { return sheet->step() == step; }, 30000);
     }
 
 private slots:

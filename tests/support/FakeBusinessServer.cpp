@@ -12,6 +12,7 @@
 #include <limits>
 
 QByteArray fakeDemoAvatarPng(); // FakeDemoData.cpp
+void loadDemoPos(FakeBusinessServer &server, const QJsonObject &data); // FakeDemoPos.cpp
 void loadDemoOwnerRoutes(FakeBusinessServer &server); // FakeDemoOwner.cpp
 
 namespace {
@@ -319,7 +320,12 @@ void FakeBusinessServer::on(const QByteArray &method, const QString &apiPath, Fa
 
 void FakeBusinessServer::onStatic(const QString &path, FakeResponse response)
 {
-    m_static.insert(normalisedPath(path), std::move(response));
+    onStatic(path, [response](const RecordedRequest &) { return response; });
+}
+
+void FakeBusinessServer::onStatic(const QString &path, FakeHandler handler)
+{
+    m_static.insert(normalisedPath(path), std::move(handler));
 }
 
 void FakeBusinessServer::dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times)
@@ -424,7 +430,7 @@ FakeResponse FakeBusinessServer::dispatch(const RecordedRequest &req) const
 {
     if (req.path.startsWith(kStaticTag)) {
         const auto it = m_static.constFind(req.path.mid(kStaticTag.size()));
-        return it != m_static.cend() ? *it : notFound();
+        return it != m_static.cend() ? (*it)(req) : notFound();
     }
     // Only requests under the API base reach the routes: a client using a wrong base must see 404.
     if (!req.fullPath.startsWith(kApiPrefix))
@@ -558,6 +564,7 @@ void FakeBusinessServer::loadDemoData()
 
     onStatic(QStringLiteral("/uploads/logo.png"), FakeResponse::bytes(200, demoLogoPng(), "image/png"));
     onStatic(QStringLiteral("/uploads/avatars/1.png"), FakeResponse::bytes(200, fakeDemoAvatarPng(), "image/png"));
+    loadDemoPos(*this, data);
     loadDemoOwnerRoutes(*this);
     loadDemoHub();
 }

@@ -89,6 +89,7 @@ public:
     void on(const QByteArray &method, const QString &apiPath, FakeResponse response);
     void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
     void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
+    void onStatic(const QString &path, FakeHandler handler);
 
     // Like the business server, a request carrying an "Idempotency-Key" already seen for the
     // same method and path gets the first answer again; its handler does not run again.
@@ -149,7 +150,7 @@ private:
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;
-    QMap<QString, FakeResponse> m_static;
+    QMap<QString, FakeHandler> m_static;
     QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
     QHash<QString, int> m_handled;             // method + path → handler runs

@@ -2,6 +2,8 @@
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoHub.h"
+#include "HomeScreen.h"
+#include "PosTerminalScreen.h"
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -92,9 +94,18 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
 
     // Back on "Beranda", the terminal opens in Resto mode for shift 42.
     QVERIFY(ui.click(QStringLiteral("hubTab0")));
+    const HomeScreen *hub = ui.find(QStringLiteral("homeView"))->findChild<HomeScreen *>();
+    QVERIFY(hub);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QVERIFY(ui.find(QStringLiteral("posTerminalView"), 3000));
-    QVERIFY(shows(ui, QStringLiteral("Shift #42 · Mode Resto")));
+    QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 3000);
+    QVERIFY(terminalView);
+    auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
+    QVERIFY(terminal);
+    QCOMPARE(terminal->shiftId(), 42);
+    QVERIFY(terminal->session());
+    QCOMPARE(terminal->session(), hub->session());
+    QVERIFY(shows(ui, QStringLiteral("RESTO")));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-terminal"));
     QVERIFY(ui.click(QStringLiteral("pageBack")));

@@ -281,7 +281,7 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QCOMPARE(evaluate(terminal, QStringLiteral("session.branchId")).toLongLong(), 7);
     QCOMPARE(evaluate(terminal, QStringLiteral("session.user.branch_id")).toLongLong(), 7);
     QCOMPARE(evaluate(terminal, QStringLiteral("session.user.name")).toString(), QStringLiteral("Sari Wulandari"));
-    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Terminal Kasir")));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("POS Cashier Terminal")));
     QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
     QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), 7);
     // The launcher below follows the shared user too.

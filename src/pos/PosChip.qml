@@ -1,0 +1,26 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+
+// A choice chip: accent fill and a white bold label when selected, outlined otherwise.
+Rectangle {
+    id: chip
+    property string text
+    property bool selected: false
+    property color tone: Theme.accent
+    signal clicked()
+
+    implicitWidth: label.implicitWidth + 28
+    implicitHeight: 34
+    radius: 17
+    color: selected ? tone : Theme.surface
+    border.color: selected ? tone : Theme.divider
+    Label {
+        id: label
+        anchors.centerIn: parent
+        text: chip.text
+        color: chip.selected ? Theme.onAccent : Theme.text
+        font.weight: chip.selected ? Font.Bold : Font.Normal
+    }
+    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
+}

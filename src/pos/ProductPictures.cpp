@@ -1,0 +1,170 @@
+#include "ProductPictures.h"
+
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Guarded.h"
+#include "LocalStore.h"
+#include "Session.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+#include <QQmlEngine>
+
+ProductPictures::ProductPictures(QObject *parent) : QObject(parent) {}
+
+void ProductPictures::setServer(const QString &apiBase, const QString &token)
+{
+    m_base = apiBase;
+    m_token = token;
+}
+
+void ProductPictures::attachTo(QObject *qmlObject)
+{
+    QQmlEngine *engine = qmlEngine(qmlObject);
+    if (engine && !engine->imageProvider(kProvider))
+        engine->addImageProvider(kProvider, new ProductPictureProvider);
+}
+
+QString ProductPictures::sourceFor(const Product &p) const
+{
+    if (!m_stored.contains(p.id))
+        return {};
+    return QStringLiteral("image://") + kProvider + QLatin1Char('/') + QString::number(p.id) + QLatin1Char('/')
+           + QString::number(m_version.value(p.id));
+}
+
+bool ProductPictures::isPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() && !reader.read().isNull();
+}
+
+void ProductPictures::catalogLoaded(const QList<Product> &products, bool force)
+{
+    const QString prefix = pos::productImageKey(0).chopped(1);
+    QSet<qint64> stored;
+    for (const QString &key : LocalStore::instance().keysWithPrefix(prefix)) {
+        bool ok = false;
+        const qint64 id = key.mid(prefix.size()).toLongLong(&ok);
+        if (ok)
+            stored.insert(id);
+    }
+    m_stored = stored;
+    QSet<qint64> shown;
+    for (const auto &p : products)
+        shown.insert(p.id);
+    emit picturesChanged(shown);
+
+    for (const auto &p : products) {
+        const QString image = p.image.value_or(QString());
+        if (image.isEmpty())
+            continue;
+        // Tested and marked before any wait: one product is never fetched twice at once.
+        if (m_inFlight.contains(p.id))
+            continue;
+        if (!force && m_stored.contains(p.id))
+            continue;
+        m_inFlight.insert(p.id);
+        m_queue.append(Job{p.id, image, p.name, force});
+    }
+    pump();
+}
+
+void ProductPictures::pump()
+{
+    while (m_running < kMaxRunning && !m_queue.isEmpty()) {
+        ++m_running;
+        download(m_queue.takeFirst());
+    }
+}
+
+QCoro::Task<void> ProductPictures::download(Job job)
+{
+    const QString key = pos::productImageKey(job.id);
+    if (!job.force && LocalStore::instance().contains(key))
+        LocalStore::instance().remove(key); // stored but empty: fetch it again
+    const QString staticBase = LocalStore::instance().getString(SessionKeys::serverStaticBase).value_or(QString());
+    const QStringList candidates = pos::imageCandidates(job.image, m_base, staticBase);
+    bool stored = false;
+    for (const QString &url : candidates) {
+        if (url.isEmpty())
+            continue;
+        qDebug().noquote() << "[IMG] Trying:" << url;
+        ApiRequest req;
+        req.base = m_base;
+        req.path = url;
+        // Sent only when the URL is on the API's own origin.
+        req.token = m_token;
+        req.jsonContentType = false;
+        req.decodeJson = false;
+        req.timeoutMs = timing().productImage;
+        ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+        if (!r.answered()) {
+            qDebug().noquote() << "[IMG] Failed:" << url << r.error;
+            continue;
+        }
+        if (r.status != 200) {
+            req.token.clear();
+            r = co_await guarded(this, ApiClient::instance().send(req, this));
+            if (!r.answered()) {
+                qDebug().noquote() << "[IMG] Failed:" << url << r.error;
+                continue;
+            }
+        }
+        if (r.status != 200 || r.raw.isEmpty() || !isPicture(r.raw)) {
+            qDebug().noquote() << "[IMG] No picture at" << url << "status" << r.status;
+            continue;
+        }
+        LocalStore::instance().setString(key, QString::fromLatin1(r.raw.toBase64()));
+        m_stored.insert(job.id);
+        m_version[job.id] += 1;
+        qDebug().noquote() << "[IMG] Stored picture of" << job.name << "from" << url;
+        stored = true;
+        break;
+    }
+    if (!stored)
+        qDebug().noquote() << "[IMG] No picture found for product" << job.id << job.name;
+    m_inFlight.remove(job.id);
+    --m_running;
+    if (stored)
+        emit picturesChanged({job.id});
+    emit downloadFinished(job.id, stored);
+    pump();
+}
+
+ProductPictureProvider::ProductPictureProvider() : QQuickImageProvider(QQuickImageProvider::Image)
+{
+    m_cache.setMaxCost(64 * 1024 * 1024);
+}
+
+QImage ProductPictureProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    const QString cacheKey = id + QLatin1Char('@') + QString::number(requestedSize.width()) + QLatin1Char('x')
+                             + QString::number(requestedSize.height());
+    if (const QImage *hit = m_cache.object(cacheKey)) {
+        if (size)
+            *size = hit->size();
+        return *hit;
+    }
+    bool ok = false;
+    const qint64 productId = id.section(QLatin1Char('/'), 0, 0).toLongLong(&ok);
+    QImage image;
+    if (ok) {
+        const auto text = LocalStore::instance().getString(pos::productImageKey(productId));
+        if (text && !text->isEmpty()) {
+            const QByteArray bytes = QByteArray::fromBase64(text->toLatin1());
+            image = QImage::fromData(bytes);
+            if (!image.isNull() && requestedSize.width() > 0 && requestedSize.height() > 0)
+                image = image.scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        }
+    }
+    if (size)
+        *size = image.size();
+    if (!image.isNull())
+        m_cache.insert(cacheKey, new QImage(image), int(std::min<qsizetype>(image.sizeInBytes(), INT_MAX)));
+    return image;
+}

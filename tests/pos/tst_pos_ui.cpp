@@ -1,0 +1,182 @@
+#include "ApiClient.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "Json.h"
+#include "PosTerminalScreen.h"
+#include "Pages.h"
+#include "Session.h"
+#include "SessionContext.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <QCoroTask>
+
+class TestPosUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ClickSound::setMuted(true);
+        QVERIFY(server.start());
+        server.loadDemoData();
+        const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+        const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
+        token = json::text(json::at(r.body, {"data", "token"}));
+        QVERIFY(!token.isEmpty());
+    }
+    void init() { timing() = Timing{}; }
+
+    void sellWithCustomisationAndService();
+    void narrowWindowCartSheetAndMember();
+
+private:
+    PosTerminalScreen *openTerminal(UiHarness &ui, int mode, int width)
+    {
+        ui.window()->setMinimumWidth(400);
+        ui.window()->resize(width, 800);
+        // Opened through the page table, as the hub opens it.
+        session = std::make_unique<SessionContext>(SessionContext::Values{
+            token, QJsonObject{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}}, {}, std::nullopt, server.apiBase()});
+        QQmlEngine::setObjectOwnership(session.get(), QQmlEngine::CppOwnership);
+        QVariant page;
+        const QVariantMap props{{"session", QVariant::fromValue(session.get())}, {"shiftId", 5}, {"mode", mode}};
+        QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
+                                  Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
+        if (!view)
+            return nullptr;
+        auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+        if (!t || t->session() != session.get() || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))
+            return nullptr;
+        return t;
+    }
+    bool sheetOpen(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(name, 100);
+            return s && s->property("opened").toBool();
+        }, 3000);
+    }
+    bool sheetClosed(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(name, 100);
+            return s && !s->property("visible").toBool();
+        }, 3000);
+    }
+
+    FakeBusinessServer server;
+    QString token;
+    std::unique_ptr<SessionContext> session;
+};
+
+void TestPosUi::sellWithCustomisationAndService()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    PosTerminalScreen *t = openTerminal(ui, 0, 1280);
+    QVERIFY(t);
+    QVERIFY(ui.find("cartSidePanel"));
+    QVERIFY(!ui.isShown("cartBar"));
+    QTRY_COMPARE(t->employeeCount(), 3);
+
+    ui.type(ui.find("searchField"), "kopi");
+    QCOMPARE(t->products()->rowCount(), 1);
+    QVERIFY(ui.click("tile_Kopi Susu Gula Aren"));
+    QVERIFY(sheetOpen(ui, "customizationSheet"));
+    QVERIFY(ui.click("variantChip_1"));
+    QVERIFY(ui.click("addonRow_0"));
+    QTRY_COMPARE(ui.find("customPrice")->property("text").toString(), QStringLiteral("Rp 33.000"));
+    ui.type(ui.find("customNotes"), "less ice");
+    uisteps::settle();
+    ui.screenshot("pos-customisation-sheet");
+    QVERIFY(ui.click("customConfirm"));
+    QVERIFY(sheetClosed(ui, "customizationSheet"));
+    QCOMPARE(t->cartLineCount(), 1);
+    QCOMPARE(t->cart()->lines().first().notes, QStringLiteral("less ice"));
+
+    QVERIFY(ui.click("searchClear"));
+    QCOMPARE(t->products()->rowCount(), 8);
+    QVERIFY(ui.click("chip_Barbershop"));
+    QCOMPARE(t->products()->rowCount(), 1);
+    QVERIFY(ui.click("tile_Potong Rambut Pria"));
+    QVERIFY(sheetOpen(ui, "employeePicker"));
+    uisteps::settle();
+    ui.screenshot("pos-employee-picker");
+    QVERIFY(ui.click("employeeRow_0"));
+    QVERIFY(sheetClosed(ui, "employeePicker"));
+    QCOMPARE(t->cartLineCount(), 2);
+    QTRY_VERIFY(visibleTexts(ui.window()).contains("Pegawai: Andi Barber"));
+
+    QVERIFY(ui.click("plus_1"));
+    QVERIFY(ui.click("plus_1"));
+    QTRY_COMPARE(ui.find("qty_1")->property("text").toString(), QStringLiteral("3"));
+    QVERIFY(ui.click("minus_1"));
+    QTRY_COMPARE(t->cart()->lines().at(1).qty, 2);
+    QVERIFY(ui.click("chip_Semua"));
+    QTRY_COMPARE(ui.find("totalText")->property("text").toString(), QStringLiteral("Rp 103.000"));
+    uisteps::settle();
+    ui.screenshot("pos-terminal-1280");
+}
+
+void TestPosUi::narrowWindowCartSheetAndMember()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    PosTerminalScreen *t = openTerminal(ui, 1, 700);
+    QVERIFY(t);
+    QTRY_COMPARE(t->memberLabels().size(), 2);
+    QVERIFY(!ui.isShown("cartSidePanel"));
+    QVERIFY(!ui.isShown("cartBar"));
+    QVERIFY(ui.click("tile_Croissant Butter"));
+    QVERIFY(ui.click("tile_Croissant Butter"));
+    QVERIFY(ui.click("tile_Air Mineral 600ml"));
+    QVERIFY(ui.find("cartBar"));
+    QTRY_COMPARE(ui.find("cartBarCount")->property("text").toString(), QStringLiteral("2 Item dipilih"));
+    uisteps::settle();
+    ui.screenshot("pos-terminal-700");
+
+    QVERIFY(ui.click("openCartSheet"));
+    QVERIFY(sheetOpen(ui, "cartSheet"));
+    QVERIFY(ui.click("customer_member"));
+    QCOMPARE(t->customerType(), QStringLiteral("member"));
+    QVERIFY(ui.click("memberCombo"));
+    QVERIFY(ui.click("memberOption_1"));
+    QTRY_COMPARE(t->selectedMemberIndex(), 1);
+    uisteps::settle();
+    ui.screenshot("pos-cart-sheet-member");
+
+    QVERIFY(ui.click("addMemberButton"));
+    QVERIFY(sheetOpen(ui, "addMemberDialog"));
+    ui.type(ui.find("memberName"), "Dewi Lestari");
+    ui.type(ui.find("memberPhone"), "0811");
+    QVERIFY(ui.click("memberSave"));
+    QTRY_COMPARE(t->memberLabels().size(), 3);
+    QTRY_COMPARE(t->selectedMemberIndex(), 2);
+    QTRY_COMPARE(ui.find("memberCombo")->property("displayText").toString(), QStringLiteral("Dewi Lestari (0811)"));
+
+    // Emptying the last line with minus keeps the sheet open on the empty cart.
+    QVERIFY(sheetClosed(ui, "addMemberDialog"));
+    QVERIFY(ui.click("minus_1"));
+    QTRY_COMPARE(t->cartLineCount(), 1);
+    QVERIFY(ui.click("minus_0"));
+    QTRY_COMPARE(t->cart()->lines().at(0).qty, 1);
+    QVERIFY(ui.click("minus_0"));
+    QTRY_COMPARE(t->cartLineCount(), 0);
+    QTRY_VERIFY(visibleTexts(ui.window()).contains("Keranjang masih kosong."));
+    QVERIFY(sheetOpen(ui, "cartSheet"));
+}
+
+VELKO_TEST_MAIN(TestPosUi)
+#include "tst_pos_ui.moc"

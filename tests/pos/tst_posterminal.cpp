@@ -1,0 +1,429 @@
+#include "ApiClient.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "FakeDemoPos.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "PosTerminalScreen.h"
+#include "ProductPictures.h"
+#include "Session.h"
+#include "SessionContext.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QSignalSpy>
+
+#include <QCoroTask>
+
+namespace {
+
+QString signIn(FakeBusinessServer &server)
+{
+    const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+    const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
+    return json::text(json::at(r.body, {"data", "token"}));
+}
+
+// A terminal opened on the fake server, the way the view opens it.
+std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, int mode = 0)
+{
+    auto t = std::make_unique<PosTerminalScreen>();
+    // The working branch as the start-up check reads it: the stored one.
+    t->setSession(new SessionContext({token, QJsonObject{{"id", 2}, {"branch_id", 1}}, {},
+                                      LocalStore::instance().getInt(SessionKeys::branchId), server.apiBase()},
+                                     t.get()));
+    t->setShiftId(5);
+    t->setMode(mode);
+    t->open();
+    return t;
+}
+
+bool waitLoaded(PosTerminalScreen &t)
+{
+    return QTest::qWaitFor([&] { return !t.isLoading(); }, 5000);
+}
+
+QStringList snackTexts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const auto &args : spy)
+        out.append(args.at(0).toString());
+    return out;
+}
+
+int rowOf(PosTerminalScreen &t, const QString &name)
+{
+    for (int r = 0; r < t.products()->rowCount(); ++r)
+        if (t.products()->at(r)->name == name)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestPosTerminal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ClickSound::setMuted(true);
+        QVERIFY(server.start());
+    }
+    void init()
+    {
+        timing() = Timing{};
+        server.reset();
+        server.loadDemoData();
+        token = signIn(server);
+        QVERIFY(!token.isEmpty());
+        server.clearRequests();
+    }
+
+    void openingLoadsCatalogMembersAndEmployees()
+    {
+        TestStore store;
+        store->setInt(SessionKeys::branchId, 3); // the stored branch comes before the user's
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QTRY_VERIFY(!t->isLoadingEmployees());
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+
+        const auto products = server.requests("GET", "/products");
+        QCOMPARE(products.size(), 1);
+        QCOMPARE(products.first().queryValue("branch_id"), QStringLiteral("3"));
+        QCOMPARE(products.first().header("x-branch-id"), QByteArray("3"));
+        QCOMPARE(products.first().headers.value("x-branch-id"), QByteArray("3")); // both spellings, one value each
+        QCOMPARE(products.first().header("authorization"), ("Bearer " + token).toUtf8());
+        const auto employees = server.requests("GET", "/pos/employees");
+        QCOMPARE(employees.size(), 1);
+        QCOMPARE(employees.first().queryValue("branch_id"), QStringLiteral("3"));
+        QCOMPARE(server.count("GET", "/contacts"), 1);
+        QVERIFY(server.requests("GET", "/contacts").first().query.isEmpty());
+
+        QCOMPARE(t->categories(), (QStringList{"Semua", "Minuman", "Makanan", "Lainnya", "Cuci Mobil", "Barbershop"}));
+        QCOMPARE(t->products()->rowCount(), 8);
+        // The employee whose id is no whole number is left out.
+        QCOMPARE(t->employeeCount(), 3);
+        QCOMPARE(t->memberLabels().at(1), QStringLiteral("Sari Dewi (-)"));
+
+        t->setSearchQuery("KOPI");
+        QCOMPARE(t->products()->rowCount(), 1);
+        t->setSelectedCategory("Makanan");
+        QCOMPARE(t->products()->rowCount(), 0);
+        t->setSearchQuery("");
+        QCOMPARE(t->products()->rowCount(), 2);
+    }
+
+    void branchFromTheUserWhenNoneIsStored()
+    {
+        TestStore store;
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QCOMPARE(server.requests("GET", "/products").first().queryValue("branch_id"), QStringLiteral("1"));
+    }
+
+    void failedLoadsKeepTheCatalog_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 html 200, 1 refused with message, 2 refused without, 3 bad row, 4 no data
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HTML 200") << 0 << "Gagal terhubung ke server untuk mengambil produk";
+        QTest::newRow("refused with message") << 1 << "Cabang tidak ditemukan";
+        QTest::newRow("refused without message") << 2 << "Gagal mengambil produk";
+        QTest::newRow("row breaks the rules") << 3 << "Gagal terhubung ke server untuk mengambil produk";
+        QTest::newRow("no data object") << 4 << "Gagal terhubung ke server untuk mengambil produk";
+    }
+    void failedLoadsKeepTheCatalog()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        TestStore store;
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        t->setSelectedCategory("Minuman");
+        const int shown = t->products()->rowCount();
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+
+        const FakeResponse answers[] = {
+            FakeResponse::html(200),
+            FakeResponse::fail(404, "Cabang tidak ditemukan"),
+            FakeResponse::json(500, QJsonObject{{"status", false}}),
+            FakeResponse::ok(QJsonObject{{"products", QJsonArray{QJsonObject{{"id", 1}, {"name", 5}}}}}),
+            FakeResponse::json(200, QJsonObject{{"status", true}, {"data", QJsonArray{}}}),
+        };
+        server.on("GET", "/products", answers[kind]);
+        t->refresh();
+        QVERIFY(t->isLoading());
+        QVERIFY(waitLoaded(*t));
+        QTRY_VERIFY(snackTexts(snacks).contains(message));
+        QCOMPARE(snacks.first().at(1).toString(), QStringLiteral("error"));
+        QCOMPARE(t->products()->rowCount(), shown);
+        QCOMPARE(t->categories().size(), 6);
+        QCOMPARE(t->selectedCategory(), QStringLiteral("Minuman"));
+    }
+
+    void retailEnterAddsByCode()
+    {
+        TestStore store;
+        auto t = openTerminal(server, token, 2);
+        QVERIFY(waitLoaded(*t));
+        server.on("GET", "/products", FakeResponse::ok(QJsonObject{{"products", QJsonArray{
+            QJsonObject{{"id", 40}, {"name", "Gula Pasir 1kg"}, {"sku", "ABC-01"}, {"price", 16000}},
+            QJsonObject{{"id", 41}, {"name", "abc-01"}, {"sku", "X"}, {"price", 1}}}}}));
+        t->refresh();
+        QTRY_COMPARE(t->products()->products().size(), 2);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy done(t.get(), &PosTerminalScreen::retailEntryDone);
+        const int clicks = ClickSound::playedCount();
+        t->setSearchQuery(" abc-01 ");
+        t->retailEnter(" abc-01 ");
+        QCOMPARE(t->cartLineCount(), 1);
+        QCOMPARE(t->cart()->lines().first().product.id, 40); // the first in catalog order
+        QCOMPARE(t->searchQuery(), QString());
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(ClickSound::playedCount(), clicks + 1);
+        QCOMPARE(snacks.size(), 2);
+        QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Ditambahkan: Gula Pasir 1kg"));
+        QCOMPARE(snacks.at(1).at(3).toInt(), 1000);
+        QCOMPARE(snacks.at(1).at(4).toBool(), true); // after the confirmation
+
+        t->setSearchQuery("zz-9");
+        t->retailEnter("  zz-9");
+        QCOMPARE(snacks.last().at(0).toString(), QStringLiteral("Produk dengan SKU/Nama \"zz-9\" tidak ditemukan."));
+        QCOMPARE(snacks.last().at(3).toInt(), 2000);
+        QCOMPARE(t->searchQuery(), QStringLiteral("zz-9"));
+    }
+
+    void enterDoesNothingOutsideRetail()
+    {
+        TestStore store;
+        auto t = openTerminal(server, token, 0);
+        QVERIFY(waitLoaded(*t));
+        t->retailEnter("KSGA-01");
+        QCOMPARE(t->cartLineCount(), 0);
+    }
+
+    void customisationAndServiceFlow()
+    {
+        TestStore store;
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QTRY_COMPARE(t->employeeCount(), 3);
+        QSignalSpy sheet(t.get(), &PosTerminalScreen::customizationRequested);
+        QSignalSpy picker(t.get(), &PosTerminalScreen::employeePickerRequested);
+
+        t->addToCartAt(rowOf(*t, "Kopi Susu Gula Aren"));
+        QCOMPARE(sheet.size(), 1);
+        QVariantMap c = t->customization();
+        QCOMPARE(c.value("variants").toList().first().toMap().value("label").toString(), QStringLiteral("Regular (+Rp 22.000)"));
+        QVERIFY(c.value("variants").toList().first().toMap().value("selected").toBool());
+        QCOMPARE(c.value("priceText").toString(), QStringLiteral("Rp 22.000"));
+        t->chooseVariant(1);
+        t->toggleAddon(0, true);
+        t->toggleAddon(1, true);
+        t->toggleAddon(1, false);
+        QCOMPARE(t->customization().value("priceText").toString(), QStringLiteral("Rp 33.000"));
+        t->confirmCustomization("  less ice ");
+        QCOMPARE(t->cartLineCount(), 1);
+        QCOMPARE(t->cart()->lines().first().notes, QStringLiteral("less ice"));
+        QCOMPARE(t->cart()->lines().first().unitPrice(), Money::fromRupiah(33000));
+
+        // A plain service opens the picker; the chosen employee goes on the line.
+        t->addToCartAt(rowOf(*t, "Potong Rambut Pria"));
+        QCOMPARE(picker.size(), 1);
+        QCOMPARE(t->pickerTitle(), QStringLiteral("Layanan: Potong Rambut Pria"));
+        QCOMPARE(t->employeesFor("capst").size(), 1);
+        t->pickEmployee(11);
+        QCOMPARE(t->cartLineCount(), 2);
+        QCOMPARE(t->cart()->lines().at(1).employeeName, std::optional<QString>("Andi Barber"));
+
+        // The line's employee changes, then goes.
+        t->editLineEmployee(1);
+        QVERIFY(t->pickerForLine());
+        QCOMPARE(t->pickerCurrentEmployee(), 11);
+        t->setLineEmployee(13);
+        QCOMPARE(t->cart()->lines().at(1).employeeId, std::optional<qint64>(13));
+        t->editLineEmployee(1);
+        t->setLineEmployee(-1);
+        QVERIFY(!t->cart()->lines().at(1).employeeId);
+        QCOMPARE(t->totalText(), QStringLiteral("Rp 68.000"));
+    }
+
+    void serviceWithoutEmployeesLoadsThemFirst()
+    {
+        TestStore store;
+        server.on("GET", "/pos/employees", FakeResponse::html(500));
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QTRY_VERIFY(!t->isLoadingEmployees());
+        QSignalSpy picker(t.get(), &PosTerminalScreen::employeePickerRequested);
+        server.on("GET", "/pos/employees", FakeResponse::ok(QJsonObject{{"employees", QJsonArray{QJsonObject{{"id", 1}, {"name", "Rina"}}}}}).delayed(100));
+        t->addToCartAt(rowOf(*t, "Cuci Mobil Premium"));
+        QCOMPARE(picker.size(), 0); // only once the list has come
+        QVERIFY(t->isLoadingEmployees());
+        QTRY_COMPARE(picker.size(), 1);
+        QCOMPARE(t->employeeCount(), 1);
+        QCOMPARE(server.count("GET", "/pos/employees"), 2);
+    }
+
+    void registeringAMember_data()
+    {
+        QTest::addColumn<int>("answeredId");  // -1: the server's own id
+        QTest::addColumn<QString>("selected"); // the member selected afterwards, "" none
+        QTest::newRow("the new member") << -1 << "Dewi Lestari (0811)";
+        QTest::newRow("id not in the list") << 77 << "";
+    }
+    void registeringAMember()
+    {
+        QFETCH(int, answeredId);
+        QFETCH(QString, selected);
+        TestStore store;
+        auto t = openTerminal(server, token, 1);
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+        t->setCustomerType("member");
+        QCOMPARE(t->selectedMemberIndex(), 0); // the first member when none was chosen
+        if (answeredId >= 0)
+            server.on("POST", "/contacts", FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", QString::number(answeredId)}}}}));
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+
+        QVERIFY(!t->registerMember(" D ", ""));
+        QCOMPARE(snackTexts(snacks), QStringList{"Nama minimal 2 karakter"});
+        QVERIFY(t->registerMember("  Dewi Lestari ", " 0811 "));
+        QVERIFY(finished.wait(5000));
+        const auto posts = server.requests("POST", "/contacts");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json.toObject(), (QJsonObject{{"name", "Dewi Lestari"}, {"phone", "0811"}}));
+        QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
+        QCOMPARE(server.count("GET", "/contacts"), 2);
+        if (selected.isEmpty()) {
+            QCOMPARE(t->selectedMemberIndex(), -1);
+            QVERIFY(!t->selectedMember());
+        } else {
+            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), selected);
+        }
+    }
+
+    void refusedRegistrations_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("201 without status") << 0 << "Gagal menambahkan pelanggan";
+        QTest::newRow("refused with message") << 1 << "Nomor sudah terdaftar";
+        QTest::newRow("not JSON") << 2 << "Kesalahan jaringan saat menambahkan pelanggan";
+    }
+    void refusedRegistrations()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        TestStore store;
+        auto t = openTerminal(server, token, 1);
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+        t->selectMember(1);
+        const FakeResponse answers[] = {FakeResponse::json(201, QJsonObject{{"data", QJsonObject{{"id", 1}}}}),
+                                        FakeResponse::fail(422, "Nomor sudah terdaftar"), FakeResponse::html(200)};
+        server.on("POST", "/contacts", answers[kind]);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(t->registerMember("Dewi", ""));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(snackTexts(snacks), QStringList{message});
+        QCOMPARE(t->selectedMemberIndex(), 1);
+        QCOMPARE(server.count("GET", "/contacts"), 1);
+    }
+
+    void pictureRetriedWithoutHeadersAndStored()
+    {
+        TestStore store;
+        store->setString(SessionKeys::serverStaticBase, server.staticBase());
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QTRY_VERIFY(!t->pictures()->sourceFor(t->products()->products().at(3)).isEmpty());
+        QTRY_VERIFY(!t->pictures()->sourceFor(t->products()->products().at(0)).isEmpty());
+
+        const auto asked = server.requests("GET", "static:/uploads/products/croissant.png");
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).header("authorization"), ("Bearer " + token).toUtf8());
+        QVERIFY(asked.at(1).header("authorization").isEmpty());
+        QVERIFY(asked.at(0).header("content-type").isEmpty());
+        const QByteArray stored = QByteArray::fromBase64(store->getString("product_image_base64_4").value_or(QString()).toLatin1());
+        QVERIFY(ProductPictures::isPicture(stored));
+
+        // The next opening reads the store and asks nothing.
+        t.reset();
+        server.clearRequests();
+        auto again = openTerminal(server, token);
+        QVERIFY(waitLoaded(*again));
+        QVERIFY(!again->pictures()->sourceFor(again->products()->products().at(3)).isEmpty());
+        QTRY_COMPARE(server.count("GET", "/contacts"), 1);
+        QCOMPARE(server.count("GET", "static:/uploads/products/croissant.png"), 0);
+        QCOMPARE(server.count("GET", "static:/uploads/products/kopi.png"), 0);
+    }
+
+    void htmlIsNoPicture()
+    {
+        TestStore store;
+        store->setString(SessionKeys::serverStaticBase, server.staticBase());
+        server.onStatic("/uploads/products/kopi.png", FakeResponse::html(200, "<html>login</html>"));
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QSignalSpy finished(t->pictures(), &ProductPictures::downloadFinished);
+        QTRY_VERIFY(std::any_of(finished.cbegin(), finished.cend(), [](const QList<QVariant> &a) { return a.at(0).toLongLong() == 1; }));
+        QVERIFY(!store->contains("product_image_base64_1"));
+    }
+
+    void tokenStaysOnTheApiOrigin()
+    {
+        TestStore store;
+        FakeBusinessServer foreign;
+        QVERIFY(foreign.start());
+        foreign.onStatic("/p/a.png", FakeResponse::bytes(200, FakeDemoPos::picturePng("#00897B"), "image/png"));
+        server.on("GET", "/products", FakeResponse::ok(QJsonObject{{"products", QJsonArray{
+            QJsonObject{{"id", 50}, {"name", "Teh"}, {"image", foreign.staticBase() + "/p/a.png"}}}}}));
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QTRY_COMPARE(foreign.count("GET", "static:/p/a.png"), 1);
+        QTRY_VERIFY(store->contains("product_image_base64_50"));
+        for (const auto &r : foreign.requests())
+            QVERIFY2(r.header("authorization").isEmpty(), qPrintable(r.path));
+    }
+
+    void atMostFourPicturesAtOnce()
+    {
+        TestStore store;
+        store->setString(SessionKeys::serverStaticBase, server.staticBase());
+        timing().productImage = 60000;
+        QJsonArray many;
+        for (int i = 1; i <= 30; ++i)
+            many.append(QJsonObject{{"id", 100 + i}, {"name", QStringLiteral("P%1").arg(i)}, {"image", QStringLiteral("uploads/hang/%1.png").arg(i)}});
+        server.on("GET", "/products", FakeResponse::ok(QJsonObject{{"products", many}}));
+        for (int i = 1; i <= 30; ++i)
+            server.onStatic(QStringLiteral("/uploads/hang/%1.png").arg(i), FakeResponse::hanging());
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        const auto pictureRequests = [&] {
+            int n = 0;
+            for (const auto &r : server.requests())
+                n += r.path.startsWith("static:/uploads/hang/");
+            return n;
+        };
+        QTRY_COMPARE(pictureRequests(), 4);
+        QCOMPARE(t->pictures()->runningCount(), 4);
+
+        // The sale's own calls still get through, and no fifth picture starts meanwhile.
+        t->refresh();
+        QVERIFY(t->isLoading());
+        QVERIFY(waitLoaded(*t));
+        QCOMPARE(server.count("GET", "/products"), 2);
+        QCOMPARE(pictureRequests(), 4);
+        QCOMPARE(t->pictures()->runningCount(), 4);
+    }
+
+private:
+    FakeBusinessServer server;
+    QString token;
+};
+
+VELKO_TEST_MAIN(TestPosTerminal)
+#include "tst_posterminal.moc"

@@ -112,12 +112,9 @@ Item {
     }
 
     function showAllProducts() {
-        allProducts.createObject(view.ApplicationWindow.window.contentItem, { // qmllint disable type
-            session: view.session,
-            apiBase: screen.apiBase,
-            branchId: screen.selectedBranchId,
-            branchCaption: screen.selectedBranchName
-        }).open()
+        const values = { session: view.session, apiBase: screen.apiBase, branchId: screen.selectedBranchId,
+                         branchCaption: screen.selectedBranchName }
+        allProducts.createObject(view.ApplicationWindow.window.contentItem, values).open() // qmllint disable type
     }
 
     Component {

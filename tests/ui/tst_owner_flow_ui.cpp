@@ -127,6 +127,8 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=7"), QStringLiteral("branch_id=2")}); }));
     QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
     QVERIFY(texts(ui).contains(QStringLiteral("Cabang Keman…")));
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); })); // the page has slid in
     QVERIFY(ui.click(QStringLiteral("period30")));
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30"), QStringLiteral("branch_id=2")}); }));
     QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
@@ -157,6 +159,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("analysisCard_branchPerformance")));
     QVERIFY(ui.find(QStringLiteral("ownerBranchPerformanceView")));
     QVERIFY(ui.find(QStringLiteral("rankingList"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
     QVERIFY(server.requests("GET", QStringLiteral("/owner/branch-performance")).last().query.isEmpty());
     uisteps::settle(1300);
     QVERIFY(ui.click(QStringLiteral("branchCard0")));

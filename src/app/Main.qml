@@ -41,6 +41,8 @@ ApplicationWindow {
         [Pages.Payslip]: { view: "PayslipView.qml" },
         [Pages.OwnerMain]: { view: "OwnerMainView.qml" },
         [Pages.OwnerMonitor]: { view: "OwnerMonitorView.qml" },
+        [Pages.OwnerSalesTrend]: { view: "OwnerSalesTrendView.qml" },
+        [Pages.OwnerBranchPerformance]: { view: "OwnerBranchPerformanceView.qml" },
         [Pages.OwnerPending]: { view: "OwnerPendingView.qml" },
         [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
         [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" }

@@ -23,6 +23,8 @@ enum Page {
     Payslip,
     OwnerMain,
     OwnerMonitor,
+    OwnerSalesTrend,
+    OwnerBranchPerformance,
     OwnerPending,     // an owner page not built yet, with its own title
     OwnerAttendanceReport,
     OwnerPayrollReport,

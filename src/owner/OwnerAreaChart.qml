@@ -30,6 +30,12 @@ Item {
     property color tooltipColor: Theme.text
     property color tooltipText: Theme.surface
 
+    // Where a day's point is drawn, in this item's coordinates.
+    function pointPosition(index) {
+        const at = feed.pixelOf(index, chart.plotArea)
+        return Qt.point(chart.x + at.x, chart.y + at.y)
+    }
+
     OwnerChartFeed {
         id: feed
         fillTop: Theme.withAlpha(root.lineColor, root.gradientFill ? 0.25 : root.fillOpacity)

@@ -112,7 +112,14 @@ Item {
     }
 
     function showAllProducts() {
-        view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Semua Penjualan Produk" }) // qmllint disable type
+        const values = { session: view.session, apiBase: screen.apiBase, branchId: screen.selectedBranchId,
+                         branchCaption: screen.selectedBranchName }
+        allProducts.createObject(view.ApplicationWindow.window.contentItem, values).open() // qmllint disable type
+    }
+
+    Component {
+        id: allProducts
+        AllProductSalesSheetView {}
     }
 
     Popup {

@@ -26,8 +26,10 @@ Flickable {
         const values = { session: tab.session, apiBase: tab.apiBase, branches: tab.branches, branchId: tab.branchId }
         if (key === "profitRatio")
             profitDialog.createObject(win.contentItem, values).open() // qmllint disable type
+        else if (key === "salesTrend")
+            win.pushPage(Pages.OwnerSalesTrend, values) // qmllint disable type
         else
-            win.pushPage(Pages.OwnerPending, { title: key === "salesTrend" ? "Grafik Tren Penjualan" : "Kinerja Antar Cabang" })
+            win.pushPage(Pages.OwnerBranchPerformance, { session: tab.session, apiBase: tab.apiBase }) // qmllint disable type
     }
 
     Component {

@@ -30,6 +30,13 @@ Page {
             win.pushPage(Pages.OwnerPending, { title: title })
     }
 
+    // The profile may store a new avatar: the stored user is read again when it closes.
+    function openProfile() {
+        const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session }) // qmllint disable type
+        if (profile)
+            profile.StackView.removed.connect(screen.reloadLocalUser)
+    }
+
     background: Rectangle { color: Theme.pageBackground }
 
     header: ToolBar {
@@ -141,7 +148,7 @@ Page {
                     objectName: "ownerAvatar"
                     x: 0; y: 0; width: 120; height: parent.height
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: page.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: "Profil" }) // qmllint disable type
+                    onClicked: page.openProfile()
                 }
             }
 

@@ -106,14 +106,13 @@ Page {
             sourceComponent: monitor.reportTab === 0 ? laporanTab : kinerjaTab
         }
 
-        Item {
-            objectName: "stockDestination"
-            NotBuiltNotice {
-                anchors.centerIn: parent
-                iconName: "inventory"
-                title: "Monitoring Stok Barang"
-                message: "Halaman stok belum tersedia di versi ini."
-            }
+        // Created with the monitor, so it opens for all branches; it reads the branch only then
+        // and keeps its own choice, while its dropdown follows the dashboard's branch list.
+        StockMonitoringView {
+            session: page.session
+            branchId: monitor.selectedBranchId > 0 ? monitor.selectedBranchId : undefined
+            branches: monitor.branches
+            isEmbedded: true
         }
     }
 

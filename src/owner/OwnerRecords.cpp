@@ -198,6 +198,12 @@ std::optional<SalesTrend> readTrendAnswer(const ApiResult &r)
     return parseSalesTrend(r.data());
 }
 
+QString refusalText(const ApiResult &r, const QString &fallback)
+{
+    const QJsonValue message = r.object().value(QLatin1String("message"));
+    return json::isPresent(message) ? json::text(message) : fallback;
+}
+
 QString percentText(double percent)
 {
     if (!std::isfinite(percent))

@@ -101,6 +101,9 @@ QString rupiah(Money m);
 // The sales-trend answer when it is a success that reads; none otherwise.
 std::optional<SalesTrend> readTrendAnswer(const ApiResult &r);
 
+// A refusal's text: the envelope's "message" as text when one was sent, else `fallback`.
+QString refusalText(const ApiResult &r, const QString &fallback);
+
 // Percent with one decimal, its own sign: 12.34 → "12.3", -12.34 → "-12.3".
 QString percentText(double percent);
 

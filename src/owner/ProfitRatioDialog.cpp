@@ -75,8 +75,7 @@ QCoro::Task<void> ProfitRatioDialog::load()
         else
             m_data = data.isObject() ? std::optional<QJsonObject>(data.toObject()) : std::nullopt;
     } else {
-        const QJsonValue message = r.object().value(QLatin1String("message"));
-        m_error = json::isPresent(message) ? json::text(message) : QStringLiteral("Gagal memuat data.");
+        m_error = owner::refusalText(r, QStringLiteral("Gagal memuat data."));
     }
     m_loading = false;
     emit changed();

@@ -9,6 +9,9 @@ set(AREA_SOURCES
   OwnerLaporanTab.h OwnerLaporanTab.cpp
   OwnerKinerjaTab.h OwnerKinerjaTab.cpp
   ProfitRatioDialog.h ProfitRatioDialog.cpp
+  OwnerSalesTrendScreen.h OwnerSalesTrendScreen.cpp
+  OwnerBranchPerformanceScreen.h OwnerBranchPerformanceScreen.cpp
+  AllProductSalesSheet.h AllProductSalesSheet.cpp
 )
 set(AREA_QML
   OwnerMainView.qml
@@ -20,6 +23,12 @@ set(AREA_QML
   OwnerAreaChart.qml
   OwnerEntryCard.qml
   OwnerPendingView.qml
+  OwnerSalesTrendView.qml
+  OwnerBranchPerformanceView.qml
+  AllProductSalesSheetView.qml
+  OwnerReportHeader.qml
+  OwnerErrorView.qml
+  OwnerEmptyView.qml
   DashboardPrimaryCard.qml
   DashboardDetailCards.qml
 )

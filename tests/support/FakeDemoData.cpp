@@ -25,7 +25,7 @@ const char kDemoJson[] = R"json(
     {
       "role": "owner",
       "password": "owner123",
-      "assignments": [{"role": "owner", "business_name": "Kopi Nuv"}],
+      "assignments": [{"role": "owner", "role_names": ["Owner"], "business_name": "Kopi Nuv"}],
       "user": {
         "id": 1, "name": "Budi Santoso", "username": "owner", "email": "owner@velko.test",
         "avatar": "uploads/avatars/1.png", "role": "owner", "groups": ["owner"],

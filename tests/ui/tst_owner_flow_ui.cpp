@@ -73,6 +73,8 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     // The dashboard and the hidden report tab load together, before any branch is known.
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/owner/dashboard")) == 1; }));
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30")}); }));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/inventory/stocks")) == 1; }));
+    QVERIFY(server.requests("GET", QStringLiteral("/inventory/stocks")).first().query.isEmpty());
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
     uisteps::settle(600);
     QVERIFY2(texts(ui).contains(QStringLiteral("OMZET HARI INI")), qPrintable(texts(ui).join(" | ")));
@@ -118,13 +120,106 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     // Closing discards the dialog.
     QVERIFY(UiHarness::waitFor([&] { return dialog.isNull(); }));
 
+    // The sales trend opens for the dashboard's branch; 30 days, a point under the pointer.
+    server.clearRequests();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("analysisCard_salesTrend")));
+    QVERIFY(ui.find(QStringLiteral("ownerSalesTrendView")));
+    QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=7"), QStringLiteral("branch_id=2")}); }));
+    QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
+    QVERIFY(texts(ui).contains(QStringLiteral("Cabang Keman…")));
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); })); // the page has slid in
+    QVERIFY(ui.click(QStringLiteral("period30")));
+    QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30"), QStringLiteral("branch_id=2")}); }));
+    QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
+    QQuickItem *chart = ui.find(QStringLiteral("trendChart"));
+    QVERIFY(chart);
+    QVERIFY(UiHarness::waitFor([&] { return chart->property("growth").toDouble() == 1.0; }, 3000));
+    QVariant at;
+    QVERIFY(QMetaObject::invokeMethod(chart, "pointPosition", Q_RETURN_ARG(QVariant, at), Q_ARG(QVariant, 20)));
+    const QPoint hover = chart->mapToScene(at.toPointF()).toPoint();
+    QTest::mouseMove(ui.window(), hover - QPoint(30, 30));
+    QTest::mouseMove(ui.window(), hover);
+    QVERIFY(UiHarness::waitFor([&] { return chart->property("touched").toInt() == 20; }));
+    QVERIFY(texts(ui).contains(QStringLiteral("DETAIL PER HARI")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-sales-trend"));
+    QVERIFY(ui.click(QStringLiteral("trendBranchChip")));
+    QObject *picker = ui.findObject(QStringLiteral("trendBranchPicker"));
+    QVERIFY(UiHarness::waitFor([&] { return picker->property("opened").toBool(); }));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-sales-trend-branches"));
+    QVERIFY(ui.click(QStringLiteral("trendBranchRow0")));
+    QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30")}); }));
+    QVERIFY(UiHarness::waitFor([&] { return !picker->property("visible").toBool(); }));
+    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerSalesTrendView")); }));
+
+    // The ranking of every branch, the first card opened.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("analysisCard_branchPerformance")));
+    QVERIFY(ui.find(QStringLiteral("ownerBranchPerformanceView")));
+    QVERIFY(ui.find(QStringLiteral("rankingList"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+    QVERIFY(server.requests("GET", QStringLiteral("/owner/branch-performance")).last().query.isEmpty());
+    uisteps::settle(1300);
+    QVERIFY(ui.click(QStringLiteral("branchCard0")));
+    QVERIFY(ui.find(QStringLiteral("branchDetail")));
+    QVERIFY(texts(ui).contains(QStringLiteral("Margin Bersih")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-branch-ranking"));
+    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerBranchPerformanceView")); }));
+
     // Back to the first inner tab: a new tab, 30 days again.
     server.clearRequests();
     QVERIFY(ui.click(QStringLiteral("tabLaporan")));
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30"), QStringLiteral("branch_id=2")}); }));
 
+    // Every product of the chosen branch, then a search.
+    QVERIFY(ui.click(QStringLiteral("navDashboard")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("showAllProducts")));
+    QObject *sheet = ui.findObject(QStringLiteral("allProductSheet"));
+    QVERIFY(sheet);
+    QVERIFY(UiHarness::waitFor([&] { return sheet->property("opened").toBool(); }));
+    QVERIFY(ui.find(QStringLiteral("allProductList"), 8000));
+    QCOMPARE(server.requests("GET", QStringLiteral("/owner/dashboard/products")).first().queryValue(QStringLiteral("branch_id")),
+             QStringLiteral("2"));
+    QVERIFY(texts(ui).contains(QStringLiteral("Cabang Kemang")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-all-products"));
+    ui.type(ui.find(QStringLiteral("allProductSearch")), QStringLiteral("kopi"));
+    QVERIFY(UiHarness::waitFor([&] {
+        return server.requests("GET", QStringLiteral("/owner/dashboard/products")).last().queryValue(QStringLiteral("search"))
+               == QStringLiteral("kopi");
+    }));
+    QCOMPARE(server.count("GET", QStringLiteral("/owner/dashboard/products")), 2);
+    QVERIFY(ui.find(QStringLiteral("allProductList"), 8000));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-all-products-search"));
+    QVERIFY(ui.click(QStringLiteral("allProductClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("allProductList")); }));
+
+    // The stock page kept the branch it opened with.
+    QVERIFY(ui.click(QStringLiteral("navStock")));
+    QVERIFY(ui.find(QStringLiteral("stockMonitoringView")));
+    QVERIFY(server.requests("GET", QStringLiteral("/inventory/stocks")).isEmpty()); // loaded with the monitor
+    QQuickItem *stockBranch = ui.find(QStringLiteral("stockBranchChooser"));
+    QVERIFY(stockBranch);
+    QCOMPARE(stockBranch->property("displayText").toString(), QStringLiteral("Semua Cabang (Konsolidasi)"));
+    uisteps::settle(400);
+    ui.screenshot(QStringLiteral("owner-stock"));
+
     QVERIFY(ui.click(QStringLiteral("monitorBack")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerMonitorView")); }));
+
+    // The profile from the avatar, and back home.
+    QVERIFY(ui.click(QStringLiteral("ownerAvatar")));
+    QVERIFY(ui.find(QStringLiteral("profileView")));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Owner / Pemilik")); }));
+    uisteps::settle(400);
+    ui.screenshot(QStringLiteral("owner-profile"));
+    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("profileView")); }));
     QVERIFY(ui.click(QStringLiteral("ownerNavExit")));
     QObject *exit = ui.findObject(QStringLiteral("ownerExitDialog"));
     QVERIFY(UiHarness::waitFor([&] { return exit->property("opened").toBool(); }));

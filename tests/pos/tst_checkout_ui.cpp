@@ -29,6 +29,7 @@ private slots:
         ClickSound::setMuted(true);
         QVERIFY(server.start());
         server.loadDemoData();
+        server.openDemoShift(QStringLiteral("kasir@velko.test")); // the cashier sells inside an open shift
         QVERIFY(home.isValid());
         qputenv("USERPROFILE", home.path().toUtf8());
     }
@@ -73,6 +74,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    uisteps::settle(1000); // the launcher's cards slide in
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
@@ -81,6 +83,9 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
     QVERIFY(t);
     QVERIFY(UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    QVERIFY(stack);
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000)); // tiles in place
     // The printer the cashier chose earlier.
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
 

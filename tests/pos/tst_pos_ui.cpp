@@ -52,7 +52,9 @@ private:
         QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
                                   Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
         QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
-        if (!view)
+        QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+        // Clicks land where a tile is drawn: wait until the page has slid into place.
+        if (!view || !stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000))
             return nullptr;
         auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
         if (!t || t->session() != session.get() || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))

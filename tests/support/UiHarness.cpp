@@ -155,8 +155,7 @@ QString UiHarness::screenshot(const QString &name) const
         dir = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + u'/' + name + QStringLiteral(".png");
-    // Posted work (bindings, layouts) first; grabWindow then polishes and renders a fresh frame.
-    QCoreApplication::processEvents();
+    QTest::qWait(50); // posted work and a frame at the new size before the grab
     m_window->grabWindow().save(path);
     return path;
 }

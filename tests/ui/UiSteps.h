@@ -37,8 +37,11 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     QQuickItem *item = ui.find(objectName);
     if (!item)
         return false;
+    // A page still sliding in would move the item from under the click.
+    if (QQuickItem *stack = ui.find(QStringLiteral("pageStack"), 0))
+        UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000);
     scrollIntoView(item);
-    QCoreApplication::processEvents(); // the moved flickable lays out before the click lands
+    QTest::qWait(30); // the moved flickable repaints before the click lands
     ui.click(item);
     return true;
 }

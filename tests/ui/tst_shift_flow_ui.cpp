@@ -48,7 +48,8 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
 
     // The hub: no shift is open yet.
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    uisteps::settle(1000); // the launcher's cards slide in
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
     QVERIFY(!ui.isShown(QStringLiteral("openTerminalButton")));
@@ -124,7 +125,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     for (const QObject *o : page->findChildren<QObject *>())
         QVERIFY(!o->property("text").toString().contains(QRegularExpression(QStringLiteral("Rp\\s*\\d"))));
     // The history opens above and leads back to this page as it was.
-    QVERIFY(ui.click(QStringLiteral("shiftHistoryButton")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftHistoryButton")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
     QVERIFY(shows(ui, QStringLiteral("Riwayat Shift")));
     QMetaObject::invokeMethod(ui.window(), "popPage");
@@ -147,6 +148,8 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     ui.screenshot(QStringLiteral("shift-closed-hub"));
 
     // The hub's "Transaksi" tab holds the same history view, without a title bar of its own.
+    // The closing message sits over the bottom tabs until it goes.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, 10000));
     QVERIFY(ui.click(QStringLiteral("hubTab1")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
     uisteps::settle();

@@ -429,6 +429,12 @@ void TestShiftScreen::nothingLeavesAfterThePageIsGone()
     auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
     QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/12")) >= 3, 5000); // it ticks
     page.reset();
+    // A request already on the wire may still reach the server: count from a period later.
+    QTimer settleTimer;
+    settleTimer.setSingleShot(true);
+    QSignalSpy settled(&settleTimer, &QTimer::timeout);
+    settleTimer.start(3 * timing().hubRefresh);
+    QVERIFY(settled.wait(5000));
     const int seen = server.count("GET", QStringLiteral("/shifts/12"));
     // Several periods later nothing more has been asked.
     QTimer later;

@@ -44,6 +44,8 @@ ApplicationWindow {
         [Pages.OwnerSalesTrend]: { view: "OwnerSalesTrendView.qml" },
         [Pages.OwnerBranchPerformance]: { view: "OwnerBranchPerformanceView.qml" },
         [Pages.OwnerPending]: { view: "OwnerPendingView.qml" },
+        [Pages.OwnerSalesReport]: { view: "OwnerSalesReportView.qml" },
+        [Pages.OwnerExpenseReport]: { view: "OwnerExpenseReportView.qml" },
         [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
         [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" }
     })

@@ -26,6 +26,8 @@ enum Page {
     OwnerSalesTrend,
     OwnerBranchPerformance,
     OwnerPending,     // an owner page not built yet, with its own title
+    OwnerSalesReport,
+    OwnerExpenseReport,
     OwnerAttendanceReport,
     OwnerPayrollReport,
 };

@@ -10,6 +10,8 @@ ColumnLayout {
     id: root
     property var cards
     signal showAllProducts()
+    // A recent sale's id, as sent.
+    signal openSale(var id)
     spacing: 16
 
     component Title: RowLayout {
@@ -265,6 +267,8 @@ ColumnLayout {
         model: root.cards.recent
         delegate: ElevatedCard {
             required property var modelData
+            required property int index
+            objectName: "recentSale_" + index
             width: parent.width
             height: 76
             RowLayout {
@@ -292,6 +296,7 @@ ColumnLayout {
                 }
                 Label { text: modelData.amount; font.weight: Font.Bold; color: Theme.accent }
             }
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.openSale(modelData.id) }
         }
     }
     }

@@ -22,6 +22,24 @@ Item {
         onErrorShown: message => { if (view.visible || view.ApplicationWindow.window) view.ApplicationWindow.window.showError(message) }
     }
 
+    // A recent sale opened as its receipt, amounts with "Rp ", in navy.
+    OwnerReceiptFlow {
+        id: receiptFlow
+        objectName: "dashboardReceiptFlow"
+        session: view.session
+        rupiahPrefix: true
+        onErrorShown: message => view.ApplicationWindow.window.showError(message) // qmllint disable
+        onInvoiceReady: receipt => invoiceComponent.createObject(view, { flow: receiptFlow, receipt: receipt }).open()
+    }
+    Component {
+        id: invoiceComponent
+        OwnerInvoiceSheet {
+            tone: Theme.navyFrom
+            onSaved: view.ApplicationWindow.window.showSnack("Struk berhasil disimpan.", Theme.hubGreen, 4000) // qmllint disable
+        }
+    }
+    OwnerDetailOverlay { shown: receiptFlow.isLoadingDetail }
+
     BusyIndicator {
         objectName: "dashboardSpinner"
         anchors.centerIn: parent
@@ -107,7 +125,7 @@ Item {
                 }
             }
 
-            DashboardDetailCards { Layout.fillWidth: true; cards: view.cards; onShowAllProducts: view.showAllProducts() }
+            DashboardDetailCards { Layout.fillWidth: true; cards: view.cards; onShowAllProducts: view.showAllProducts(); onOpenSale: id => receiptFlow.showOrderDetail(id) }
         }
     }
 

@@ -18,6 +18,17 @@ Flickable {
 
     OwnerLaporanTab { id: tab }
 
+    function openReport(key, title) {
+        const win = view.ApplicationWindow.window
+        const values = { session: tab.session, apiBase: tab.apiBase, branches: tab.branches, branchId: tab.branchId }
+        if (key === "sales")
+            win.pushPage(Pages.OwnerSalesReport, values) // qmllint disable type
+        else if (key === "expenses")
+            win.pushPage(Pages.OwnerExpenseReport, values) // qmllint disable type
+        else
+            win.pushPage(Pages.OwnerPending, { title: title }) // qmllint disable type
+    }
+
     contentWidth: width
     contentHeight: column.implicitHeight + 40
     boundsBehavior: Flickable.StopAtBounds
@@ -186,7 +197,7 @@ Flickable {
                 objectName: "reportCard_" + modelData.key
                 Layout.fillWidth: true
                 entry: modelData
-                onTapped: view.ApplicationWindow.window.pushPage(Pages.OwnerPending, { title: modelData.title })
+                onTapped: view.openReport(modelData.key, modelData.title)
             }
         }
     }

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 ToolBar {
     id: bar
     property string title
+    // Pages refreshed by pulling their list show no refresh button.
+    property bool refreshable: true
     signal back()
     signal refresh()
 
@@ -41,6 +43,7 @@ ToolBar {
         }
         ToolButton {
             objectName: "reportRefresh"
+            visible: bar.refreshable
             Accessible.name: "Muat Ulang"
             ToolTip.visible: hovered
             ToolTip.text: "Muat Ulang"

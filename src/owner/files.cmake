@@ -12,6 +12,10 @@ set(AREA_SOURCES
   OwnerSalesTrendScreen.h OwnerSalesTrendScreen.cpp
   OwnerBranchPerformanceScreen.h OwnerBranchPerformanceScreen.cpp
   AllProductSalesSheet.h AllProductSalesSheet.cpp
+  OwnerReceipt.h OwnerReceipt.cpp
+  OwnerReceiptFlow.h OwnerReceiptFlow.cpp
+  OwnerListReport.h OwnerListReport.cpp
+  OwnerSalesReportScreen.h OwnerSalesReportScreen.cpp
 )
 set(AREA_QML
   OwnerMainView.qml
@@ -31,4 +35,12 @@ set(AREA_QML
   OwnerEmptyView.qml
   DashboardPrimaryCard.qml
   DashboardDetailCards.qml
+  OwnerReceiptView.qml
+  OwnerDetailOverlay.qml
+  OwnerReceiptRow.qml
+  OwnerInvoiceSheet.qml
+  OwnerReportFilters.qml
+  OwnerDatePicker.qml
+  OwnerSalesReportView.qml
+  OwnerExpenseReportView.qml
 )

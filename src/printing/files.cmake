@@ -6,6 +6,8 @@ set(AREA_SOURCES
   PrintWorkflowSheet.h PrintWorkflowSheet.cpp
   ReceiptLogo.h ReceiptLogo.cpp
   ReceiptText.h ReceiptText.cpp
+  PngExport.h PngExport.cpp
+  PrintSetupSheet.h PrintSetupSheet.cpp
 )
 set(AREA_QML
   PrintIcon.qml
@@ -13,4 +15,5 @@ set(AREA_QML
   PrinterChooserView.qml
   PrintWorkflowSheetView.qml
   WifiIpDialogView.qml
+  PrintSetupSheetView.qml
 )

@@ -84,6 +84,10 @@ class Theme : public QObject
     Q_PROPERTY(QColor navyTo MEMBER m_navyTo CONSTANT)
     Q_PROPERTY(QColor repaidFrom MEMBER m_repaidFrom CONSTANT)
     Q_PROPERTY(QColor repaidTo MEMBER m_repaidTo CONSTANT)
+    // The owner's receipt card and its ink; an expense amount.
+    Q_PROPERTY(QColor receiptPaper MEMBER m_receiptPaper CONSTANT)
+    Q_PROPERTY(QColor ink MEMBER m_ink CONSTANT)
+    Q_PROPERTY(QColor expenseRed MEMBER m_expenseRed CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
@@ -168,5 +172,8 @@ private:
     QColor m_navyTo{0x2D, 0x4A, 0x7A};
     QColor m_repaidFrom{0x06, 0x4E, 0x3B};
     QColor m_repaidTo{0x05, 0x96, 0x69};
+    QColor m_receiptPaper{0xFF, 0xFD, 0xF6};
+    QColor m_ink{0x00, 0x00, 0x00};
+    QColor m_expenseRed{0xF8, 0x71, 0x71};
     QString m_fontFamily = QStringLiteral("Inter");
 };

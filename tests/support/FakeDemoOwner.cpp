@@ -430,6 +430,142 @@ FakeResponse dashboardProducts(const RecordedRequest &r)
                                         {QStringLiteral("total"), all.size()}});
 }
 
+
+// The report lists' own view of one order.
+QString cashierOf(const DemoOrder &o)
+{
+    static const QStringList names{QStringLiteral("Sari Wulandari"), QStringLiteral("Andi Pratama"),
+                                   QStringLiteral("Rudi Hartono"), QStringLiteral("Maya Sari")};
+    return names.at(int(o.id % (o.branch == 1 ? 3 : 2)) + (o.branch == 1 ? 0 : 2));
+}
+
+QString stampOf(const DemoOrder &o)
+{
+    return o.date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + o.time.toString(QStringLiteral("HH:mm"));
+}
+
+QJsonArray linesOf(const History &h, const DemoOrder &o)
+{
+    QJsonArray items;
+    for (const DemoLine &l : o.lines) {
+        const QJsonObject product = h.catalog.at(l.product).toObject();
+        items.append(QJsonObject{{QStringLiteral("product_name"), product.value(QLatin1String("name"))},
+                                 {QStringLiteral("sku"), product.value(QLatin1String("sku"))},
+                                 {QStringLiteral("category_name"), product.value(QLatin1String("category_name"))},
+                                 {QStringLiteral("qty"), l.qty},
+                                 {QStringLiteral("price"), l.price}});
+    }
+    return items;
+}
+
+QJsonObject saleRow(const History &h, const DemoOrder &o)
+{
+    return {{QStringLiteral("id"), o.id},
+            {QStringLiteral("invoice_no"), o.invoice},
+            {QStringLiteral("total"), o.total},
+            {QStringLiteral("grand_total"), o.total},
+            {QStringLiteral("payment_method"), o.method},
+            {QStringLiteral("created_at"), stampOf(o)},
+            {QStringLiteral("branch_name"), branchName(h, o.branch)},
+            {QStringLiteral("cashier_name"), cashierOf(o)},
+            {QStringLiteral("role"), QStringLiteral("kasir")},
+            {QStringLiteral("items"), linesOf(h, o)}};
+}
+
+// The dates a report asks for; an unreadable or missing end stays open.
+std::pair<QDate, QDate> askedDates(const RecordedRequest &r)
+{
+    const QDate from = QDate::fromString(r.queryValue(QStringLiteral("start_date")), Qt::ISODate);
+    const QDate to = QDate::fromString(r.queryValue(QStringLiteral("end_date")), Qt::ISODate);
+    return {from.isValid() ? from : QDate(1, 1, 1), to.isValid() ? to : QDate(9999, 12, 31)};
+}
+
+FakeResponse ownerSales(const RecordedRequest &r)
+{
+    const History h = makeHistory();
+    const int branch = askedBranch(r);
+    const auto [from, to] = askedDates(r);
+    const QString search = r.queryValue(QStringLiteral("search")).trimmed();
+    const int limit = r.queryValue(QStringLiteral("limit")).toInt();
+    QJsonArray rows;
+    for (auto it = h.orders.crbegin(); it != h.orders.crend(); ++it) { // newest first
+        const DemoOrder &o = *it;
+        if ((branch && o.branch != branch) || o.date < from || o.date > to
+            || (!search.isEmpty() && !o.invoice.contains(search, Qt::CaseInsensitive)))
+            continue;
+        rows.append(saleRow(h, o));
+        if (limit > 0 && rows.size() >= limit)
+            break;
+    }
+    return FakeResponse::ok(QJsonObject{{QStringLiteral("orders"), rows}});
+}
+
+FakeResponse orderDetail(const RecordedRequest &r)
+{
+    const History h = makeHistory();
+    bool ok = false;
+    const qint64 id = r.path.section(u'/', 2, 2).toLongLong(&ok);
+    for (const DemoOrder &o : h.orders) {
+        if (!ok || o.id != id)
+            continue;
+        const QJsonObject demo = FakeBusinessServer::demoData();
+        QString address;
+        for (const QJsonValue &b : demo.value(QLatin1String("branches")).toArray())
+            if (b.toObject().value(QLatin1String("id")).toInt() == o.branch)
+                address = b.toObject().value(QLatin1String("address")).toString();
+        // Cash is handed over rounded up to the next 50.000.
+        const qint64 paid = o.method == QLatin1String("cash") ? (o.total + 49999) / 50000 * 50000 : o.total;
+        return FakeResponse::ok(QJsonObject{
+            {QStringLiteral("id"), o.id},
+            {QStringLiteral("invoice_no"), o.invoice},
+            {QStringLiteral("created_at"), stampOf(o)},
+            {QStringLiteral("cashier_name"), cashierOf(o)},
+            {QStringLiteral("customer_name"), o.customer},
+            {QStringLiteral("business_name"), QStringLiteral("Kopi Nuv")},
+            {QStringLiteral("branch_name"), branchName(h, o.branch)},
+            {QStringLiteral("branch_address"), address},
+            {QStringLiteral("items"), linesOf(h, o)},
+            {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), o.method}, {QStringLiteral("paid_amount"), paid}}},
+            {QStringLiteral("total"), o.total},
+            {QStringLiteral("grand_total"), o.total},
+            {QStringLiteral("tax"), 0},
+            {QStringLiteral("discount"), 0}});
+    }
+    return FakeResponse::fail(404, QStringLiteral("Transaksi tidak ditemukan."));
+}
+
+FakeResponse ownerExpenses(const RecordedRequest &r)
+{
+    const History h = makeHistory();
+    const int branch = askedBranch(r);
+    const auto [from, to] = askedDates(r);
+    const QString search = r.queryValue(QStringLiteral("search")).trimmed();
+    QJsonArray rows;
+    int n = 0;
+    for (int back = 0; back < kHistoryDays; ++back) {
+        const QDate d = h.today.addDays(-back);
+        for (const DemoBranch &b : h.branches) {
+            ++n;
+            if ((branch && b.id != branch) || d < from || d > to)
+                continue;
+            const bool rent = d.day() == 1;
+            const QString number = QStringLiteral("EXP-%1-%2").arg(d.toString(QStringLiteral("yyyyMMdd"))).arg(b.id);
+            const QString notes = rent ? QStringLiteral("Sewa tempat bulan ") + monthCaption(d)
+                                       : QStringLiteral("Belanja harian: es batu, gas dan kebersihan");
+            if (!search.isEmpty() && !number.contains(search, Qt::CaseInsensitive) && !notes.contains(search, Qt::CaseInsensitive))
+                continue;
+            rows.append(QJsonObject{{QStringLiteral("id"), n},
+                                    {QStringLiteral("expense_number"), number},
+                                    {QStringLiteral("amount"), h.expensesOn(d, b.id)},
+                                    {QStringLiteral("expense_date"), d.toString(QStringLiteral("yyyy-MM-dd"))},
+                                    {QStringLiteral("branch_name"), b.name},
+                                    {QStringLiteral("cash_account_name"), rent ? QStringLiteral("Bank BCA") : QStringLiteral("Kas Kecil")},
+                                    {QStringLiteral("notes"), notes}});
+        }
+    }
+    return FakeResponse::ok(QJsonObject{{QStringLiteral("expenses"), rows}});
+}
+
 } // namespace
 
 void loadDemoOwnerRoutes(FakeBusinessServer &server)
@@ -443,4 +579,7 @@ void loadDemoOwnerRoutes(FakeBusinessServer &server)
     server.on("GET", QStringLiteral("/owner/sales-trend"), guarded(salesTrend));
     server.on("GET", QStringLiteral("/owner/branch-performance"), guarded(branchPerformance));
     server.on("GET", QStringLiteral("/owner/dashboard/products"), guarded(dashboardProducts));
+    server.on("GET", QStringLiteral("/owner/sales"), guarded(ownerSales));
+    server.on("GET", QStringLiteral("/orders/*"), guarded(orderDetail));
+    server.on("GET", QStringLiteral("/owner/expenses"), guarded(ownerExpenses));
 }

@@ -1,0 +1,100 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// "Struk Pembayaran": a stored sale's receipt with "Simpan PNG" and "Cetak Struk". Made afresh
+// for each sale and gone when it closes; the print sheet opens over it.
+BottomSheet {
+    id: sheet
+    objectName: "ownerInvoiceSheet"
+    property OwnerReceiptFlow flow
+    property var receipt: ({})
+    // The sales report's orange, the dashboard's navy.
+    property color tone: Theme.accent
+    readonly property alias receiptView: receiptView
+    // The image was written; the page shows its own snack bar.
+    signal saved()
+    fixedHeight: (parent ? parent.height : 700) * 0.85
+    onClosed: sheet.destroy()
+
+    function saveImage() {
+        receiptView.grabToImage(function(result) {
+            if (sheet.flow.saveImage(result.image, sheet.receipt.fileName) && sheet.visible)
+                sheet.saved()
+        }, Qt.size(receiptView.width * 3, receiptView.height * 3))
+    }
+    function printReceipt() {
+        printComponent.createObject(sheet.parent, { text: sheet.receipt.text, logoBytes: sheet.flow.logoBytes }).open()
+    }
+
+    Component { id: printComponent; PrintSetupSheetView {} }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            Label { Layout.fillWidth: true; text: "Struk Pembayaran"; color: sheet.tone; font.weight: Font.Bold; font.pixelSize: 17 }
+            ToolButton {
+                objectName: "invoiceClose"
+                onClicked: sheet.close()
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: scroll.implicitHeight + 24
+            ScrollBar.vertical: ScrollBar {}
+            ColumnLayout {
+                id: scroll
+                width: parent.width
+                spacing: 16
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    implicitHeight: receiptView.implicitHeight + 2
+                    radius: 12
+                    color: Theme.receiptPaper
+                    border.color: Theme.divider
+                    OwnerReceiptView {
+                        id: receiptView
+                        x: 1; y: 1
+                        width: parent.width - 2
+                        receipt: sheet.receipt
+                        logoSource: sheet.flow ? sheet.flow.logoSource : ""
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+                    Button {
+                        objectName: "invoiceSavePng"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        flat: true
+                        text: "Simpan PNG"
+                        Material.foreground: sheet.tone
+                        background: Rectangle { radius: 8; color: Theme.transparent; border.color: sheet.tone }
+                        onClicked: sheet.saveImage()
+                    }
+                    Button {
+                        objectName: "invoicePrint"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        text: "Cetak Struk"
+                        highlighted: true
+                        Material.accent: sheet.tone
+                        onClicked: sheet.printReceipt()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The base of the sales and expense lists: the search applied on Enter, the branch dropdown,
+// one day or a range of days, a list emptied when a load starts and filled by the newest load
+// only. The page shows the rows the server sends, in its order, and sums nothing.
+#include "ApiClient.h"
+#include "LatestOnly.h"
+#include "RowListModel.h"
+#include "SessionScreen.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace owner {
+// base + path + "?search=" + the search percent-encoded, then "&branch_id=" (1 or more only),
+// "&start_date=" and "&end_date=" (yyyy-MM-dd) when set.
+QString listReportUrl(const QString &base, const QString &path, const QString &search, qint64 branchId,
+                      const std::optional<QDate> &start, const std::optional<QDate> &end);
+// The date button's text: "Filter Tanggal", one date, or "start - end" (dd/MM/yyyy).
+QString dateFilterText(const std::optional<QDate> &start, const std::optional<QDate> &end);
+} // namespace owner
+
+class OwnerListReport : public SessionScreen, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QString apiBase MEMBER m_apiBase NOTIFY givenChanged)
+    Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY givenChanged)
+    // The console's branch when the page opens; afterwards the dropdown's (0 = all).
+    Q_PROPERTY(int branchId READ branchId WRITE setBranchId NOTIFY filtersChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString appliedSearch READ appliedSearch NOTIFY filtersChanged)
+    Q_PROPERTY(bool hasDates READ hasDates NOTIFY filtersChanged)
+    Q_PROPERTY(QString dateText READ dateText NOTIFY filtersChanged)
+    // yyyy-MM-dd, empty without dates.
+    Q_PROPERTY(QString startDate READ startDate NOTIFY filtersChanged)
+    Q_PROPERTY(QString endDate READ endDate NOTIFY filtersChanged)
+    Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY givenChanged)
+    Q_PROPERTY(int branchIndex READ branchIndex NOTIFY filtersChanged)
+    Q_PROPERTY(RowListModelBase *rows READ rowModel CONSTANT)
+public:
+    explicit OwnerListReport(QObject *parent = nullptr);
+
+    int branchId() const { return int(m_branchId); }
+    void setBranchId(int id) { m_branchId = id > 0 ? id : 0; emit filtersChanged(); }
+    bool loading() const { return m_loading; }
+    QString appliedSearch() const { return m_search; }
+    bool hasDates() const { return m_start.has_value(); }
+    QString dateText() const { return owner::dateFilterText(m_start, m_end); }
+    QString startDate() const;
+    QString endDate() const;
+    QVariantList branchOptions() const;
+    int branchIndex() const;
+    QString currentUrl() const;
+    virtual RowListModelBase *rowModel() { return nullptr; }
+
+    Q_INVOKABLE void fetch();
+    // Enter in the search field: the trimmed text becomes the search.
+    Q_INVOKABLE void submitSearch(const QString &text);
+    Q_INVOKABLE void chooseBranch(int value);
+    // yyyy-MM-dd texts from the pickers.
+    Q_INVOKABLE void setSingleDate(const QString &day);
+    Q_INVOKABLE void setRange(const QString &from, const QString &to);
+    Q_INVOKABLE void clearDates();
+
+    void classBegin() override {}
+    void componentComplete() override { fetch(); }
+
+signals:
+    void givenChanged();
+    void filtersChanged();
+    void loadingChanged();
+    void errorShown(const QString &message);
+    void loadFinished();
+
+protected:
+    // What the kind of list asks and reads.
+    virtual QString path() const { return {}; }
+    virtual QString rowsKey() const { return {}; }
+    virtual QString refusedText() const { return {}; }
+    virtual int timeoutMs() const { return -1; }
+    virtual void setRows(const QJsonArray &) {}
+
+private:
+    QCoro::Task<void> load();
+
+    QString m_apiBase;
+    QVariantList m_branches;
+    qint64 m_branchId = 0;
+    bool m_loading = true;
+    QString m_search;
+    std::optional<QDate> m_start, m_end;
+    LatestOnly m_requests;
+};

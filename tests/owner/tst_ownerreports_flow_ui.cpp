@@ -1,0 +1,184 @@
+// The demo owner reads the sales report (a search, a range of days, a sale's receipt saved as
+// an image and printed), the expense report's detail, and a dashboard sale's receipt in "Rp ".
+#include "ApiClient.h"
+#include "Clock.h"
+#include "EscPosDecoder.h"
+#include "FakeBusinessServer.h"
+#include "FakePrinter.h"
+#include "PrinterHelper.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QImageReader>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+class TestOwnerReportsFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        server.loadDemoData();
+        QVERIFY(printer.start());
+    }
+    void init()
+    {
+        timing() = Timing{};
+        timing().printerSettle = 0;
+        setCurrentApiBaseUrl(QString());
+        Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(15, 30)));
+    }
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    void ownerReadsTheReports();
+
+private:
+    QStringList texts(UiHarness &ui) const { return visibleTexts(ui.window()); }
+    bool popupOpen(UiHarness &ui, const QString &name) const
+    {
+        QObject *o = ui.findObject(name, 0);
+        return o && o->property("opened").toBool();
+    }
+
+    FakeBusinessServer server;
+    FakePrinter printer;
+};
+
+void TestOwnerReportsFlowUi::ownerReadsTheReports()
+{
+    TestStore store;
+    QTemporaryDir profile;
+    qputenv("USERPROFILE", profile.path().toUtf8());
+    PrinterHelper::savePrinterIp(printer.host());
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    QVERIFY(ui.click(QStringLiteral("tileOffline")));
+    ui.type(ui.find(QStringLiteral("hostField")), server.host());
+    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("owner@velko.test"));
+    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("owner123"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
+    QVERIFY(ui.find(QStringLiteral("ownerMainView"), 8000));
+    uisteps::settle(900);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));
+    QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+
+    // A recent sale on the dashboard opens its receipt with "Rp " amounts.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("recentSale_0")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("ownerInvoiceSheet")); }, 8000));
+    uisteps::settle(400);
+    QVERIFY2(texts(ui).contains(QStringLiteral("TOTAL:")), qPrintable(texts(ui).join(" | ")));
+    QVERIFY(std::any_of(texts(ui).cbegin(), texts(ui).cend(), [](const QString &t) { return t.startsWith("Rp "); }));
+    ui.screenshot(QStringLiteral("owner-dashboard-receipt"));
+    QVERIFY(ui.click(QStringLiteral("invoiceClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("ownerInvoiceSheet"), 0); }));
+
+    QVERIFY(ui.click(QStringLiteral("navReports")));
+    QVERIFY(ui.find(QStringLiteral("ownerLaporanView")));
+    uisteps::settle(600);
+    server.clearRequests();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_sales")));
+    QVERIFY(ui.find(QStringLiteral("ownerSalesReportView")));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+    QVERIFY(ui.find(QStringLiteral("saleRow_0"), 8000));
+    QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).size(), 1);
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-sales-report"));
+
+    // A search applies on Enter only.
+    QQuickItem *search = ui.find(QStringLiteral("reportSearch"));
+    ui.type(search, QStringLiteral("-2-"));
+    QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).size(), 1);
+    QTest::keyClick(ui.window(), Qt::Key_Return);
+    QVERIFY(UiHarness::waitFor([&] { return server.requests("GET", QStringLiteral("/owner/sales")).size() == 2; }));
+    QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).last().queryValue(QStringLiteral("search")),
+             QStringLiteral("-2-"));
+    QVERIFY(ui.find(QStringLiteral("saleRow_0"), 8000));
+    QVERIFY(texts(ui).contains(QStringLiteral("Digital")) || texts(ui).contains(QStringLiteral("Tunai")));
+
+    // A range of days: the 18th to the 19th of March.
+    QVERIFY(ui.click(QStringLiteral("reportDateButton")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("dateKindDialog")); }));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-sales-date-kind"));
+    QVERIFY(ui.click(QStringLiteral("dateKindRange")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("ownerDatePicker")); }));
+    uisteps::settle(300);
+    QVERIFY(ui.click(QStringLiteral("pickerDay_2024-03-18")));
+    QVERIFY(ui.click(QStringLiteral("pickerDay_2024-03-19")));
+    uisteps::settle(200);
+    ui.screenshot(QStringLiteral("owner-sales-date-range"));
+    QVERIFY(ui.click(QStringLiteral("pickerApply")));
+    QVERIFY(UiHarness::waitFor([&] {
+        const RecordedRequest r = server.requests("GET", QStringLiteral("/owner/sales")).last();
+        return r.queryValue(QStringLiteral("start_date")) == QStringLiteral("2024-03-18")
+            && r.queryValue(QStringLiteral("end_date")) == QStringLiteral("2024-03-19");
+    }));
+    QVERIFY(ui.find(QStringLiteral("saleRow_0"), 8000));
+    QVERIFY(texts(ui).contains(QStringLiteral("18/03/2024 - 19/03/2024")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-sales-filtered"));
+
+    // The first sale's receipt, saved and printed.
+    QVERIFY(ui.click(QStringLiteral("saleRow_0")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("ownerInvoiceSheet")); }, 8000));
+    uisteps::settle(400);
+    ui.screenshot(QStringLiteral("owner-sales-receipt"));
+    QQuickItem *receiptView = ui.find(QStringLiteral("ownerReceiptView"));
+    QVERIFY(receiptView);
+    QVERIFY(ui.click(QStringLiteral("invoiceSavePng")));
+    const QDir downloads(profile.path() + QStringLiteral("/Downloads"));
+    QVERIFY(UiHarness::waitFor([&] { return downloads.entryList({QStringLiteral("Invoice-*.png")}).size() == 1; }));
+    const QString png = downloads.filePath(downloads.entryList({QStringLiteral("Invoice-*.png")}).first());
+    QCOMPARE(QImageReader(png).size(), QSize(qRound(receiptView->width() * 3), qRound(receiptView->height() * 3)));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Struk berhasil disimpan.")); }));
+
+    const int jobs = int(printer.jobs().size());
+    QVERIFY(ui.click(QStringLiteral("invoicePrint")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("printSetupSheet")); }));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Printer Wi-Fi (") + printer.host() + u')'); }));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-print-sheet"));
+    QVERIFY(ui.click(QStringLiteral("printSetupStart")));
+    QVERIFY(printer.waitForJobs(jobs + 1));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Cetak berhasil!")); }));
+    const QStringList printed = decodeEscPos(printer.lastJob()).lines();
+    QCOMPARE(printed.value(0), QStringLiteral("KOPI NUV"));
+    QVERIFY(printed.contains(QStringLiteral("TERIMA KASIH")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-print-done"));
+    QVERIFY(ui.click(QStringLiteral("printSetupDone")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("printSetupSheet"), 0); }));
+    QVERIFY(ui.click(QStringLiteral("invoiceClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("ownerInvoiceSheet"), 0); }));
+    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerSalesReportView")); }));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+
+    // The expense report and one expense's detail.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_expenses")));
+    QVERIFY(ui.find(QStringLiteral("ownerExpenseReportView")));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+    QVERIFY(ui.find(QStringLiteral("expenseRow_0"), 8000));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-expense-report"));
+    QVERIFY(ui.click(QStringLiteral("expenseRow_0")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
+    QVERIFY(texts(ui).contains(QStringLiteral("Keterangan / Catatan:")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-expense-detail"));
+    QVERIFY(ui.click(QStringLiteral("expenseDetailClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
+    qunsetenv("USERPROFILE");
+}
+
+VELKO_TEST_MAIN(TestOwnerReportsFlowUi)
+#include "tst_ownerreports_flow_ui.moc"

@@ -22,10 +22,10 @@ Dialog {
 
     function iso(d) { return Qt.formatDate(d, "yyyy-MM-dd") }
     function dayOnly(d) { return new Date(d.getFullYear(), d.getMonth(), d.getDate()) }
-    function openOn(start, end) {
+    function openOn(start, end, today) {
         first = start && start.length ? Date.fromLocaleString(Qt.locale(), start, "yyyy-MM-dd") : new Date(NaN)
         last = end && end.length ? Date.fromLocaleString(Qt.locale(), end, "yyyy-MM-dd") : new Date(NaN)
-        const anchor = isNaN(first.getTime()) ? new Date() : first
+        const anchor = isNaN(first.getTime()) ? Date.fromLocaleString(Qt.locale(), today, "yyyy-MM-dd") : first
         shownMonth = anchor.getMonth()
         shownYear = anchor.getFullYear()
         open()
@@ -78,6 +78,7 @@ Dialog {
             id: grid
             objectName: "pickerGrid"
             Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
             month: picker.shownMonth
             year: picker.shownYear
             locale: Qt.locale("id_ID")
@@ -89,6 +90,7 @@ Dialog {
                 readonly property bool between: !isNaN(picker.first.getTime()) && !isNaN(picker.last.getTime())
                                                 && day > picker.first && day < picker.last
                 objectName: "pickerDay_" + Qt.formatDate(day, "yyyy-MM-dd")
+                implicitWidth: 40
                 implicitHeight: 34
                 radius: 17
                 color: chosen ? Theme.secondary : between ? Theme.withAlpha(Theme.secondary, 0.25) : Theme.transparent

@@ -60,6 +60,11 @@ int OwnerListReport::branchIndex() const
     return 0;
 }
 
+QString OwnerListReport::today()
+{
+    return Clock::now().date().toString(Qt::ISODate);
+}
+
 QString OwnerListReport::currentUrl() const
 {
     return owner::listReportUrl(m_apiBase, path(), m_search, m_branchId, m_start, m_end);

@@ -43,6 +43,8 @@ class OwnerListReport : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY givenChanged)
     Q_PROPERTY(int branchIndex READ branchIndex NOTIFY filtersChanged)
     Q_PROPERTY(RowListModelBase *rows READ rowModel CONSTANT)
+    // yyyy-MM-dd of the program's clock: where the date pickers open without dates.
+    Q_PROPERTY(QString today READ today CONSTANT)
 public:
     explicit OwnerListReport(QObject *parent = nullptr);
 
@@ -57,6 +59,7 @@ public:
     QVariantList branchOptions() const;
     int branchIndex() const;
     QString currentUrl() const;
+    static QString today();
     virtual RowListModelBase *rowModel() { return nullptr; }
 
     Q_INVOKABLE void fetch();

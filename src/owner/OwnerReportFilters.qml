@@ -115,13 +115,13 @@ Rectangle {
                 objectName: "dateKindSingle"
                 text: "Tanggal Tunggal (1 Hari)"
                 subtitle: "Tampilkan transaksi pada satu hari tertentu"
-                onClicked: { kindDialog.close(); picker.rangeMode = false; picker.openOn(panel.report.startDate, panel.report.startDate) }
+                onClicked: { kindDialog.close(); picker.rangeMode = false; picker.openOn(panel.report.startDate, panel.report.startDate, panel.report.today) }
             }
             Choice {
                 objectName: "dateKindRange"
                 text: "Rentang Tanggal (Ranges)"
                 subtitle: "Tampilkan transaksi di antara dua tanggal"
-                onClicked: { kindDialog.close(); picker.rangeMode = true; picker.openOn(panel.report.startDate, panel.report.endDate) }
+                onClicked: { kindDialog.close(); picker.rangeMode = true; picker.openOn(panel.report.startDate, panel.report.endDate, panel.report.today) }
             }
             Button { objectName: "dateKindCancel"; Layout.alignment: Qt.AlignRight; text: "Batal"; flat: true; onClicked: kindDialog.close() }
         }

@@ -1,0 +1,134 @@
+// The restaurant road in the real window: a cashier in a Resto shift seats a table, orders for
+// it, splits one guest's part off, pays the rest and is back on a free table grid.
+#include "ApiClient.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "LocalStore.h"
+#include "PosTerminalScreen.h"
+#include "TableRules.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+class TestRestoUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ClickSound::setMuted(true);
+        QVERIFY(server.start());
+        server.loadDemoData();
+        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+        QVERIFY(home.isValid());
+        qputenv("USERPROFILE", home.path().toUtf8());
+    }
+
+    void cashierServesATable();
+
+private:
+    bool sheetOpen(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(name, 100);
+            return s && s->property("opened").toBool();
+        }, 5000);
+    }
+    bool shown(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QQuickItem *i = ui.find(name, 100);
+            return i && i->isVisible();
+        }, 5000);
+    }
+    FakeBusinessServer server;
+    QTemporaryDir home;
+};
+
+void TestRestoUi::cashierServesATable()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    uisteps::settle(1000);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    QVERIFY(view);
+    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t);
+    QCOMPARE(t->currentRestoMode(), 1);
+    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    uisteps::settle(800);
+    ui.screenshot(QStringLiteral("resto-tables"));
+
+    // A free table: its catalog, two dishes, ordered for the table.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
+    QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Air Mineral 600ml")));
+    QTRY_COMPARE(t->cartLineCount(), 2);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("cartSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 1);
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    uisteps::settle(1000);
+    ui.screenshot(QStringLiteral("resto-tables-occupied"));
+
+    // The occupied table's page.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
+    QVERIFY(shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-table-order"));
+
+    // One croissant split off and paid alone.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("splitBillSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitMinus_0")));
+    QCOMPARE(t->splitView().value("totalText").toString(), QStringLiteral("Rp 18.000"));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-split"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(UiHarness::waitFor([&] { return t->currentTableOrderLines().size() == 2; }, 5000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(UiHarness::waitFor([&] { return !t->successOpen(); }, 5000));
+    QCOMPARE(t->restoView(), QStringLiteral("detail"));
+
+    // The rest paid whole; the receipt closes onto the free tables.
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-table-checkout"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    uisteps::settle(800);
+    ui.screenshot(QStringLiteral("resto-receipt"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QCOMPARE(server.takenOrders().size(), 2);
+    uisteps::settle(800);
+    ui.screenshot(QStringLiteral("resto-tables-free"));
+}
+
+VELKO_TEST_MAIN(TestRestoUi)
+#include "tst_resto_ui.moc"

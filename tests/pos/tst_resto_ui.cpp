@@ -79,6 +79,7 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Air Mineral 600ml")));
     QTRY_COMPARE(t->cartLineCount(), 2);
+    QVERIFY(uisteps::waitSnackGone(ui)); // the "ditambahkan" snack bar lies over the cart bar
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
     QVERIFY(sheetOpen(ui, QStringLiteral("cartSheet")));
     uisteps::settle();
@@ -113,7 +114,7 @@ void TestRestoUi::cashierServesATable()
     QCOMPARE(t->restoView(), QStringLiteral("detail"));
 
     // The rest paid whole; the receipt closes onto the free tables.
-    uisteps::settle();
+    QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
     QVERIFY(sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
     uisteps::settle();

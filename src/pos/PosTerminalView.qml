@@ -384,8 +384,10 @@ Page {
                 Label { id: noteLabel; anchors.fill: parent; anchors.margins: 10; text: infoDialog.note; wrapMode: Text.Wrap; color: Theme.subtleText }
             }
         }
-        footer: DialogButtonBox {
-            Button { objectName: "dialogUnderstood"; text: "Mengerti"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            padding: 8
+            Button { objectName: "dialogUnderstood"; text: "Mengerti"; flat: true; onClicked: infoDialog.close() }
         }
     }
     InfoDialog {
@@ -422,9 +424,11 @@ Page {
         width: Math.min(420, page.width - 32)
         title: "Batalkan Pesanan"
         Label { width: parent.width; text: "Apakah Anda yakin ingin membatalkan semua pesanan untuk meja ini?"; wrapMode: Text.Wrap; color: Theme.text }
-        footer: DialogButtonBox {
-            Button { objectName: "cancelNo"; text: "Tidak"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "cancelYes"; text: "Ya, Batalkan"; flat: true; Material.foreground: Theme.error; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            padding: 8
+            Button { objectName: "cancelYes"; text: "Ya, Batalkan"; flat: true; Material.foreground: Theme.error; onClicked: cancelDialog.accept() }
+            Button { objectName: "cancelNo"; text: "Tidak"; flat: true; onClicked: cancelDialog.reject() }
         }
         onAccepted: terminal.confirmCancelTableOrder()
     }

@@ -16,7 +16,7 @@ BottomSheet {
     Connections {
         target: sheet.terminal
         function onSplitChanged() {
-            if (!sheet.terminal.split.open && sheet.opened)
+            if (!sheet.split.open && sheet.opened)
                 sheet.close()
         }
     }

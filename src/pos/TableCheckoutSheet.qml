@@ -17,12 +17,12 @@ BottomSheet {
     Connections {
         target: sheet.terminal
         function onTablePayChanged() {
-            if (!sheet.terminal.tablePay.open && sheet.opened)
+            if (!sheet.pay.open && sheet.opened)
                 sheet.close()
-            if (amountField.text !== sheet.terminal.tablePay.amountText)
-                amountField.text = sheet.terminal.tablePay.amountText
-            if (emailField.text !== sheet.terminal.tablePay.email)
-                emailField.text = sheet.terminal.tablePay.email
+            if (amountField.text !== sheet.pay.amountText)
+                amountField.text = sheet.pay.amountText
+            if (emailField.text !== sheet.pay.email)
+                emailField.text = sheet.pay.email
         }
     }
 

@@ -10,6 +10,7 @@ Rectangle {
     id: view
     objectName: "tableOrderView"
     property PosTerminalScreen terminal
+    readonly property var order: terminal ? terminal.tableOrder : ({})
     signal printerRequested()
     color: Theme.pageBackground
 
@@ -69,9 +70,9 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 12
                         spacing: 4
-                        Label { objectName: "tableOrderInvoice"; text: "No. Invoice: " + (view.terminal.tableOrder.invoice || ""); font.weight: Font.Bold; color: Theme.text }
-                        Label { visible: (view.terminal.tableOrder.customer || "") !== ""; text: "Pelanggan: " + view.terminal.tableOrder.customer; color: Theme.accent }
-                        Label { text: "Catatan: " + (view.terminal.tableOrder.notes || "-"); color: Theme.subtleText }
+                        Label { objectName: "tableOrderInvoice"; text: "No. Invoice: " + (view.order.invoice || ""); font.weight: Font.Bold; color: Theme.text }
+                        Label { visible: (view.order.customer || "") !== ""; text: "Pelanggan: " + view.order.customer; color: Theme.accent }
+                        Label { text: "Catatan: " + (view.order.notes || "-"); color: Theme.subtleText }
                     }
                 }
                 Label { text: "Daftar Pesanan"; font.weight: Font.Bold; font.pixelSize: 15; color: Theme.text }
@@ -110,10 +111,10 @@ Rectangle {
                         id: totalsCol
                         anchors.fill: parent
                         anchors.margins: 12
-                        Row2 { label: "Subtotal"; value: view.terminal.tableOrder.subtotalText || "" }
-                        Row2 { label: "Pajak"; value: view.terminal.tableOrder.taxText || "" }
+                        Row2 { label: "Subtotal"; value: view.order.subtotalText || "" }
+                        Row2 { label: "Pajak"; value: view.order.taxText || "" }
                         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
-                        Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.terminal.tableOrder.totalText || ""; tone: Theme.accent }
+                        Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
                     }
                 }
                 RowLayout {

@@ -116,19 +116,22 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
         Button {
             objectName: "detailClose"
             text: "Tutup"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.close()
         }
         Button {
             objectName: "detailPay"
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
             text: "Bayar Kas Bon"
             visible: dialog.info.canPay === true
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             onClicked: {
                 dialog.close()
                 dialog.screen.payDetail()

@@ -28,11 +28,11 @@ Page {
     function notice(message, kind) {
         const window = page.ApplicationWindow.window // qmllint disable type
         if (kind === "error")
-            window.showError(message)
+            window.showError(message) // qmllint disable type
         else if (kind === "navy")
-            window.showSnack(message, Theme.keyCap, 4000, "payments")
+            window.showSnack(message, Theme.keyCap, 4000, "payments") // qmllint disable type
         else
-            window.showSnack(message, Theme.success, 4000, "check")
+            window.showSnack(message, Theme.success, 4000, "check") // qmllint disable type
     }
 
     KasbonCreateSheet { id: createSheet; form: screen.creation }

@@ -142,7 +142,8 @@ BottomSheet {
                                 spacing: 6
                                 Label { text: panel.invoiceText; font.weight: Font.Bold; color: Theme.text }
                                 Repeater {
-                                    model: [panel.badgeText, panel.mark].filter(t => t !== "")
+                                    model: panel.badgeText === "" ? (panel.mark === "" ? [] : [panel.mark])
+                                                                  : (panel.mark === "" ? [panel.badgeText] : [panel.badgeText, panel.mark])
                                     delegate: Rectangle {
                                         id: badgeBox
                                         required property string modelData
@@ -157,8 +158,8 @@ BottomSheet {
                             Label { text: panel.subtitle; font.pixelSize: 12; color: panel.hasRemaining ? Theme.error : Theme.success }
                         }
                         AppIcon { name: panel.expanded ? "arrowUp" : "chevronDown"; size: 18; color: Theme.subtleText }
+                        TapHandler { onTapped: panel.expanded = !panel.expanded }
                     }
-                    TapHandler { onTapped: panel.expanded = !panel.expanded }
 
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -228,7 +229,7 @@ BottomSheet {
                             Button {
                                 objectName: "invoiceDetail" + panel.index
                                 Layout.fillWidth: true
-                                text: "Detail & Riwayat"
+                                text: "Detail && Riwayat" // "&&": one ampersand, no mnemonic
                                 flat: true
                                 onClicked: sheet.screen.showDetailModal(panel.index)
                             }

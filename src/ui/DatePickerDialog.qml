@@ -13,8 +13,8 @@ Dialog {
     property var first: [2024, 0, 1]
     property var last: [2025, 0, 1]
     property var chosen: initial
-    property int shownYear: initial[0]
-    property int shownMonth: initial[1]
+    property int shownYear: 2024 // set by show()
+    property int shownMonth: 0
     signal picked(int year, int month, int day)
 
     readonly property var indonesian: Qt.locale("id_ID")
@@ -75,7 +75,7 @@ Dialog {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: picker.indonesian
+            locale: picker.indonesian // qmllint disable type
             delegate: Label {
                 required property string shortName
                 text: shortName
@@ -87,7 +87,8 @@ Dialog {
         MonthGrid {
             id: grid
             Layout.fillWidth: true
-            locale: picker.indonesian
+            Layout.preferredHeight: 6 * 40 // six weeks; the grid takes no height from its cells
+            locale: picker.indonesian // qmllint disable type
             year: picker.shownYear
             month: picker.shownMonth
             delegate: Rectangle {
@@ -99,6 +100,7 @@ Dialog {
                 readonly property bool isChosen: picker.key(year, month, day)
                                                  === picker.key(picker.chosen[0], picker.chosen[1], picker.chosen[2])
                 objectName: month === grid.month ? "dateDay_" + day : ""
+                implicitWidth: 36
                 implicitHeight: 36
                 radius: 18
                 color: isChosen ? Theme.accent : Theme.transparent

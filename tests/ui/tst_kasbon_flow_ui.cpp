@@ -40,6 +40,14 @@ private:
     {
         return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
     }
+    // A sheet or dialog (a Popup, no item) that has finished opening.
+    static bool opened(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *popup = ui.findObject(name, 0);
+            return popup && popup->property("opened").toBool();
+        });
+    }
     static bool hides(UiHarness &ui, const QString &text)
     {
         return UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(text); }, 5000);
@@ -82,7 +90,7 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
     QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
-    QVERIFY(ui.find(QStringLiteral("invoicesSheet")));
+    QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
     QVERIFY(shows(ui, QStringLiteral("No. HP: 0878-0000-2202 • 2 Nota Kasbon")));
     QVERIFY(shows(ui, QStringLiteral("Rp 205.000")));
     QVERIFY(shows(ui, QStringLiteral("JATUH TEMPO")));
@@ -91,7 +99,7 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
 
     // The first panel is open: Joko's cement, overdue.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceLine0_0")));
-    QVERIFY(ui.find(QStringLiteral("itemDetailSheet")));
+    QVERIFY(opened(ui, QStringLiteral("itemDetailSheet")));
     QVERIFY(shows(ui, QStringLiteral("3 Pcs")));
     QVERIFY(shows(ui, QStringLiteral("Rp 210.000")));
     uisteps::settle();
@@ -100,12 +108,12 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     QVERIFY(hides(ui, QStringLiteral("Tutup Detail")));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceDetail0")));
-    QVERIFY(ui.find(QStringLiteral("kasbonDetailDialog")));
+    QVERIFY(opened(ui, QStringLiteral("kasbonDetailDialog")));
     QVERIFY(shows(ui, QStringLiteral("Detail Kas Bon #KSB/DEMO/002")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-detail"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("detailPay")));
-    QVERIFY(ui.find(QStringLiteral("repaymentSheet")));
+    QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
     QVERIFY(shows(ui, QStringLiteral("Sisa Kasbon: Rp 80.000")));
     uisteps::settle();
@@ -116,7 +124,7 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     // The sheet beneath follows the payment.
     QVERIFY(shows(ui, QStringLiteral("Rp 125.000")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("invoicesSheet")); }));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
 
     QVERIFY(ui.click(QStringLiteral("kasbonTab1")));
     QVERIFY(shows(ui, QStringLiteral("Rp 80.000")));
@@ -126,13 +134,13 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
 
     // A new kasbon due on the 15th of next month.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
-    QVERIFY(ui.find(QStringLiteral("createKasbonSheet")));
+    QVERIFY(opened(ui, QStringLiteral("createKasbonSheet")));
     ui.type(ui.find(QStringLiteral("createName")), QStringLiteral("Joko Santoso"));
     ui.type(ui.find(QStringLiteral("createPhone")), QStringLiteral("0878-0000-2202"));
     ui.type(ui.find(QStringLiteral("createAmount")), QStringLiteral("150.000"));
     const QString before = QQmlProperty::read(ui.find(QStringLiteral("createDueText")), "text").toString();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createDueDate")));
-    QVERIFY(ui.find(QStringLiteral("datePicker")));
+    QVERIFY(opened(ui, QStringLiteral("datePicker")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateNextMonth")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateDay_15")));
     uisteps::settle();
@@ -144,15 +152,17 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     QVERIFY(QQmlProperty::read(ui.find(QStringLiteral("createDueText")), "text").toString() != before);
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-create"));
+    // The payment's snack bar lies over the bottom of the sheet until its time is up.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, 8000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
     QVERIFY(shows(ui, QStringLiteral("Kasbon baru berhasil dicatat!")));
     QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 3 Nota Transaksi")));
 
     // The recap of the customer, printed on the stored printer.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
-    QVERIFY(ui.find(QStringLiteral("invoicesSheet")));
+    QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesRecap")));
-    QVERIFY(ui.find(QStringLiteral("recapPreview")));
+    QVERIFY(opened(ui, QStringLiteral("recapPreview")));
     QVERIFY(shows(ui, QStringLiteral("RIWAYAT PEMBAYARAN:")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-recap"));

@@ -10,6 +10,8 @@ Dialog {
     objectName: "recapPreview"
     required property KasbonHomeScreen screen
     signal chooserWanted()
+    // Rows drawn in the subdued colour: the dashed rule and each kasbon's totals line.
+    readonly property var mutedStyles: ({ grey: true, owed: true, settled: true })
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -67,7 +69,7 @@ Dialog {
                                 font.bold: row.style.indexOf("old") >= 0
                                 font.italic: row.style === "italic"
                                 horizontalAlignment: row.style.startsWith("center") ? Text.AlignHCenter : Text.AlignLeft
-                                color: row.style === "grey" || row.style === "owed" || row.style === "settled" ? Theme.subtleText : Theme.text
+                                color: dialog.mutedStyles[row.style] === true ? Theme.subtleText : Theme.text
                                 elide: Text.ElideRight
                             }
                             Label {

@@ -158,7 +158,9 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     QVERIFY(shows(ui, QStringLiteral("Kasbon baru berhasil dicatat!")));
     QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 3 Nota Transaksi")));
 
-    // The recap of the customer, printed on the stored printer.
+    // The recap of the customer, printed on the stored printer; the form has gone first.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
+    uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
     QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesRecap")));

@@ -1,6 +1,9 @@
 #include "KasbonRules.h"
 #include "ApiClient.h"
+#include "Format.h"
 #include "Json.h"
+
+#include <QLocale>
 
 #include <QHash>
 
@@ -475,6 +478,70 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         if (repaymentsById.contains(id))
             merged.append(holders.value(id));
     return merged;
+}
+
+GoodsLine readGoodsLine(const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    GoodsLine line;
+    line.name = json::text(json::first(o, {"name", "item_name", "product_name"}), QStringLiteral("Barang"));
+    const auto qty = json::numberOpt(json::first(o, {"qty", "quantity"}));
+    line.qty = qty ? *qty : 1;
+    line.unitPrice = json::money(json::first(o, {"price", "unit_price"}));
+    line.amount = line.unitPrice.times(line.qty);
+    return line;
+}
+
+QList<GoodsLine> goodsLines(const QJsonObject &record)
+{
+    QList<GoodsLine> lines;
+    for (const QJsonValue &v : record.value(QLatin1String("items")).toArray())
+        lines.append(readGoodsLine(v));
+    return lines;
+}
+
+QString qtyText(double qty)
+{
+    return json::numberText(qty);
+}
+
+qint64 quickAmount(Money remaining, double share)
+{
+    return qRound64(remaining.toDouble() * share);
+}
+
+RepaymentEstimate estimateAfter(Money remaining, const QString &typed)
+{
+    const Money amount = parseTypedRupiah(typed).value_or(Money());
+    if (amount >= remaining && remaining.isPositive())
+        return {true, Money()};
+    return {false, Money::max(Money(), remaining - amount)};
+}
+
+Money settledAmount(Money amount, Money remaining)
+{
+    if (amount > remaining && amount - remaining < Money::fromRupiah(1))
+        return remaining;
+    return amount;
+}
+
+QString dueDateLabel(const QDate &day)
+{
+    return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(day, QStringLiteral("dddd, dd MMMM yyyy"));
+}
+
+QDateTime defaultDueDate(const QDateTime &openedAt)
+{
+    return openedAt.addSecs(7 * 24 * 3600);
+}
+
+std::optional<QDate> dueDay(const QJsonObject &record)
+{
+    const QString text = json::text(record.value(QLatin1String("due_date")));
+    if (!parseIsoTime(text))
+        return std::nullopt;
+    const QDate d = QDate::fromString(text.left(10), Qt::ISODate); // the date as written, not moved by a zone
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
 } // namespace kasbon

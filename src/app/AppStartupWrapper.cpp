@@ -1,5 +1,6 @@
 #include "core/Guarded.h"
 #include "AppStartupWrapper.h"
+#include "StartupCheck.h"
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Json.h"
@@ -66,18 +67,17 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
         currentApiBaseUrl(), QStringLiteral("/users/get-profile"), stored->token, {},
         timing().startupCheck, this));
 
-    if (r.status == 401 || r.status == 403) {
+    switch (startup::readProfileAnswer(r)) {
+    case startup::ProfileVerdict::SignOut:
         clearUserSession();
         decide(Pages::Login);
         co_return;
-    }
-    if (!r.answered()) {
+    case startup::ProfileVerdict::Offline:
         // No server, no answer in time or an unreadable body: start offline on the stored session.
         qCDebug(lcApp) << "[startup] profile check did not answer; starting offline";
         decide(readStoredSession(stored->token).has_value() ? home : Pages::Login);
         co_return;
-    }
-    if (r.status == 200 && r.statusTrue()) {
+    case startup::ProfileVerdict::Refresh: {
         const QJsonObject fresh = userRecordFrom(json::at(r.body, {"data", "user"}));
         if (m_session)
             m_session->replaceUser(fresh);
@@ -85,10 +85,8 @@ QCoro::Task<void> AppStartupWrapper::runCheck()
         decide(home);
         co_return;
     }
-    if (r.statusFalse()) {
-        clearUserSession();
-        decide(Pages::Login);
-        co_return;
+    case startup::ProfileVerdict::KeepHome:
+        break;
     }
     decide(home);
 }

@@ -1,6 +1,7 @@
 set(AREA_SOURCES
   AppSetup.h AppSetup.cpp
   AppStartupWrapper.h AppStartupWrapper.cpp
+  StartupCheck.h StartupCheck.cpp
   Pages.h
   main.cpp
 )

@@ -93,24 +93,6 @@ void setCurrentApiBaseUrl(const QString &base)
     g_currentBase = base;
 }
 
-bool ApiResult::statusTrue() const
-{
-    const QJsonValue s = object().value(QLatin1String("status"));
-    return s.isBool() && s.toBool();
-}
-
-bool ApiResult::statusFalse() const
-{
-    const QJsonValue s = object().value(QLatin1String("status"));
-    return s.isBool() && !s.toBool();
-}
-
-QString ApiResult::message() const
-{
-    const QJsonValue m = object().value(QLatin1String("message"));
-    return m.isString() ? m.toString() : QString();
-}
-
 ApiClient::ApiClient(QObject *parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
 {
     m_nam->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);

@@ -14,6 +14,8 @@
 
 #include <QCoroTask>
 
+#include "ApiResult.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QHttpMultiPart;
@@ -22,28 +24,6 @@ class QHttpMultiPart;
 using QueryItems = QList<std::pair<QString, QString>>;
 // Multipart files: field name → local path, in the order listed.
 using FileItems = QList<std::pair<QString, QString>>;
-
-struct ApiResult {
-    // Cancelled: the owner given to ApiClient was destroyed (or aborted it) before an answer.
-    enum class Kind { Answered, TimedOut, NetworkError, NotJson, Cancelled };
-    Kind kind = Kind::NetworkError;
-    int status = 0;      // HTTP status when the server answered (also for NotJson)
-    QJsonValue body;     // the decoded JSON (Answered only)
-    QByteArray raw;      // the body bytes as received
-    QString error;       // the platform's description of a network failure
-
-    bool answered() const { return kind == Kind::Answered; }
-    QJsonObject object() const { return body.toObject(); }
-    // The envelope's "status" is the boolean true.
-    bool statusTrue() const;
-    // The envelope's "status" is the boolean false.
-    bool statusFalse() const;
-    // The common success rule: HTTP 200 with "status" true.
-    bool ok() const { return answered() && status == 200 && statusTrue(); }
-    // The envelope's "message" when it is a non-empty text.
-    QString message() const;
-    QJsonValue data() const { return object().value(QLatin1String("data")); }
-};
 
 struct ApiRequest {
     QByteArray method = "GET";

@@ -1,5 +1,6 @@
 set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
+  ApiResult.h ApiResult.cpp
   ApiService.h ApiService.cpp
   ApiImageProvider.h ApiImageProvider.cpp
   Guarded.h

@@ -4,6 +4,9 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "Logging.h"
+#include "PrinterHelper.h"
+#include "ReceiptText.h"
 
 using kasbon::CustomerGroup;
 
@@ -22,6 +25,48 @@ QString syncLabel(const QJsonObject &entry)
     if (s == kasbon::kRejected)
         return QStringLiteral("DITOLAK");
     return QString();
+}
+
+// What a record still waits for, or that it is no real debt.
+QString recordMark(const QJsonObject &r)
+{
+    if (r.value(kasbon::kIsSample).toBool())
+        return QStringLiteral("CONTOH");
+    if (kasbon::isPending(r) || kasbon::hasPendingRepayment(r))
+        return QStringLiteral("BELUM TERKIRIM");
+    return QString();
+}
+
+bool canPayRecord(const QJsonObject &r)
+{
+    return kasbon::remainingOf(r).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
+}
+
+QString dateOf(const QJsonObject &o)
+{
+    return kasbon::formatDate(json::text(o.value(QLatin1String("created_at"))));
+}
+
+QString dueText(const QJsonObject &r)
+{
+    const auto d = kasbon::dueDay(r);
+    return d ? QStringLiteral("Jatuh Tempo: ") + formatDateStr(*d) : QString();
+}
+
+QVariantList panelLines(const QJsonObject &r)
+{
+    QVariantList out;
+    for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
+        out.append(QVariantMap{{QStringLiteral("text"), g.name + QStringLiteral(" (x") + kasbon::qtyText(g.qty) + u')'},
+                               {QStringLiteral("amountText"), formatRpFull(g.amount)}});
+    return out;
+}
+
+QString panelBadge(const QJsonObject &r)
+{
+    if (!kasbon::remainingOf(r).isPositive())
+        return QStringLiteral("LUNAS");
+    return kasbon::isOverdue(r, Clock::now()) ? QStringLiteral("JATUH TEMPO") : QString();
 }
 
 } // namespace
@@ -57,7 +102,27 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
               {"amountText", [](const QJsonObject &e) { return formatRupiah(json::money(e.value(QLatin1String("amount")))); }},
               {"dateText", [](const QJsonObject &e) { return kasbon::formatDate(json::text(e.value(QLatin1String("created_at")))); }},
               {"syncLabel", [](const QJsonObject &e) { return syncLabel(e); }}},
-             this)
+             this),
+      m_panels({{"invoiceText", [](const QJsonObject &r) { return json::text(r.value(QLatin1String("invoice_no"))); }},
+                {"badgeText", [](const QJsonObject &r) { return panelBadge(r); }},
+                {"overdue", [](const QJsonObject &r) { return kasbon::isOverdue(r, Clock::now()); }},
+                {"hasRemaining", [](const QJsonObject &r) { return kasbon::remainingOf(r).isPositive(); }},
+                {"subtitle", [](const QJsonObject &r) {
+                     return QStringLiteral("Sisa: ") + formatRpFull(kasbon::remainingOf(r)) + QStringLiteral(" • Total: ")
+                            + formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")));
+                 }},
+                {"createdText", [](const QJsonObject &r) { return QStringLiteral("Tgl Transaksi: ") + dateOf(r); }},
+                {"dueText", [](const QJsonObject &r) { return dueText(r); }},
+                {"lines", [](const QJsonObject &r) { return panelLines(r); }},
+                {"noLinesText", [](const QJsonObject &r) {
+                     const QJsonValue notes = r.value(QLatin1String("notes"));
+                     return json::isPresent(notes) ? json::text(notes) : QStringLiteral("Item kasbon kasir");
+                 }},
+                {"canPay", [](const QJsonObject &r) { return canPayRecord(r); }},
+                {"mark", [](const QJsonObject &r) { return recordMark(r); }}},
+               this),
+      m_repayment(new KasbonRepaymentForm(this)),
+      m_creation(new KasbonCreateForm(this))
 {
 }
 
@@ -127,6 +192,7 @@ QCoro::Task<void> KasbonHomeScreen::load()
     co_await guarded(this, fetchList());
     // After the fetch: the summary counts what it brought.
     applySummaryAndLogs();
+    refreshSheet();
     --m_running;
     if (!isLoading())
         emit loadingChanged();
@@ -183,7 +249,7 @@ void KasbonHomeScreen::chooseFilter(const QString &filter)
 QString KasbonHomeScreen::handleKeyEvent(int key, int modifiers, bool searchFocused, const QString &searchText)
 {
     if (DesktopKeyboardHelper::isF1(key, modifiers) || DesktopKeyboardHelper::isCtrlN(key, modifiers)) {
-        emit newKasbonRequested();
+        showCreateKasbonModal();
         return QStringLiteral("newKasbon");
     }
     if (DesktopKeyboardHelper::isF3(key, modifiers) || DesktopKeyboardHelper::isCtrlF(key, modifiers))
@@ -208,11 +274,254 @@ void KasbonHomeScreen::payGroup(int row)
     const CustomerGroup &g = m_groups.at(row);
     const int target = kasbon::payTarget(g);
     if (target >= 0)
-        emit repaymentRequested(json::text(g.invoices.at(target).toObject().value(QLatin1String("id"))));
+        showRepaymentModal(g.invoices.at(target).toObject());
 }
 
 void KasbonHomeScreen::openGroup(int row)
 {
-    if (row >= 0 && row < m_groups.count())
-        emit invoicesRequested(row);
+    if (row < 0 || row >= m_groups.count())
+        return;
+    showCustomerInvoicesModal(m_groups.at(row));
+    emit invoicesRequested(row);
+}
+
+void KasbonHomeScreen::showCreateKasbonModal()
+{
+    m_creation->open();
+    emit newKasbonRequested();
+}
+
+void KasbonHomeScreen::showRepaymentModal(const QJsonObject &record)
+{
+    if (!canPayRecord(record))
+        return; // samples and records the server has not taken yet cannot be paid
+    m_repayment->open(record);
+    emit repaymentRequested(json::text(record.value(QLatin1String("id"))));
+}
+
+void KasbonHomeScreen::afterWrite(const QString &message, const QString &kind)
+{
+    loadData();
+    emit noticeShown(message, kind);
+}
+
+void KasbonHomeScreen::showCustomerInvoicesModal(const CustomerGroup &group)
+{
+    m_sheetGroup = group;
+    m_sheetOpen = true;
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : group.invoices)
+        rows.append(v.toObject());
+    m_panels.reset(rows);
+    emit sheetChanged();
+}
+
+void KasbonHomeScreen::closeCustomerInvoices()
+{
+    m_sheetOpen = false;
+}
+
+void KasbonHomeScreen::refreshSheet()
+{
+    // A payment made from above the sheet: the sheet shows the debt as it is now.
+    if (!m_sheetOpen)
+        return;
+    for (const CustomerGroup &g : m_groups.rows())
+        if (g.key == m_sheetGroup.key) {
+            showCustomerInvoicesModal(g);
+            return;
+        }
+}
+
+QVariantMap KasbonHomeScreen::sheet() const
+{
+    const CustomerGroup &g = m_sheetGroup;
+    return {{QStringLiteral("customerName"), g.customerName},
+            {QStringLiteral("initial"), upperInitial(g.customerName)},
+            {QStringLiteral("phoneLine"), QStringLiteral("No. HP: ") + g.customerPhone + QStringLiteral(" • ")
+                                              + QString::number(g.invoices.size()) + QStringLiteral(" Nota Kasbon")},
+            {QStringLiteral("remainingText"), formatRupiah(g.totalRemaining)},
+            {QStringLiteral("hasRemaining"), g.totalRemaining.isPositive()},
+            {QStringLiteral("canPay"), kasbon::payTarget(g) >= 0},
+            {QStringLiteral("canPrint"), !g.isSample}};
+}
+
+QJsonObject KasbonHomeScreen::panelRecord(int panel) const
+{
+    return panel >= 0 && panel < m_panels.count() ? m_panels.at(panel) : QJsonObject();
+}
+
+void KasbonHomeScreen::paySheet()
+{
+    const int target = kasbon::payTarget(m_sheetGroup);
+    if (target >= 0)
+        showRepaymentModal(m_sheetGroup.invoices.at(target).toObject());
+}
+
+void KasbonHomeScreen::payPanel(int panel)
+{
+    showRepaymentModal(panelRecord(panel));
+}
+
+void KasbonHomeScreen::showDetailModal(int panel)
+{
+    const QJsonObject r = panelRecord(panel);
+    if (r.isEmpty())
+        return;
+    m_detailRecord = r;
+    QVariantList lines, payments;
+    for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
+        lines.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("• ") + g.name + QStringLiteral(" x") + kasbon::qtyText(g.qty)},
+                                 {QStringLiteral("amountText"), formatRupiah(g.amount)}});
+    for (const QJsonValue &v : r.value(QLatin1String("repayments")).toArray()) {
+        const QJsonObject p = v.toObject();
+        const QString cashier = json::text(p.value(QLatin1String("cashier_name")), cashierName());
+        payments.append(QVariantMap{
+            {QStringLiteral("dateText"), dateOf(p)},
+            {QStringLiteral("viaText"), QStringLiteral("Via ")
+                                            + json::text(p.value(QLatin1String("payment_method")), QStringLiteral("cash")).toUpper()
+                                            + QStringLiteral(" • ") + cashier},
+            {QStringLiteral("amountText"), formatRupiah(json::money(p.value(QLatin1String("amount"))))},
+            {QStringLiteral("mark"), syncLabel(p)}});
+    }
+    m_detail = {{QStringLiteral("title"), QStringLiteral("Detail Kas Bon #") + json::text(r.value(QLatin1String("invoice_no")))},
+                {QStringLiteral("customerLine"), QStringLiteral("Pelanggan: ") + json::text(r.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"))},
+                {QStringLiteral("phoneLine"), QStringLiteral("Telepon: ") + json::text(r.value(QLatin1String("customer_phone")), QStringLiteral("-"))},
+                {QStringLiteral("dateLine"), QStringLiteral("Tanggal: ") + dateOf(r)},
+                {QStringLiteral("lines"), lines},
+                {QStringLiteral("totalText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount")))},
+                {QStringLiteral("paidText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))},
+                {QStringLiteral("remainingText"), formatRupiah(kasbon::remainingOf(r))},
+                {QStringLiteral("payments"), payments},
+                {QStringLiteral("canPay"), canPayRecord(r)},
+                {QStringLiteral("mark"), recordMark(r)}};
+    emit detailChanged();
+    emit detailRequested();
+}
+
+void KasbonHomeScreen::payDetail()
+{
+    showRepaymentModal(m_detailRecord);
+}
+
+void KasbonHomeScreen::showItemDetailModal(int panel, int line)
+{
+    const QJsonObject r = panelRecord(panel);
+    const QJsonArray items = r.value(QLatin1String("items")).toArray();
+    if (line < 0 || line >= items.size())
+        return;
+    const kasbon::GoodsLine g = kasbon::readGoodsLine(items.at(line));
+    const QString notes = json::text(r.value(QLatin1String("notes")));
+    m_itemDetail = {{QStringLiteral("name"), g.name},
+                    {QStringLiteral("noteLine"), QStringLiteral("Nota: ")
+                                                     + json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("-"))
+                                                     + QStringLiteral(" • Tgl: ") + dateOf(r)},
+                    {QStringLiteral("unitText"), formatRupiah(g.unitPrice)},
+                    {QStringLiteral("qtyText"), kasbon::qtyText(g.qty) + QStringLiteral(" Pcs")},
+                    {QStringLiteral("subtotalText"), formatRupiah(g.amount)},
+                    {QStringLiteral("notes"), notes == QLatin1String("-") ? QString() : notes}};
+    emit itemDetailChanged();
+    emit itemDetailRequested();
+}
+
+std::optional<QString> KasbonHomeScreen::generateRecapReceiptText(const CustomerGroup &group) const
+{
+    return receipt::buildKasbonRecap(group, user(), Clock::now());
+}
+
+void KasbonHomeScreen::showRecapReceiptModal()
+{
+    const CustomerGroup &g = m_sheetGroup;
+    if (g.isSample)
+        return;
+    const auto row = [](const QString &left, const QString &right = QString(), const QString &style = QString()) {
+        return QVariantMap{{QStringLiteral("left"), left}, {QStringLiteral("right"), right}, {QStringLiteral("style"), style}};
+    };
+    const QString eq(32, u'='), dash(32, u'-');
+    QVariantList rows{row(receipt::recapBusinessName(user()), {}, QStringLiteral("centerBold")),
+                      row(QStringLiteral("Cabang Utama"), {}, QStringLiteral("centerSmall")),
+                      row(eq, {}, QStringLiteral("center")),
+                      row(QStringLiteral("REKAP KASBON & PEMBAYARAN"), {}, QStringLiteral("centerBold")),
+                      row(eq, {}, QStringLiteral("center")),
+                      row(QStringLiteral("Tgl Cetak : ") + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                      row(QStringLiteral("Pelanggan : ") + g.customerName, {}, QStringLiteral("bold"))};
+    if (!g.customerPhone.isEmpty() && g.customerPhone != QLatin1String("-"))
+        rows.append(row(QStringLiteral("No. HP    : ") + g.customerPhone));
+    rows.append(row(eq, {}, QStringLiteral("center")));
+    rows.append(row(QStringLiteral("DAFTAR KASBON (UTANG):"), {}, QStringLiteral("bold")));
+    QVariantList payments;
+    for (const QJsonValue &v : g.invoices) {
+        const QJsonObject r = v.toObject();
+        rows.append(row(json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("INV")) + QStringLiteral(" (")
+                            + dateOf(r) + u')',
+                        {}, QStringLiteral("bold")));
+        for (const kasbon::GoodsLine &l : kasbon::goodsLines(r))
+            rows.append(row(QStringLiteral("- ") + l.name + QStringLiteral(" (x") + kasbon::qtyText(l.qty) + u')', formatRupiah(l.amount)));
+        const Money left = kasbon::remainingOf(r);
+        rows.append(row(QStringLiteral("Total: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount")))
+                            + QStringLiteral(" | Lunas: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount"))),
+                        QStringLiteral("Sisa: ") + formatRupiah(left), left.isPositive() ? QStringLiteral("owed") : QStringLiteral("settled")));
+        rows.append(row(dash, {}, QStringLiteral("grey")));
+        for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray())
+            if (p.isObject())
+                payments.append(row(json::text(p.toObject().value(QLatin1String("id")), QStringLiteral("REP")) + QStringLiteral(" (")
+                                        + dateOf(p.toObject()) + u')',
+                                    formatRupiah(json::money(p.toObject().value(QLatin1String("amount")))),
+                                    QStringLiteral("payment")));
+    }
+    rows.append(row(QStringLiteral("RIWAYAT PEMBAYARAN:"), {}, QStringLiteral("bold")));
+    if (payments.isEmpty())
+        rows.append(row(QStringLiteral("Belum ada riwayat pembayaran."), {}, QStringLiteral("italic")));
+    rows.append(payments);
+    rows.append(row(eq, {}, QStringLiteral("center")));
+    rows.append(row(QStringLiteral("Total Hutang"), formatRupiah(g.totalDebt)));
+    rows.append(row(QStringLiteral("Total Terbayar"), formatRupiah(g.totalPaid), QStringLiteral("paid")));
+    rows.append(row(dash, {}, QStringLiteral("center")));
+    rows.append(row(QStringLiteral("SISA HUTANG"), formatRupiah(g.totalRemaining),
+                    g.totalRemaining.isPositive() ? QStringLiteral("owedBold") : QStringLiteral("settledBold")));
+    rows.append(row(eq, {}, QStringLiteral("center")));
+    rows.append(row(QStringLiteral("Simpan Struk Ini Sebagai Bukti Rekap"), {}, QStringLiteral("centerSmall")));
+    rows.append(row(QStringLiteral("Generated by VELKO NUV"), {}, QStringLiteral("centerSmallBold")));
+    m_recapRows = rows;
+    m_recapStatus.clear();
+    m_recapPrinting = false;
+    emit recapChanged();
+    emit recapRequested();
+}
+
+void KasbonHomeScreen::printRecap()
+{
+    if (!m_recapPrinting)
+        printRecapJob();
+}
+
+QCoro::Task<void> KasbonHomeScreen::printRecapJob()
+{
+    const auto text = generateRecapReceiptText(m_sheetGroup);
+    if (!text)
+        co_return;
+    m_recapPrinting = true;
+    m_recapStatus = QStringLiteral("Mengirim struk ke printer...");
+    emit recapChanged();
+    const QString label = PrinterHelper::getSelectedPrinter().value_or(QString());
+    const QString address = PrinterHelper::getPrinterIp().value_or(QString());
+    PrintResult result;
+    bool sent = false;
+    if (PrinterLabel::isWifi(label) && !address.isEmpty()) {
+        result = co_await guarded(this, PrinterHelper::printToWifi(address, *text)); // the stored address, no logo
+        sent = true;
+    } else if (PrinterLabel::isBluetooth(label)) {
+        if (const auto device = PrinterLabel::bluetoothAddress(label)) {
+            result = co_await guarded(this, PrinterHelper::printToBluetooth(*device, *text));
+            sent = true;
+        }
+    } else {
+        emit printerChooserRequested();
+    }
+    m_recapPrinting = false;
+    if (sent && !result.ok)
+        m_recapStatus = QStringLiteral("Error cetak: ") + result.error;
+    else
+        m_recapStatus = sent ? QStringLiteral("Struk rekap berhasil dicetak! ✅") : QStringLiteral("Siap cetak struk rekap");
+    emit recapChanged();
 }

@@ -10,10 +10,14 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
+#include "KasbonForms.h"
 #include "KasbonRules.h"
 #include "KasbonService.h"
 #include "LatestOnly.h"
@@ -39,6 +43,18 @@ class KasbonHomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString debtorText READ debtorText NOTIFY summaryChanged)
     Q_PROPERTY(QString todayRepaymentsText READ todayRepaymentsText NOTIFY summaryChanged)
     Q_PROPERTY(RowListModelBase *repaymentLogs READ repaymentLogs CONSTANT)
+    Q_PROPERTY(KasbonRepaymentForm *repayment READ repayment CONSTANT)
+    Q_PROPERTY(KasbonCreateForm *creation READ creation CONSTANT)
+    // The customer invoices sheet: its group as taken when it opened (and after a write made
+    // from above it), one panel per kasbon.
+    Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged)
+    Q_PROPERTY(RowListModelBase *panels READ panels CONSTANT)
+    Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(QVariantMap itemDetail READ itemDetail NOTIFY itemDetailChanged)
+    // The recap preview of the sheet's group, and the state of its printing.
+    Q_PROPERTY(QVariantList recapRows READ recapRows NOTIFY recapChanged)
+    Q_PROPERTY(QString recapStatus READ recapStatus NOTIFY recapChanged)
+    Q_PROPERTY(bool recapPrinting READ recapPrinting NOTIFY recapChanged)
 public:
     explicit KasbonHomeScreen(QObject *parent = nullptr);
 
@@ -72,8 +88,40 @@ public:
     // "Bayar Kas Bon" of a group: asks for the repayment form of its pay target.
     Q_INVOKABLE void payGroup(int row);
     Q_INVOKABLE void openGroup(int row);
-    Q_INVOKABLE void requestNewKasbon() { emit newKasbonRequested(); }
+    Q_INVOKABLE void requestNewKasbon() { showCreateKasbonModal(); }
     Q_INVOKABLE QString cashierName() const;
+
+    KasbonRepaymentForm *repayment() { return m_repayment; }
+    KasbonCreateForm *creation() { return m_creation; }
+    // The forms, fresh each time; the view opens their sheets on the signals.
+    Q_INVOKABLE void showCreateKasbonModal();
+    void showRepaymentModal(const QJsonObject &record);
+
+    // The invoices sheet and what opens above it; panels and lines by their row.
+    void showCustomerInvoicesModal(const kasbon::CustomerGroup &group);
+    Q_INVOKABLE void closeCustomerInvoices();
+    QVariantMap sheet() const;
+    RowListModelBase *panels() { return &m_panels; }
+    const kasbon::CustomerGroup &sheetGroup() const { return m_sheetGroup; }
+    Q_INVOKABLE void paySheet();            // "Bayar Kas Bon": the group's pay target
+    Q_INVOKABLE void payPanel(int panel);   // "Bayar Nota Ini"
+    Q_INVOKABLE void showDetailModal(int panel);
+    Q_INVOKABLE void payDetail();
+    Q_INVOKABLE void showItemDetailModal(int panel, int line);
+    QVariantMap detail() const { return m_detail; }
+    QVariantMap itemDetail() const { return m_itemDetail; }
+
+    // The recap of the sheet's group; none for a group holding a sample record.
+    std::optional<QString> generateRecapReceiptText(const kasbon::CustomerGroup &group) const;
+    Q_INVOKABLE void showRecapReceiptModal();
+    Q_INVOKABLE void printRecap();
+    QVariantList recapRows() const { return m_recapRows; }
+    QString recapStatus() const { return m_recapStatus; }
+    bool recapPrinting() const { return m_recapPrinting; }
+
+    // After a form's write: reload, and the form's message ("success", "navy" or "error").
+    void afterWrite(const QString &message, const QString &kind);
+    void showMessage(const QString &message, const QString &kind) { emit noticeShown(message, kind); }
 
     // "Rp 1.234.567"
     static QString formatRupiah(Money amount);
@@ -91,9 +139,24 @@ signals:
     void newKasbonRequested();
     void repaymentRequested(const QString &kasbonId);
     void invoicesRequested(int row);
+    void noticeShown(const QString &message, const QString &kind);
+    void sheetChanged();
+    void detailRequested();
+    void detailChanged();
+    void itemDetailRequested();
+    void itemDetailChanged();
+    void recapRequested();
+    void recapChanged();
+    // No printer chosen: the chooser opens.
+    void printerChooserRequested();
 
 private:
+    friend class KasbonRepaymentForm;
+    friend class KasbonCreateForm;
     QCoro::Task<void> load();
+    QCoro::Task<void> printRecapJob();
+    void refreshSheet();
+    QJsonObject panelRecord(int panel) const;
     QCoro::Task<void> fetchList();
     void applySummaryAndLogs();
     QJsonObject user() const;
@@ -107,6 +170,16 @@ private:
     RowListModel<kasbon::CustomerGroup> m_groups;
     RowListModel<QJsonObject> m_logs;
     LatestOnly m_fetches;
+    KasbonRepaymentForm *m_repayment = nullptr;
+    KasbonCreateForm *m_creation = nullptr;
+    kasbon::CustomerGroup m_sheetGroup;
+    bool m_sheetOpen = false;
+    RowListModel<QJsonObject> m_panels;
+    QJsonObject m_detailRecord;
+    QVariantMap m_detail, m_itemDetail;
+    QVariantList m_recapRows;
+    QString m_recapStatus;
+    bool m_recapPrinting = false;
     int m_running = 0;
     bool m_opened = false;
 };

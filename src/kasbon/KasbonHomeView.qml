@@ -14,7 +14,35 @@ Page {
         id: screen
         session: page.session
         onErrorShown: message => page.ApplicationWindow.window.showError(message) // qmllint disable type
+        onNoticeShown: (message, kind) => page.notice(message, kind)
+        onNewKasbonRequested: createSheet.open()
+        onRepaymentRequested: repaymentSheet.open()
+        onInvoicesRequested: invoicesSheet.open()
+        onDetailRequested: detailDialog.open()
+        onItemDetailRequested: itemSheet.open()
+        onRecapRequested: recapPreview.open()
+        onPrinterChooserRequested: printerChooser.open()
     }
+
+    // Snack bars of the forms: "success" green, "navy" for a part payment, "error" red.
+    function notice(message, kind) {
+        const window = page.ApplicationWindow.window // qmllint disable type
+        if (kind === "error")
+            window.showError(message) // qmllint disable type
+        else if (kind === "navy")
+            window.showSnack(message, Theme.keyCap, 4000, "payments") // qmllint disable type
+        else
+            window.showSnack(message, Theme.success, 4000, "check") // qmllint disable type
+    }
+
+    KasbonCreateSheet { id: createSheet; form: screen.creation }
+    KasbonRepaymentSheet { id: repaymentSheet; form: screen.repayment }
+    readonly property KasbonHomeScreen kasbon: screen
+    KasbonInvoicesSheet { id: invoicesSheet; screen: page.kasbon }
+    KasbonDetailDialog { id: detailDialog; screen: page.kasbon }
+    KasbonItemSheet { id: itemSheet; screen: page.kasbon }
+    KasbonRecapPreview { id: recapPreview; screen: page.kasbon; onChooserWanted: printerChooser.open() }
+    PrinterChooserView { id: printerChooser }
 
     // The search box lives in the list's header; the header hands it over when built.
     property TextField searchField: null

@@ -117,4 +117,39 @@ QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry);
 // The change undone: the entry removed and its amount given back.
 QJsonObject undoRepayment(QJsonObject record, const QString &clientRef);
 
+// One goods line as every view and the recap read it: the name ("name", "item_name",
+// "product_name", else "Barang"), the quantity as a real number ("qty", else "quantity"; 1 when
+// missing or unreadable), the unit price ("price", else "unit_price"; 0) and their product.
+struct GoodsLine {
+    QString name;
+    double qty = 1;
+    Money unitPrice;
+    Money amount;
+};
+GoodsLine readGoodsLine(const QJsonValue &line);
+QList<GoodsLine> goodsLines(const QJsonObject &record);
+// 2 → "2", 2.5 → "2.5".
+QString qtyText(double qty);
+
+// A quick button's amount: the share of the remaining amount, whole rupiah, halves away from 0.
+qint64 quickAmount(Money remaining, double share);
+// What the repayment form's estimate shows for the typed text (read as a typed amount, 0 when
+// refused): whether it pays the kasbon off, else what is left.
+struct RepaymentEstimate {
+    bool paysOff = false;
+    Money left;
+};
+RepaymentEstimate estimateAfter(Money remaining, const QString &typed);
+// An amount above the remaining by less than a rupiah (the rounded "100%" of a remaining amount
+// with a fraction) settles exactly the remaining amount; any other amount stays.
+Money settledAmount(Money amount, Money remaining);
+
+// A new kasbon's due date as the form shows it: "Selasa, 12 Maret 2024".
+QString dueDateLabel(const QDate &day);
+// Its initial value: the opening moment plus seven days.
+QDateTime defaultDueDate(const QDateTime &openedAt);
+
+// A due date as "dd/MM/yyyy" from the calendar date it carries; none when it does not read.
+std::optional<QDate> dueDay(const QJsonObject &record);
+
 } // namespace kasbon

@@ -537,6 +537,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     const Money remaining = remainingOf(record);
     if (!amount.isPositive())
         co_return result(false, QStringLiteral("Nominal pembayaran harus lebih dari 0."));
+    amount = settledAmount(amount, remaining); // "100%" of a remaining with a fraction pays it off
     if (amount > remaining)
         co_return result(false, QStringLiteral("Nominal melebihi sisa piutang (Rp ") + formatRupiah(remaining) + QStringLiteral(")."));
 

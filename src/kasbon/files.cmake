@@ -1,6 +1,7 @@
 set(AREA_SOURCES
   KasbonRules.h KasbonRules.cpp
   KasbonService.h KasbonService.cpp
+  KasbonForms.h KasbonForms.cpp
   KasbonHomeScreen.h KasbonHomeScreen.cpp
 )
 set(AREA_QML
@@ -9,4 +10,10 @@ set(AREA_QML
   KasbonSummaryCard.qml
   KasbonGroupCard.qml
   KasbonRepaymentCard.qml
+  KasbonRepaymentSheet.qml
+  KasbonCreateSheet.qml
+  KasbonInvoicesSheet.qml
+  KasbonDetailDialog.qml
+  KasbonItemSheet.qml
+  KasbonRecapPreview.qml
 )

@@ -172,7 +172,7 @@ Item {
 
         ColumnLayout {
             objectName: "customerBlock"
-            visible: panel.terminal.currentRestoMode === 1
+            visible: panel.terminal.currentRestoMode === 1 && !panel.terminal.hasTableOrder
             Layout.fillWidth: true
             spacing: 4
             Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }

@@ -11,6 +11,19 @@
 
 namespace pos {
 
+QString wholeDigits(Money m)
+{
+    return QString::number(m.cents() / 100);
+}
+
+QString memberEmail(const std::optional<QJsonObject> &member)
+{
+    if (!member)
+        return {};
+    const QJsonValue e = member->value(QLatin1String("email"));
+    return e.isString() ? e.toString().trimmed() : QString();
+}
+
 namespace {
 
 // `total` rounded up to a multiple of `step` rupiah.

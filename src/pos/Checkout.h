@@ -18,6 +18,11 @@ namespace pos {
 // up to 5,000 / 10,000 / 50,000 / 100,000 and the notes above it.
 QList<Money> paymentSuggestions(Money total);
 
+// An amount as the cash input shows it: whole rupiah, the fraction dropped.
+QString wholeDigits(Money m);
+// The member's "email" without surrounding spaces; empty without a member or a text address.
+QString memberEmail(const std::optional<QJsonObject> &member);
+
 // A typed percent: digits with an optional "." point ("2.5"); none for anything else.
 std::optional<double> readPercent(const QString &typed);
 // Why a typed discount is refused, empty when it is accepted. "fixed" reads rupiah as typed

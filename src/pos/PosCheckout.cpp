@@ -22,20 +22,6 @@ QString rp(Money m)
     return QStringLiteral("Rp ") + formatRupiah(m);
 }
 
-// The amount as the cash input shows it: whole rupiah, the fraction dropped.
-QString wholeDigits(Money m)
-{
-    return QString::number(m.cents() / 100);
-}
-
-QString memberEmail(const std::optional<QJsonObject> &member)
-{
-    if (!member)
-        return {};
-    const QJsonValue e = member->value(QLatin1String("email"));
-    return e.isString() ? e.toString().trimmed() : QString();
-}
-
 const QString kPaymentNetworkError = QStringLiteral("Kesalahan jaringan saat memproses transaksi.");
 
 } // namespace
@@ -135,9 +121,9 @@ void PosTerminalScreen::showCheckoutSheet()
     m_checkout = Checkout{};
     m_checkout.open = true;
     m_checkout.paid = total;
-    m_checkout.amountText = wholeDigits(total);
+    m_checkout.amountText = pos::wholeDigits(total);
     if (m_customerType == QLatin1String("member"))
-        m_checkout.email = memberEmail(m_selectedMember);
+        m_checkout.email = pos::memberEmail(m_selectedMember);
     emit checkoutChanged();
     emit checkoutRequested();
 }
@@ -159,7 +145,7 @@ void PosTerminalScreen::choosePayMethod(const QString &method)
     } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && kasbonAllowed())) {
         m_checkout.method = method;
         m_checkout.paid = totals().total;
-        m_checkout.amountText = wholeDigits(m_checkout.paid);
+        m_checkout.amountText = pos::wholeDigits(m_checkout.paid);
     }
     emit checkoutChanged();
 }
@@ -177,21 +163,21 @@ void PosTerminalScreen::pickSuggestion(int index)
     if (index < 0 || index >= list.size())
         return;
     m_checkout.paid = list.at(index);
-    m_checkout.amountText = wholeDigits(m_checkout.paid);
+    m_checkout.amountText = pos::wholeDigits(m_checkout.paid);
     emit checkoutChanged();
 }
 
 void PosTerminalScreen::chooseCheckoutCustomer(const QString &type)
 {
     setCustomerType(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
-    m_checkout.email = m_customerType == QLatin1String("member") ? memberEmail(m_selectedMember) : QString();
+    m_checkout.email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_selectedMember) : QString();
     emit checkoutChanged();
 }
 
 void PosTerminalScreen::chooseCheckoutMember(int index)
 {
     selectMember(index);
-    m_checkout.email = memberEmail(m_selectedMember);
+    m_checkout.email = pos::memberEmail(m_selectedMember);
     emit checkoutChanged();
 }
 
@@ -342,6 +328,12 @@ void PosTerminalScreen::closeSuccessDialog()
     m_success.open = false;
     emit successChanged();
     emit successClosed();
+    // A paid table leaves its page: back to the tables as they now are.
+    if (m_tablesAfterReceipt && !m_success.isDraft) {
+        m_tablesAfterReceipt = false;
+        setRestoView(QStringLiteral("tables"));
+        fetchTables();
+    }
 }
 
 QVariantMap PosTerminalScreen::receiptView() const
@@ -393,13 +385,13 @@ QVariantMap PosTerminalScreen::receiptView() const
 QString PosTerminalScreen::kitchenTicketText() const
 {
     const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
-    return receipt::buildPlainTextKitchenStruk(m_success.data, user, successLines(), {m_walkinName, QString()});
+    return receipt::buildPlainTextKitchenStruk(m_success.data, user, successLines(), ticketContext());
 }
 
 QString PosTerminalScreen::baristaTicketText() const
 {
     const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
-    return receipt::buildPlainTextBaristaStruk(m_success.data, user, successLines(), {m_walkinName, QString()});
+    return receipt::buildPlainTextBaristaStruk(m_success.data, user, successLines(), ticketContext());
 }
 
 void PosTerminalScreen::setReceiptEmail(const QString &e)

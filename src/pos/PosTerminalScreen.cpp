@@ -10,6 +10,7 @@
 #include "ProductPictures.h"
 #include "ReceiptLogo.h"
 #include "Session.h"
+#include "TableRules.h"
 
 #include <QDebug>
 #include "core/Logging.h"
@@ -120,8 +121,11 @@ void PosTerminalScreen::setDiscountType(const QString &t)
 
 QString PosTerminalScreen::actionLabel() const
 {
-    // Table orders come with the Resto mode; until then every mode pays here.
-    return QStringLiteral("Lanjutkan Pembayaran");
+    if (m_currentMode != 1)
+        return QStringLiteral("Lanjutkan Pembayaran");
+    if (m_currentTableOrder)
+        return QStringLiteral("Tambah Menu Ke Meja");
+    return QStringLiteral("Pesan untuk ") + (m_selectedTable ? pos::tableName(*m_selectedTable) : QStringLiteral("Meja"));
 }
 
 std::optional<qint64> PosTerminalScreen::branchId() const
@@ -143,6 +147,8 @@ void PosTerminalScreen::open()
     fetchProducts(false);
     fetchContacts();
     fetchPosEmployees();
+    if (m_currentMode == 1)
+        fetchTables();
 }
 
 void PosTerminalScreen::refresh()
@@ -498,7 +504,17 @@ void PosTerminalScreen::clearCart()
 void PosTerminalScreen::requestCheckout()
 {
     if (m_cart->lines().isEmpty()) {
-        snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
+        if (m_currentMode != 1) {
+            snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
+            return;
+        }
+    }
+    // In Resto the cart goes to the table: a new order, or more for the open one.
+    if (m_currentMode == 1) {
+        if (m_currentTableOrder)
+            addItemsToTableOrder();
+        else
+            placeTableOrder();
         return;
     }
     showCheckoutSheet();

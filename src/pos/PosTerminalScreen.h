@@ -22,6 +22,7 @@
 #include <QCoroTask>
 
 class ProductPictures;
+struct ApiResult;
 
 class PosTerminalScreen : public SessionScreen
 {
@@ -88,6 +89,18 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(QString successStruk READ successStruk NOTIFY successChanged)
     Q_PROPERTY(QByteArray logoBytes READ businessLogoBytes NOTIFY successChanged)
     Q_PROPERTY(QString receiptEmail READ receiptEmail WRITE setReceiptEmail NOTIFY receiptEmailChanged)
+
+    // Resto: the table list, the page shown, the table and its open order.
+    Q_PROPERTY(QVariantList tables READ tablesView NOTIFY tablesChanged)
+    Q_PROPERTY(bool isLoadingTables READ isLoadingTables NOTIFY tablesChanged)
+    Q_PROPERTY(QString restoView READ restoView NOTIFY restoChanged)
+    Q_PROPERTY(QString selectedTableName READ selectedTableName NOTIFY restoChanged)
+    Q_PROPERTY(bool hasTableOrder READ hasTableOrder NOTIFY restoChanged)
+    Q_PROPERTY(QVariantMap tableOrder READ tableOrderView NOTIFY restoChanged)
+    Q_PROPERTY(QVariantList tableOrderLines READ tableOrderLinesView NOTIFY restoChanged)
+    // The table checkout and the split bill, afresh each opening.
+    Q_PROPERTY(QVariantMap tablePay READ tablePayView NOTIFY tablePayChanged)
+    Q_PROPERTY(QVariantMap split READ splitView NOTIFY splitChanged)
 public:
     explicit PosTerminalScreen(QObject *parent = nullptr);
     ~PosTerminalScreen() override;
@@ -258,6 +271,78 @@ public:
     Q_INVOKABLE bool saveReceiptImage(const QImage &image);
     void showToast(const QString &message, bool isError = false) { emit toastRequested(message, isError); }
 
+    // ---- modes and tables ----
+    Q_INVOKABLE void changePosMode(int mode);
+    bool hasActiveTableOrders() const;
+    Q_INVOKABLE void fetchTables() { fetchTablesTask(); }
+    QCoro::Task<void> fetchTablesTask();
+    const QJsonArray &tables() const { return m_tables; }
+    QVariantList tablesView() const;
+    bool isLoadingTables() const { return m_loadingTables > 0; }
+    QString restoView() const { return m_restoView; }
+    QString selectedTableName() const;
+    std::optional<QJsonObject> selectedTable() const { return m_selectedTable; }
+    bool hasTableOrder() const { return m_currentTableOrder.has_value(); }
+    std::optional<QJsonObject> currentTableOrder() const { return m_currentTableOrder; }
+    const QJsonArray &currentTableOrderLines() const { return m_currentTableOrderLines; }
+    QVariantMap tableOrderView() const;
+    QVariantList tableOrderLinesView() const;
+    Q_INVOKABLE static int tableGridColumns(double width);
+    Q_INVOKABLE static double tableGridAspect(double width);
+    // A card of the grid.
+    Q_INVOKABLE void tapTable(int index);
+    // The back arrows of the Resto catalog and of the table-order page.
+    Q_INVOKABLE void restoBack();
+    // "Tambah Menu" on the table-order page.
+    Q_INVOKABLE void addMoreToTable();
+
+    // ---- table orders ----
+    QCoro::Task<void> fetchTableOrder(qint64 tableId);
+    QCoro::Task<void> placeTableOrder();
+    QCoro::Task<void> addItemsToTableOrder();
+    // "Batalkan Semua Pesanan": asks first.
+    Q_INVOKABLE void askCancelTableOrder();
+    // After "Ya, Batalkan".
+    Q_INVOKABLE void confirmCancelTableOrder() { cancelTableOrder(m_currentTableOrder.value_or(QJsonObject()).value(QLatin1String("id"))); }
+    QCoro::Task<void> cancelTableOrder(QJsonValue orderId);
+    QList<CartItem> convertDetailsToCartItems() const;
+    // "Kirim Dapur" / "Kirim Barista": the ticket handed to the print sheet, empty when refused.
+    Q_INVOKABLE QString sendToKitchen();
+    Q_INVOKABLE QString sendToBarista();
+    receipt::TicketContext ticketContext() const;
+    // The key the next table-order write of this body carries.
+    QByteArray pendingTableWriteKey() const { return m_tableWrite.key; }
+
+    // ---- table checkout ----
+    Q_INVOKABLE void showTableCheckoutSheet();
+    Q_INVOKABLE void closeTableCheckoutSheet();
+    Q_INVOKABLE void chooseTablePayMethod(const QString &method);
+    Q_INVOKABLE void typeTableAmount(const QString &text);
+    Q_INVOKABLE void pickTableSuggestion(int index);
+    Q_INVOKABLE void chooseTableCustomer(const QString &type);
+    Q_INVOKABLE void chooseTableMember(int index);
+    Q_INVOKABLE void setTablePayNotes(const QString &notes);
+    Q_INVOKABLE void setTablePaySendEmail(bool on);
+    Q_INVOKABLE void setTablePayEmail(const QString &email);
+    Q_INVOKABLE void previewTableReceipt();
+    Q_INVOKABLE void processTablePayment() { payTable(); }
+    QCoro::Task<void> payTable();
+    QVariantMap tablePayView() const;
+    QJsonObject tablePayBodyNow() const;
+    Money tablePaidAmount() const { return m_tablePay.paid; }
+
+    // ---- split bill ----
+    Q_INVOKABLE void showSplitBillSheet();
+    Q_INVOKABLE void closeSplitBillSheet();
+    Q_INVOKABLE void toggleSplitLine(int index, bool ticked);
+    Q_INVOKABLE void splitPlus(int index);
+    Q_INVOKABLE void splitMinus(int index);
+    Q_INVOKABLE void chooseSplitMethod(const QString &method);
+    Q_INVOKABLE void setSplitEmail(const QString &email);
+    Q_INVOKABLE void submitSplitBill() { submitSplit(); }
+    QCoro::Task<void> submitSplit();
+    QVariantMap splitView() const;
+
 signals:
     void givenChanged();
     void modeChanged();
@@ -286,6 +371,21 @@ signals:
     void successClosed();
     void receiptEmailChanged();
     void toastRequested(const QString &message, bool isError);
+    void tablesChanged();
+    void restoChanged();
+    void cartNotEmptyDialogRequested(int lines);
+    void cannotSwitchModeDialogRequested(const QStringList &tables);
+    // The search field takes the focus once the page is drawn again (Retail).
+    void searchFocusRequested();
+    void cancelConfirmRequested();
+    // A ticket for the print sheet.
+    void printRequested(const QString &text);
+    void tablePayChanged();
+    void tablePayRequested();
+    void tablePayClosed();
+    void splitChanged();
+    void splitRequested();
+    void splitClosed();
 
 private:
     QCoro::Task<void> loadEmployeesThenPick(Product p);
@@ -373,4 +473,56 @@ private:
     Success m_success;
     QString m_receiptEmail;
     QList<receipt::ReceiptLine> successLines() const;
+
+    // Resto.
+    QJsonArray m_tables;
+    int m_loadingTables = 0;
+    QString m_restoView = QStringLiteral("tables");
+    std::optional<QJsonObject> m_selectedTable;
+    std::optional<QJsonObject> m_currentTableOrder;
+    QJsonArray m_currentTableOrderLines;
+    LatestOnly m_orderLoads;
+    // The return to fresh tables when a table's receipt closes.
+    bool m_tablesAfterReceipt = false;
+    // One write, one key: a resend of the same body (Qt's own, or the button again) is known to
+    // the server; a different body gets a new key.
+    struct KeyedWrite {
+        QJsonObject body;
+        QByteArray key;
+        QByteArray keyFor(const QJsonObject &b);
+    };
+    KeyedWrite m_tableWrite;
+    QString writeRefusal(const ApiResult &r, const QString &fallback) const;
+    void resetCustomer();
+    void setRestoView(const QString &view);
+    QString ticketFor(bool kitchen);
+
+    struct TablePay {
+        bool open = false;
+        QJsonObject order;
+        Money total;
+        QString method = QStringLiteral("cash");
+        Money paid;
+        QString amountText;
+        bool sendEmail = false;
+        QString email;
+        QString notes = QStringLiteral("Transaksi POS Kasir Mobile");
+        bool processing = false;
+        QString error;
+        KeyedWrite write;
+    };
+    TablePay m_tablePay;
+    void setTablePayError(const QString &message);
+
+    struct Split {
+        bool open = false;
+        QJsonObject order;
+        QList<double> chosen;
+        QString method = QStringLiteral("cash");
+        QString email;
+        bool submitting = false;
+        QString error;
+        KeyedWrite write;
+    };
+    Split m_split;
 };

@@ -34,6 +34,17 @@ Page {
         onFilterChanged: if (searchField.text !== terminal.searchQuery) searchField.text = terminal.searchQuery
         onCheckoutRequested: checkoutSheet.open()
         onSuccessRequested: successSheet.open()
+        onTablePayRequested: tableCheckoutSheet.open()
+        onSplitRequested: splitSheet.open()
+        onPrintRequested: (text) => {
+            ticketPrintSheet.text = text
+            ticketPrintSheet.logoBytes = terminal.logoBytes
+            ticketPrintSheet.open()
+        }
+        onCartNotEmptyDialogRequested: (lines) => { cartNotEmptyDialog.lines = lines; cartNotEmptyDialog.open() }
+        onCannotSwitchModeDialogRequested: (tables) => { cannotSwitchDialog.tables = tables; cannotSwitchDialog.open() }
+        onCancelConfirmRequested: cancelDialog.open()
+        onSearchFocusRequested: Qt.callLater(() => searchField.forceActiveFocus()) // qmllint disable
         onToastRequested: (message, isError) => {
             const win = page.appWindow
             if (!win)
@@ -54,8 +65,6 @@ Page {
         default: return Theme.plainSnack
         }
     }
-    function modeColour(m) { return m === 1 ? Theme.resto : (m === 2 ? Theme.retail : Theme.accent) }
-    function modeIcon(m) { return m === 1 ? "restaurant" : (m === 2 ? "barcode" : "bag") }
 
     Component.onCompleted: {
         terminal.open()
@@ -65,7 +74,12 @@ Page {
 
     background: Rectangle { color: Theme.pageBackground }
 
+    // Resto: the table grid and a table's page take the whole page, title bar included.
+    readonly property bool restoPage: terminal.currentRestoMode === 1 && terminal.restoView !== "catalog"
+    readonly property bool restoCatalog: terminal.currentRestoMode === 1 && terminal.restoView === "catalog"
+
     header: ToolBar {
+        visible: !page.restoPage
         Material.background: Theme.surface
         Material.elevation: 0
         implicitHeight: 60
@@ -80,38 +94,25 @@ Page {
             spacing: 6
             ToolButton {
                 objectName: "pageBack"
+                visible: !page.restoCatalog
                 onClicked: ApplicationWindow.window.popPage() // qmllint disable type
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
             }
+            ToolButton {
+                objectName: "restoCatalogBack"
+                visible: page.restoCatalog
+                onClicked: terminal.restoBack()
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
+            }
             Label {
-                text: "POS Cashier Terminal"
+                text: page.restoCatalog ? "Pilih Menu: " + terminal.selectedTableName : "POS Cashier Terminal"
                 font.pixelSize: 17
                 font.weight: Font.Bold
                 color: Theme.text
                 elide: Text.ElideRight
                 Layout.maximumWidth: page.width * 0.35
             }
-            Rectangle {
-                id: modeChip
-                objectName: "modeChip"
-                readonly property color tone: page.modeColour(terminal.currentRestoMode)
-                radius: 8
-                color: Theme.withAlpha(tone, 0.1)
-                border.color: tone
-                implicitWidth: modeRow.implicitWidth + 16
-                implicitHeight: 30
-                ToolTip.visible: modeMouse.containsMouse
-                ToolTip.text: "Ubah Mode POS"
-                Row {
-                    id: modeRow
-                    anchors.centerIn: parent
-                    spacing: 4
-                    AppIcon { name: page.modeIcon(terminal.currentRestoMode); size: 16; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: terminal.modeLabel; font.pixelSize: 12; font.weight: Font.Bold; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
-                    AppIcon { name: "chevronDown"; size: 14; color: modeChip.tone; anchors.verticalCenter: parent.verticalCenter }
-                }
-                MouseArea { id: modeMouse; anchors.fill: parent; hoverEnabled: true }
-            }
+            PosModeChip { terminal: terminal }
             Item { Layout.fillWidth: true }
             ToolButton {
                 objectName: "shortcutButton"
@@ -336,6 +337,102 @@ Page {
     DiscountDialog { id: discountDialog; terminal: terminal }
     CheckoutSheet { id: checkoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
     SaleSuccessSheet { id: successSheet; terminal: terminal }
+    TableCheckoutSheet { id: tableCheckoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
+    SplitBillSheet { id: splitSheet; terminal: terminal }
+
+    RestoTablesView {
+        objectName: "restoTablesPage"
+        visible: page.restoPage && terminal.restoView === "tables"
+        anchors.fill: parent
+        terminal: terminal
+        windowWidth: page.windowWidth
+        onPrinterRequested: printerChooser.open()
+    }
+    TableOrderView {
+        objectName: "tableOrderPage"
+        visible: page.restoPage && terminal.restoView === "detail"
+        anchors.fill: parent
+        terminal: terminal
+        onPrinterRequested: printerChooser.open()
+    }
+
+    component InfoDialog: Dialog {
+        id: infoDialog
+        property string heading
+        property string iconName
+        property string note
+        default property alias body: bodyColumn.data
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: Math.min(420, page.width - 32)
+        header: RowLayout {
+            spacing: 8
+            Item { width: 16 }
+            AppIcon { name: infoDialog.iconName; size: 22; color: Theme.error }
+            Label { Layout.fillWidth: true; Layout.topMargin: 18; Layout.bottomMargin: 6; text: infoDialog.heading; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; wrapMode: Text.Wrap }
+        }
+        ColumnLayout {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 10
+            ColumnLayout { id: bodyColumn; Layout.fillWidth: true; spacing: 6 }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: noteLabel.implicitHeight + 20
+                radius: 8
+                color: Theme.mutedSurface
+                Label { id: noteLabel; anchors.fill: parent; anchors.margins: 10; text: infoDialog.note; wrapMode: Text.Wrap; color: Theme.subtleText }
+            }
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            padding: 8
+            Button { objectName: "dialogUnderstood"; text: "Mengerti"; flat: true; onClicked: infoDialog.close() }
+        }
+    }
+    InfoDialog {
+        id: cartNotEmptyDialog
+        objectName: "cartNotEmptyDialog"
+        property int lines: 0
+        heading: "Keranjang Belum Kosong"
+        iconName: "cart"
+        note: "Selesaikan pembayaran atau kosongkan keranjang belanja terlebih dahulu sebelum berpindah mode."
+        Label { Layout.fillWidth: true; text: "Terdapat " + cartNotEmptyDialog.lines + " item di dalam keranjang belanja Anda."; wrapMode: Text.Wrap; color: Theme.text }
+    }
+    InfoDialog {
+        id: cannotSwitchDialog
+        objectName: "cannotSwitchDialog"
+        property var tables: []
+        heading: "Tidak Dapat Pindah Mode"
+        iconName: "table"
+        note: "Selesaikan atau batalkan semua pesanan meja terlebih dahulu sebelum berpindah mode."
+        Label { Layout.fillWidth: true; text: "Masih ada " + cannotSwitchDialog.tables.length + " meja dengan pesanan aktif:"; wrapMode: Text.Wrap; color: Theme.text }
+        Repeater {
+            model: cannotSwitchDialog.tables
+            RowLayout {
+                required property string modelData
+                Rectangle { width: 8; height: 8; radius: 4; color: Theme.accent }
+                Label { text: parent.modelData; color: Theme.text }
+            }
+        }
+    }
+    Dialog {
+        id: cancelDialog
+        objectName: "cancelTableDialog"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        width: Math.min(420, page.width - 32)
+        title: "Batalkan Pesanan"
+        Label { width: parent.width; text: "Apakah Anda yakin ingin membatalkan semua pesanan untuk meja ini?"; wrapMode: Text.Wrap; color: Theme.text }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            padding: 8
+            Button { objectName: "cancelYes"; text: "Ya, Batalkan"; flat: true; Material.foreground: Theme.error; onClicked: cancelDialog.accept() }
+            Button { objectName: "cancelNo"; text: "Tidak"; flat: true; onClicked: cancelDialog.reject() }
+        }
+        onAccepted: terminal.confirmCancelTableOrder()
+    }
+    PrintWorkflowSheetView { id: ticketPrintSheet }
 
     Item {
         anchors.fill: parent

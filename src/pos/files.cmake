@@ -5,6 +5,7 @@ set(AREA_SOURCES
   ProductPictures.h ProductPictures.cpp
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
   Checkout.h Checkout.cpp
+  TableRules.h TableRules.cpp PosTables.cpp PosTableCheckout.cpp
   TicketClipper.h TicketClipper.cpp
 )
 set(AREA_QML
@@ -21,4 +22,9 @@ set(AREA_QML
   CheckoutSheet.qml
   SaleSuccessSheet.qml
   SaleReceiptView.qml
+  PosModeChip.qml
+  RestoTablesView.qml
+  TableOrderView.qml
+  TableCheckoutSheet.qml
+  SplitBillSheet.qml
 )

@@ -2,7 +2,9 @@
 // (clang) compiles this file on its own.
 #include "PrinterHelper.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <cmath>
 
@@ -64,8 +66,17 @@ inline bool isDark(int r, int g, int b)
 
 QByteArray rasterOf(const QByteArray &imageFileBytes)
 {
+    if (imageFileBytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(imageFileBytes);
+    QImageReader reader(&buffer);
+    // A header that claims more than a raster can carry is refused before anything is decoded.
+    if (const QSize claimed = reader.size();
+        claimed.isValid() && (claimed.width() > 0xFFFF * 8 || claimed.height() > 0xFFFF))
+        return {};
     QImage img;
-    if (imageFileBytes.isEmpty() || !img.loadFromData(imageFileBytes))
+    if (!reader.read(&img))
         return {};
     img.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (img.isNull() || img.width() <= 0 || img.height() <= 0)

@@ -16,6 +16,11 @@
 
 using ReceiptData = QJsonObject;
 
+class QDateTime;
+namespace kasbon {
+struct CustomerGroup;
+}
+
 namespace receipt {
 
 inline constexpr int kWidth = 32;
@@ -115,5 +120,13 @@ QString buildPlainTextKitchenStruk(const ReceiptData &data, const QJsonObject &u
 // `BaristaTicket`: the drinks.
 QString buildPlainTextBaristaStruk(const ReceiptData &data, const QJsonObject &user,
                                    const QList<ReceiptLine> &lines, const TicketContext &ctx = {});
+
+// `KasbonRecapReceipt`: one customer's kasbon with goods, totals and what remains, printed at
+// `printedAt`; the totals are the group's own sums. None for a group holding a sample record,
+// which is no debt to hand out as proof.
+std::optional<QString> buildKasbonRecap(const kasbon::CustomerGroup &group, const QJsonObject &user,
+                                        const QDateTime &printedAt);
+// The business name the recap starts with: the user's business name upper-cased, else "VELKO NUV".
+QString recapBusinessName(const QJsonObject &user);
 
 } // namespace receipt

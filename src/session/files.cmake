@@ -6,6 +6,7 @@ set(AREA_SOURCES
   SessionScreen.h SessionScreen.cpp
   UserRecord.h UserRecord.cpp
   LoginScreen.h LoginScreen.cpp
+  LoginAnswer.cpp
 )
 set(AREA_QML
   LoginView.qml

@@ -24,6 +24,11 @@ class Theme : public QObject
     Q_PROPERTY(QColor branchPrice MEMBER m_branchPrice CONSTANT)
     Q_PROPERTY(QColor resto MEMBER m_resto CONSTANT)
     Q_PROPERTY(QColor retail MEMBER m_retail CONSTANT)
+    // Table cards: occupied (light orange, orange border) and free (white, grey border, green).
+    Q_PROPERTY(QColor tableBusy MEMBER m_tableBusy CONSTANT)
+    Q_PROPERTY(QColor tableBusyBorder MEMBER m_tableBusyBorder CONSTANT)
+    Q_PROPERTY(QColor tableFreeBorder MEMBER m_tableFreeBorder CONSTANT)
+    Q_PROPERTY(QColor tableFree MEMBER m_tableFree CONSTANT)
     Q_PROPERTY(QColor placeholder MEMBER m_placeholder CONSTANT)
     Q_PROPERTY(QColor placeholderIcon MEMBER m_placeholderIcon CONSTANT)
     Q_PROPERTY(QColor shimmer MEMBER m_shimmer CONSTANT)
@@ -115,6 +120,10 @@ private:
     QColor m_branchPrice{0xE6, 0x51, 0x00};
     QColor m_resto{0xEF, 0x6C, 0x00};
     QColor m_retail{0x15, 0x65, 0xC0};
+    QColor m_tableBusy{0xFF, 0xF8, 0xF2};
+    QColor m_tableBusyBorder{0xFF, 0xD4, 0xB2};
+    QColor m_tableFreeBorder{0xE2, 0xE8, 0xF0};
+    QColor m_tableFree{0x43, 0xA0, 0x47};
     QColor m_placeholder{0xF5, 0xF5, 0xF5};     // grey 100
     QColor m_placeholderIcon{0xBD, 0xBD, 0xBD}; // grey 400
     QColor m_shimmer{0xEE, 0xEE, 0xEE};         // grey 200

@@ -8,6 +8,7 @@
 #include "TimingOverride.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QTcpSocket>
 #include <QtTest>
@@ -160,6 +161,13 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not an image") << QByteArray("not an image at all");
         QTest::newRow("truncated png") << png(QImage(20, 20, QImage::Format_RGB32)).left(30);
+        // Headers that claim more than a raster carries, or than memory holds, with no pixels behind.
+        const auto corpus = [](const char *name) {
+            QFile f(QStringLiteral(VELKO_FUZZ_CORPUS "/logo/") + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+        };
+        QTest::newRow("png claiming 70000 rows") << corpus("tall_png_claim");
+        QTest::newRow("gif claiming 65535 x 65535") << corpus("huge_gif_claim");
     }
     void rasterOfBadImage()
     {

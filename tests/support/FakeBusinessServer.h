@@ -129,6 +129,9 @@ public:
     QJsonObject openDemoShift(const QString &email, const QJsonValue &restoMode = QJsonValue(0), double openCash = 500000);
     // A sale the demo took: it counts in the open shift of the request's user.
     void demoShiftTookOrder(const RecordedRequest &req, const QJsonObject &order);
+    // A table payment (whole or a split part) the demo took: it counts in today's summary and
+    // in the open shift like a sale.
+    void demoTookTablePayment(const RecordedRequest &req, const QJsonObject &payment);
     // Every demo shift, oldest first.
     QJsonArray demoShifts() const { return m_demoShifts; }
 
@@ -168,6 +171,7 @@ private:
     const QJsonObject *demoUserFor(const RecordedRequest &req) const;
     void loadDemoAttendance(); // FakeDemoAttendance.cpp
     void loadDemoOrders(const QJsonObject &todaySummary); // FakeDemoOrders.cpp
+    void loadDemoTables(const QJsonObject &data);         // FakeDemoTables.cpp
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;

@@ -103,6 +103,12 @@ const char kDemoJson[] = R"json(
      "category_id": 3, "category_name": "Lainnya", "tax_rate": 0, "tax_id": null,
      "variants": [], "addons": []}
   ],
+  "tables": [
+    {"id": 1, "name": "T1", "capacity": 4},
+    {"id": 2, "name": "T2", "capacity": 2},
+    {"id": 3, "name": "T3", "capacity": 6},
+    {"id": 4, "name": "Meja VIP", "capacity": 8}
+  ],
   "today_summary": {"total_sales": 0, "total_orders": 0, "total_cash_in": 0, "total_qris_in": 0}
 }
 )json";

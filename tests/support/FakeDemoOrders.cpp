@@ -31,6 +31,10 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         if (!r.json.isObject())
             return FakeResponse::fail(422, QStringLiteral("Data transaksi tidak valid"));
         const QJsonObject body = r.json.toObject();
+        // A kasbon written by hand is a debt, not a sale: it carries no items.
+        if (body.value(QLatin1String("payment_method")).toString() == QLatin1String("kasbon"))
+            if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
+                return ledger->createOrder(r);
         const QJsonArray items = body.value(QLatin1String("items")).toArray();
         if (items.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Item transaksi wajib diisi"));

@@ -1,6 +1,9 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
+#include "FakePrinter.h"
+#include "PrinterHelper.h"
 #include "KasbonService.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -30,11 +33,20 @@ private slots:
     }
 
     void cashierUsesTheKasbonPage();
+    void cashierPaysRecordsAndPrints();
 
 private:
     static bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
     {
         return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
+    }
+    // A sheet or dialog (a Popup, no item) that has finished opening.
+    static bool opened(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *popup = ui.findObject(name, 0);
+            return popup && popup->property("opened").toBool();
+        });
     }
     static bool hides(UiHarness &ui, const QString &text)
     {
@@ -56,6 +68,116 @@ private:
     }
     FakeBusinessServer server;
 };
+
+// The road of one repayment: a customer's notes, a goods line, the detail, half paid, the
+// history; then a new kasbon with a picked due date, and the customer's recap on the printer.
+void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
+{
+    TestStore store;
+    FakePrinter printer;
+    QVERIFY(printer.start());
+    server.loadDemoData();
+    PrinterHelper::savePrinterIp(printer.host());
+    PrinterHelper::saveSelectedPrinter(PrinterLabel::wifi(printer.host()));
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    openKasbon(ui);
+
+    ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
+    QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
+    QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
+    QVERIFY(shows(ui, QStringLiteral("No. HP: 0878-0000-2202 • 2 Nota Kasbon")));
+    QVERIFY(shows(ui, QStringLiteral("Rp 205.000")));
+    QVERIFY(shows(ui, QStringLiteral("JATUH TEMPO")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-invoices"));
+
+    // The first panel is open: Joko's cement, overdue.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceLine0_0")));
+    QVERIFY(opened(ui, QStringLiteral("itemDetailSheet")));
+    QVERIFY(shows(ui, QStringLiteral("3 Pcs")));
+    QVERIFY(shows(ui, QStringLiteral("Rp 210.000")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-item"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("itemDone")));
+    QVERIFY(hides(ui, QStringLiteral("Tutup Detail")));
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceDetail0")));
+    QVERIFY(opened(ui, QStringLiteral("kasbonDetailDialog")));
+    QVERIFY(shows(ui, QStringLiteral("Detail Kas Bon #KSB/DEMO/002")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-detail"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("detailPay")));
+    QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
+    QVERIFY(shows(ui, QStringLiteral("Sisa Kasbon: Rp 80.000")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-repayment"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentSave")));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("POST", QStringLiteral("/orders/2/payments")) == 1; }));
+    QVERIFY(shows(ui, QStringLiteral("Pembayaran Kasbon Joko Santoso Berhasil!\nTerbayar: Rp 80.000 • Sisa Kasbon Real-time: Rp 80.000")));
+    // The sheet beneath follows the payment.
+    QVERIFY(shows(ui, QStringLiteral("Rp 125.000")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
+
+    QVERIFY(ui.click(QStringLiteral("kasbonTab1")));
+    QVERIFY(shows(ui, QStringLiteral("Rp 80.000")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-history-paid"));
+    QVERIFY(ui.click(QStringLiteral("kasbonTab0")));
+
+    // A new kasbon due on the 15th of next month.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
+    QVERIFY(opened(ui, QStringLiteral("createKasbonSheet")));
+    ui.type(ui.find(QStringLiteral("createName")), QStringLiteral("Joko Santoso"));
+    ui.type(ui.find(QStringLiteral("createPhone")), QStringLiteral("0878-0000-2202"));
+    ui.type(ui.find(QStringLiteral("createAmount")), QStringLiteral("150.000"));
+    const QString before = QQmlProperty::read(ui.find(QStringLiteral("createDueText")), "text").toString();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createDueDate")));
+    QVERIFY(opened(ui, QStringLiteral("datePicker")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateNextMonth")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateDay_15")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-datepicker"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateOk")));
+    QVERIFY(UiHarness::waitFor([&] {
+        return QQmlProperty::read(ui.find(QStringLiteral("createDueText")), "text").toString().contains(QStringLiteral(", 15 "));
+    }));
+    QVERIFY(QQmlProperty::read(ui.find(QStringLiteral("createDueText")), "text").toString() != before);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-create"));
+    // The payment's snack bar lies over the bottom of the sheet until its time is up.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, 8000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
+    QVERIFY(shows(ui, QStringLiteral("Kasbon baru berhasil dicatat!")));
+    QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 3 Nota Transaksi")));
+
+    // The recap of the customer, printed on the stored printer; the form has gone first.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
+    QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesRecap")));
+    QVERIFY(opened(ui, QStringLiteral("recapPreview")));
+    QVERIFY(shows(ui, QStringLiteral("RIWAYAT PEMBAYARAN:")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-recap"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("recapPrint")));
+    QVERIFY(printer.waitForJobs(1));
+    QVERIFY(shows(ui, QStringLiteral("Struk rekap berhasil dicetak! ✅")));
+    const QStringList printed = decodeEscPos(printer.lastJob()).lines();
+    QVERIFY(printed.contains(QStringLiteral("    REKAP KASBON & PEMBAYARAN   ")));
+    QVERIFY(printed.contains(QStringLiteral("Pelanggan : Joko Santoso")));
+    QVERIFY(printed.contains(QStringLiteral("  3 x Rp 70.000 = Rp 210.000")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-recap-printed"));
+}
 
 void TestKasbonFlowUi::cashierUsesTheKasbonPage()
 {

@@ -1,0 +1,19 @@
+#include "ApiResult.h"
+
+bool ApiResult::statusTrue() const
+{
+    const QJsonValue s = object().value(QLatin1String("status"));
+    return s.isBool() && s.toBool();
+}
+
+bool ApiResult::statusFalse() const
+{
+    const QJsonValue s = object().value(QLatin1String("status"));
+    return s.isBool() && !s.toBool();
+}
+
+QString ApiResult::message() const
+{
+    const QJsonValue m = object().value(QLatin1String("message"));
+    return m.isString() ? m.toString() : QString();
+}

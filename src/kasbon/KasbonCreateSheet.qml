@@ -1,0 +1,144 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// "Catat Kas Bon Baru": a new kasbon by hand. The form holds the input; this only lays out.
+BottomSheet {
+    id: sheet
+    objectName: "createKasbonSheet"
+    required property KasbonCreateForm form
+
+    Connections {
+        target: sheet.form
+        function onFinished() { sheet.close() }
+    }
+
+    component IconField: TextField {
+        id: field
+        property string icon
+        property string caption
+        property string prefix
+        Layout.fillWidth: true
+        placeholderText: caption
+        leftPadding: prefix !== "" ? 64 : 40
+        AppIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: field.icon; size: 18; color: Theme.fieldIcon }
+        Label { x: 38; anchors.verticalCenter: parent.verticalCenter; visible: field.prefix !== ""; text: field.prefix; color: Theme.subtleText }
+    }
+
+    DatePickerDialog {
+        id: picker
+        initial: sheet.form.pickerInitial
+        first: sheet.form.pickerFirst
+        last: sheet.form.pickerLast
+        onPicked: (year, month, day) => sheet.form.pickDay(year, month, day)
+    }
+
+    Flickable {
+        id: flick
+        width: parent.width
+        contentHeight: column.implicitHeight + 24
+        height: Math.min(contentHeight, sheet.roomHeight - 36)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: 20
+            width: flick.width - 40
+            spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
+                Label { Layout.fillWidth: true; text: "Catat Kas Bon Baru"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
+                ToolButton {
+                    objectName: "createClose"
+                    Accessible.name: "Tutup"
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.subtleText } }
+                    onClicked: sheet.close()
+                }
+            }
+
+            IconField {
+                objectName: "createName"
+                icon: "user"
+                caption: "Nama Pelanggan *"
+                text: sheet.form.customerName
+                onTextEdited: sheet.form.customerName = text
+            }
+            IconField {
+                objectName: "createPhone"
+                icon: "phone"
+                caption: "Nomor HP Pelanggan"
+                inputMethodHints: Qt.ImhDialableCharactersOnly
+                text: sheet.form.phone
+                onTextEdited: sheet.form.phone = text
+            }
+            IconField {
+                objectName: "createAmount"
+                icon: "wallet"
+                caption: "Nominal Kas Bon (Rp) *"
+                prefix: "Rp "
+                inputMethodHints: Qt.ImhDigitsOnly
+                text: sheet.form.amountText
+                onTextEdited: sheet.form.amountText = text
+            }
+
+            Rectangle {
+                objectName: "createDueDate"
+                Layout.fillWidth: true
+                implicitHeight: dueRow.implicitHeight + 24
+                radius: 10
+                color: Theme.surface
+                border.color: Theme.fieldBorder
+                RowLayout {
+                    id: dueRow
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 10
+                    AppIcon { name: "calendar"; size: 20; color: Theme.accent }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { text: "Tanggal Jatuh Tempo"; font.pixelSize: 12; color: Theme.subtleText }
+                        Label { objectName: "createDueText"; text: sheet.form.dueDateText; font.weight: Font.Bold; color: Theme.text }
+                    }
+                    AppIcon { name: "chevronRight"; size: 18; color: Theme.subtleText }
+                }
+                TapHandler { onTapped: picker.show() }
+            }
+
+            IconField {
+                objectName: "createNotes"
+                icon: "edit"
+                caption: "Keterangan / Detail Barang — Misal: Sembako, rokok, snack"
+                text: sheet.form.notes
+                onTextEdited: sheet.form.notes = text
+            }
+
+            Button {
+                objectName: "createSave"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                highlighted: true
+                enabled: !sheet.form.saving
+                Material.accent: Theme.accent
+                contentItem: Row {
+                    spacing: 8
+                    anchors.centerIn: parent
+                    BusyIndicator { visible: sheet.form.saving; running: visible; width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter }
+                    AppIcon { visible: !sheet.form.saving; name: "check"; size: 18; color: Theme.onAccent; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: sheet.form.saving ? "Menyimpan..." : "SIMPAN KAS BON BARU"
+                        color: Theme.onAccent
+                        font.weight: Font.Bold
+                    }
+                }
+                onClicked: sheet.form.submit()
+            }
+        }
+    }
+}

@@ -1,0 +1,246 @@
+#include "KasbonForms.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Guarded.h"
+#include "Json.h"
+#include "KasbonHomeScreen.h"
+#include "KasbonRules.h"
+#include "KasbonService.h"
+
+namespace {
+
+const QString kPendingLine = QStringLiteral("\nBelum terkirim ke server, akan dikirim ulang otomatis.");
+
+QVariantList dayParts(const QDate &d)
+{
+    return {d.year(), d.month() - 1, d.day()};
+}
+
+} // namespace
+
+KasbonRepaymentForm::KasbonRepaymentForm(KasbonHomeScreen *screen) : QObject(screen), m_screen(screen) {}
+
+void KasbonRepaymentForm::open(const QJsonObject &record)
+{
+    m_record = record;
+    m_remaining = kasbon::remainingOf(record);
+    m_amount.clear();
+    m_notes.clear();
+    m_method = QStringLiteral("cash");
+    m_error.clear();
+    m_saving = false;
+    emit opened();
+    emit amountChanged();
+    emit notesChanged();
+    emit methodChanged();
+    emit errorChanged();
+    emit savingChanged();
+}
+
+QString KasbonRepaymentForm::customerName() const
+{
+    return json::text(m_record.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"));
+}
+
+QString KasbonRepaymentForm::invoiceText() const
+{
+    return QStringLiteral("Invoice: ") + json::text(m_record.value(QLatin1String("invoice_no")));
+}
+
+QString KasbonRepaymentForm::remainingText() const
+{
+    return formatRpFull(m_remaining);
+}
+
+void KasbonRepaymentForm::setAmountText(const QString &text)
+{
+    if (text == m_amount)
+        return;
+    m_amount = text;
+    emit amountChanged();
+}
+
+void KasbonRepaymentForm::setNotes(const QString &text)
+{
+    if (text == m_notes)
+        return;
+    m_notes = text;
+    emit notesChanged();
+}
+
+void KasbonRepaymentForm::setMethod(const QString &method)
+{
+    if (method == m_method
+        || (method != QLatin1String("cash") && method != QLatin1String("qris") && method != QLatin1String("edc")))
+        return;
+    m_method = method;
+    emit methodChanged();
+}
+
+bool KasbonRepaymentForm::paysOff() const
+{
+    return kasbon::estimateAfter(m_remaining, m_amount).paysOff;
+}
+
+QString KasbonRepaymentForm::estimateText() const
+{
+    const kasbon::RepaymentEstimate e = kasbon::estimateAfter(m_remaining, m_amount);
+    if (e.paysOff)
+        return QStringLiteral("Sisa Kasbon: Rp 0 (Lunas)");
+    return QStringLiteral("Sisa Kasbon: ") + formatRpFull(e.left);
+}
+
+void KasbonRepaymentForm::setQuickAmount(double share)
+{
+    setAmountText(QString::number(kasbon::quickAmount(m_remaining, share)));
+}
+
+void KasbonRepaymentForm::setSaving(bool on)
+{
+    if (on != m_saving) {
+        m_saving = on;
+        emit savingChanged();
+    }
+}
+
+void KasbonRepaymentForm::setError(const QString &text)
+{
+    if (text != m_error) {
+        m_error = text;
+        emit errorChanged();
+    }
+}
+
+void KasbonRepaymentForm::submit()
+{
+    if (m_saving)
+        return;
+    const auto amount = parseTypedRupiah(m_amount);
+    if (!amount || !amount->isPositive()) {
+        setError(QStringLiteral("Masukkan nominal pembayaran yang valid."));
+        return;
+    }
+    setSaving(true);
+    setError(QString());
+    save(*amount);
+}
+
+QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
+{
+    const QString base = m_screen->sessionApiBase(), bearer = m_screen->token(), cashier = m_screen->cashierName();
+    const QString id = json::text(m_record.value(QLatin1String("id"))), notes = m_notes, method = m_method;
+    const QString customer = customerName();
+    const QJsonObject who = m_screen->user();
+    const QJsonObject r = co_await guarded(
+        this, KasbonService::processRepayment(base, cashier, id, notes, method, bearer, amount, who));
+    setSaving(false);
+    if (!r.value(QLatin1String("success")).toBool()) {
+        setError(json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi.")));
+        co_return;
+    }
+    emit finished();
+    const bool lunas = r.value(QLatin1String("is_lunas")).toBool();
+    QString message = QStringLiteral("Pembayaran Kasbon ") + customer + QStringLiteral(" Berhasil!\n");
+    if (lunas) {
+        message += QStringLiteral("Status: LUNAS ✨ (Sisa Kasbon: Rp 0)");
+    } else {
+        const Money paid = json::money(r.value(QLatin1String("repayment")).toObject().value(QLatin1String("amount")), amount);
+        message += QStringLiteral("Terbayar: ") + formatRpFull(paid) + QStringLiteral(" • Sisa Kasbon Real-time: ")
+                   + formatRpFull(json::money(r.value(QLatin1String("remaining_amount"))));
+    }
+    if (r.value(QLatin1String("pending")).toBool())
+        message += kPendingLine;
+    m_screen->afterWrite(message, lunas ? QStringLiteral("success") : QStringLiteral("navy"));
+}
+
+KasbonCreateForm::KasbonCreateForm(KasbonHomeScreen *screen) : QObject(screen), m_screen(screen) {}
+
+void KasbonCreateForm::open()
+{
+    m_name.clear();
+    m_phone.clear();
+    m_amount.clear();
+    m_notes.clear();
+    m_openedAt = Clock::now();
+    m_due = kasbon::defaultDueDate(m_openedAt);
+    m_saving = false;
+    emit inputChanged();
+    emit dueDateChanged();
+    emit savingChanged();
+}
+
+QString KasbonCreateForm::dueDateText() const
+{
+    return kasbon::dueDateLabel(m_due.date());
+}
+
+QVariantList KasbonCreateForm::pickerInitial() const
+{
+    return dayParts(m_due.date());
+}
+
+QVariantList KasbonCreateForm::pickerFirst() const
+{
+    return dayParts(Clock::now().date());
+}
+
+QVariantList KasbonCreateForm::pickerLast() const
+{
+    return dayParts(Clock::now().addSecs(365 * 24 * 3600).date());
+}
+
+void KasbonCreateForm::pickDay(int year, int month0, int day)
+{
+    const QDate d(year, month0 + 1, day);
+    if (!d.isValid())
+        return;
+    m_due = QDateTime(d, QTime(0, 0));
+    emit dueDateChanged();
+}
+
+void KasbonCreateForm::setSaving(bool on)
+{
+    if (on != m_saving) {
+        m_saving = on;
+        emit savingChanged();
+    }
+}
+
+void KasbonCreateForm::submit()
+{
+    if (m_saving)
+        return;
+    if (m_name.trimmed().isEmpty()) {
+        m_screen->showMessage(QStringLiteral("Nama pelanggan wajib diisi."), QStringLiteral("error"));
+        return;
+    }
+    const auto amount = parseTypedRupiah(m_amount);
+    if (!amount || !amount->isPositive()) {
+        m_screen->showMessage(QStringLiteral("Masukkan nominal Kasbon yang valid."), QStringLiteral("error"));
+        return;
+    }
+    setSaving(true);
+    save(*amount);
+}
+
+QCoro::Task<void> KasbonCreateForm::save(Money amount)
+{
+    const QString base = m_screen->sessionApiBase(), bearer = m_screen->token(), cashier = m_screen->cashierName();
+    const QString name = m_name.trimmed(), phone = m_phone.trimmed(), notes = m_notes.trimmed();
+    const QDateTime due = m_due;
+    const QJsonObject who = m_screen->user();
+    const QJsonObject r = co_await guarded(
+        this, KasbonService::createKasbon(base, cashier, name, phone, due, notes, amount, bearer, who));
+    setSaving(false);
+    if (!r.value(QLatin1String("success")).toBool()) {
+        // Refused by the server: its reason; the input stays for a correction.
+        m_screen->showMessage(json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi.")),
+                              QStringLiteral("error"));
+        co_return;
+    }
+    emit finished();
+    QString message = json::text(r.value(QLatin1String("message")));
+    if (r.value(QLatin1String("pending")).toBool())
+        message += kPendingLine;
+    m_screen->afterWrite(message, QStringLiteral("success"));
+}

@@ -1,0 +1,402 @@
+// Resto service on the terminal: the POS mode switch, the table list, a table's open order
+// (load, place, add, cancel) and its kitchen and barista tickets.
+#include "PosTerminalScreen.h"
+
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Guarded.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "TableRules.h"
+
+#include <QDebug>
+#include "core/Logging.h"
+
+namespace {
+
+QString rp(Money m)
+{
+    return QStringLiteral("Rp ") + formatRupiah(m);
+}
+
+QString modeName(int mode)
+{
+    if (mode == 1)
+        return QStringLiteral("Resto");
+    if (mode == 2)
+        return QStringLiteral("Retail");
+    return QStringLiteral("Walk-in");
+}
+
+QString shownOrEmpty(const QJsonValue &v)
+{
+    const QString t = json::text(v);
+    return t == QLatin1String("-") ? QString() : t;
+}
+
+} // namespace
+
+QByteArray PosTerminalScreen::KeyedWrite::keyFor(const QJsonObject &b)
+{
+    if (key.isEmpty() || b != body) {
+        body = b;
+        key = ApiRequest::newIdempotencyKey();
+    }
+    return key;
+}
+
+QString PosTerminalScreen::writeRefusal(const ApiResult &r, const QString &fallback) const
+{
+    const QString message = r.message();
+    return message.isEmpty() ? fallback : message;
+}
+
+// ---- modes ---------------------------------------------------------------------------------
+
+bool PosTerminalScreen::hasActiveTableOrders() const
+{
+    return pos::hasActiveTableOrders(m_tables);
+}
+
+void PosTerminalScreen::changePosMode(int mode)
+{
+    if (mode != m_currentMode && !m_cart->lines().isEmpty()) {
+        emit cartNotEmptyDialogRequested(int(m_cart->lines().size()));
+        return;
+    }
+    if (m_currentMode == 1 && mode != 1 && hasActiveTableOrders()) {
+        emit cannotSwitchModeDialogRequested(pos::occupiedTableNames(m_tables));
+        return;
+    }
+    setLoading(true);
+    if (!LocalStore::instance().setInt(QStringLiteral("active_resto_mode_") + QString::number(m_shiftId), mode)) {
+        qCDebug(lcPos) << "Change POS mode error: the settings store refused the write";
+        setLoading(false);
+        showError(QStringLiteral("Gagal mengubah mode POS. Coba lagi."));
+        return;
+    }
+    m_currentMode = mode;
+    setLoading(false);
+    emit modeChanged();
+    snack(QStringLiteral("Berhasil beralih ke Mode ") + modeName(mode), QStringLiteral("accent"), QStringLiteral("check"),
+          2000);
+    if (mode == 1)
+        fetchTables();
+    else if (mode == 2)
+        emit searchFocusRequested();
+}
+
+// ---- tables --------------------------------------------------------------------------------
+
+int PosTerminalScreen::tableGridColumns(double width)
+{
+    return pos::tableGridShapeFor(width).columns;
+}
+
+double PosTerminalScreen::tableGridAspect(double width)
+{
+    return pos::tableGridShapeFor(width).aspect;
+}
+
+QCoro::Task<void> PosTerminalScreen::fetchTablesTask()
+{
+    ++m_loadingTables;
+    emit tablesChanged();
+    ApiRequest req;
+    req.base = baseUrl();
+    req.path = QStringLiteral("/pos/tables");
+    req.token = token();
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    --m_loadingTables;
+    const QJsonValue list = json::at(r.body, {"data", "tables"});
+    const bool shaped = r.answered() && r.data().isObject() && (list.isUndefined() || list.isArray());
+    if (r.ok() && shaped) {
+        m_tables = list.toArray();
+    } else if (r.answered() && !r.ok()) {
+        showError(writeRefusal(r, QStringLiteral("Gagal mengambil daftar meja")));
+    } else {
+        showError(QStringLiteral("Gagal terhubung ke server untuk mengambil daftar meja"));
+    }
+    emit tablesChanged();
+}
+
+QVariantList PosTerminalScreen::tablesView() const
+{
+    QVariantList out;
+    for (const QJsonValue &v : m_tables) {
+        const QJsonObject t = v.toObject();
+        const bool occupied = pos::isTableOccupied(v);
+        const QJsonObject pending = t.value(QLatin1String("pending_invoice")).toObject();
+        const QString customer = shownOrEmpty(pending.value(QLatin1String("customer_name")));
+        const QJsonValue capacity = t.value(QLatin1String("capacity"));
+        out.append(QVariantMap{
+            {QStringLiteral("name"), pos::tableName(v)},
+            {QStringLiteral("occupied"), occupied},
+            {QStringLiteral("firstLine"), occupied ? (customer.isEmpty() ? QStringLiteral("Terisi") : customer)
+                                                   : (json::isPresent(capacity) ? json::text(capacity) + QStringLiteral(" Kursi")
+                                                                                : QStringLiteral("- Kursi"))},
+            {QStringLiteral("secondLine"), occupied ? rp(json::money(pending.value(QLatin1String("grand_total"))))
+                                                    : QStringLiteral("Kosong")}});
+    }
+    return out;
+}
+
+QString PosTerminalScreen::selectedTableName() const
+{
+    return m_selectedTable ? pos::tableName(*m_selectedTable) : QString();
+}
+
+void PosTerminalScreen::setRestoView(const QString &view)
+{
+    m_restoView = view;
+    emit restoChanged();
+    emit modeChanged(); // the cart's main button follows the page
+}
+
+void PosTerminalScreen::resetCustomer()
+{
+    setWalkinName(QString());
+    m_customerType = QStringLiteral("walkin");
+    m_selectedMember.reset();
+    emit membersChanged();
+}
+
+void PosTerminalScreen::tapTable(int index)
+{
+    if (index < 0 || index >= m_tables.size())
+        return;
+    const QJsonObject table = m_tables.at(index).toObject();
+    m_selectedTable = table;
+    // Another table's order must never show under this one's title, not even when its load fails.
+    m_currentTableOrder.reset();
+    m_currentTableOrderLines = QJsonArray();
+    if (pos::isTableOccupied(table)) {
+        setRestoView(QStringLiteral("detail"));
+        fetchTableOrder(json::whole(table.value(QLatin1String("id"))));
+        return;
+    }
+    m_cart->clear();
+    resetCustomer();
+    setRestoView(QStringLiteral("catalog"));
+}
+
+void PosTerminalScreen::restoBack()
+{
+    setRestoView(m_restoView == QLatin1String("catalog") && m_currentTableOrder ? QStringLiteral("detail")
+                                                                                 : QStringLiteral("tables"));
+    fetchTables();
+}
+
+void PosTerminalScreen::addMoreToTable()
+{
+    m_cart->clear();
+    setRestoView(QStringLiteral("catalog"));
+}
+
+// ---- table orders --------------------------------------------------------------------------
+
+QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
+{
+    const auto load = m_orderLoads.start();
+    setLoading(true);
+    ApiRequest req;
+    req.base = baseUrl();
+    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId));
+    req.token = token();
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    if (!m_orderLoads.isCurrent(load))
+        co_return;
+    setLoading(false);
+    const QJsonValue invoice = json::at(r.body, {"data", "invoice"});
+    const QJsonValue details = json::at(r.body, {"data", "details"});
+    const bool shaped = r.answered() && (r.data().isObject() || r.data().isUndefined() || r.data().isNull())
+                        && (!json::isPresent(invoice) || invoice.isObject())
+                        && (!json::isPresent(details) || details.isArray());
+    if (r.ok() && shaped) {
+        m_currentTableOrder = invoice.isObject() ? std::optional(invoice.toObject()) : std::nullopt;
+        m_currentTableOrderLines = details.toArray();
+        emit restoChanged();
+        emit modeChanged();
+        co_return;
+    }
+    if (r.answered() && !r.ok())
+        showError(writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja")));
+    else
+        showError(QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja"));
+}
+
+QCoro::Task<void> PosTerminalScreen::placeTableOrder()
+{
+    if (m_cart->lines().isEmpty()) {
+        showError(QStringLiteral("Pesanan tidak boleh kosong."));
+        co_return;
+    }
+    pos::PlaceOrderInput in;
+    in.table = m_selectedTable.value_or(QJsonObject());
+    in.discount = totals().discount;
+    in.customerType = m_customerType;
+    in.member = m_selectedMember;
+    in.walkinName = m_walkinName;
+    in.cart = m_cart->lines();
+    const QJsonObject body = pos::placeTableOrderBody(in);
+    setLoading(true);
+    ApiRequest req;
+    req.method = "POST";
+    req.base = baseUrl();
+    req.path = QStringLiteral("/pos/place-table-order");
+    req.token = token();
+    req.json = body;
+    req.idempotencyKey = m_tableWrite.keyFor(body);
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    setLoading(false);
+    if (r.ok()) {
+        m_tableWrite = KeyedWrite{};
+        showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
+        m_cart->clear();
+        setRestoView(QStringLiteral("tables"));
+        resetCustomer();
+        fetchTables();
+    } else if (r.answered()) {
+        showError(writeRefusal(r, QStringLiteral("Gagal menyimpan pesanan meja.")));
+    } else {
+        showError(QStringLiteral("Kesalahan jaringan saat menyimpan pesanan."));
+    }
+}
+
+QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
+{
+    if (m_cart->lines().isEmpty()) {
+        showError(QStringLiteral("Tidak ada item yang ditambahkan."));
+        co_return;
+    }
+    if (!m_currentTableOrder)
+        co_return;
+    const QJsonObject body{{QStringLiteral("items"), pos::tableOrderLines(m_cart->lines())}};
+    setLoading(true);
+    ApiRequest req;
+    req.method = "POST";
+    req.base = baseUrl();
+    req.path = QStringLiteral("/pos/table-order/")
+               + ApiClient::segment(json::text(m_currentTableOrder->value(QLatin1String("id"))))
+               + QStringLiteral("/add-items");
+    req.token = token();
+    req.json = body;
+    req.idempotencyKey = m_tableWrite.keyFor(QJsonObject{{QStringLiteral("path"), req.path}, {QStringLiteral("body"), body}});
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    if (r.ok()) {
+        m_tableWrite = KeyedWrite{};
+        showSuccess(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
+        m_cart->clear();
+        setRestoView(QStringLiteral("detail"));
+        fetchTableOrder(json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
+        co_return;
+    }
+    setLoading(false);
+    if (r.answered())
+        showError(writeRefusal(r, QStringLiteral("Gagal menambahkan menu.")));
+    else
+        showError(QStringLiteral("Kesalahan jaringan saat menambahkan menu."));
+}
+
+void PosTerminalScreen::askCancelTableOrder()
+{
+    if (m_currentTableOrder)
+        emit cancelConfirmRequested();
+}
+
+QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
+{
+    setLoading(true);
+    ApiRequest req;
+    req.method = "POST";
+    req.base = baseUrl();
+    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(orderId)) + QStringLiteral("/cancel");
+    req.token = token();
+    req.idempotencyKey = ApiRequest::newIdempotencyKey();
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    setLoading(false);
+    if (r.ok()) {
+        showSuccess(QStringLiteral("Pesanan meja berhasil dibatalkan."));
+        setRestoView(QStringLiteral("tables"));
+        fetchTables();
+    } else if (r.answered()) {
+        showError(writeRefusal(r, QStringLiteral("Gagal membatalkan pesanan.")));
+    } else {
+        showError(QStringLiteral("Kesalahan jaringan saat membatalkan pesanan."));
+    }
+}
+
+QList<CartItem> PosTerminalScreen::convertDetailsToCartItems() const
+{
+    return pos::convertDetailsToCartItems(m_currentTableOrderLines);
+}
+
+receipt::TicketContext PosTerminalScreen::ticketContext() const
+{
+    return {m_walkinName, m_selectedTable ? pos::tableName(*m_selectedTable) : QString()};
+}
+
+QString PosTerminalScreen::ticketFor(bool kitchen)
+{
+    QList<receipt::ReceiptLine> lines;
+    bool any = false;
+    for (const CartItem &item : convertDetailsToCartItems()) {
+        lines.append(item.toReceiptLine());
+        any = any || receipt::isDrink(lines.last()) != kitchen;
+    }
+    if (!any) {
+        showError(kitchen ? QStringLiteral("Tidak ada pesanan makanan untuk Dapur.")
+                          : QStringLiteral("Tidak ada pesanan minuman untuk Barista."));
+        return {};
+    }
+    const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
+    const ReceiptData order = m_currentTableOrder.value_or(QJsonObject());
+    const QString text = kitchen ? receipt::buildPlainTextKitchenStruk(order, user, lines, ticketContext())
+                                 : receipt::buildPlainTextBaristaStruk(order, user, lines, ticketContext());
+    emit printRequested(text);
+    return text;
+}
+
+QString PosTerminalScreen::sendToKitchen()
+{
+    return ticketFor(true);
+}
+
+QString PosTerminalScreen::sendToBarista()
+{
+    return ticketFor(false);
+}
+
+QVariantMap PosTerminalScreen::tableOrderView() const
+{
+    if (!m_currentTableOrder)
+        return {};
+    const QJsonObject &o = *m_currentTableOrder;
+    const QJsonValue notes = o.value(QLatin1String("notes"));
+    return {{QStringLiteral("invoice"), json::text(o.value(QLatin1String("invoice_number")))},
+            {QStringLiteral("customer"), shownOrEmpty(o.value(QLatin1String("customer_name")))},
+            {QStringLiteral("notes"), json::isPresent(notes) ? json::text(notes) : QStringLiteral("-")},
+            {QStringLiteral("subtotalText"), rp(json::money(o.value(QLatin1String("subtotal"))))},
+            {QStringLiteral("taxText"), rp(json::money(o.value(QLatin1String("tax_amount"))))},
+            {QStringLiteral("totalText"), rp(json::money(o.value(QLatin1String("grand_total"))))}};
+}
+
+QVariantList PosTerminalScreen::tableOrderLinesView() const
+{
+    QVariantList out;
+    for (const QJsonValue &v : m_currentTableOrderLines) {
+        const QJsonObject l = v.toObject();
+        out.append(QVariantMap{
+            {QStringLiteral("name"), json::text(l.value(QLatin1String("item_name")), QStringLiteral("Menu"))},
+            {QStringLiteral("qtyText"), json::text(l.value(QLatin1String("qty"))) + QStringLiteral(" x Rp ")
+                                            + formatRupiah(json::money(l.value(QLatin1String("unit_price"))))},
+            {QStringLiteral("amountText"), rp(json::money(l.value(QLatin1String("total_price"))))}});
+    }
+    return out;
+}

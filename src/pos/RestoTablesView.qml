@@ -1,0 +1,115 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// "POS Restoran (Meja)": the grid of tables, free and occupied, with its own title bar.
+Rectangle {
+    id: view
+    objectName: "restoTablesView"
+    property PosTerminalScreen terminal
+    property real windowWidth: width
+    signal printerRequested()
+    color: Theme.pageBackground
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 60
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                spacing: 6
+                ToolButton {
+                    objectName: "tablesPageBack"
+                    onClicked: ApplicationWindow.window.popPage() // qmllint disable type
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
+                }
+                Label { text: "POS Restoran (Meja)"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.accent }
+                PosModeChip { terminal: view.terminal }
+                Item { Layout.fillWidth: true }
+                ToolButton {
+                    objectName: "tablesPrinter"
+                    onClicked: view.printerRequested()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.text } }
+                }
+                ToolButton {
+                    objectName: "tablesRefresh"
+                    onClicked: view.terminal.fetchTables()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.text } }
+                }
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: view.terminal.isLoadingTables; visible: running }
+            Column {
+                objectName: "tablesEmpty"
+                anchors.centerIn: parent
+                spacing: 8
+                visible: !view.terminal.isLoadingTables && view.terminal.tables.length === 0
+                AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "table"; size: 56; color: Theme.subtleText }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tidak Ada Meja Aktif"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Daftarkan meja di cabang Anda melalui web admin."; color: Theme.subtleText }
+            }
+            GridView {
+                id: grid
+                objectName: "tablesGrid"
+                visible: !view.terminal.isLoadingTables
+                anchors.fill: parent
+                anchors.margins: 11
+                readonly property int columns: view.terminal.tableGridColumns(view.windowWidth)
+                cellWidth: width / columns
+                cellHeight: (cellWidth - 10) / view.terminal.tableGridAspect(view.windowWidth) + 10
+                clip: true
+                model: view.terminal.tables
+                delegate: Item {
+                    id: cell
+                    required property int index
+                    required property var modelData
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    Rectangle {
+                        id: card
+                        objectName: "table_" + cell.modelData.name
+                        anchors.fill: parent
+                        anchors.margins: 5
+                        radius: 14
+                        color: cell.modelData.occupied ? Theme.tableBusy : Theme.surface
+                        border.color: cell.modelData.occupied ? Theme.tableBusyBorder : Theme.tableFreeBorder
+                        readonly property color tone: cell.modelData.occupied ? Theme.resto : Theme.tableFree
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 6
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Rectangle { width: 10; height: 10; radius: 5; color: card.tone }
+                                Label { Layout.fillWidth: true; text: cell.modelData.name; font.weight: Font.Bold; font.pixelSize: 15; elide: Text.ElideRight; color: Theme.text }
+                            }
+                            Item { Layout.fillHeight: true; Layout.fillWidth: true
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: Math.min(parent.height, 64); height: width; radius: width / 2
+                                    color: Theme.withAlpha(card.tone, 0.12)
+                                    AppIcon { anchors.centerIn: parent; name: "table"; size: parent.width * 0.55; color: card.tone }
+                                }
+                            }
+                            Label { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: cell.modelData.firstLine; elide: Text.ElideRight; color: Theme.subtleText }
+                            Label { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: cell.modelData.secondLine; font.weight: Font.Bold
+                                    color: cell.modelData.occupied ? Theme.resto : Theme.tableFree }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: view.terminal.tapTable(cell.index) }
+                    }
+                }
+            }
+        }
+    }
+}

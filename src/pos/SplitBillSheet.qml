@@ -1,0 +1,116 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// "Pecah Pembayaran (Split Bill)": one guest's lines and pieces, paid alone.
+BottomSheet {
+    id: sheet
+    objectName: "splitBillSheet"
+    property PosTerminalScreen terminal
+    readonly property var split: terminal ? terminal.split : ({})
+    fixedHeight: (parent ? parent.height : 700) * 0.85
+    onClosed: if (terminal) terminal.closeSplitBillSheet()
+
+    Connections {
+        target: sheet.terminal
+        function onSplitChanged() {
+            if (!sheet.split.open && sheet.opened)
+                sheet.close()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            Label { Layout.fillWidth: true; text: "Pecah Pembayaran (Split Bill)"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
+            ToolButton {
+                objectName: "splitClose"
+                onClicked: sheet.close()
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
+            }
+        }
+        ListView {
+            objectName: "splitLines"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 6
+            model: sheet.split.lines || []
+            delegate: Rectangle {
+                id: card
+                required property int index
+                required property var modelData
+                width: ListView.view.width
+                height: 64
+                radius: 10
+                color: Theme.surface
+                border.color: modelData.ticked ? Theme.accent : Theme.cardBorder
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    CheckBox {
+                        objectName: "splitTick_" + card.index
+                        checked: card.modelData.ticked
+                        onToggled: sheet.terminal.toggleSplitLine(card.index, checked)
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { text: card.modelData.name; font.weight: Font.Bold; color: Theme.text }
+                        Label { text: card.modelData.priceText; color: Theme.subtleText; font.pixelSize: 12 }
+                    }
+                    RowLayout {
+                        visible: card.modelData.ticked
+                        ToolButton { objectName: "splitMinus_" + card.index; onClicked: sheet.terminal.splitMinus(card.index)
+                                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "minus"; size: 18; color: Theme.text } } }
+                        Label { text: card.modelData.chosenText; font.weight: Font.Bold; color: Theme.text }
+                        ToolButton { objectName: "splitPlus_" + card.index; onClicked: sheet.terminal.splitPlus(card.index)
+                                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.text } } }
+                    }
+                }
+            }
+        }
+        Label { objectName: "splitError"; visible: (sheet.split.error || "") !== ""; text: sheet.split.error || ""; color: Theme.error; wrapMode: Text.Wrap; Layout.fillWidth: true }
+        RowLayout { Layout.fillWidth: true; Label { Layout.fillWidth: true; text: "Subtotal Split"; color: Theme.text } Label { text: sheet.split.subtotalText || ""; color: Theme.text } }
+        RowLayout { Layout.fillWidth: true; Label { Layout.fillWidth: true; text: "Pajak Split"; color: Theme.text } Label { text: sheet.split.taxText || ""; color: Theme.text } }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+        RowLayout {
+            Layout.fillWidth: true
+            Label { Layout.fillWidth: true; text: "Total Pembayaran"; font.weight: Font.Bold; color: Theme.text }
+            Label { objectName: "splitTotal"; text: sheet.split.totalText || ""; font.pixelSize: 20; font.weight: Font.Bold; color: Theme.accent }
+        }
+        Row {
+            spacing: 8
+            PosChip { objectName: "splitCash"; text: "Tunai"; selected: sheet.split.method === "cash"; onClicked: sheet.terminal.chooseSplitMethod("cash") }
+            PosChip { objectName: "splitDebit"; text: "Debit"; selected: sheet.split.method === "debit"; onClicked: sheet.terminal.chooseSplitMethod("debit") }
+            PosChip { objectName: "splitQris"; text: "QRIS"; selected: sheet.split.method === "qris"; onClicked: sheet.terminal.chooseSplitMethod("qris") }
+        }
+        TextField {
+            Layout.fillWidth: true
+            placeholderText: "Kirim struk split ke email (opsional)..."
+            inputMethodHints: Qt.ImhEmailCharactersOnly
+            onTextEdited: sheet.terminal.setSplitEmail(text)
+        }
+        Button {
+            objectName: "splitPay"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            Layout.bottomMargin: 12
+            enabled: sheet.split.canSubmit === true
+            highlighted: true
+            Material.background: Theme.accent
+            Material.foreground: Theme.onAccent
+            Material.elevation: 0
+            text: sheet.split.submitting ? "" : "Bayar Bagian Ini"
+            font.weight: Font.Bold
+            onClicked: sheet.terminal.submitSplitBill()
+            BusyIndicator { anchors.centerIn: parent; height: 28; width: 28; running: sheet.split.submitting === true; visible: running }
+        }
+    }
+}

@@ -1,0 +1,198 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// "Pembayaran Meja": the whole order of a table paid at once.
+BottomSheet {
+    id: sheet
+    objectName: "tableCheckoutSheet"
+    property PosTerminalScreen terminal
+    readonly property var pay: terminal ? terminal.tablePay : ({})
+    signal addMemberRequested()
+    fixedHeight: (parent ? parent.height : 700) * 0.9
+    onClosed: if (terminal) terminal.closeTableCheckoutSheet()
+
+    Connections {
+        target: sheet.terminal
+        function onTablePayChanged() {
+            if (!sheet.pay.open && sheet.opened)
+                sheet.close()
+            if (amountField.text !== sheet.pay.amountText)
+                amountField.text = sheet.pay.amountText
+            if (emailField.text !== sheet.pay.email)
+                emailField.text = sheet.pay.email
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: content.implicitHeight + 24
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        ColumnLayout {
+            id: content
+            x: 24
+            width: flick.width - 48
+            spacing: 10
+            RowLayout {
+                Layout.fillWidth: true
+                Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
+                ToolButton {
+                    objectName: "tablePayClose"
+                    onClicked: sheet.close()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+            Rectangle {
+                objectName: "tablePayError"
+                visible: (sheet.pay.error || "") !== ""
+                Layout.fillWidth: true
+                implicitHeight: errLabel.implicitHeight + 20
+                radius: 8
+                color: Theme.withAlpha(Theme.error, 0.08)
+                border.color: Theme.error
+                Label { id: errLabel; anchors.fill: parent; anchors.margins: 10; text: sheet.pay.error || ""; color: Theme.error; wrapMode: Text.Wrap }
+            }
+            Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }
+            Row {
+                spacing: 8
+                PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.terminal.chooseTableCustomer("walkin") }
+                PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.terminal.chooseTableCustomer("member") }
+            }
+            TextField {
+                visible: sheet.terminal.customerType === "walkin"
+                Layout.fillWidth: true
+                placeholderText: "Nama Pelanggan Walk-in (Opsional)"
+                text: sheet.terminal.walkinName
+                onTextEdited: sheet.terminal.walkinName = text
+            }
+            RowLayout {
+                visible: sheet.terminal.customerType === "member"
+                Layout.fillWidth: true
+                ComboBox {
+                    objectName: "tableMemberCombo"
+                    Layout.fillWidth: true
+                    model: sheet.terminal.memberLabels
+                    currentIndex: sheet.terminal.selectedMemberIndex
+                    displayText: currentIndex < 0 ? "Pilih Member" : currentText
+                    onActivated: (index) => sheet.terminal.chooseTableMember(index)
+                }
+                RoundButton {
+                    Layout.preferredWidth: 40; Layout.preferredHeight: 40
+                    highlighted: true
+                    Material.background: Theme.accent
+                    Material.elevation: 0
+                    onClicked: sheet.addMemberRequested()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.onAccent } }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+            RowLayout {
+                Layout.fillWidth: true
+                Label { Layout.fillWidth: true; text: "Total Tagihan"; font.weight: Font.DemiBold; color: Theme.text }
+                Label { objectName: "tablePayTotal"; text: sheet.pay.totalText || ""; font.pixelSize: 20; font.weight: Font.Bold; color: Theme.accent }
+            }
+            Label { text: "Metode Pembayaran"; font.weight: Font.Bold; color: Theme.text }
+            Row {
+                spacing: 8
+                PosChip { objectName: "tableMethodCash"; text: "Tunai"; selected: sheet.pay.method === "cash"; onClicked: sheet.terminal.chooseTablePayMethod("cash") }
+                PosChip { objectName: "tableMethodQris"; text: "QRIS"; selected: sheet.pay.method === "qris"; onClicked: sheet.terminal.chooseTablePayMethod("qris") }
+                PosChip { objectName: "tableMethodKasbon"; visible: sheet.pay.kasbonAllowed === true; text: "Kasbon"; selected: sheet.pay.method === "kasbon"; onClicked: sheet.terminal.chooseTablePayMethod("kasbon") }
+            }
+            Label { text: "Jumlah Dibayar"; font.weight: Font.Bold; color: Theme.text }
+            TextField {
+                id: amountField
+                objectName: "tablePayAmount"
+                Layout.fillWidth: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                leftPadding: 36
+                onTextEdited: sheet.terminal.typeTableAmount(text)
+                Label { text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+            }
+            Flow {
+                visible: sheet.pay.method === "cash"
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: sheet.pay.suggestions || []
+                    PosChip {
+                        required property int index
+                        required property string modelData
+                        text: modelData
+                        onClicked: sheet.terminal.pickTableSuggestion(index)
+                    }
+                }
+            }
+            RowLayout {
+                visible: sheet.pay.method === "cash"
+                Layout.fillWidth: true
+                Label { Layout.fillWidth: true; text: "Kembalian"; color: Theme.text }
+                Label { objectName: "tablePayChange"; text: sheet.pay.changeText || ""; font.weight: Font.Bold; color: sheet.pay.changeShort ? Theme.error : Theme.success }
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+            Label { text: "Catatan Transaksi"; font.weight: Font.Bold; color: Theme.text }
+            TextField {
+                Layout.fillWidth: true
+                placeholderText: "Catatan tambahan kasir..."
+                text: sheet.pay.notes || ""
+                onTextEdited: sheet.terminal.setTablePayNotes(text)
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: mailCol.implicitHeight + 20
+                radius: 10
+                color: Theme.mutedSurface
+                ColumnLayout {
+                    id: mailCol
+                    anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+                    anchors.margins: 10
+                    RowLayout {
+                        Layout.fillWidth: true
+                        AppIcon { name: "mail"; size: 20; color: Theme.accent }
+                        Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
+                        Switch { checked: sheet.pay.sendEmail === true; onToggled: sheet.terminal.setTablePaySendEmail(checked) }
+                    }
+                    TextField {
+                        id: emailField
+                        visible: sheet.pay.sendEmail === true
+                        Layout.fillWidth: true
+                        placeholderText: "contoh: pelanggan@email.com"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly
+                        onTextEdited: sheet.terminal.setTablePayEmail(text)
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Button {
+                    objectName: "tablePayPreview"
+                    Layout.preferredWidth: content.width * 0.4 - 5
+                    Layout.preferredHeight: 50
+                    text: "Pratinjau"
+                    flat: true
+                    Material.foreground: Theme.accent
+                    onClicked: sheet.terminal.previewTableReceipt()
+                }
+                Button {
+                    objectName: "tablePayConfirm"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 50
+                    enabled: sheet.pay.canPay === true
+                    highlighted: true
+                    Material.background: Theme.accent
+                    Material.foreground: Theme.onAccent
+                    Material.elevation: 0
+                    text: sheet.pay.processing ? "" : "Bayar && Selesai"
+                    font.weight: Font.Bold
+                    onClicked: sheet.terminal.processTablePayment()
+                    BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: sheet.pay.processing === true; visible: running }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A table's open order: what was ordered, its totals, the tickets for the kitchen and the bar,
+// split, add more, pay, or cancel it all.
+Rectangle {
+    id: view
+    objectName: "tableOrderView"
+    property PosTerminalScreen terminal
+    readonly property var order: terminal ? terminal.tableOrder : ({})
+    signal printerRequested()
+    color: Theme.pageBackground
+
+    component Row2: RowLayout {
+        property string label
+        property string value
+        property color tone: Theme.text
+        Layout.fillWidth: true
+        Label { Layout.fillWidth: true; text: parent.label; color: parent.tone }
+        Label { text: parent.value; color: parent.tone; font.weight: Font.Bold }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 60
+            color: Theme.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                ToolButton {
+                    objectName: "tableOrderBack"
+                    onClicked: view.terminal.restoBack()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
+                }
+                Label { Layout.fillWidth: true; text: "Detail: " + (view.terminal.selectedTableName || "Meja"); font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
+                ToolButton {
+                    onClicked: view.printerRequested()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.text } }
+                }
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            BusyIndicator { anchors.centerIn: parent; running: view.terminal.isLoading; visible: running }
+            Label {
+                anchors.centerIn: parent
+                visible: !view.terminal.isLoading && !view.terminal.hasTableOrder
+                text: "Tidak ada transaksi aktif."
+                color: Theme.subtleText
+            }
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 10
+                visible: !view.terminal.isLoading && view.terminal.hasTableOrder
+                ElevatedCard {
+                    Layout.fillWidth: true
+                    implicitHeight: infoCol.implicitHeight + 24
+                    ColumnLayout {
+                        id: infoCol
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 4
+                        Label { objectName: "tableOrderInvoice"; text: "No. Invoice: " + (view.order.invoice || ""); font.weight: Font.Bold; color: Theme.text }
+                        Label { visible: (view.order.customer || "") !== ""; text: "Pelanggan: " + view.order.customer; color: Theme.accent }
+                        Label { text: "Catatan: " + (view.order.notes || "-"); color: Theme.subtleText }
+                    }
+                }
+                Label { text: "Daftar Pesanan"; font.weight: Font.Bold; font.pixelSize: 15; color: Theme.text }
+                ListView {
+                    objectName: "tableOrderLines"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 6
+                    model: view.terminal.tableOrderLines
+                    delegate: Rectangle {
+                        id: lineCard
+                        required property var modelData
+                        width: ListView.view.width
+                        height: 56
+                        radius: 10
+                        color: Theme.surface
+                        border.color: Theme.cardBorder
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label { text: lineCard.modelData.name; font.weight: Font.Bold; color: Theme.text }
+                                Label { text: lineCard.modelData.qtyText; color: Theme.subtleText; font.pixelSize: 12 }
+                            }
+                            Label { text: lineCard.modelData.amountText; font.weight: Font.Bold; color: Theme.text }
+                        }
+                    }
+                }
+                ElevatedCard {
+                    Layout.fillWidth: true
+                    implicitHeight: totalsCol.implicitHeight + 24
+                    ColumnLayout {
+                        id: totalsCol
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        Row2 { label: "Subtotal"; value: view.order.subtotalText || "" }
+                        Row2 { label: "Pajak"; value: view.order.taxText || "" }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+                        Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Button { objectName: "sendKitchen"; Layout.fillWidth: true; text: "Kirim Dapur"; icon.name: "restaurant"; onClicked: view.terminal.sendToKitchen() }
+                    Button { objectName: "sendBarista"; Layout.fillWidth: true; text: "Kirim Barista"; onClicked: view.terminal.sendToBarista() }
+                }
+                Button { objectName: "openSplit"; Layout.fillWidth: true; text: "Pecah Pembayaran (Split Bill)"; onClicked: view.terminal.showSplitBillSheet() }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Button { objectName: "addMore"; Layout.fillWidth: true; text: "Tambah Menu"; onClicked: view.terminal.addMoreToTable() }
+                    Button {
+                        objectName: "payTable"
+                        Layout.fillWidth: true
+                        text: "Bayar / Selesai"
+                        highlighted: true
+                        Material.background: Theme.accent
+                        Material.foreground: Theme.onAccent
+                        Material.elevation: 0
+                        onClicked: view.terminal.showTableCheckoutSheet()
+                    }
+                }
+                Button {
+                    objectName: "cancelTableOrder"
+                    Layout.fillWidth: true
+                    text: "Batalkan Semua Pesanan"
+                    flat: true
+                    Material.foreground: Theme.error
+                    onClicked: view.terminal.askCancelTableOrder()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,301 @@
+#include "TableRules.h"
+
+#include "Json.h"
+
+namespace pos {
+
+namespace {
+
+const QJsonValue kNull(QJsonValue::Null);
+
+// An integer read from a value's text ("7", 7); none otherwise.
+std::optional<qint64> integerFromText(const QJsonValue &v)
+{
+    bool ok = false;
+    const qint64 n = json::text(v).trimmed().toLongLong(&ok);
+    return ok ? std::optional(n) : std::nullopt;
+}
+
+Money moneyFromText(const QJsonValue &v)
+{
+    return json::money(v);
+}
+
+Product plainProduct(qint64 id, const QString &name, Money price, const QString &category)
+{
+    Product p;
+    p.id = id;
+    p.name = name;
+    p.price = price;
+    p.basePrice = price;
+    p.categoryName = category;
+    return p;
+}
+
+std::optional<ProductVariant> variantNamed(const QJsonValue &name, Money price, bool skipEmpty)
+{
+    if (!json::isPresent(name))
+        return std::nullopt;
+    const QString text = json::text(name);
+    if (skipEmpty && text.isEmpty())
+        return std::nullopt;
+    return ProductVariant{0, text, price};
+}
+
+QString nameOf(const QJsonObject &line, const char *key)
+{
+    return json::text(line.value(QLatin1String(key)), QStringLiteral("Menu"));
+}
+
+double chosenAt(const QList<double> &chosen, qsizetype i)
+{
+    return i < chosen.size() ? chosen.at(i) : 0;
+}
+
+} // namespace
+
+QString tableName(const QJsonValue &table)
+{
+    const QJsonValue name = table.toObject().value(QLatin1String("name"));
+    return json::isPresent(name) ? json::text(name, QStringLiteral("Meja")) : QStringLiteral("Meja");
+}
+
+bool isTableOccupied(const QJsonValue &table)
+{
+    const QJsonValue v = table.toObject().value(QLatin1String("is_occupied"));
+    return v.isBool() && v.toBool();
+}
+
+bool hasActiveTableOrders(const QJsonArray &tables)
+{
+    return std::any_of(tables.begin(), tables.end(), [](const QJsonValue &t) { return isTableOccupied(t); });
+}
+
+QStringList occupiedTableNames(const QJsonArray &tables)
+{
+    QStringList out;
+    for (const QJsonValue &t : tables)
+        if (isTableOccupied(t))
+            out.append(tableName(t));
+    return out;
+}
+
+GridShape tableGridShapeFor(double width)
+{
+    if (width < 600)
+        return {2, 0.9};
+    if (width < 800)
+        return {3, 0.82};
+    if (width < 1024)
+        return {4, 0.82};
+    if (width < 1400)
+        return {5, 0.78};
+    return {6, 0.78};
+}
+
+QJsonObject tableOrderLine(const CartItem &item)
+{
+    const Money unit = item.unitPrice();
+    const Money lineTax = item.product.taxRate > 0 ? unit.times(item.qty).times(item.product.taxRate / 100.0) : Money();
+    QJsonArray addons;
+    for (const auto &a : item.addons)
+        addons.append(a.toJson());
+    return {{QStringLiteral("item_id"), item.product.id},
+            {QStringLiteral("qty"), item.qty},
+            {QStringLiteral("unit_price"), unit.toJson()},
+            {QStringLiteral("tax_id"), item.product.taxId ? QJsonValue(*item.product.taxId) : kNull},
+            {QStringLiteral("tax_amount"), lineTax.toJson()},
+            {QStringLiteral("variant_id"), item.variant ? QJsonValue(item.variant->id) : kNull},
+            {QStringLiteral("variant_name"), item.variant ? QJsonValue(item.variant->name) : kNull},
+            {QStringLiteral("addons"), addons},
+            {QStringLiteral("notes"), item.notes}};
+}
+
+QJsonArray tableOrderLines(const QList<CartItem> &cart)
+{
+    QJsonArray out;
+    for (const auto &item : cart)
+        out.append(tableOrderLine(item));
+    return out;
+}
+
+QJsonObject placeTableOrderBody(const PlaceOrderInput &in)
+{
+    const bool member = in.customerType == QLatin1String("member");
+    const QString walkin = in.walkinName.trimmed();
+    return {{QStringLiteral("table_id"), in.table.value(QLatin1String("id"))},
+            {QStringLiteral("notes"), QStringLiteral("Pesanan ") + json::text(in.table.value(QLatin1String("name")))},
+            {QStringLiteral("discount"), in.discount.toJson()},
+            {QStringLiteral("contact_id"), member && in.member ? in.member->value(QLatin1String("id")) : kNull},
+            {QStringLiteral("customer_name_manual"),
+             !member && !walkin.isEmpty() ? QJsonValue(walkin) : kNull},
+            {QStringLiteral("items"), tableOrderLines(in.cart)}};
+}
+
+QList<CartItem> convertDetailsToCartItems(const QJsonArray &details)
+{
+    QList<CartItem> out;
+    for (const QJsonValue &v : details) {
+        const QJsonObject line = v.toObject();
+        const Money unit = moneyFromText(line.value(QLatin1String("unit_price")));
+        CartItem item;
+        item.product = plainProduct(json::whole(line.value(QLatin1String("item_id"))), nameOf(line, "item_name"), unit,
+                                    QString());
+        item.variant = variantNamed(line.value(QLatin1String("variant_name")), unit, true);
+        const auto qty = json::wholeOpt(line.value(QLatin1String("qty")));
+        item.qty = qty.value_or(1);
+        out.append(item);
+    }
+    return out;
+}
+
+CartItem draftTableItem(const QJsonObject &line)
+{
+    const Money unit = moneyFromText(line.value(QLatin1String("unit_price")));
+    CartItem item;
+    item.product = plainProduct(integerFromText(line.value(QLatin1String("item_id"))).value_or(0),
+                                nameOf(line, "item_name"), unit, QString());
+    item.variant = variantNamed(line.value(QLatin1String("variant_name")), unit, false);
+    item.qty = integerFromText(line.value(QLatin1String("qty"))).value_or(1);
+    return item;
+}
+
+CartItem paidTableItem(const QJsonObject &line)
+{
+    const Money price = moneyFromText(line.value(QLatin1String("price")));
+    CartItem item;
+    item.product = plainProduct(integerFromText(line.value(QLatin1String("item_id"))).value_or(0),
+                                nameOf(line, "product_name"), price, QString());
+    item.variant = variantNamed(line.value(QLatin1String("variant_name")), price, false);
+    for (const QJsonValue &a : line.value(QLatin1String("addons")).toArray()) {
+        const QJsonObject o = a.toObject();
+        item.addons.append(ProductAddon{integerFromText(json::first(o, {"addon_id", "id"})).value_or(0),
+                                        json::text(json::first(o, {"addon_name", "name"})),
+                                        moneyFromText(json::first(o, {"addon_price", "price"}))});
+    }
+    item.qty = integerFromText(line.value(QLatin1String("qty"))).value_or(1);
+    return item;
+}
+
+ReceiptData tableDraftReceipt(const QJsonObject &order, const QJsonObject &user, const QString &tableName,
+                              Money totalDue, const QString &method, Money paid, const QDateTime &now)
+{
+    const auto textOr = [](const QJsonValue &v, const QString &fallback) {
+        return json::isPresent(v) ? json::text(v, fallback) : fallback;
+    };
+    const QJsonObject business = user.value(QLatin1String("business")).toObject();
+    const QJsonObject branch = user.value(QLatin1String("branch")).toObject();
+    return {{QStringLiteral("invoice_no"), textOr(order.value(QLatin1String("invoice_number")), QStringLiteral("DRAFT"))},
+            {QStringLiteral("created_at"), textOr(order.value(QLatin1String("created_at")),
+                                                   now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))},
+            {QStringLiteral("cashier_name"),
+             textOr(user.value(QLatin1String("name")), textOr(user.value(QLatin1String("username")), QStringLiteral("-")))},
+            {QStringLiteral("customer_name"), textOr(order.value(QLatin1String("customer_name")), QStringLiteral("-"))},
+            {QStringLiteral("table_name"), tableName},
+            {QStringLiteral("total"), totalDue.toJson()},
+            {QStringLiteral("grand_total"), totalDue.toJson()},
+            {QStringLiteral("tax"), json::money(order.value(QLatin1String("tax_amount"))).toJson()},
+            {QStringLiteral("discount"), 0},
+            {QStringLiteral("business_name"), textOr(business.value(QLatin1String("name")), QStringLiteral("VELKO NUV"))},
+            {QStringLiteral("branch_name"), textOr(branch.value(QLatin1String("name")), QStringLiteral("Cabang Utama"))},
+            {QStringLiteral("branch_address"), textOr(branch.value(QLatin1String("address")), QString())},
+            {QStringLiteral("branch_phone"), textOr(branch.value(QLatin1String("phone")), QString())},
+            {QStringLiteral("business_logo"), textOr(business.value(QLatin1String("logo")), QString())},
+            {QStringLiteral("payment"), QJsonObject{{QStringLiteral("paid_amount"), paid.toJson()},
+                                                    {QStringLiteral("method"), method}}}};
+}
+
+double splitMaxPieces(const QJsonObject &line)
+{
+    return json::number(line.value(QLatin1String("qty")), 0);
+}
+
+SplitTotals splitTotals(const QJsonArray &lines, const QList<double> &chosen)
+{
+    SplitTotals t;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double c = chosenAt(chosen, i);
+        if (c <= 0)
+            continue;
+        const QJsonObject line = lines.at(i).toObject();
+        t.subtotal += moneyFromText(line.value(QLatin1String("unit_price"))).times(c);
+        const double pieces = json::number(line.value(QLatin1String("qty")), 1);
+        if (pieces > 0)
+            t.tax += moneyFromText(line.value(QLatin1String("tax_amount"))).times(c / pieces);
+    }
+    t.total = t.subtotal + t.tax;
+    return t;
+}
+
+QJsonArray splitItems(const QJsonArray &lines, const QList<double> &chosen)
+{
+    QJsonArray out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double c = chosenAt(chosen, i);
+        if (c <= 0)
+            continue;
+        const QJsonObject line = lines.at(i).toObject();
+        const QJsonValue variant = line.value(QLatin1String("variant_name"));
+        const QJsonValue addons = line.value(QLatin1String("addons"));
+        out.append(QJsonObject{{QStringLiteral("item_id"), line.value(QLatin1String("item_id"))},
+                               {QStringLiteral("qty"), c},
+                               {QStringLiteral("variant_name"), variant.isUndefined() ? kNull : variant},
+                               {QStringLiteral("addons"), addons.isArray() ? addons : QJsonArray()}});
+    }
+    return out;
+}
+
+QJsonObject splitBody(const QJsonArray &items, const QString &method, Money total, const QString &email)
+{
+    const QString address = email.trimmed();
+    return {{QStringLiteral("items"), items},
+            {QStringLiteral("payment"), QJsonObject{{QStringLiteral("payment_method"), method},
+                                                    {QStringLiteral("amount_paid"), total.toDouble()},
+                                                    {QStringLiteral("cash_account_id"), 0}}},
+            {QStringLiteral("email_receipt"), address.isEmpty() ? kNull : QJsonValue(address)}};
+}
+
+QList<CartItem> splitReceiptItems(const QJsonArray &lines, const QList<double> &chosen)
+{
+    QList<CartItem> out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double c = chosenAt(chosen, i);
+        if (c <= 0)
+            continue;
+        const QJsonObject line = lines.at(i).toObject();
+        const Money unit = moneyFromText(line.value(QLatin1String("unit_price")));
+        CartItem item;
+        item.product = plainProduct(json::whole(line.value(QLatin1String("item_id"))), nameOf(line, "item_name"), unit,
+                                    QStringLiteral("General"));
+        item.variant = variantNamed(line.value(QLatin1String("variant_name")), unit, true);
+        item.qty = static_cast<qint64>(c);
+        out.append(item);
+    }
+    return out;
+}
+
+ReceiptData splitReceipt(const QJsonObject &answerData, const QJsonObject &order, const QString &tableName,
+                         const SplitTotals &totals, const QString &method, const QDateTime &now)
+{
+    const QJsonValue id = answerData.value(QLatin1String("invoice_id"));
+    const QJsonValue number = answerData.value(QLatin1String("invoice_number"));
+    const QJsonValue invoice = json::isPresent(number) ? number : QJsonValue(QStringLiteral("SPL-TEMP"));
+    const QJsonValue customer = order.value(QLatin1String("customer_name"));
+    const QJsonValue total = totals.total.toJson();
+    return {{QStringLiteral("id"), json::isPresent(id) ? id : QJsonValue(0)},
+            {QStringLiteral("invoice_no"), invoice},
+            {QStringLiteral("invoice_number"), invoice},
+            {QStringLiteral("created_at"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {QStringLiteral("table_name"), tableName},
+            {QStringLiteral("customer_name"), json::isPresent(customer) ? customer : QJsonValue(QStringLiteral("Walk-in"))},
+            {QStringLiteral("subtotal"), totals.subtotal.toJson()},
+            {QStringLiteral("tax_amount"), totals.tax.toJson()},
+            {QStringLiteral("tax"), totals.tax.toJson()},
+            {QStringLiteral("grand_total"), total},
+            {QStringLiteral("total"), total},
+            {QStringLiteral("paid_amount"), total},
+            {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method},
+                                                    {QStringLiteral("paid_amount"), total}}}};
+}
+
+} // namespace pos

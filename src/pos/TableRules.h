@@ -1,0 +1,71 @@
+#pragma once
+// The pure rules of restaurant service: the table list, the grid's columns, the lines a table
+// order posts, order lines read back as cart lines (for tickets, drafts and receipts), and the
+// shares of a split bill.
+#include "Money.h"
+#include "PosModels.h"
+#include "ReceiptText.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace pos {
+
+// A table's name as shown; "Meja" when it has none.
+QString tableName(const QJsonValue &table);
+// Only the JSON value true counts as occupied.
+bool isTableOccupied(const QJsonValue &table);
+bool hasActiveTableOrders(const QJsonArray &tables);
+// The names of the occupied tables, in list order.
+QStringList occupiedTableNames(const QJsonArray &tables);
+// The table grid by window width.
+GridShape tableGridShapeFor(double width);
+
+// One line of a placed order or of added items. Besides the product, quantity, price and tax it
+// keeps the customer's choices (variant, add-ons, notes) so a reloaded order and the kitchen
+// still see them. The tax is taken on the undiscounted line.
+QJsonObject tableOrderLine(const CartItem &item);
+struct PlaceOrderInput {
+    QJsonObject table;
+    Money discount;
+    QString customerType;
+    std::optional<QJsonObject> member;
+    QString walkinName;
+    QList<CartItem> cart;
+};
+QJsonObject placeTableOrderBody(const PlaceOrderInput &in);
+QJsonArray tableOrderLines(const QList<CartItem> &cart);
+
+// Order lines as cart lines for the tickets: "qty" a whole number (2.0 gives 2), else 1.
+QList<CartItem> convertDetailsToCartItems(const QJsonArray &details);
+// An order line for the table checkout's draft: "qty" read from its text, 1 when unreadable; a
+// name that is not text shows its text form.
+CartItem draftTableItem(const QJsonObject &line);
+// A line of the payment answer for its receipt, add-ons included.
+CartItem paidTableItem(const QJsonObject &line);
+
+// The draft the table checkout previews.
+ReceiptData tableDraftReceipt(const QJsonObject &order, const QJsonObject &user, const QString &tableName,
+                              Money totalDue, const QString &method, Money paid, const QDateTime &now);
+
+// Split bill: `chosen` holds the pieces chosen per line index (missing indexes count 0).
+struct SplitTotals {
+    Money subtotal;
+    Money tax;
+    Money total;
+};
+// The most pieces a line offers: its "qty", 0 when unreadable.
+double splitMaxPieces(const QJsonObject &line);
+SplitTotals splitTotals(const QJsonArray &lines, const QList<double> &chosen);
+QJsonArray splitItems(const QJsonArray &lines, const QList<double> &chosen);
+QJsonObject splitBody(const QJsonArray &items, const QString &method, Money total, const QString &email);
+QList<CartItem> splitReceiptItems(const QJsonArray &lines, const QList<double> &chosen);
+ReceiptData splitReceipt(const QJsonObject &answerData, const QJsonObject &order, const QString &tableName,
+                         const SplitTotals &totals, const QString &method, const QDateTime &now);
+
+} // namespace pos

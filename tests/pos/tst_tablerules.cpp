@@ -1,0 +1,270 @@
+// The pure rules of restaurant service: occupied tables, the grid, the lines a table order posts,
+// order lines read back for tickets, drafts and receipts, and the split bill's shares.
+#include "Checkout.h"
+#include "Json.h"
+#include "TableRules.h"
+#include "TestMain.h"
+
+#include <QtTest>
+
+namespace {
+
+Money rp(double v)
+{
+    return *Money::fromDouble(v);
+}
+
+QJsonObject obj(const char *text)
+{
+    return json::parse(QByteArray(text)).toObject();
+}
+
+QJsonArray arr(const char *text)
+{
+    return json::parse(QByteArray(text)).toArray();
+}
+
+} // namespace
+
+class TestTableRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void occupied_data()
+    {
+        QTest::addColumn<QByteArray>("tables");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("true") << QByteArray(R"([{"name":"T1","is_occupied":false},{"name":"T2","is_occupied":true}])")
+                              << true << QStringList{"T2"};
+        QTest::newRow("1 and text") << QByteArray(R"([{"name":"T1","is_occupied":1},{"name":"T2","is_occupied":"true"}])")
+                                    << false << QStringList{};
+        QTest::newRow("no name") << QByteArray(R"([{"is_occupied":true},{"name":"T3","is_occupied":true}])") << true
+                                 << QStringList{"Meja", "T3"};
+        QTest::newRow("none") << QByteArray("[]") << false << QStringList{};
+    }
+    void occupied()
+    {
+        QFETCH(QByteArray, tables);
+        QFETCH(bool, active);
+        QFETCH(QStringList, names);
+        const QJsonArray list = json::parse(tables).toArray();
+        QCOMPARE(pos::hasActiveTableOrders(list), active);
+        QCOMPARE(pos::occupiedTableNames(list), names);
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("aspect");
+        QTest::newRow("599") << 599.0 << 2 << 0.9;
+        QTest::newRow("600") << 600.0 << 3 << 0.82;
+        QTest::newRow("800") << 800.0 << 4 << 0.82;
+        QTest::newRow("1024") << 1024.0 << 5 << 0.78;
+        QTest::newRow("1400") << 1400.0 << 6 << 0.78;
+    }
+    void gridColumns()
+    {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QFETCH(double, aspect);
+        QCOMPARE(pos::tableGridShapeFor(width).columns, columns);
+        QCOMPARE(pos::tableGridShapeFor(width).aspect, aspect);
+    }
+
+    void convertDetails_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("qty");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<double>("unit");
+        QTest::newRow("qty 2") << QByteArray(R"({"item_id":4,"item_name":"Nasi Goreng","qty":2,"unit_price":"32000.00"})")
+                               << qint64(2) << "Nasi Goreng" << "" << 32000.0;
+        QTest::newRow("qty 2.0") << QByteArray(R"({"item_name":"Es Teh","qty":2.0,"unit_price":5000})") << qint64(2)
+                                 << "Es Teh" << "" << 5000.0;
+        QTest::newRow("qty text") << QByteArray(R"({"item_name":"Es Teh","qty":"3"})") << qint64(3) << "Es Teh" << ""
+                                  << 0.0;
+        QTest::newRow("qty 2.5") << QByteArray(R"({"item_name":"Es Teh","qty":2.5})") << qint64(1) << "Es Teh" << ""
+                                 << 0.0;
+        QTest::newRow("no qty, no name") << QByteArray(R"({"unit_price":"x"})") << qint64(1) << "Menu" << "" << 0.0;
+        QTest::newRow("variant") << QByteArray(R"({"item_name":"Mie","qty":1,"variant_name":"Pedas","unit_price":20000})")
+                                 << qint64(1) << "Mie" << "Pedas" << 20000.0;
+        QTest::newRow("empty variant") << QByteArray(R"({"item_name":"Mie","qty":1,"variant_name":""})") << qint64(1)
+                                       << "Mie" << "" << 0.0;
+    }
+    void convertDetails()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, qty);
+        QFETCH(QString, name);
+        QFETCH(QString, variant);
+        QFETCH(double, unit);
+        const QList<CartItem> items = pos::convertDetailsToCartItems(QJsonArray{json::parse(line)});
+        QCOMPARE(items.size(), 1);
+        const CartItem &c = items.first();
+        QCOMPARE(c.qty, qty);
+        QCOMPARE(c.product.name, name);
+        QCOMPARE(c.product.categoryName, QString());
+        QCOMPARE(c.variant.has_value(), !variant.isEmpty());
+        if (c.variant)
+            QCOMPARE(c.variant->name, variant);
+        // The unit price holds with or without a variant.
+        QCOMPARE(c.unitPrice(), rp(unit));
+    }
+
+    void placeBody()
+    {
+        Product rice;
+        rice.id = 5;
+        rice.name = QStringLiteral("Nasi Goreng");
+        rice.price = rp(20000);
+        rice.taxRate = 10;
+        rice.taxId = 3;
+        Product tea;
+        tea.id = 9;
+        tea.name = QStringLiteral("Es Teh");
+        tea.price = rp(5000);
+        const QList<CartItem> cart{
+            CartItem{rice, ProductVariant{51, QStringLiteral("Pedas"), rp(22000)},
+                     {ProductAddon{7, QStringLiteral("Telur"), rp(5000)}}, 2, QStringLiteral("tanpa bawang"), {}, {}},
+            CartItem{tea, std::nullopt, {}, 1, QString(), {}, {}}};
+        pos::PlaceOrderInput in;
+        in.table = obj(R"({"id":"12","name":"T5"})");
+        // 10 % off (22,000 + 5,000) x 2 + 5,000 = 59,000.
+        in.discount = pos::cartTotals(cart, 10, QStringLiteral("percent")).discount;
+        in.customerType = QStringLiteral("walkin");
+        in.walkinName = QStringLiteral("   ");
+        in.cart = cart;
+        const QJsonObject body = pos::placeTableOrderBody(in);
+        QCOMPARE(body.value("table_id"), QJsonValue("12"));
+        QCOMPARE(body.value("notes").toString(), QStringLiteral("Pesanan T5"));
+        QCOMPARE(body.value("discount").toDouble(), 5900.0);
+        QVERIFY(body.value("contact_id").isNull());
+        QVERIFY(body.value("customer_name_manual").isNull());
+        const QJsonArray items = body.value("items").toArray();
+        QCOMPARE(items.size(), 2);
+        const QJsonObject first = items.at(0).toObject();
+        QCOMPARE(first.value("item_id").toInteger(), 5);
+        QCOMPARE(first.value("qty").toInteger(), 2);
+        QCOMPARE(first.value("unit_price").toDouble(), 27000.0);
+        QCOMPARE(first.value("tax_id").toInteger(), 3);
+        // The line's tax is taken before the discount: 2 x 27,000 x 10 %.
+        QCOMPARE(first.value("tax_amount").toDouble(), 5400.0);
+        // The customer's choices travel with the line.
+        QCOMPARE(first.value("variant_id").toInteger(), 51);
+        QCOMPARE(first.value("variant_name").toString(), QStringLiteral("Pedas"));
+        QCOMPARE(first.value("notes").toString(), QStringLiteral("tanpa bawang"));
+        QCOMPARE(first.value("addons").toArray().size(), 1);
+        const QJsonObject second = items.at(1).toObject();
+        QCOMPARE(second.value("tax_amount").toDouble(), 0.0);
+        QVERIFY(second.value("tax_id").isNull());
+        QVERIFY(second.value("variant_name").isNull());
+
+        in.customerType = QStringLiteral("member");
+        in.walkinName = QStringLiteral("Pak Agus");
+        QVERIFY(pos::placeTableOrderBody(in).value("contact_id").isNull());
+        QVERIFY(pos::placeTableOrderBody(in).value("customer_name_manual").isNull());
+        in.member = obj(R"({"id":7,"name":"Budi"})");
+        QCOMPARE(pos::placeTableOrderBody(in).value("contact_id").toInteger(), 7);
+        in.customerType = QStringLiteral("walkin");
+        QCOMPARE(pos::placeTableOrderBody(in).value("customer_name_manual").toString(), QStringLiteral("Pak Agus"));
+    }
+
+    void split_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QList<double>>("chosen");
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<int>("items");
+        QTest::newRow("2 of 3") << QByteArray(R"([{"item_id":1,"qty":3,"unit_price":10000,"tax_amount":3300}])")
+                                << QList<double>{2} << 20000.0 << 2200.0 << 1;
+        QTest::newRow("text numbers") << QByteArray(R"([{"item_id":1,"qty":"3","unit_price":"10000","tax_amount":"3300"}])")
+                                      << QList<double>{3} << 30000.0 << 3300.0 << 1;
+        QTest::newRow("none chosen") << QByteArray(R"([{"item_id":1,"qty":3,"unit_price":10000}])") << QList<double>{0}
+                                     << 0.0 << 0.0 << 0;
+        QTest::newRow("missing index") << QByteArray(R"([{"qty":1,"unit_price":5},{"qty":1,"unit_price":7}])")
+                                       << QList<double>{1} << 5.0 << 0.0 << 1;
+        QTest::newRow("qty 0 tax share") << QByteArray(R"([{"qty":0,"unit_price":1000,"tax_amount":100}])")
+                                         << QList<double>{1} << 1000.0 << 0.0 << 1;
+    }
+    void split()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QList<double>, chosen);
+        QFETCH(double, subtotal);
+        QFETCH(double, tax);
+        QFETCH(int, items);
+        const QJsonArray l = json::parse(lines).toArray();
+        const pos::SplitTotals t = pos::splitTotals(l, chosen);
+        QCOMPARE(t.subtotal, rp(subtotal));
+        QCOMPARE(t.tax, rp(tax));
+        QCOMPARE(t.total, rp(subtotal + tax));
+        QCOMPARE(pos::splitItems(l, chosen).size(), items);
+        QCOMPARE(pos::splitReceiptItems(l, chosen).size(), items);
+    }
+
+    void splitBodyAndReceipt()
+    {
+        const QJsonArray lines = arr(R"([{"item_id":1,"item_name":"Es Teh","qty":3,"unit_price":10000,"tax_amount":3300},
+                                        {"item_id":2,"qty":1,"unit_price":20000,"variant_name":"Pedas","addons":[{"id":4}]}])");
+        const QList<double> chosen{2, 1};
+        const QJsonArray items = pos::splitItems(lines, chosen);
+        const pos::SplitTotals t = pos::splitTotals(lines, chosen);
+        const QJsonObject body = pos::splitBody(items, QStringLiteral("debit"), t.total, QStringLiteral("   "));
+        QCOMPARE(json::compact(body.value("items")),
+                 QByteArray(R"([{"addons":[],"item_id":1,"qty":2,"variant_name":null},)"
+                            R"({"addons":[{"id":4}],"item_id":2,"qty":1,"variant_name":"Pedas"}])"));
+        QCOMPARE(body.value("payment").toObject().value("amount_paid").toDouble(), 42200.0);
+        QCOMPARE(body.value("payment").toObject().value("cash_account_id").toInteger(), 0);
+        QVERIFY(body.value("email_receipt").isNull());
+        QCOMPARE(pos::splitBody(items, "cash", t.total, " a@b.id ").value("email_receipt").toString(), QStringLiteral("a@b.id"));
+
+        const ReceiptData r = pos::splitReceipt(QJsonObject(), QJsonObject(), QStringLiteral("T1"), t, "debit",
+                                                QDateTime(QDate(2026, 12, 14), QTime(20, 5)));
+        QCOMPARE(r.value("invoice_no").toString(), QStringLiteral("SPL-TEMP"));
+        QCOMPARE(r.value("customer_name").toString(), QStringLiteral("Walk-in"));
+        QCOMPARE(r.value("id").toInteger(), 0);
+        QCOMPARE(r.value("created_at").toString(), QStringLiteral("2026-12-14 20:05:00"));
+        QCOMPARE(r.value("grand_total").toDouble(), 42200.0);
+        const QList<CartItem> receiptItems = pos::splitReceiptItems(lines, chosen);
+        QCOMPARE(receiptItems.at(1).variant->name, QStringLiteral("Pedas"));
+        QCOMPARE(receiptItems.at(1).unitPrice(), rp(20000));
+        QCOMPARE(receiptItems.at(0).product.categoryName, QStringLiteral("General"));
+    }
+
+    void checkoutConversions()
+    {
+        // A draft line whose name is not text shows its text form.
+        const CartItem draft = pos::draftTableItem(obj(R"({"item_id":"8","item_name":123,"variant_name":45,"qty":"2","unit_price":"1500"})"));
+        QCOMPARE(draft.product.id, 8);
+        QCOMPARE(draft.product.name, QStringLiteral("123"));
+        QCOMPARE(draft.variant->name, QStringLiteral("45"));
+        QCOMPARE(draft.qty, 2);
+        QCOMPARE(draft.unitPrice(), rp(1500));
+        QCOMPARE(pos::draftTableItem(obj(R"({"qty":"x"})")).qty, 1);
+        QCOMPARE(pos::draftTableItem(obj(R"({})")).product.name, QStringLiteral("Menu"));
+
+        const CartItem paid = pos::paidTableItem(obj(R"({"item_id":2,"product_name":"Mie","variant_name":"Pedas","price":20000,"qty":2,
+            "addons":[{"addon_id":5,"addon_name":"Telur","addon_price":"3000"},{"id":"6","name":"Keju","price":2000}]})"));
+        QCOMPARE(paid.variant->name, QStringLiteral("Pedas"));
+        QCOMPARE(paid.addons.size(), 2);
+        QCOMPARE(paid.addons.at(1).id, 6);
+        QCOMPARE(paid.unitPrice(), rp(25000));
+        QCOMPARE(paid.qty, 2);
+
+        const ReceiptData d = pos::tableDraftReceipt(QJsonObject(), QJsonObject(), QStringLiteral("Meja"), rp(150000),
+                                                     "cash", rp(200000), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        QCOMPARE(d.value("invoice_no").toString(), QStringLiteral("DRAFT"));
+        QCOMPARE(d.value("business_name").toString(), QStringLiteral("VELKO NUV"));
+        QCOMPARE(d.value("branch_name").toString(), QStringLiteral("Cabang Utama"));
+        QCOMPARE(d.value("cashier_name").toString(), QStringLiteral("-"));
+        QCOMPARE(d.value("created_at").toString(), QStringLiteral("2026-01-02 03:04:05"));
+        QVERIFY(!d.contains("id"));
+    }
+};
+
+VELKO_TEST_MAIN(TestTableRules)
+#include "tst_tablerules.moc"

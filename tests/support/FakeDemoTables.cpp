@@ -1,0 +1,313 @@
+// The business server's side of restaurant tables: the table list, one open order per table,
+// placing and adding to it, cancelling, paying it whole or in split parts. Placing occupies the
+// table; a split lowers what the order holds; paying, or paying the last part, frees the table.
+// Payments count in today's summary and the open shift.
+#include "FakeBusinessServer.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <memory>
+
+namespace {
+
+FakeResponse unauthorised()
+{
+    return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
+}
+
+double number(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+struct TableBook {
+    QJsonArray tables;   // as configured: id, name, capacity
+    QJsonArray products; // for the names of ordered items
+    QJsonArray contacts; // for the names of members
+    struct Order {
+        QJsonObject invoice;
+        QJsonArray details;
+        qint64 tableId = 0;
+        double discount = 0;
+        bool open = true;
+    };
+    QList<Order> orders;
+    qint64 nextInvoice = 501;
+
+    Order *openOrderOfTable(qint64 tableId)
+    {
+        for (auto &o : orders)
+            if (o.open && o.tableId == tableId)
+                return &o;
+        return nullptr;
+    }
+    Order *openOrder(qint64 id)
+    {
+        for (auto &o : orders)
+            if (o.open && o.invoice.value(QLatin1String("id")).toInteger() == id)
+                return &o;
+        return nullptr;
+    }
+    QString productName(qint64 id) const
+    {
+        for (const QJsonValue &p : products)
+            if (p.toObject().value(QLatin1String("id")).toInteger() == id)
+                return p.toObject().value(QLatin1String("name")).toString();
+        return QStringLiteral("Menu");
+    }
+    QJsonObject tableOf(qint64 id) const
+    {
+        for (const QJsonValue &t : tables)
+            if (t.toObject().value(QLatin1String("id")).toInteger() == id)
+                return t.toObject();
+        return {};
+    }
+    // Lines of a posted "items" list; empty when one of them is unusable.
+    std::optional<QJsonArray> readLines(const QJsonValue &items) const
+    {
+        if (!items.isArray() || items.toArray().isEmpty())
+            return std::nullopt;
+        QJsonArray out;
+        for (const QJsonValue &v : items.toArray()) {
+            const QJsonObject i = v.toObject();
+            const double qty = number(i.value(QLatin1String("qty")));
+            const qint64 id = i.value(QLatin1String("item_id")).toInteger();
+            if (qty <= 0 || id <= 0)
+                return std::nullopt;
+            const double unit = number(i.value(QLatin1String("unit_price")));
+            out.append(QJsonObject{{QStringLiteral("item_id"), id},
+                                   {QStringLiteral("item_name"), productName(id)},
+                                   {QStringLiteral("variant_name"), i.value(QLatin1String("variant_name"))},
+                                   {QStringLiteral("qty"), qty},
+                                   {QStringLiteral("unit_price"), unit},
+                                   {QStringLiteral("total_price"), unit * qty},
+                                   {QStringLiteral("tax_amount"), number(i.value(QLatin1String("tax_amount")))},
+                                   {QStringLiteral("addons"), i.value(QLatin1String("addons")).isArray()
+                                                                  ? i.value(QLatin1String("addons"))
+                                                                  : QJsonValue(QJsonArray())},
+                                   {QStringLiteral("notes"), i.value(QLatin1String("notes"))}});
+        }
+        return out;
+    }
+    static void recount(Order &o)
+    {
+        double subtotal = 0, tax = 0;
+        for (const QJsonValue &d : o.details) {
+            subtotal += number(d.toObject().value(QLatin1String("total_price")));
+            tax += number(d.toObject().value(QLatin1String("tax_amount")));
+        }
+        const double discount = std::min(o.discount, subtotal);
+        o.invoice.insert(QStringLiteral("subtotal"), subtotal);
+        o.invoice.insert(QStringLiteral("discount"), discount);
+        o.invoice.insert(QStringLiteral("tax_amount"), tax);
+        o.invoice.insert(QStringLiteral("grand_total"), subtotal - discount + tax);
+    }
+    QJsonArray tableList()
+    {
+        QJsonArray out;
+        for (const QJsonValue &v : tables) {
+            QJsonObject t = v.toObject();
+            const Order *o = openOrderOfTable(t.value(QLatin1String("id")).toInteger());
+            t.insert(QStringLiteral("is_occupied"), o != nullptr);
+            if (o)
+                t.insert(QStringLiteral("pending_invoice"),
+                         QJsonObject{{QStringLiteral("grand_total"), o->invoice.value(QLatin1String("grand_total"))},
+                                     {QStringLiteral("customer_name"), o->invoice.value(QLatin1String("customer_name"))}});
+            out.append(t);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+void FakeBusinessServer::demoTookTablePayment(const RecordedRequest &req, const QJsonObject &payment)
+{
+    m_orders.append(payment);
+    demoShiftTookOrder(req, payment);
+}
+
+void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
+{
+    auto book = std::make_shared<TableBook>();
+    book->tables = data.value(QLatin1String("tables")).toArray();
+    book->products = data.value(QLatin1String("products")).toArray();
+    book->contacts = QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Budi Santoso")}},
+                                QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("Sari Dewi")}}};
+
+    on("GET", QStringLiteral("/pos/tables"), [this, book](const RecordedRequest &r) {
+        if (!demoUserFor(r))
+            return unauthorised();
+        return FakeResponse::ok(QJsonObject{{QStringLiteral("tables"), book->tableList()}});
+    });
+
+    on("GET", QStringLiteral("/pos/table-order/*"), [this, book](const RecordedRequest &r) {
+        if (!demoUserFor(r))
+            return unauthorised();
+        bool ok = false;
+        const qint64 tableId = r.path.mid(QStringLiteral("/pos/table-order/").size()).toLongLong(&ok);
+        if (!ok || book->tableOf(tableId).isEmpty())
+            return FakeResponse::fail(404, QStringLiteral("Meja tidak ditemukan"));
+        const TableBook::Order *o = book->openOrderOfTable(tableId);
+        if (!o)
+            return FakeResponse::ok(QJsonObject{{QStringLiteral("invoice"), QJsonValue()},
+                                                {QStringLiteral("details"), QJsonArray()}});
+        return FakeResponse::ok(QJsonObject{{QStringLiteral("invoice"), o->invoice},
+                                            {QStringLiteral("details"), o->details}});
+    });
+
+    on("POST", QStringLiteral("/pos/place-table-order"), [this, book](const RecordedRequest &r) {
+        if (!demoUserFor(r))
+            return unauthorised();
+        const QJsonObject body = r.json.toObject();
+        const qint64 tableId = body.value(QLatin1String("table_id")).toInteger();
+        if (book->tableOf(tableId).isEmpty())
+            return FakeResponse::fail(404, QStringLiteral("Meja tidak ditemukan"));
+        if (book->openOrderOfTable(tableId))
+            return FakeResponse::fail(422, QStringLiteral("Meja masih memiliki pesanan aktif"));
+        const auto lines = book->readLines(body.value(QLatin1String("items")));
+        if (!lines)
+            return FakeResponse::fail(422, QStringLiteral("Item pesanan tidak valid"));
+        QString customer = body.value(QLatin1String("customer_name_manual")).toString();
+        const QJsonValue contact = body.value(QLatin1String("contact_id"));
+        for (const QJsonValue &c : book->contacts)
+            if (!contact.isNull() && c.toObject().value(QLatin1String("id")).toInteger() == contact.toInteger())
+                customer = c.toObject().value(QLatin1String("name")).toString();
+        TableBook::Order o;
+        const qint64 id = book->nextInvoice++;
+        o.tableId = tableId;
+        o.details = *lines;
+        o.discount = number(body.value(QLatin1String("discount")));
+        o.invoice = QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("invoice_number"), QStringLiteral("INV/T/") + QString::number(id)},
+                                {QStringLiteral("customer_name"), customer.isEmpty() ? QStringLiteral("-") : customer},
+                                {QStringLiteral("contact_id"), contact.isNull() ? QJsonValue() : contact},
+                                {QStringLiteral("notes"), body.value(QLatin1String("notes"))},
+                                {QStringLiteral("created_at"), now()}};
+        TableBook::recount(o);
+        book->orders.append(o);
+        return FakeResponse::ok(o.invoice, QStringLiteral("Pesanan meja berhasil disimpan"));
+    });
+
+    on("POST", QStringLiteral("/pos/table-order/*"), [this, book](const RecordedRequest &r) {
+        const QJsonObject *entry = demoUserFor(r);
+        if (!entry)
+            return unauthorised();
+        static const QRegularExpression shape(QStringLiteral("^/pos/table-order/(\\d+)/(add-items|cancel|pay|split)$"));
+        const auto m = shape.match(r.path);
+        if (!m.hasMatch())
+            return FakeResponse::fail(404, QStringLiteral("Tidak ditemukan"));
+        TableBook::Order *o = book->openOrder(m.captured(1).toLongLong());
+        if (!o)
+            return FakeResponse::fail(404, QStringLiteral("Pesanan tidak ditemukan atau sudah selesai"));
+        const QString action = m.captured(2);
+        const QJsonObject body = r.json.toObject();
+        const QString tableName = book->tableOf(o->tableId).value(QLatin1String("name")).toString();
+
+        if (action == QLatin1String("add-items")) {
+            const auto lines = book->readLines(body.value(QLatin1String("items")));
+            if (!lines)
+                return FakeResponse::fail(422, QStringLiteral("Item pesanan tidak valid"));
+            for (const QJsonValue &l : *lines)
+                o->details.append(l);
+            TableBook::recount(*o);
+            return FakeResponse::ok(o->invoice, QStringLiteral("Menu ditambahkan"));
+        }
+        if (action == QLatin1String("cancel")) {
+            o->open = false;
+            return FakeResponse::ok(QJsonValue(), QStringLiteral("Pesanan dibatalkan"));
+        }
+        const QJsonObject payment = body.value(QLatin1String("payment")).toObject();
+        const QString method = payment.value(QLatin1String("payment_method")).toString();
+        if (method.isEmpty())
+            return FakeResponse::fail(422, QStringLiteral("Metode pembayaran wajib diisi"));
+        const QString cashier = entry->value(QLatin1String("user")).toObject().value(QLatin1String("name")).toString();
+
+        if (action == QLatin1String("pay")) {
+            QJsonArray items;
+            for (const QJsonValue &d : o->details) {
+                const QJsonObject l = d.toObject();
+                items.append(QJsonObject{{QStringLiteral("item_id"), l.value(QLatin1String("item_id"))},
+                                         {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
+                                         {QStringLiteral("variant_name"), l.value(QLatin1String("variant_name"))},
+                                         {QStringLiteral("qty"), l.value(QLatin1String("qty"))},
+                                         {QStringLiteral("price"), l.value(QLatin1String("unit_price"))},
+                                         {QStringLiteral("addons"), QJsonArray()}});
+            }
+            const QJsonValue total = o->invoice.value(QLatin1String("grand_total"));
+            QJsonObject paid{{QStringLiteral("id"), o->invoice.value(QLatin1String("id"))},
+                             {QStringLiteral("invoice_no"), o->invoice.value(QLatin1String("invoice_number"))},
+                             {QStringLiteral("invoice_number"), o->invoice.value(QLatin1String("invoice_number"))},
+                             {QStringLiteral("created_at"), o->invoice.value(QLatin1String("created_at"))},
+                             {QStringLiteral("customer_name"), o->invoice.value(QLatin1String("customer_name"))},
+                             {QStringLiteral("contact_id"), payment.value(QLatin1String("contact_id"))},
+                             {QStringLiteral("table_name"), tableName},
+                             {QStringLiteral("cashier_name"), cashier},
+                             {QStringLiteral("subtotal"), o->invoice.value(QLatin1String("subtotal"))},
+                             {QStringLiteral("discount"), o->invoice.value(QLatin1String("discount"))},
+                             {QStringLiteral("tax"), o->invoice.value(QLatin1String("tax_amount"))},
+                             {QStringLiteral("total"), total},
+                             {QStringLiteral("grand_total"), total},
+                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}},
+                             {QStringLiteral("items"), items}};
+            o->open = false;
+            demoTookTablePayment(r, paid);
+            return FakeResponse::ok(paid, QStringLiteral("Pembayaran berhasil"));
+        }
+
+        // split: every chosen piece must still be on the order.
+        const QJsonArray chosen = body.value(QLatin1String("items")).toArray();
+        if (chosen.isEmpty())
+            return FakeResponse::fail(422, QStringLiteral("Pilih item untuk split bill"));
+        QJsonArray details = o->details;
+        for (const QJsonValue &c : chosen) {
+            const QJsonObject want = c.toObject();
+            double qty = number(want.value(QLatin1String("qty")));
+            if (qty <= 0)
+                return FakeResponse::fail(422, QStringLiteral("Jumlah split tidak valid"));
+            for (qsizetype i = 0; i < details.size() && qty > 0; ++i) {
+                QJsonObject l = details.at(i).toObject();
+                if (l.value(QLatin1String("item_id")).toInteger() != want.value(QLatin1String("item_id")).toInteger()
+                    || l.value(QLatin1String("variant_name")) != want.value(QLatin1String("variant_name")))
+                    continue;
+                const double have = number(l.value(QLatin1String("qty")));
+                const double take = std::min(have, qty);
+                const double left = have - take;
+                qty -= take;
+                const double unit = number(l.value(QLatin1String("unit_price")));
+                l.insert(QStringLiteral("tax_amount"), have > 0 ? number(l.value(QLatin1String("tax_amount"))) * left / have : 0);
+                l.insert(QStringLiteral("qty"), left);
+                l.insert(QStringLiteral("total_price"), unit * left);
+                details.replace(i, l);
+            }
+            if (qty > 0)
+                return FakeResponse::fail(422, QStringLiteral("Jumlah split melebihi pesanan"));
+        }
+        QJsonArray kept;
+        for (const QJsonValue &d : details)
+            if (number(d.toObject().value(QLatin1String("qty"))) > 0)
+                kept.append(d);
+        o->details = kept;
+        TableBook::recount(*o);
+        if (kept.isEmpty())
+            o->open = false;
+        const qint64 partId = book->nextInvoice++;
+        const double amount = number(payment.value(QLatin1String("amount_paid")));
+        const QJsonObject part{{QStringLiteral("id"), partId},
+                               {QStringLiteral("invoice_id"), partId},
+                               {QStringLiteral("invoice_no"), QStringLiteral("SPL/") + QString::number(partId)},
+                               {QStringLiteral("invoice_number"), QStringLiteral("SPL/") + QString::number(partId)},
+                               {QStringLiteral("created_at"), now()},
+                               {QStringLiteral("total"), amount},
+                               {QStringLiteral("grand_total"), amount},
+                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}}};
+        demoTookTablePayment(r, part);
+        return FakeResponse::ok(part, QStringLiteral("Split bill berhasil"));
+    });
+}

@@ -45,7 +45,8 @@ ApplicationWindow {
         [Pages.OwnerBranchPerformance]: { view: "OwnerBranchPerformanceView.qml" },
         [Pages.OwnerPending]: { view: "OwnerPendingView.qml" },
         [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
-        [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" }
+        [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" },
+        [Pages.OrderHistory]: { view: "OrderHistoryView.qml" }
     })
     // The view file of a page and the values it opens with.
     function pageView(page) {

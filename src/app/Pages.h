@@ -28,6 +28,7 @@ enum Page {
     OwnerPending,     // an owner page not built yet, with its own title
     OwnerAttendanceReport,
     OwnerPayrollReport,
+    OrderHistory,
 };
 Q_ENUM_NS(Page)
 

@@ -12,4 +12,5 @@ set(AREA_QML
   ElevatedCard.qml
   ShortcutGuideDialog.qml
   PullToRefresh.qml
+  DateRangePicker.qml
 )

@@ -575,6 +575,7 @@ void FakeBusinessServer::loadDemoData()
     loadDemoHub();
     FakeKasbonLedger::install(*this, FakeKasbonLedger::demoDebts());
     loadDemoOrders(data.value(QLatin1String("today_summary")).toObject());
+    loadDemoHistory();
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

@@ -6,12 +6,19 @@
 #include <QImage>
 #include <QQmlParserStatus>
 #include <QVariantMap>
+#include <QJsonArray>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <variant>
 
 #include <QCoroTask>
 
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Guarded.h"
+#include "HistoryRules.h"
 #include "OrderRecords.h"
+#include "RowListModel.h"
 #include "SessionScreen.h"
 
 struct ApiResult;
@@ -60,6 +67,9 @@ signals:
     void invoiceSheetRequested();
     void errorShown(const QString &message);
     void toastShown(const QString &message, bool isError);
+    void pagingChanged();
+    // A page was added (the view then checks whether the list fills it).
+    void pageLoaded();
 
 protected:
     QString token() const;
@@ -70,6 +80,42 @@ protected:
     // The on-screen logo: the cached bytes when they decode, else the network logo.
     void putLogo(QVariantMap &view, const QString &businessLogo) const;
     void loadCachedLogo();
+
+    // One page of a list: from page 1 (rows dropped first) unless `loadMore`; the rows under
+    // "data" → `listKey` appended. An answer overtaken by a newer fetch is dropped whole.
+    struct PageTexts {
+        QString listKey, refused, failed;
+    };
+    template <typename Row>
+    QCoro::Task<void> fetchPage(PagingState &paging, RowListModel<Row> &model, QString path,
+                                std::function<QueryItems(int page)> query, PageTexts texts, bool loadMore)
+    {
+        const auto fetch = paging.begin(loadMore);
+        if (!loadMore)
+            model.clear();
+        emit pagingChanged();
+        const QueryItems items = query(paging.page());
+        auto request = ApiClient::instance().get(sessionApiBase(), path, token(), items, timing().request, this);
+        const ApiResult r = co_await guarded(this, std::move(request));
+        const auto outcome = listPageOutcome(r, texts.listKey, texts.refused, texts.failed);
+        if (const auto *message = std::get_if<QString>(&outcome)) {
+            if (!paging.failed(fetch))
+                co_return; // overtaken: the newer fetch speaks for itself
+            emit pagingChanged();
+            emit errorShown(*message);
+            co_return;
+        }
+        const QJsonArray rows = std::get<QJsonArray>(outcome);
+        if (!paging.succeeded(fetch, rows.size()))
+            co_return;
+        QList<Row> added;
+        added.reserve(rows.size());
+        for (const QJsonValue &v : rows)
+            added.append(Row::from(v));
+        model.append(std::move(added));
+        emit pagingChanged();
+        emit pageLoaded();
+    }
 
 private:
     QCoro::Task<void> fetchOrderDetail(qint64 orderId);

@@ -42,32 +42,14 @@ void OrderHistoryScreen::loadMore()
 
 QCoro::Task<void> OrderHistoryScreen::fetchTask(bool loadMore)
 {
-    const auto token = m_paging.begin(loadMore);
-    if (!loadMore)
-        m_orders.clear();
-    emit pagingChanged();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(
-        sessionApiBase(), QStringLiteral("/orders"), this->token(),
-        orderListQuery(m_paging.page(), m_search, m_start, m_end), timing().request, this));
-    const auto outcome = listPageOutcome(r, QStringLiteral("orders"), QStringLiteral("Gagal mengambil riwayat transaksi."),
-                                         QStringLiteral("Kesalahan jaringan saat mengambil data."));
-    if (const auto *message = std::get_if<QString>(&outcome)) {
-        if (!m_paging.failed(token))
-            co_return; // overtaken by a newer fetch: its own answer speaks
-        emit pagingChanged();
-        emit errorShown(*message);
-        co_return;
-    }
-    const QJsonArray rows = std::get<QJsonArray>(outcome);
-    if (!m_paging.succeeded(token, rows.size()))
-        co_return;
-    QList<OrderRow> added;
-    added.reserve(rows.size());
-    for (const QJsonValue &v : rows)
-        added.append(OrderRow::from(v));
-    m_orders.append(std::move(added));
-    emit pagingChanged();
-    emit pageLoaded();
+    // The filters in force when the request is built. Not a coroutine itself: the values are
+    // named here and moved into the one coroutine frame.
+    const QString search = m_search;
+    const auto start = m_start, end = m_end;
+    std::function<QueryItems(int)> query = [search, start, end](int page) { return orderListQuery(page, search, start, end); };
+    PageTexts texts{QStringLiteral("orders"), QStringLiteral("Gagal mengambil riwayat transaksi."),
+                    QStringLiteral("Kesalahan jaringan saat mengambil data.")};
+    return fetchPage(m_paging, m_orders, QStringLiteral("/orders"), std::move(query), std::move(texts), loadMore);
 }
 
 void OrderHistoryScreen::submitSearch(const QString &typed)

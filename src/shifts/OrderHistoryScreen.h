@@ -48,10 +48,7 @@ public:
     Q_INVOKABLE qint64 orderIdAt(int row) const;
 
 signals:
-    void pagingChanged();
     void filterChanged();
-    // A page was added (the view then checks whether the list fills it).
-    void pageLoaded();
 
 private:
     QCoro::Task<void> fetchTask(bool loadMore);

@@ -46,33 +46,13 @@ void ShiftHistoryScreen::loadMore()
 
 QCoro::Task<void> ShiftHistoryScreen::fetchTask(bool loadMore)
 {
-    const auto token = m_paging.begin(loadMore);
-    if (!loadMore)
-        m_shifts.clear();
-    emit pagingChanged();
-    const QueryItems query{{QStringLiteral("limit"), QString::number(kHistoryPageSize)},
-                           {QStringLiteral("page"), QString::number(m_paging.page())}};
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(
-        sessionApiBase(), QStringLiteral("/shifts"), this->token(), query, timing().request, this));
-    const auto outcome = listPageOutcome(r, QStringLiteral("shifts"), QStringLiteral("Gagal mengambil riwayat shift."),
-                                         QStringLiteral("Kesalahan koneksi saat mengambil riwayat shift."));
-    if (const auto *message = std::get_if<QString>(&outcome)) {
-        if (!m_paging.failed(token))
-            co_return; // overtaken by a refresh: its own answer speaks
-        emit pagingChanged();
-        emit errorShown(*message);
-        co_return;
-    }
-    const QJsonArray rows = std::get<QJsonArray>(outcome);
-    if (!m_paging.succeeded(token, rows.size()))
-        co_return;
-    QList<ShiftRow> added;
-    added.reserve(rows.size());
-    for (const QJsonValue &v : rows)
-        added.append(ShiftRow::from(v));
-    m_shifts.append(std::move(added));
-    emit pagingChanged();
-    emit pageLoaded();
+    std::function<QueryItems(int)> query = [](int page) {
+        return QueryItems{{QStringLiteral("limit"), QString::number(kHistoryPageSize)},
+                          {QStringLiteral("page"), QString::number(page)}};
+    };
+    PageTexts texts{QStringLiteral("shifts"), QStringLiteral("Gagal mengambil riwayat shift."),
+                    QStringLiteral("Kesalahan koneksi saat mengambil riwayat shift.")};
+    return fetchPage(m_paging, m_shifts, QStringLiteral("/shifts"), std::move(query), std::move(texts), loadMore);
 }
 
 qint64 ShiftHistoryScreen::shiftIdAt(int row) const

@@ -45,8 +45,6 @@ public:
     Q_INVOKABLE bool saveReportImage(const QImage &image);
 
 signals:
-    void pagingChanged();
-    void pageLoaded();
     void detailLoadingChanged();
     void detailChanged();
     void detailSheetRequested();

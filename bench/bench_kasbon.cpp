@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    std::vector<double> redrawMs;
+    std::vector<double> redrawMs, filterMs, groupMs, summaryMs;
     const QStringList typed{"p", "pe", "pel", "pela", "pelanggan 1", "0812"};
     int groups = 0;
     for (int r = 0; r < runs; ++r)
@@ -122,11 +122,17 @@ int main(int argc, char *argv[])
             QElapsedTimer t;
             t.start();
             const QJsonArray shown = kasbon::filterRecords(merged, search, QStringLiteral("all"), now);
+            const qint64 filtered = t.nsecsElapsed();
             groups = int(kasbon::groupByCustomer(shown, now).size());
+            const qint64 grouped = t.nsecsElapsed();
             const kasbon::Summary s = kasbon::summarise(merged, now.date());
             if (s.unpaidCount < 0)
                 return 1;
-            redrawMs.push_back(t.nsecsElapsed() / 1e6);
+            const qint64 all = t.nsecsElapsed();
+            redrawMs.push_back(all / 1e6);
+            filterMs.push_back(filtered / 1e6);
+            groupMs.push_back((grouped - filtered) / 1e6);
+            summaryMs.push_back((all - grouped) / 1e6);
         }
 
     std::printf("kasbon: %lld records in %lld pages, %d groups at the last keystroke\n", qlonglong(merged.size()),
@@ -136,6 +142,8 @@ int main(int argc, char *argv[])
     line("write the cache", median(writeMs), 100, baseline);
     line("reread the cache", median(readMs), 100, baseline);
     line("filter + group + summary", median(redrawMs), 16, baseline);
+    std::printf("  of which filter %.2f ms, group %.2f ms, summary %.2f ms\n", median(filterMs), median(groupMs),
+                median(summaryMs));
     LocalStore::setInstance(nullptr);
     return 0;
 }

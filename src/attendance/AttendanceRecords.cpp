@@ -94,10 +94,10 @@ std::optional<Payslip> Payslip::fromJson(const QJsonObject &o)
     Payslip p;
     if (!readText(o, "status", p.status) || !readOptionalText(o, "paid_at", p.paidAt))
         return std::nullopt;
-    p.basicSalary = json::number(o.value(QLatin1String("basic_salary")));
-    p.allowances = json::number(o.value(QLatin1String("allowances")));
-    p.deductions = json::number(o.value(QLatin1String("deductions")));
-    p.netSalary = json::number(o.value(QLatin1String("net_salary")));
+    p.basicSalary = json::money(o.value(QLatin1String("basic_salary")));
+    p.allowances = json::money(o.value(QLatin1String("allowances")));
+    p.deductions = json::money(o.value(QLatin1String("deductions")));
+    p.netSalary = json::money(o.value(QLatin1String("net_salary")));
     const QJsonValue stats = o.value(QLatin1String("attendance_stats"));
     if (stats.isObject())
         p.attendanceStats = AttendanceSummary::fromJson(stats.toObject());

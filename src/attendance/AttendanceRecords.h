@@ -1,6 +1,8 @@
 #pragma once
 // Records of the attendance and payroll endpoints. Each `fromJson` gives none when a text key
 // holds another JSON type: the caller treats that like an unreadable body.
+#include "Money.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -47,10 +49,11 @@ struct AttendanceSummary {
 };
 
 struct Payslip {
-    double basicSalary = 0;
-    double allowances = 0;
-    double deductions = 0;
-    double netSalary = 0;
+    // Exact amounts: a payslip may carry sen.
+    Money basicSalary;
+    Money allowances;
+    Money deductions;
+    Money netSalary;
     QString status = QStringLiteral("draft");
     std::optional<QString> paidAt;
     std::optional<AttendanceSummary> attendanceStats;

@@ -63,17 +63,16 @@ std::optional<QString> paidAtLine(const std::optional<QString> &paidAt)
     return QStringLiteral("Dibayar: ") + paidAt->left(10);
 }
 
-QString payslipMoney(double amount)
+QString payslipMoney(Money amount)
 {
-    return formatRpFull(Money::fromDouble(amount).value_or(Money()));
+    return formatRpFull(amount);
 }
 
 QList<SalaryRow> salaryRows(const Payslip &p)
 {
-    const auto money = [](double v) { return Money::fromDouble(v).value_or(Money()); };
-    return {{QStringLiteral("Gaji Pokok"), money(p.basicSalary), QColor(0x1F, 0x29, 0x37)},
-            {QStringLiteral("Tunjangan"), money(p.allowances), kGreen},
-            {QStringLiteral("Potongan"), -money(p.deductions), kRed}};
+    return {{QStringLiteral("Gaji Pokok"), p.basicSalary, QColor(0x1F, 0x29, 0x37)},
+            {QStringLiteral("Tunjangan"), p.allowances, kGreen},
+            {QStringLiteral("Potongan"), -p.deductions, kRed}};
 }
 
 QString salaryRowText(const SalaryRow &row)

@@ -46,8 +46,8 @@ struct SalaryRow {
 QList<SalaryRow> salaryRows(const Payslip &p);
 // The row's amount without its sign: the colour tells what is added and what is taken off.
 QString salaryRowText(const SalaryRow &row);
-// A payslip figure (sent as a number) as money text; unreadable figures read as 0.
-QString payslipMoney(double amount);
+// A payslip figure as money text.
+QString payslipMoney(Money amount);
 
 // A log row's status badge: lower-cased, "present" when missing, any unknown text "Alpa".
 Tone attendanceBadge(const QJsonValue &status);

@@ -22,7 +22,7 @@ QColor PayslipScreen::statusColor() const
 
 QString PayslipScreen::netSalaryText() const
 {
-    return payroll::payslipMoney(hasContent() ? m_payslip->netSalary : 0);
+    return payroll::payslipMoney(hasContent() ? m_payslip->netSalary : Money());
 }
 
 QString PayslipScreen::paidAtText() const

@@ -32,6 +32,21 @@ QString derivedStatus(Money remaining, Money paid)
     return paid.isPositive() ? QStringLiteral("partial") : QStringLiteral("unpaid");
 }
 
+// The calendar day a time text starts with ("yyyy-MM-dd..."), read without parsing the whole
+// time: zone offsets run from -12 to +14 hours, so the instant's local day here lies within two
+// days of it. Lists of thousands are redrawn on every keystroke; zone lookups are slow.
+std::optional<QDate> leadingDay(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!text[i].isDigit())
+            return std::nullopt;
+    const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
 } // namespace
 
 QString isoLocal(const QDateTime &t)
@@ -137,15 +152,25 @@ bool isOverdue(const QJsonObject &record, const QDateTime &now)
 {
     if (!remainingOf(record).isPositive())
         return false;
-    const auto due = parseIsoTime(json::text(record.value(QLatin1String("due_date"))));
+    const QString text = json::text(record.value(QLatin1String("due_date")));
+    // Days clearly before or after today decide without the zone.
+    if (const auto day = leadingDay(text)) {
+        const qint64 days = day->daysTo(now.date());
+        if (days >= 3)
+            return true;
+        if (days <= -3)
+            return false;
+    }
+    const auto due = parseIsoTime(text);
     return due && *due < now;
 }
 
 bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now)
 {
     if (!search.isEmpty()) {
-        const QString s = search.toLower();
-        const auto has = [&](const char *key) { return json::text(record.value(QLatin1String(key))).toLower().contains(s); };
+        const auto has = [&](const char *key) {
+            return json::text(record.value(QLatin1String(key))).contains(search, Qt::CaseInsensitive);
+        };
         if (!has("customer_name") && !has("customer_phone") && !has("invoice_no"))
             return false;
     }
@@ -175,6 +200,16 @@ Summary summarise(const QJsonArray &records, const QDate &today)
 {
     Summary s;
     QSet<QString> debtors;
+    // Today as instants, found once: a local time is compared by its date, a zoned one by the
+    // instant, so no entry needs a zone lookup of its own.
+    const qint64 dayStart = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 dayEnd = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    const auto onToday = [&](const QDateTime &at) {
+        if (at.timeSpec() == Qt::LocalTime)
+            return at.date() == today;
+        const qint64 ms = at.toMSecsSinceEpoch();
+        return ms >= dayStart && ms < dayEnd;
+    };
     for (const QJsonValue &v : records) {
         const QJsonObject r = v.toObject();
         const Money left = remainingOf(r);
@@ -187,8 +222,11 @@ Summary summarise(const QJsonArray &records, const QDate &today)
         for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray()) {
             if (!p.isObject())
                 continue;
-            const auto at = parseIsoTime(json::text(p.toObject().value(QLatin1String("created_at"))));
-            if (at && at->toLocalTime().date() == today)
+            const QString text = json::text(p.toObject().value(QLatin1String("created_at")));
+            if (const auto day = leadingDay(text); day && qAbs(day->daysTo(today)) > 2)
+                continue; // not today in any zone
+            const auto at = parseIsoTime(text);
+            if (at && onToday(*at))
                 s.todayRepayments += json::money(p.toObject().value(QLatin1String("amount")));
         }
     }

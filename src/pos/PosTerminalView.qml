@@ -27,7 +27,7 @@ Page {
         onEmployeePickerRequested: employeePicker.open()
         onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }
         onSnackRequested: (message, kind, icon, durationMs, queued) => {
-            const win = ApplicationWindow.window
+            const win = page.appWindow
             if (win && win.showSnack)
                 win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
         }

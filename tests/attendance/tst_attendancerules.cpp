@@ -103,7 +103,7 @@ void TestAttendanceRules::payslipAndSummary()
 {
     const auto p = Payslip::fromJson(obj(R"({"basic_salary":"4500000","attendance_stats":null})"));
     QVERIFY(p);
-    QCOMPARE(p->basicSalary, 4500000.0);
+    QCOMPARE(p->basicSalary, Money::fromRupiah(4500000));
     QCOMPARE(p->status, QStringLiteral("draft"));
     QVERIFY(!p->attendanceStats);
     const AttendanceSummary s = AttendanceSummary::fromJson(obj(R"({"present":3.0,"late":"2","sick":"x"})"));

@@ -225,7 +225,7 @@ void TestAttendanceService::successfulResults()
               FakeResponse::ok(QJsonObject{{"has_payslip", true}, {"payslip", QJsonObject{{"net_salary", 5000000}}}}));
     const PayslipResult p = QCoro::waitFor(s.getPayslip(3, 2025));
     QVERIFY(p.hasPayslip);
-    QCOMPARE(p.payslip->netSalary, 5000000.0);
+    QCOMPARE(p.payslip->netSalary, Money::fromRupiah(5000000));
 }
 
 void TestAttendanceService::queryOrder_data()

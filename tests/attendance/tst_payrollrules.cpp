@@ -99,9 +99,9 @@ void TestPayrollRules::payslipStatuses()
 void TestPayrollRules::salaryRowsShowNoSign()
 {
     Payslip p;
-    p.basicSalary = 4500000;
-    p.allowances = 750000;
-    p.deductions = 50000;
+    p.basicSalary = Money::fromRupiah(4500000);
+    p.allowances = Money::fromRupiah(750000);
+    p.deductions = Money::fromRupiah(50000);
     const QList<SalaryRow> rows = salaryRows(p);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).label, QStringLiteral("Gaji Pokok"));
@@ -116,20 +116,25 @@ void TestPayrollRules::salaryRowsShowNoSign()
 
 void TestPayrollRules::payslipMoney_data()
 {
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<QJsonValue>("sent");
     QTest::addColumn<QString>("text");
-    QTest::newRow("negative") << -1234.0 << "Rp -1.234";
-    QTest::newRow("zero") << 0.0 << "Rp 0";
-    QTest::newRow("half rounds up") << 1234567.5 << "Rp 1.234.568";
-    QTest::newRow("three digits") << 999.0 << "Rp 999";
-    QTest::newRow("not a number") << qQNaN() << "Rp 0";
+    QTest::newRow("negative") << QJsonValue(-1234.0) << "Rp -1.234";
+    QTest::newRow("zero") << QJsonValue(0.0) << "Rp 0";
+    QTest::newRow("half rounds up") << QJsonValue(1234567.5) << "Rp 1.234.568";
+    QTest::newRow("decimal text") << QJsonValue("4500000.50") << "Rp 4.500.001";
+    QTest::newRow("three digits") << QJsonValue(999.0) << "Rp 999";
+    QTest::newRow("not a number") << QJsonValue("abc") << "Rp 0";
+    QTest::newRow("missing") << QJsonValue() << "Rp 0";
 }
 
 void TestPayrollRules::payslipMoney()
 {
-    QFETCH(double, amount);
+    QFETCH(QJsonValue, sent);
     QFETCH(QString, text);
-    QCOMPARE(payroll::payslipMoney(amount), text);
+    // As the payslip reads it, then shown.
+    const auto p = Payslip::fromJson(QJsonObject{{QStringLiteral("net_salary"), sent}});
+    QVERIFY(p);
+    QCOMPARE(payroll::payslipMoney(p->netSalary), text);
 }
 
 void TestPayrollRules::paidAt_data()

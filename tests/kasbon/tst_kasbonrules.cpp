@@ -176,6 +176,13 @@ void TestKasbonRules::filter_data()
     QTest::newRow("unreadable due date") << R"({"remaining_amount":10,"due_date":"besok"})" << "" << "overdue" << false;
     QTest::newRow("UTC instant") << R"({"remaining_amount":10,"due_date":"2024-03-05T01:59:00Z"})" << "" << "overdue"
                                  << true;
+    // Far zones: the day the text starts with is not the local day.
+    QTest::newRow("three days before, far west") << R"({"remaining_amount":10,"due_date":"2024-03-02T23:00:00-12:00"})"
+                                                 << "" << "overdue" << true;
+    QTest::newRow("two days on, far east, already past")
+        << R"({"remaining_amount":10,"due_date":"2024-03-07T00:30:00+14:00"})" << "" << "overdue" << false;
+    QTest::newRow("yesterday's date, far west, still ahead")
+        << R"({"remaining_amount":10,"due_date":"2024-03-04T20:00:00-12:00"})" << "" << "overdue" << false;
 }
 
 void TestKasbonRules::filter()
@@ -195,13 +202,15 @@ void TestKasbonRules::summaryCountsLocalDates()
                                                                       {"amount":7,"created_at":"2024-03-05T16:00:00Z"}, 5]},
         {"customer_name":"ani","remaining_amount":"250.5","repayments":[{"amount":"100","created_at":"2024-03-06 08:00:00"}]},
         {"customer_name":"Ani","remaining_amount":0,"repayments":[{"amount":300,"created_at":"2024-03-06"}]},
-        {"customer_name":"","remaining_amount":50,"repayments":[{"created_at":"2024-03-06T01:00:00"}]}
+        {"customer_name":"","remaining_amount":50,"repayments":[{"created_at":"2024-03-06T01:00:00"},
+                                                                {"amount":11,"created_at":"2024-03-05T20:00:00-05:00"},
+                                                                {"amount":13,"created_at":"2024-03-03T23:00:00Z"}]}
     ])");
     const Summary s = summarise(records, QDate(2024, 3, 6));
     QCOMPARE(s.totalDebt, Money::fromCents(130050));
     QCOMPARE(s.unpaidCount, 3);
     QCOMPARE(s.debtorCount, 2); // "Ani" and "ani" are two; an empty name none
-    QCOMPARE(s.todayRepayments, Money::fromRupiah(900));
+    QCOMPARE(s.todayRepayments, Money::fromRupiah(911)); // 20:00 at UTC-5 is 08:00 here the next day
 }
 
 void TestKasbonRules::grouping()

@@ -101,6 +101,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-sheet"));
 
+    QVERIFY(uisteps::waitSnackGone(ui)); // the last "ditambahkan" message lies over the pay button
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("No. Invoice: INV/2024/88")); }));

@@ -144,6 +144,9 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(ui.click("tile_Croissant Butter"));
     QVERIFY(ui.click("tile_Croissant Butter"));
     QVERIFY(ui.click("tile_Air Mineral 600ml"));
+    // The terminal's own messages reach the window's snack bar.
+    QTRY_COMPARE(ui.find("snackBarText")->property("text").toString(),
+                 QStringLiteral("Air Mineral 600ml ditambahkan ke keranjang"));
     QVERIFY(ui.find("cartBar"));
     QTRY_COMPARE(ui.find("cartBarCount")->property("text").toString(), QStringLiteral("2 Item dipilih"));
     uisteps::settle();
@@ -151,6 +154,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
 
     QVERIFY(ui.click("openCartSheet"));
     QVERIFY(sheetOpen(ui, "cartSheet"));
+    QVERIFY(uisteps::waitSnackGone(ui)); // "... ditambahkan ke keranjang" lies over the sheet's foot
     QVERIFY(ui.click("customer_member"));
     QCOMPARE(t->customerType(), QStringLiteral("member"));
     QVERIFY(ui.click("memberCombo"));

@@ -46,6 +46,13 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     return true;
 }
 
+// Waits until the snack bar has gone: it lies over the bottom of the window and a tap on it only
+// dismisses it.
+inline bool waitSnackGone(UiHarness &ui, int timeoutMs = 10000)
+{
+    return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, timeoutMs);
+}
+
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)

@@ -92,7 +92,7 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("registerFaceButton")));
     QVERIFY(ui.find(QStringLiteral("cameraView"), 3000));
-    QVERIFY(UiHarness::waitFor([&] { return statusLine(ui) == QStringLiteral("😉 Silakan Berkedip"); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return statusLine(ui) == QStringLiteral("😉 Silakan Berkedip"); }, 15000)); // face detection under the sanitizers on a busy machine
     ui.screenshot(QStringLiteral("attendance-camera-blink"));
 
     // The blink ends in the registration; at 07:00 clocking in is not open yet.

@@ -14,7 +14,7 @@
 #include <QQuickWindow>
 
 // The road of one shift in the real window: a cashier with no open shift opens one with a
-// supervisor PIN, lands in the terminal, goes back and closes the shift blind.
+// supervisor PIN, lands in the terminal, sells, goes back and closes the shift blind.
 class TestShiftFlowUi : public QObject
 {
     Q_OBJECT
@@ -102,6 +102,26 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-terminal"));
 
+    // One cash sale inside the new shift.
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000));
+    QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));
+    QTRY_COMPARE(terminal->cartLineCount(), 1);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(UiHarness::waitFor([&] {
+        QObject *s = ui.findObject(QStringLiteral("checkoutSheet"), 100);
+        return s && s->property("opened").toBool();
+    }, 5000));
+    QVERIFY(ui.click(QStringLiteral("suggestion_0"))); // "Uang Pas"
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(ui.find(QStringLiteral("successDone"), 8000));
+    QCOMPARE(server.takenOrders().size(), 1);
+    QCOMPARE(server.demoShifts().last().toObject()["orders"].toArray().size(), 1); // counted in this shift
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->successOpen(); }, 5000));
+    QCOMPARE(terminal->cartLineCount(), 0);
+
     // Back leads to the hub (the shift page is gone), now with the open shift.
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
@@ -149,7 +169,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
 
     // The hub's "Transaksi" tab holds the same history view, without a title bar of its own.
     // The closing message sits over the bottom tabs until it goes.
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, 10000));
+    QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(ui.click(QStringLiteral("hubTab1")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
     uisteps::settle();

@@ -18,8 +18,9 @@ Page {
         onToastShown: (message, isError) => isError ? view.ApplicationWindow.window.showErrorToast(message) // qmllint disable type
                                                     : view.ApplicationWindow.window.showToast(message) // qmllint disable type
         onInvoiceSheetRequested: receiptSheet.open()
-        onPageLoaded: Qt.callLater(view.fillView)
+        onPageLoaded: fillTimer.restart()
     }
+    Timer { id: fillTimer; interval: 0; onTriggered: view.fillView() }
     // A list that does not fill its view asks for the next page (never after a failure).
     function fillView() {
         list.forceLayout()
@@ -78,7 +79,10 @@ Page {
                     radius: 17
                     color: screen.hasRange ? Theme.withAlpha(Theme.accent, 0.12) : Theme.mutedSurface
                     border.color: screen.hasRange ? Theme.accent : Theme.border
-                    MouseArea { anchors.fill: parent; onClicked: rangePicker.openWith(screen.rangeStart, screen.rangeEnd) }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: rangePicker.openWith(screen.rangeStart, screen.rangeEnd) // qmllint disable type
+                    }
                     RowLayout {
                         id: chipRow
                         anchors.centerIn: parent

@@ -21,8 +21,9 @@ Page {
                                                     : view.ApplicationWindow.window.showToast(message) // qmllint disable type
         onDetailSheetRequested: detailSheet.open()
         onInvoiceSheetRequested: receiptSheet.open()
-        onPageLoaded: Qt.callLater(view.fillView)
+        onPageLoaded: fillTimer.restart()
     }
+    Timer { id: fillTimer; interval: 0; onTriggered: view.fillView() }
     // A list that does not fill its view asks for the next page (never after a failure).
     function fillView() {
         list.forceLayout()

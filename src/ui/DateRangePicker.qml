@@ -18,6 +18,7 @@ Dialog {
     property bool hasEnd: false
     property int month: new Date().getMonth()
     property int year: new Date().getFullYear()
+    readonly property var idLocale: Qt.locale("id_ID")
     signal rangeChosen(date start, date end)
 
     parent: Overlay.overlay
@@ -79,14 +80,14 @@ Dialog {
             }
             ToolButton { objectName: "pickerNext"; text: ">"; onClicked: picker.step(1) }
         }
-        DayOfWeekRow { Layout.fillWidth: true; locale: Qt.locale("id_ID") }
+        DayOfWeekRow { Layout.fillWidth: true; locale: picker.idLocale } // qmllint disable type
         MonthGrid {
             id: grid
             objectName: "pickerGrid"
             Layout.fillWidth: true
             month: picker.month
             year: picker.year
-            locale: Qt.locale("id_ID")
+            locale: picker.idLocale // qmllint disable type
             onClicked: date => picker.choose(date)
             delegate: Rectangle {
                 id: cell
@@ -109,8 +110,8 @@ Dialog {
         }
     }
     footer: DialogButtonBox {
-        Button { objectName: "pickerCancel"; text: "Batal"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        Button { objectName: "pickerSave"; text: "Simpan"; enabled: picker.hasStart; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        Button { objectName: "pickerCancel"; text: "Batal"; flat: true; onClicked: picker.reject() }
+        Button { objectName: "pickerSave"; text: "Simpan"; enabled: picker.hasStart; flat: true; onClicked: picker.accept() }
     }
     onAccepted: rangeChosen(start, hasEnd ? end : start)
 }

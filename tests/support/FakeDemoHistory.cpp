@@ -211,9 +211,12 @@ QList<QJsonObject> FakeBusinessServer::historyOrdersOf(const QJsonObject &shift)
             out.append(o);
             continue;
         }
+        QJsonObject full = o; // a sale the shift counted without a taken order keeps its summary
+        full.insert(QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), o.value(QLatin1String("payment_method"))}});
         for (const QJsonValue &taken : m_orders)
             if (taken.toObject().value(QLatin1String("id")) == o.value(QLatin1String("id")))
-                out.append(historyOrder(taken.toObject()));
+                full = historyOrder(taken.toObject());
+        out.append(full);
     }
     return out;
 }

@@ -47,7 +47,8 @@ ApplicationWindow {
         [Pages.OwnerSalesReport]: { view: "OwnerSalesReportView.qml" },
         [Pages.OwnerExpenseReport]: { view: "OwnerExpenseReportView.qml" },
         [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
-        [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" }
+        [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" },
+        [Pages.OrderHistory]: { view: "OrderHistoryView.qml" }
     })
     // The view file of a page and the values it opens with.
     function pageView(page) {

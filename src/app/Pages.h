@@ -30,6 +30,7 @@ enum Page {
     OwnerExpenseReport,
     OwnerAttendanceReport,
     OwnerPayrollReport,
+    OrderHistory,
 };
 Q_ENUM_NS(Page)
 

@@ -46,7 +46,7 @@ Rectangle {
             objectName: "receiptLogo"
             readonly property string logoSource: view.receipt.logoData ? view.receipt.logoData
                                                 : (view.receipt.logoUrl ? Pictures.source(view.receipt.logoUrl) : "")
-            visible: logoSource !== ""
+            visible: logoSource !== "" && status !== Image.Error // a logo that fails leaves no gap
             anchors.horizontalCenter: parent.horizontalCenter
             width: 60
             height: visible ? 68 : 0

@@ -110,8 +110,9 @@ ShiftDetail ShiftDetail::from(const QJsonObject &d)
     }
     for (const QJsonValue &v : d.value(QLatin1String("products")).toArray()) {
         const QJsonObject o = v.toObject();
-        r.products.append({textOr(o.value(QLatin1String("product_name")), dash),
-                           json::text(o.value(QLatin1String("variant_name"))),
+        const QJsonValue variant = o.value(QLatin1String("variant_name"));
+        r.products.append({textOr(o.value(QLatin1String("product_name")), dash), json::text(variant),
+                           json::isPresent(variant),
                            json::wholeOpt(o.value(QLatin1String("total_qty"))).value_or(0)});
     }
     r.notes = json::text(d.value(QLatin1String("notes"))).trimmed();

@@ -55,6 +55,7 @@ struct ShiftDetail {
     struct ProductSold {
         QString name;    // "product_name", "-"
         QString variant; // "variant_name", empty when none
+        bool hasVariant = false; // "variant_name" present and not null (even empty)
         qint64 qty = 0;  // "total_qty" as a whole number
     };
     struct Order {

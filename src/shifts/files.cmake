@@ -1,7 +1,11 @@
 set(AREA_SOURCES
   ShiftRules.h ShiftRules.cpp
   ShiftManagementScreen.h ShiftManagementScreen.cpp
-  ShiftHistoryScreen.h
+  OrderRecords.h OrderRecords.cpp
+  HistoryRules.h HistoryRules.cpp
+  HistoryScreenBase.h HistoryScreenBase.cpp
+  ShiftHistoryScreen.h ShiftHistoryScreen.cpp
+  OrderHistoryScreen.h OrderHistoryScreen.cpp
 )
 set(AREA_QML
   ShiftManagementView.qml
@@ -10,4 +14,10 @@ set(AREA_QML
   ShiftActiveView.qml
   SupervisorPinDialog.qml
   ShiftHistoryView.qml
+  OrderHistoryView.qml
+  StoredReceiptSheet.qml
+  ShiftDetailSheet.qml
+  ShiftReportSheet.qml
+  ShiftReportView.qml
+  HistoryBusyLayer.qml
 )

@@ -13,4 +13,5 @@ set(AREA_QML
   ShortcutGuideDialog.qml
   PullToRefresh.qml
   DatePickerDialog.qml
+  DateRangePicker.qml
 )

@@ -576,6 +576,7 @@ void FakeBusinessServer::loadDemoData()
     FakeKasbonLedger::install(*this, FakeKasbonLedger::demoDebts());
     loadDemoOrders(data.value(QLatin1String("today_summary")).toObject());
     loadDemoTables(data);
+    loadDemoHistory();
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

@@ -172,6 +172,9 @@ private:
     void loadDemoAttendance(); // FakeDemoAttendance.cpp
     void loadDemoOrders(const QJsonObject &todaySummary); // FakeDemoOrders.cpp
     void loadDemoTables(const QJsonObject &data);         // FakeDemoTables.cpp
+    void loadDemoHistory(); // shift and order histories (FakeDemoHistory.cpp)
+    QList<QJsonObject> historyOrdersOf(const QJsonObject &shift) const;
+    static QJsonObject historyOrder(const QJsonObject &taken);
 
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;
@@ -185,6 +188,7 @@ private:
     QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers
     QJsonArray m_demoShifts;             // with "user_index" and the orders they took
     QStringList m_usedPins;
+    QJsonArray m_historyShifts;          // seeded closed shifts with their sales in full
 };
 
 Q_DECLARE_METATYPE(RecordedRequest)

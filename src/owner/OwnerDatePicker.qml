@@ -73,7 +73,7 @@ Dialog {
             }
             ToolButton { objectName: "pickerNext"; text: "›"; onClicked: picker.step(1) }
         }
-        DayOfWeekRow { locale: grid.locale; Layout.fillWidth: true }
+        DayOfWeekRow { locale: grid.locale; Layout.fillWidth: true } // qmllint disable type
         MonthGrid {
             id: grid
             objectName: "pickerGrid"
@@ -81,7 +81,7 @@ Dialog {
             Layout.preferredHeight: implicitHeight
             month: picker.shownMonth
             year: picker.shownYear
-            locale: Qt.locale("id_ID")
+            locale: Qt.locale("id_ID") // qmllint disable type
             delegate: Rectangle {
                 required property var model
                 readonly property date day: new Date(model.year, model.month, model.day)

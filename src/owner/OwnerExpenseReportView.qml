@@ -143,7 +143,7 @@ Page {
             }
         }
         footer: DialogButtonBox {
-            Button { objectName: "expenseDetailClose"; text: "Tutup"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { objectName: "expenseDetailClose"; text: "Tutup"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable type
         }
     }
 }

@@ -432,7 +432,7 @@ Page {
         }
         onAccepted: terminal.confirmCancelTableOrder()
     }
-    PrintWorkflowSheetView { id: ticketPrintSheet }
+    PrintWorkflowSheetView { id: ticketPrintSheet; objectName: "ticketPrintSheet" }
 
     Item {
         anchors.fill: parent

@@ -138,6 +138,10 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(ui.loadMain());
     PosTerminalScreen *t = openTerminal(ui, 1, 700);
     QVERIFY(t);
+    // A Resto shift opens on its tables: a free table leads to the menu.
+    QVERIFY(uisteps::clickVisible(ui, "table_T1"));
+    QVERIFY(ui.find("tile_Croissant Butter", 5000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.find("pageStack")->property("busy").toBool(); }, 5000));
     QTRY_COMPARE(t->memberLabels().size(), 2);
     QVERIFY(!ui.isShown("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
@@ -145,8 +149,10 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(ui.click("tile_Croissant Butter"));
     QVERIFY(ui.click("tile_Air Mineral 600ml"));
     // The terminal's own messages reach the window's snack bar.
-    QTRY_COMPARE(ui.find("snackBarText")->property("text").toString(),
-                 QStringLiteral("Air Mineral 600ml ditambahkan ke keranjang"));
+    QVERIFY(UiHarness::waitFor([&] {
+        const QQuickItem *text = ui.find("snackBarText", 0);
+        return text && text->property("text").toString() == QStringLiteral("Air Mineral 600ml ditambahkan ke keranjang");
+    }, 5000));
     QVERIFY(ui.find("cartBar"));
     QTRY_COMPARE(ui.find("cartBarCount")->property("text").toString(), QStringLiteral("2 Item dipilih"));
     uisteps::settle();

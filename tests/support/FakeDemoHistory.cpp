@@ -11,6 +11,8 @@
 #include <QMap>
 #include <algorithm>
 
+FakeResponse demoOwnerOrderDetail(const RecordedRequest &r); // FakeDemoOwner.cpp
+
 namespace {
 
 FakeResponse signedOut()
@@ -311,6 +313,6 @@ void FakeBusinessServer::loadDemoHistory()
         for (const QJsonObject &o : allOrders())
             if (QString::number(o.value(QLatin1String("id")).toInteger()) == id)
                 return FakeResponse::ok(o);
-        return FakeResponse::fail(404, QStringLiteral("Transaksi tidak ditemukan."));
+        return demoOwnerOrderDetail(r);
     });
 }

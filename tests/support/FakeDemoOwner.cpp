@@ -568,6 +568,13 @@ FakeResponse ownerExpenses(const RecordedRequest &r)
 
 } // namespace
 
+// GET "/orders/{id}" of the owner's seeded history; the shift history's route asks it for ids it
+// does not keep, so one path serves both.
+FakeResponse demoOwnerOrderDetail(const RecordedRequest &r)
+{
+    return orderDetail(r);
+}
+
 void loadDemoOwnerRoutes(FakeBusinessServer &server)
 {
     const auto guarded = [&server](FakeResponse (*route)(const RecordedRequest &)) {
@@ -580,6 +587,5 @@ void loadDemoOwnerRoutes(FakeBusinessServer &server)
     server.on("GET", QStringLiteral("/owner/branch-performance"), guarded(branchPerformance));
     server.on("GET", QStringLiteral("/owner/dashboard/products"), guarded(dashboardProducts));
     server.on("GET", QStringLiteral("/owner/sales"), guarded(ownerSales));
-    server.on("GET", QStringLiteral("/orders/*"), guarded(orderDetail));
     server.on("GET", QStringLiteral("/owner/expenses"), guarded(ownerExpenses));
 }

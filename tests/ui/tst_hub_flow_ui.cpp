@@ -101,7 +101,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-terminal"));
-    QVERIFY(ui.click(QStringLiteral("pageBack")));
+    QVERIFY(ui.click(QStringLiteral("tablesPageBack"))); // a Resto shift opens on its tables
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
 
     // Back to the launcher; its avatar opens the profile.

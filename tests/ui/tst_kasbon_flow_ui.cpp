@@ -123,6 +123,8 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     QVERIFY(shows(ui, QStringLiteral("Pembayaran Kasbon Joko Santoso Berhasil!\nTerbayar: Rp 80.000 • Sisa Kasbon Real-time: Rp 80.000")));
     // The sheet beneath follows the payment.
     QVERIFY(shows(ui, QStringLiteral("Rp 125.000")));
+    // The repayment form's closing overlay would take the tap.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
 

@@ -18,9 +18,9 @@ Page {
         session: page.session
         onSnack: function(message, isError) {
             if (isError)
-                ApplicationWindow.window.showError(message)
+                page.ApplicationWindow.window.showError(message) // qmllint disable type
             else
-                ApplicationWindow.window.showSuccess(message)
+                page.ApplicationWindow.window.showSuccess(message) // qmllint disable type
         }
     }
 

@@ -99,10 +99,11 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
     QVERIFY(ui.find(QStringLiteral("lockedCard"), 15000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("attendanceLoading")); }, 5000));
     QCOMPARE(server.count("POST", "/attendance/register-face"), 1);
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("snackBar")); }, 3000)); // the server's word on it
     const QStringList locked = visibleTexts(ui.window());
     QVERIFY2(locked.contains(QStringLiteral("Absen Masuk Belum Dibuka")), qPrintable(locked.join(" | ")));
     QVERIFY(locked.contains(QStringLiteral("Absen masuk dibuka pukul 07:30\n(30 menit sebelum shift 08:00).")));
-    uisteps::settle(1500); // the success message fades
+    QVERIFY(uisteps::waitSnackGone(ui));
     ui.screenshot(QStringLiteral("attendance-locked"));
 
     // At 08:20 the button comes within a tick; the blink takes the selfie and clocks in late.

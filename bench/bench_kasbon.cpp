@@ -1,6 +1,6 @@
-// Kasbon at shop size: 5,000 notes as 100 server pages of 50. Converting and merging the rows,
-// writing and rereading the per-user cache, then the filter, grouping and summary a keystroke
-// redraws. Prints each median beside its budget and beside a plain copy of the same rows
+// Kasbon at shop size: 5,000 notes as 100 server pages of 50. Converting and merging the rows
+// (with the facts the list reads, read once per fetch), writing and rereading the per-user
+// cache, then the filter, grouping and summary a keystroke redraws. Prints each median beside its budget and beside a plain copy of the same rows
 // measured in this run.
 #include "Json.h"
 #include "KasbonRules.h"
@@ -86,6 +86,7 @@ int main(int argc, char *argv[])
     QJsonArray cache;
     std::vector<double> convertMs;
     QJsonArray merged;
+    QList<kasbon::RecordFacts> facts;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
             cache.prepend(QJsonObject{{"id", "KB-1"}, {"client_ref", "c1"}, {"sync_status", "pending"}});
         }
         merged = kasbon::mergeFetched(records, cache, {});
+        facts = kasbon::factsOf(merged); // read once per fetch, as the list service does
         convertMs.push_back(t.nsecsElapsed() / 1e6);
     }
 
@@ -121,11 +123,16 @@ int main(int argc, char *argv[])
         for (const QString &search : typed) {
             QElapsedTimer t;
             t.start();
-            const QJsonArray shown = kasbon::filterRecords(merged, search, QStringLiteral("all"), now);
+            QJsonArray shown;
+            QList<kasbon::RecordFacts> shownFacts;
+            for (const qsizetype i : kasbon::matchingRecords(facts, search, QStringLiteral("all"), now)) {
+                shown.append(merged.at(i));
+                shownFacts.append(facts.at(i));
+            }
             const qint64 filtered = t.nsecsElapsed();
-            groups = int(kasbon::groupByCustomer(shown, now).size());
+            groups = int(kasbon::groupByCustomer(shown, shownFacts, now).size());
             const qint64 grouped = t.nsecsElapsed();
-            const kasbon::Summary s = kasbon::summarise(merged, now.date());
+            const kasbon::Summary s = kasbon::summarise(facts, now.date());
             if (s.unpaidCount < 0)
                 return 1;
             const qint64 all = t.nsecsElapsed();

@@ -16,6 +16,14 @@ std::optional<Money> Money::fromDouble(double v)
 {
     if (!std::isfinite(v))
         return std::nullopt;
+    // Most amounts are whole or carry at most two decimals; below 1e12 two such amounts never
+    // share a double, so when v is exactly the double of a whole count of cents, that count is
+    // what its shortest text says. Lists of thousands read several amounts per row.
+    if (std::fabs(v) < 1e12) {
+        const double cents = std::round(v * 100);
+        if (cents / 100 == v)
+            return Money(static_cast<qint64>(cents));
+    }
     // The shortest text that reads back as v is what the sender meant ("1000.15", not
     // 1000.149999...); round that exactly.
     return fromDecimalText(QString::number(v, 'f', QLocale::FloatingPointShortest));

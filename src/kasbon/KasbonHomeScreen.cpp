@@ -208,7 +208,7 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
         co_return; // a newer search or chip decides what is shown
     m_records = list.records;
     m_source = list.source;
-    m_groups.reset(kasbon::groupByCustomer(m_records, Clock::now()));
+    m_groups.reset(kasbon::groupByCustomer(m_records, list.facts, Clock::now()));
     emit listChanged();
 }
 

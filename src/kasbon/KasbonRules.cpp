@@ -1,5 +1,5 @@
 #include "KasbonRules.h"
-#include "ApiClient.h"
+#include "ApiResult.h"
 #include "Format.h"
 #include "Json.h"
 
@@ -48,6 +48,70 @@ std::optional<QDate> leadingDay(QStringView text)
             return std::nullopt;
     const QDate d(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+// "yyyy-MM-ddTHH:mm:ss[.zzz][Z|±HH:mm]", the form the server and this cache write, read by
+// hand: QDateTime's parser costs microseconds a row. Anything else is left to it (nullopt).
+// Holds the day as written and, with a zone, the instant in ms since the epoch.
+struct QuickTime
+{
+    QDate day;
+    std::optional<qint64> utcMs;
+};
+
+std::optional<QuickTime> quickIsoTime(QStringView t)
+{
+    const auto digits = [&](qsizetype at, qsizetype n) -> int {
+        int v = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            if (i >= t.size() || t[i] < u'0' || t[i] > u'9')
+                return -1;
+            v = v * 10 + (t[i].unicode() - '0');
+        }
+        return v;
+    };
+    if (t.size() < 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':')
+        return std::nullopt;
+    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2), h = digits(11, 2), mi = digits(14, 2),
+              sec = digits(17, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+        return std::nullopt;
+    const QDate day(y, mo, d);
+    if (!day.isValid())
+        return std::nullopt;
+    qsizetype at = 19;
+    int ms = 0;
+    if (at < t.size() && t[at] == u'.') {
+        ms = digits(at + 1, 3);
+        if (ms < 0 || (at + 4 < t.size() && t[at + 4].isDigit()))
+            return std::nullopt;
+        at += 4;
+    }
+    if (at == t.size())
+        return QuickTime{day, std::nullopt};
+    qint64 offsetMin = 0;
+    if (t[at] == u'Z' && at + 1 == t.size()) {
+        offsetMin = 0;
+    } else if ((t[at] == u'+' || t[at] == u'-') && at + 6 == t.size() && t[at + 3] == u':') {
+        const int oh = digits(at + 1, 2), om = digits(at + 4, 2);
+        if (oh < 0 || om < 0 || oh > 14 || om > 59)
+            return std::nullopt;
+        offsetMin = (t[at] == u'-' ? -1 : 1) * (oh * 60 + om);
+    } else {
+        return std::nullopt;
+    }
+    const qint64 epochDays = day.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+    const qint64 local = ((epochDays * 24 + h) * 60 + mi) * 60'000LL + sec * 1000LL + ms;
+    return QuickTime{day, local - offsetMin * 60'000LL};
+}
+
+// json::text with a fallback made only when needed: local times cost a zone lookup each.
+template <typename Fallback>
+QString textOr(const QJsonValue &v, Fallback fallback)
+{
+    if (v.isString() || v.isDouble() || v.isBool())
+        return json::text(v);
+    return fallback();
 }
 
 } // namespace
@@ -131,8 +195,8 @@ std::optional<QJsonObject> recordFromRow(const QJsonValue &rowValue, const QDate
         {QStringLiteral("paid_amount"), paid.toJson()},
         {QStringLiteral("remaining_amount"), remaining.toJson()},
         {QStringLiteral("status"), json::isPresent(statusValue) ? json::text(statusValue) : derivedStatus(remaining, paid)},
-        {QStringLiteral("created_at"), json::text(json::first(row, {"kasbon_date", "created_at"}), isoLocal(now))},
-        {QStringLiteral("due_date"), json::text(row.value(QLatin1String("due_date")), isoLocal(now.addDays(7)))},
+        {QStringLiteral("created_at"), textOr(json::first(row, {"kasbon_date", "created_at"}), [&] { return isoLocal(now); })},
+        {QStringLiteral("due_date"), textOr(row.value(QLatin1String("due_date")), [&] { return isoLocal(now.addDays(7)); })},
         {QStringLiteral("notes"), json::text(json::first(row, {"notes", "remark"}), QString())},
         {QStringLiteral("items"), items},
         {QStringLiteral("repayments"), repayments.isArray() ? repayments : QJsonArray()}};
@@ -151,55 +215,111 @@ Money remainingOf(const QJsonObject &record)
     return amountOf(record, QStringLiteral("remaining_amount"));
 }
 
-bool isOverdue(const QJsonObject &record, const QDateTime &now)
+namespace {
+
+bool overdueAt(Money remaining, const QString &dueText, const QDateTime &now)
 {
-    if (!remainingOf(record).isPositive())
+    if (!remaining.isPositive())
         return false;
-    const QString text = json::text(record.value(QLatin1String("due_date")));
     // Days clearly before or after today decide without the zone.
-    if (const auto day = leadingDay(text)) {
+    if (const auto day = leadingDay(dueText)) {
         const qint64 days = day->daysTo(now.date());
         if (days >= 3)
             return true;
         if (days <= -3)
             return false;
     }
-    const auto due = parseIsoTime(text);
+    const auto due = parseIsoTime(dueText);
     return due && *due < now;
+}
+
+bool passes(const RecordFacts &f, const QString &search, const QString &filter, const QDateTime &now)
+{
+    if (!search.isEmpty() && !f.name.contains(search, Qt::CaseInsensitive)
+        && !f.phone.contains(search, Qt::CaseInsensitive) && !f.invoice.contains(search, Qt::CaseInsensitive))
+        return false;
+    const bool left = f.remaining.isPositive();
+    if (filter == QLatin1String("unpaid"))
+        return left && f.status == QLatin1String("unpaid");
+    if (filter == QLatin1String("partial"))
+        return left && f.status == QLatin1String("partial");
+    if (filter == QLatin1String("paid"))
+        return !left || f.status == QLatin1String("paid");
+    if (filter == QLatin1String("overdue"))
+        return overdueAt(f.remaining, f.due, now);
+    return true;
+}
+
+} // namespace
+
+RecordFacts factsOf(const QJsonObject &record)
+{
+    RecordFacts f;
+    const QJsonValue name = record.value(QLatin1String("customer_name"));
+    f.name = json::text(name);
+    f.nameReadable = name.isString() || name.isDouble() || name.isBool();
+    f.phone = json::text(record.value(QLatin1String("customer_phone")));
+    f.invoice = json::text(record.value(QLatin1String("invoice_no")));
+    f.status = json::text(record.value(QLatin1String("status")), QStringLiteral("unpaid")).toLower();
+    f.due = json::text(record.value(QLatin1String("due_date")));
+    f.total = amountOf(record, QStringLiteral("total_amount"));
+    f.paid = amountOf(record, QStringLiteral("paid_amount"));
+    f.remaining = remainingOf(record);
+    f.sample = record.value(kIsSample).toBool();
+    f.pending = isPending(record);
+    for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray()) {
+        if (!p.isObject())
+            continue;
+        const QJsonObject e = p.toObject();
+        f.pending = f.pending || isPending(e);
+        f.repayments.append({json::text(e.value(QLatin1String("created_at"))), json::money(e.value(QLatin1String("amount")))});
+    }
+    return f;
+}
+
+QList<RecordFacts> factsOf(const QJsonArray &records)
+{
+    QList<RecordFacts> out;
+    out.reserve(records.size());
+    for (const QJsonValue &v : records)
+        out.append(factsOf(v.toObject()));
+    return out;
+}
+
+bool isOverdue(const QJsonObject &record, const QDateTime &now)
+{
+    return overdueAt(remainingOf(record), json::text(record.value(QLatin1String("due_date"))), now);
 }
 
 bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now)
 {
-    if (!search.isEmpty()) {
-        const auto has = [&](const char *key) {
-            return json::text(record.value(QLatin1String(key))).contains(search, Qt::CaseInsensitive);
-        };
-        if (!has("customer_name") && !has("customer_phone") && !has("invoice_no"))
-            return false;
-    }
-    const bool left = remainingOf(record).isPositive();
-    const QString status = json::text(record.value(QLatin1String("status")), QStringLiteral("unpaid")).toLower();
-    if (filter == QLatin1String("unpaid"))
-        return left && status == QLatin1String("unpaid");
-    if (filter == QLatin1String("partial"))
-        return left && status == QLatin1String("partial");
-    if (filter == QLatin1String("paid"))
-        return !left || status == QLatin1String("paid");
-    if (filter == QLatin1String("overdue"))
-        return isOverdue(record, now);
-    return true;
+    return passes(factsOf(record), search, filter, now);
+}
+
+QList<qsizetype> matchingRecords(const QList<RecordFacts> &facts, const QString &search, const QString &filter,
+                                 const QDateTime &now)
+{
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < facts.size(); ++i)
+        if (passes(facts.at(i), search, filter, now))
+            out.append(i);
+    return out;
 }
 
 QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now)
 {
     QJsonArray out;
-    for (const QJsonValue &v : records)
-        if (passesFilter(v.toObject(), search, filter, now))
-            out.append(v);
+    for (const qsizetype i : matchingRecords(factsOf(records), search, filter, now))
+        out.append(records.at(i));
     return out;
 }
 
 Summary summarise(const QJsonArray &records, const QDate &today)
+{
+    return summarise(factsOf(records), today);
+}
+
+Summary summarise(const QList<RecordFacts> &records, const QDate &today)
 {
     Summary s;
     QSet<QString> debtors;
@@ -213,24 +333,23 @@ Summary summarise(const QJsonArray &records, const QDate &today)
         const qint64 ms = at.toMSecsSinceEpoch();
         return ms >= dayStart && ms < dayEnd;
     };
-    for (const QJsonValue &v : records) {
-        const QJsonObject r = v.toObject();
-        const Money left = remainingOf(r);
-        if (left.isPositive()) {
+    for (const RecordFacts &r : records) {
+        if (r.remaining.isPositive()) {
             ++s.unpaidCount;
-            s.totalDebt += left;
-            if (const QString name = json::text(r.value(QLatin1String("customer_name"))); !name.isEmpty())
-                debtors.insert(name);
+            s.totalDebt += r.remaining;
+            if (!r.name.isEmpty())
+                debtors.insert(r.name);
         }
-        for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray()) {
-            if (!p.isObject())
-                continue;
-            const QString text = json::text(p.toObject().value(QLatin1String("created_at")));
-            if (const auto day = leadingDay(text); day && qAbs(day->daysTo(today)) > 2)
+        for (const RecordFacts::Repayment &p : r.repayments) {
+            if (const auto day = leadingDay(p.at); day && qAbs(day->daysTo(today)) > 2)
                 continue; // not today in any zone
-            const auto at = parseIsoTime(text);
-            if (at && onToday(*at))
-                s.todayRepayments += json::money(p.toObject().value(QLatin1String("amount")));
+            bool counts = false;
+            if (const auto quick = quickIsoTime(QStringView(p.at).trimmed()))
+                counts = quick->utcMs ? (*quick->utcMs >= dayStart && *quick->utcMs < dayEnd) : quick->day == today;
+            else if (const auto at = parseIsoTime(p.at))
+                counts = onToday(*at);
+            if (counts)
+                s.todayRepayments += p.amount;
         }
     }
     s.debtorCount = int(debtors.size());
@@ -252,12 +371,19 @@ bool hasPendingRepayment(const QJsonObject &record)
 
 QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now)
 {
+    return groupByCustomer(records, factsOf(records), now);
+}
+
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<RecordFacts> &facts, const QDateTime &now)
+{
+    if (facts.size() != records.size())
+        return groupByCustomer(records, now);
     QList<CustomerGroup> groups;
     QHash<QString, qsizetype> index;
-    for (const QJsonValue &v : records) {
-        const QJsonObject r = v.toObject();
-        const QString phone = json::text(r.value(QLatin1String("customer_phone"))).trimmed();
-        const QString name = json::text(r.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan Kasbon")).trimmed();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const RecordFacts &f = facts.at(i);
+        const QString phone = f.phone.trimmed();
+        const QString name = (f.nameReadable ? f.name : QStringLiteral("Pelanggan Kasbon")).trimmed();
         const QString key = (!phone.isEmpty() && phone != QLatin1String("-")) ? phone : name.toLower();
         auto at = index.constFind(key);
         if (at == index.cend()) {
@@ -265,22 +391,21 @@ QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime 
             g.key = key;
             g.customerName = name;
             g.customerPhone = phone.isEmpty() ? QStringLiteral("-") : phone;
-            g.customerAvatar = r.value(QLatin1String("customer_avatar"));
+            g.customerAvatar = records.at(i).toObject().value(QLatin1String("customer_avatar"));
             at = index.insert(key, groups.size());
             groups.append(g);
         }
         CustomerGroup &g = groups[*at];
-        g.totalDebt += amountOf(r, QStringLiteral("total_amount"));
-        g.totalPaid += amountOf(r, QStringLiteral("paid_amount"));
-        const Money left = remainingOf(r);
-        g.totalRemaining += left;
+        g.totalDebt += f.total;
+        g.totalPaid += f.paid;
+        g.totalRemaining += f.remaining;
         ++g.kasbonCount;
-        if (left.isPositive())
+        if (f.remaining.isPositive())
             ++g.unpaidCount;
-        g.hasOverdue = g.hasOverdue || isOverdue(r, now);
-        g.isSample = g.isSample || r.value(kIsSample).toBool();
-        g.hasPending = g.hasPending || isPending(r) || hasPendingRepayment(r);
-        g.invoices.append(r);
+        g.hasOverdue = g.hasOverdue || overdueAt(f.remaining, f.due, now);
+        g.isSample = g.isSample || f.sample;
+        g.hasPending = g.hasPending || f.pending;
+        g.invoices.append(records.at(i));
     }
     return groups;
 }

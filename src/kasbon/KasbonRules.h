@@ -43,11 +43,34 @@ std::optional<QJsonObject> recordFromRow(const QJsonValue &row, const QDateTime 
 Money amountOf(const QJsonObject &record, const QString &key);
 Money remainingOf(const QJsonObject &record);
 
+// What the list, its groups and the summary read of a record, read once: a keystroke filters
+// and groups thousands, and reading a JSON object costs far more than these fields.
+struct RecordFacts {
+    QString name;              // "customer_name" as text ("" when it is none)
+    bool nameReadable = false; // a text, number or flag
+    QString phone, invoice;
+    QString status; // lower-cased; "unpaid" when missing
+    QString due;    // "due_date" as written
+    Money total, paid, remaining;
+    bool sample = false;
+    bool pending = false; // the record or one of its repayments waits for the server
+    struct Repayment {
+        QString at; // "created_at" as written
+        Money amount;
+    };
+    QList<Repayment> repayments;
+};
+RecordFacts factsOf(const QJsonObject &record);
+QList<RecordFacts> factsOf(const QJsonArray &records);
+
 // Something left to pay and a due date before `now`.
 bool isOverdue(const QJsonObject &record, const QDateTime &now);
 // The search text and the status filter ("all", "unpaid", "partial", "overdue", "paid").
 bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now);
 QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now);
+// The positions of the records that pass, over their facts.
+QList<qsizetype> matchingRecords(const QList<RecordFacts> &facts, const QString &search, const QString &filter,
+                                 const QDateTime &now);
 
 struct Summary {
     Money totalDebt;
@@ -57,6 +80,7 @@ struct Summary {
 };
 // Over the cached records; repayments count on the local date they were made.
 Summary summarise(const QJsonArray &records, const QDate &today);
+Summary summarise(const QList<RecordFacts> &records, const QDate &today);
 
 // Whether a record or a repayment still waits for the server.
 bool isPending(const QJsonObject &entry);
@@ -77,6 +101,8 @@ struct CustomerGroup {
     QJsonArray invoices;
 };
 QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now);
+// The same with the records' facts already read (one per record, in order).
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<RecordFacts> &facts, const QDateTime &now);
 
 // The paid share of a group, 0 to 1 (0 without a total).
 double paidFraction(const CustomerGroup &g);

@@ -79,6 +79,19 @@ QJsonArray readArray(const QString &key, bool logErrors)
     return v.toArray();
 }
 
+// The records a search and a chip leave, with their facts read once for the grouping too.
+KasbonList shownList(const QJsonArray &all, const QString &search, const QString &filter, KasbonList::Source source)
+{
+    const QList<kasbon::RecordFacts> facts = kasbon::factsOf(all);
+    KasbonList list;
+    list.source = source;
+    for (const qsizetype i : kasbon::matchingRecords(facts, search, filter, Clock::now())) {
+        list.records.append(all.at(i));
+        list.facts.append(facts.at(i));
+    }
+    return list;
+}
+
 void writeArray(const QString &key, const QJsonArray &a)
 {
     LocalStore::instance().setString(key, QString::fromUtf8(json::compact(a)));
@@ -447,16 +460,16 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
             qCInfo(lcKasbon).noquote() << "Kasbon: total loaded" << collected.size() << "records across" << page << "page(s)";
             const QJsonArray merged = mergeFetched(collected, loadLocalKasbon(user), writtenSince(since));
             saveLocalKasbon(merged, user);
-            co_return KasbonList{filterRecords(merged, search, statusFilter, Clock::now()), KasbonList::Source::Server};
+            co_return shownList(merged, search, statusFilter, KasbonList::Source::Server);
         }
     }
     const QJsonArray cache = loadLocalKasbon(user);
     if (!cache.isEmpty()) {
         qCInfo(lcKasbon) << "Kasbon: using local cache (" << cache.size() << "records)";
-        co_return KasbonList{filterRecords(cache, search, statusFilter, Clock::now()), KasbonList::Source::Cache};
+        co_return shownList(cache, search, statusFilter, KasbonList::Source::Cache);
     }
     qCInfo(lcKasbon) << "Kasbon: API offline and cache empty — showing demo seed data";
-    co_return KasbonList{filterRecords(getSeedKasbonData(), search, statusFilter, Clock::now()), KasbonList::Source::Samples};
+    co_return shownList(getSeedKasbonData(), search, statusFilter, KasbonList::Source::Samples);
 }
 
 QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString cashierName, QString customerName,

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLocale>
 #include <QTest>
 
 class TestMoney : public QObject
@@ -49,6 +50,31 @@ private slots:
         QCOMPARE(sum.cents(), qint64(200050));
         QCOMPARE(sum.roundedRupiah(), qint64(2001));
         QVERIFY(*Money::fromDouble(49999.6) < Money::fromRupiah(50000));
+    }
+
+    // A double reads as its shortest text would: whole cents exactly, a third decimal rounded
+    // half away from zero (1.005 is written 1.005, so 1.01; 2.675 likewise 2.68).
+    void fromDoubleMatchesItsShortestText_data()
+    {
+        QTest::addColumn<double>("value");
+        for (const double v : {1000.15, 0.1, 0.07, -0.07, 0.125, -0.125, 1.005, 2.675, 0.0049, 49999.6, 1e11 + 0.01,
+                               123456789.12, 999999999999.99, 5e12 + 0.5, 9e12 + 0.25, 0.0, -0.0})
+            QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+    }
+    void fromDoubleMatchesItsShortestText()
+    {
+        QFETCH(double, value);
+        const auto viaText = Money::fromDecimalText(QString::number(value, 'f', QLocale::FloatingPointShortest));
+        QVERIFY(viaText);
+        QCOMPARE(Money::fromDouble(value)->cents(), viaText->cents());
+    }
+    void fromDoubleWholeCents()
+    {
+        // Every count of cents sent as a double reads back as itself.
+        for (qint64 cents = -100000; cents <= 100000; cents += 7)
+            QCOMPARE(Money::fromDouble(double(cents) / 100)->cents(), cents);
+        for (qint64 cents : {qint64(99999999999999), qint64(12345678901234), qint64(100000000000001)})
+            QCOMPARE(Money::fromDouble(double(cents) / 100)->cents(), cents);
     }
 
     void products_data()

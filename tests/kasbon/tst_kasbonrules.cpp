@@ -49,6 +49,8 @@ private slots:
     void filter_data();
     void filter();
     void summaryCountsLocalDates();
+    void repaymentTimes_data();
+    void repaymentTimes();
     void grouping();
     void badge_data();
     void badge();
@@ -211,6 +213,39 @@ void TestKasbonRules::summaryCountsLocalDates()
     QCOMPARE(s.unpaidCount, 3);
     QCOMPARE(s.debtorCount, 2); // "Ani" and "ani" are two; an empty name none
     QCOMPARE(s.todayRepayments, Money::fromRupiah(911)); // 20:00 at UTC-5 is 08:00 here the next day
+}
+
+// The edges of the day in Jakarta, in the forms the server and this cache write and in others.
+void TestKasbonRules::repaymentTimes_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<bool>("today");
+    QTest::newRow("local midnight") << "2024-03-06T00:00:00.000" << true;
+    QTest::newRow("local, a moment before") << "2024-03-05T23:59:59.999" << false;
+    QTest::newRow("local, last moment") << "2024-03-06T23:59:59.999" << true;
+    QTest::newRow("utc, our midnight") << "2024-03-05T17:00:00.000Z" << true;
+    QTest::newRow("utc, a moment before") << "2024-03-05T16:59:59.999Z" << false;
+    QTest::newRow("utc without ms") << "2024-03-06T16:59:59Z" << true;
+    QTest::newRow("utc, tomorrow here") << "2024-03-06T17:00:00Z" << false;
+    QTest::newRow("offset +07:00") << "2024-03-06T23:59:59+07:00" << true;
+    QTest::newRow("offset, next day") << "2024-03-07T00:00:00+07:00" << false;
+    QTest::newRow("offset -05:00") << "2024-03-06T11:59:00-05:00" << true;      // 23:59 here
+    QTest::newRow("offset -05:00, later") << "2024-03-06T12:00:00-05:00" << false; // midnight here
+    QTest::newRow("one ms digit") << "2024-03-06T10:00:00.5" << true;
+    QTest::newRow("space") << "2024-03-06 10:00:00" << true;
+    QTest::newRow("blanks around") << "  2024-03-06T10:00:00Z " << true;
+    QTest::newRow("hour 24") << "2024-03-06T24:00:00" << false;
+    QTest::newRow("bad month") << "2024-13-06T10:00:00" << false;
+    QTest::newRow("not a time") << "kemarin" << false;
+}
+
+void TestKasbonRules::repaymentTimes()
+{
+    QFETCH(QString, at);
+    QFETCH(bool, today);
+    const QJsonArray records{QJsonObject{{"customer_name", "Ani"}, {"remaining_amount", 0},
+                                         {"repayments", QJsonArray{QJsonObject{{"amount", 700}, {"created_at", at}}}}}};
+    QCOMPARE(summarise(records, QDate(2024, 3, 6)).todayRepayments, today ? Money::fromRupiah(700) : Money());
 }
 
 void TestKasbonRules::grouping()

@@ -341,19 +341,7 @@ QVariantMap PosTerminalScreen::receiptView() const
     if (!m_success.open && m_success.data.isEmpty())
         return {};
     const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
-    const receipt::SaleReceiptFields f = pos::receiptViewFields(m_success.data, user, successLines());
-    QVariantList lines;
-    for (const auto &l : f.lines) {
-        const QStringList addons = l.addonNames();
-        lines.append(QVariantMap{
-            {QStringLiteral("name"), l.displayName()},
-            {QStringLiteral("qtyText"), QStringLiteral("  ") + QString::number(l.qty) + QStringLiteral(" x Rp ")
-                                            + formatRupiah(l.unitPrice)},
-            {QStringLiteral("amountText"), rp(l.unitPrice.times(l.qty))},
-            {QStringLiteral("addonsText"),
-             addons.isEmpty() ? QString() : QStringLiteral("Addons: ") + addons.join(QStringLiteral(", "))}});
-    }
-    const auto shown = [](const QString &t) { return !t.isEmpty() && t != QLatin1String("-"); };
+    QVariantMap view = receipt::saleReceiptView(pos::receiptViewFields(m_success.data, user, successLines()));
     // A logo: the cached bytes when they decode, else the sale's own logo from the server.
     QString logoData, logoUrl;
     if (!m_logo.isEmpty() && !QImage::fromData(m_logo).isNull())
@@ -361,25 +349,9 @@ QVariantMap PosTerminalScreen::receiptView() const
     const QJsonValue logo = m_success.data.value(QLatin1String("business_logo"));
     if (logoData.isEmpty() && logo.isString() && !logo.toString().isEmpty())
         logoUrl = ReceiptLogo::posRealLogoUrl(logo.toString(), baseUrl());
-    return {{QStringLiteral("businessName"), f.businessName.toUpper()},
-            {QStringLiteral("branchName"), f.branchName},
-            {QStringLiteral("branchAddress"), shown(f.branchAddress) ? f.branchAddress : QString()},
-            {QStringLiteral("branchPhone"), shown(f.branchPhone) ? QStringLiteral("Telp: ") + f.branchPhone : QString()},
-            {QStringLiteral("invoice"), f.invoiceNo},
-            {QStringLiteral("date"), f.date},
-            {QStringLiteral("cashier"), f.cashier},
-            {QStringLiteral("customer"), f.customer},
-            {QStringLiteral("table"), f.tableName},
-            {QStringLiteral("lines"), lines},
-            {QStringLiteral("subtotalText"), rp(f.total - f.tax + f.discount)},
-            {QStringLiteral("discountText"), f.discount.isPositive() ? QStringLiteral("-") + rp(f.discount) : QString()},
-            {QStringLiteral("taxText"), rp(f.tax)},
-            {QStringLiteral("totalText"), rp(f.total)},
-            {QStringLiteral("methodText"), f.paymentMethod.toUpper()},
-            {QStringLiteral("paidText"), rp(f.paid)},
-            {QStringLiteral("changeText"), f.change.isPositive() ? rp(f.change) : QString()},
-            {QStringLiteral("logoData"), logoData},
-            {QStringLiteral("logoUrl"), logoUrl}};
+    view.insert(QStringLiteral("logoData"), logoData);
+    view.insert(QStringLiteral("logoUrl"), logoUrl);
+    return view;
 }
 
 QString PosTerminalScreen::kitchenTicketText() const

@@ -182,6 +182,39 @@ QStringList wrapText(const QString &text)
     return pieces;
 }
 
+QVariantMap saleReceiptView(const SaleReceiptFields &f)
+{
+    QVariantList lines;
+    for (const ReceiptLine &l : f.lines) {
+        const QStringList addons = l.addonNames();
+        lines.append(QVariantMap{
+            {QStringLiteral("name"), l.displayName()},
+            {QStringLiteral("qtyText"), QStringLiteral("  ") + QString::number(l.qty) + QStringLiteral(" x Rp ")
+                                            + formatRupiah(l.unitPrice)},
+            {QStringLiteral("amountText"), formatRpFull(l.unitPrice.times(l.qty))},
+            {QStringLiteral("addonsText"),
+             addons.isEmpty() ? QString() : QStringLiteral("Addons: ") + addons.join(QStringLiteral(", "))}});
+    }
+    const auto shown = [](const QString &t) { return !t.isEmpty() && t != QLatin1String("-"); };
+    return {{QStringLiteral("businessName"), f.businessName.toUpper()},
+            {QStringLiteral("branchName"), f.branchName},
+            {QStringLiteral("branchAddress"), shown(f.branchAddress) ? f.branchAddress : QString()},
+            {QStringLiteral("branchPhone"), shown(f.branchPhone) ? QStringLiteral("Telp: ") + f.branchPhone : QString()},
+            {QStringLiteral("invoice"), f.invoiceNo},
+            {QStringLiteral("date"), f.date},
+            {QStringLiteral("cashier"), f.cashier},
+            {QStringLiteral("customer"), f.customer},
+            {QStringLiteral("table"), f.tableName},
+            {QStringLiteral("lines"), lines},
+            {QStringLiteral("subtotalText"), formatRpFull(f.total - f.tax + f.discount)},
+            {QStringLiteral("discountText"), f.discount.isPositive() ? QStringLiteral("-") + formatRpFull(f.discount) : QString()},
+            {QStringLiteral("taxText"), formatRpFull(f.tax)},
+            {QStringLiteral("totalText"), formatRpFull(f.total)},
+            {QStringLiteral("methodText"), f.paymentMethod.toUpper()},
+            {QStringLiteral("paidText"), formatRpFull(f.paid)},
+            {QStringLiteral("changeText"), f.change.isPositive() ? formatRpFull(f.change) : QString()}};
+}
+
 QString ReceiptLine::displayName() const
 {
     return variantName ? productName + QStringLiteral(" (") + *variantName + u')' : productName;

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 #include <optional>
 
@@ -99,6 +100,9 @@ struct SaleReceiptFields {
 
 // The customer receipt from resolved values; every line ends with "\n".
 QString buildSaleReceipt(const SaleReceiptFields &f);
+// What the on-screen receipt shows of the same values: texts ready to lay out ("Rp " amounts,
+// empty where a line is left out). The caller adds the logo.
+QVariantMap saleReceiptView(const SaleReceiptFields &f);
 
 // The point of sale's fallback chains over `ReceiptData` and the signed-in user.
 SaleReceiptFields saleReceiptFields(const ReceiptData &data, const QJsonObject &user,

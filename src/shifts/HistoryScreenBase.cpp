@@ -109,34 +109,8 @@ void HistoryScreenBase::putLogo(QVariantMap &view, const QString &businessLogo) 
 
 QVariantMap HistoryScreenBase::receipt() const
 {
-    const OrderRecord &o = m_receipt;
-    QVariantList lines;
-    for (const OrderLine &l : o.lines)
-        lines.append(QVariantMap{
-            {QStringLiteral("name"), l.displayName()},
-            {QStringLiteral("qtyText"), QStringLiteral("  ") + QString::number(l.qty) + QStringLiteral(" x Rp ") + formatRupiah(l.price)},
-            {QStringLiteral("amountText"), formatRpFull(l.amount())},
-            {QStringLiteral("addonsText"), l.addonNames.isEmpty() ? QString()
-                                                                   : QStringLiteral("Addons: ") + l.addonNames.join(QStringLiteral(", "))}});
-    const auto shown = [](const QString &t) { return !t.isEmpty() && t != QLatin1String("-"); };
-    QVariantMap v{{QStringLiteral("businessName"), o.businessName.toUpper()},
-                  {QStringLiteral("branchName"), o.branchName},
-                  {QStringLiteral("branchAddress"), shown(o.branchAddress) ? o.branchAddress : QString()},
-                  {QStringLiteral("branchPhone"), shown(o.branchPhone) ? QStringLiteral("Telp: ") + o.branchPhone : QString()},
-                  {QStringLiteral("invoice"), o.invoiceNo},
-                  {QStringLiteral("date"), o.createdAt},
-                  {QStringLiteral("cashier"), o.cashier},
-                  {QStringLiteral("customer"), o.customer},
-                  {QStringLiteral("table"), o.tableName},
-                  {QStringLiteral("lines"), lines},
-                  {QStringLiteral("subtotalText"), formatRpFull(o.subtotal())},
-                  {QStringLiteral("discountText"), o.discount.isPositive() ? QStringLiteral("-") + formatRpFull(o.discount) : QString()},
-                  {QStringLiteral("taxText"), formatRpFull(o.tax)},
-                  {QStringLiteral("totalText"), formatRpFull(o.total)},
-                  {QStringLiteral("methodText"), o.payment.method.toUpper()},
-                  {QStringLiteral("paidText"), formatRpFull(o.paid)},
-                  {QStringLiteral("changeText"), o.change.isPositive() ? formatRpFull(o.change) : QString()}};
-    putLogo(v, o.businessLogo);
+    QVariantMap v = receipt::saleReceiptView(orderReceiptFields(m_receipt));
+    putLogo(v, m_receipt.businessLogo);
     return v;
 }
 

@@ -92,11 +92,24 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: AppStartupView {}
 
+        // The stock slides, with durations that tests can bring to zero.
+        pushEnter: Transition {
+            XAnimator { from: (stack.mirrored ? -1 : 1) * stack.width; to: 0; duration: 400 * Theme.motion; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            XAnimator { from: 0; to: (stack.mirrored ? 1 : -1) * stack.width; duration: 400 * Theme.motion; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            XAnimator { from: (stack.mirrored ? 1 : -1) * stack.width; to: 0; duration: 400 * Theme.motion; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            XAnimator { from: 0; to: (stack.mirrored ? -1 : 1) * stack.width; duration: 400 * Theme.motion; easing.type: Easing.OutCubic }
+        }
         replaceEnter: Transition {
-            NumberAnimation { property: "y"; from: stack.height; to: 0; duration: 350; easing.type: Easing.InOutCubic }
+            NumberAnimation { property: "y"; from: stack.height; to: 0; duration: 350 * Theme.motion; easing.type: Easing.InOutCubic }
         }
         replaceExit: Transition {
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 350 }
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 350 * Theme.motion }
         }
     }
 

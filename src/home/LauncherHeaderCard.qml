@@ -16,12 +16,11 @@ Item {
     signal avatarClicked()
     implicitHeight: 120
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: face
         anchors.topMargin: 8
         glowRadius: 18
-        spread: 0.05
-        cornerRadius: 20 + glowRadius
+        faceRadius: 20
         color: Theme.withAlpha(Theme.accent, 0.22)
     }
 

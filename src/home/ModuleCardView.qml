@@ -21,10 +21,10 @@ Item {
 
     SequentialAnimation {
         running: true
-        PauseAnimation { duration: 90 * cell.step }
+        PauseAnimation { duration: 90 * cell.step * Theme.motion }
         ParallelAnimation {
-            NumberAnimation { target: cell; property: "slide"; from: 1; to: 0; duration: 495; easing.type: Easing.OutCubic }
-            NumberAnimation { target: cell; property: "opacity"; from: 0; to: 1; duration: 495; easing.type: Easing.OutQuad }
+            NumberAnimation { target: cell; property: "slide"; from: 1; to: 0; duration: 495 * Theme.motion; easing.type: Easing.OutCubic }
+            NumberAnimation { target: cell; property: "opacity"; from: 0; to: 1; duration: 495 * Theme.motion; easing.type: Easing.OutQuad }
         }
     }
 
@@ -74,7 +74,7 @@ Item {
             height: 36
             radius: 18
             color: mouse.containsMouse ? Theme.accent : Theme.mutedSurface
-            Behavior on color { ColorAnimation { duration: 150 } }
+            Behavior on color { ColorAnimation { duration: 150 * Theme.motion } }
             AppIcon {
                 anchors.centerIn: parent
                 name: "chevronRight"

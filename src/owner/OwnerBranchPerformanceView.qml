@@ -27,7 +27,7 @@ Page {
         property: "progress"
         from: 0
         to: 1
-        duration: 1200
+        duration: 1200 * Theme.motion
     }
 
     background: Rectangle { color: Theme.pageBackground }

@@ -203,7 +203,7 @@ Page {
                             property: "growth"
                             from: 0
                             to: 1
-                            duration: 900
+                            duration: 900 * Theme.motion
                             easing.type: Easing.OutCubic
                         }
                     }

@@ -36,10 +36,10 @@ Popup {
     onClosed: sheet.close()
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: root.parent ? root.parent.height : 0; to: root.parent ? root.parent.height - root.height : 0; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "y"; from: root.parent ? root.parent.height : 0; to: root.parent ? root.parent.height - root.height : 0; duration: 200 * Theme.motion; easing.type: Easing.OutCubic }
     }
     exit: Transition {
-        NumberAnimation { property: "y"; to: root.parent ? root.parent.height : 0; duration: 150; easing.type: Easing.InCubic }
+        NumberAnimation { property: "y"; to: root.parent ? root.parent.height : 0; duration: 150 * Theme.motion; easing.type: Easing.InCubic }
     }
 
     background: Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import Velko
-import Qt5Compat.GraphicalEffects
 
 // The application logo in a white circle with a soft accent shadow; an icon stands in when the
 // picture cannot be loaded.
@@ -8,12 +7,11 @@ Item {
     implicitWidth: 104
     implicitHeight: 104
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: circle
         anchors.topMargin: 6
         glowRadius: 18
-        spread: 0.1
-        cornerRadius: circle.radius + glowRadius
+        faceRadius: circle.radius
         color: Theme.withAlpha(Theme.accent, 0.16)
     }
     Rectangle {

@@ -25,7 +25,7 @@ TextField {
         color: field.activeFocus ? Theme.surface : Theme.pageBackground
         border.width: field.activeFocus ? 2 : 1
         border.color: field.hasError ? Theme.error : field.activeFocus ? Theme.accent : Theme.fieldBorder
-        Behavior on border.color { ColorAnimation { duration: 120 } }
+        Behavior on border.color { ColorAnimation { duration: 120 * Theme.motion } }
     }
 
     AppIcon {

@@ -17,7 +17,7 @@ Rectangle {
     color: selected ? Theme.accent : tileMouse.containsMouse ? Theme.tileHover : Theme.mutedSurface
     border.width: selected ? 0 : 1
     border.color: Theme.divider
-    Behavior on color { ColorAnimation { duration: 150 } }
+    Behavior on color { ColorAnimation { duration: 150 * Theme.motion } }
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected

@@ -25,8 +25,8 @@ Popup {
 
     // A fade, not a slide: the sheet's height follows its content after it opens, and an
     // animation of y would break the binding that keeps it on the bottom edge.
-    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
-    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 } }
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 * Theme.motion } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 * Theme.motion } }
 
     background: Item {
         Rectangle { anchors.fill: parent; radius: 20; color: Theme.surface }

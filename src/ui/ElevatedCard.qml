@@ -1,6 +1,5 @@
 import QtQuick
 import Velko
-import Qt5Compat.GraphicalEffects
 
 // A white card with rounded corners and a soft accent-tinted shadow. Children go on the card.
 Item {
@@ -11,12 +10,11 @@ Item {
     property real shadowSize: 14
     default property alias content: face.data
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: face
         anchors.topMargin: 3
         glowRadius: card.shadowSize
-        spread: 0.05
-        cornerRadius: card.radius + glowRadius
+        faceRadius: card.radius
         color: Theme.withAlpha(Theme.accent, 0.07)
     }
 

@@ -24,11 +24,11 @@ Popup {
     Overlay.modal: Rectangle { color: Theme.scrim }
 
     enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-        NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: 150; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 * Theme.motion }
+        NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: 150 * Theme.motion; easing.type: Easing.OutCubic }
     }
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 * Theme.motion }
     }
 
     contentItem: ColumnLayout {

@@ -94,8 +94,15 @@ class Theme : public QObject
     Q_PROPERTY(QColor ink MEMBER m_ink CONSTANT)
     Q_PROPERTY(QColor expenseRed MEMBER m_expenseRed CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER m_fontFamily CONSTANT)
+    // Multiplies every finite animation's duration: 1 for people, 0 in UI tests, which then wait
+    // on states instead of on the clock.
+    Q_PROPERTY(qreal motion READ motion CONSTANT)
 public:
     explicit Theme(QObject *parent = nullptr) : QObject(parent) {}
+
+    static qreal motion() { return motionScale(); }
+    // Set before the first view is made.
+    static void setMotion(qreal scale) { motionScale() = scale; }
 
     // `colour` at the given opacity (0 to 1), for tints and glows.
     Q_INVOKABLE static QColor withAlpha(const QColor &colour, qreal alpha)
@@ -106,6 +113,12 @@ public:
     }
 
 private:
+    static qreal &motionScale()
+    {
+        static qreal scale = 1;
+        return scale;
+    }
+
     QColor m_accent{0xFF, 0x6D, 0x00};
     QColor m_secondary{0xFF, 0x91, 0x00};
     QColor m_text{0x1F, 0x29, 0x37};

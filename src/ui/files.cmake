@@ -10,6 +10,7 @@ set(AREA_QML
   BackgroundOrnaments.qml
   DesktopKeyboardWrapper.qml
   ElevatedCard.qml
+  SoftGlow.qml
   ShortcutGuideDialog.qml
   PullToRefresh.qml
   DatePickerDialog.qml

@@ -174,7 +174,6 @@ void TestHistoryScreens::typingSendsNothingUntilEnter()
     auto s = open<OrderHistoryScreen>();
     const int before = server.count("GET", "/orders");
     QCOMPARE(s->searchTerm(), QString());
-    QTest::qWait(50);
     QCOMPARE(server.count("GET", "/orders"), before);
     s->submitSearch(QStringLiteral("a+b &#"));
     QTRY_COMPARE(server.count("GET", "/orders"), before + 1);

@@ -1,6 +1,7 @@
 #include "UiHarness.h"
 #include "ApiImageProvider.h"
 #include "AppSetup.h"
+#include "Theme.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -46,7 +47,10 @@ void collectTexts(QQuickItem *item, QStringList &out)
 
 } // namespace
 
-UiHarness::UiHarness() = default;
+UiHarness::UiHarness()
+{
+    Theme::setMotion(0); // transitions end at once; tests wait on states
+}
 UiHarness::~UiHarness()
 {
     if (m_window)

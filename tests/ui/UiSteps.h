@@ -2,13 +2,17 @@
 // Steps shared by the UI flows of this folder.
 #include "UiHarness.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 
 namespace uisteps {
 
@@ -78,10 +82,30 @@ inline bool logInOffline(UiHarness &ui, const QString &host, const QString &emai
     return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000);
 }
 
-// Lets animations finish before a screenshot.
-inline void settle(int ms = 400)
+// Lets posted work run and every window draw one more frame, before a screenshot or a look at
+// the screen. Transitions take no time in tests (Theme.motion is 0), so nothing is waited for by
+// the clock; the argument is kept for older calls and ignored.
+inline void settle(int = 0)
 {
-    QTest::qWait(ms);
+    QCoreApplication::processEvents();
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        auto *window = qobject_cast<QQuickWindow *>(w);
+        if (!window || !window->isExposed())
+            continue;
+        if (auto *stack = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("pageStack")))
+            QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
+        // The style's own popup transitions still take time: none may be opening or closing.
+        QTest::qWaitFor([window] {
+            const QList<QObject *> all = window->findChildren<QObject *>();
+            return std::none_of(all.cbegin(), all.cend(), [](const QObject *o) {
+                return o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool();
+            });
+        }, 5000);
+        QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+        window->update();
+        frame.wait(2000);
+    }
+    QCoreApplication::processEvents();
 }
 
 } // namespace uisteps

@@ -115,7 +115,7 @@ void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
     QVERIFY(ui.find(QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("moduleCard_attendance")));
     QVERIFY(!ui.isShown(QStringLiteral("moduleCard_payslip")));
-    QTest::qWait(1000); // the cards' entrance
+    uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-cashier"));
 
     // A wrapped screen above the launcher hears F2 while its text field has the cursor.
@@ -223,7 +223,7 @@ void TestLoginFlowUi::employeeOpensThePayslip()
     QVERIFY(!ui.isShown(QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("moduleCard_attendance")));
     QVERIFY(ui.find(QStringLiteral("moduleCard_payslip")));
-    QTest::qWait(1000);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-employee"));
 
     QVERIFY(ui.click(QStringLiteral("moduleCard_payslip")));
@@ -260,6 +260,7 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QVERIFY(waitIdle(ui));
     QCOMPARE(launcherView->findChild<NuvHomeScreen *>()->session(), session.data());
 
+    uisteps::settle(); // the cards are in place
     QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
     QQuickItem *hubView = ui.find(QStringLiteral("homeView"), 3000);
     QVERIFY(hubView);

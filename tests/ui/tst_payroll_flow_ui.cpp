@@ -142,7 +142,10 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
 
     // The branch dropdown: down one from "Semua Cabang" to "Cabang Utama".
     QVERIFY(ui.click(QStringLiteral("reportBranch")));
-    QTest::qWait(300);
+    QVERIFY(UiHarness::waitFor([&] {
+        const auto *popup = ui.find(QStringLiteral("reportBranch"))->property("popup").value<QObject *>();
+        return popup && popup->property("opened").toBool();
+    }, 3000));
     ui.key(Qt::Key_Down);
     ui.key(Qt::Key_Return);
     QVERIFY(UiHarness::waitFor([&] {

@@ -48,7 +48,9 @@ ApplicationWindow {
         [Pages.OwnerExpenseReport]: { view: "OwnerExpenseReportView.qml" },
         [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
         [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" },
-        [Pages.OrderHistory]: { view: "OrderHistoryView.qml" }
+        [Pages.OrderHistory]: { view: "OrderHistoryView.qml" },
+        [Pages.OwnerPosDashboard]: { view: "OwnerPosDashboardView.qml" },
+        [Pages.OwnerPosPin]: { view: "OwnerPosPinView.qml" }
     })
     // The view file of a page and the values it opens with.
     function pageView(page) {

@@ -31,6 +31,8 @@ enum Page {
     OwnerAttendanceReport,
     OwnerPayrollReport,
     OrderHistory,
+    OwnerPosDashboard,
+    OwnerPosPin,
 };
 Q_ENUM_NS(Page)
 

@@ -16,12 +16,16 @@ Page {
         session: page.session
     }
 
-    // The monitor and the team reports; the tiles whose pages are not built yet open a notice.
+    // Each tile opens its page above the menu; a tile without a page of its own opens a notice.
     // The attendance report reads the current API base when it is made, at the tap.
     function openTile(key, title) {
         const win = page.ApplicationWindow.window
         if (key === "monitor")
             win.pushPage(Pages.OwnerMonitor, { session: page.session }) // qmllint disable type
+        else if (key === "pos")
+            win.pushPage(Pages.OwnerPosDashboard, { session: page.session }) // qmllint disable type
+        else if (key === "pin")
+            win.pushPage(Pages.OwnerPosPin, { session: page.session }) // qmllint disable type
         else if (key === "attendance")
             win.pushPage(Pages.OwnerAttendanceReport, { assignments: page.session.assignments }) // qmllint disable type
         else if (key === "payroll")

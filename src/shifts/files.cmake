@@ -6,6 +6,9 @@ set(AREA_SOURCES
   HistoryScreenBase.h HistoryScreenBase.cpp
   ShiftHistoryScreen.h ShiftHistoryScreen.cpp
   OrderHistoryScreen.h OrderHistoryScreen.cpp
+  OwnerPosRules.h OwnerPosRules.cpp
+  OwnerPosDashboardScreen.h OwnerPosDashboardScreen.cpp
+  OwnerPosPinScreen.h OwnerPosPinScreen.cpp
 )
 set(AREA_QML
   ShiftManagementView.qml
@@ -20,4 +23,10 @@ set(AREA_QML
   ShiftReportSheet.qml
   ShiftReportView.qml
   HistoryBusyLayer.qml
+  OwnerPosDashboardView.qml
+  OwnerPosInfoItem.qml
+  OwnerPosMetricCard.qml
+  OwnerPosPaymentRow.qml
+  OwnerPosPinView.qml
+  OwnerPosPinRow.qml
 )

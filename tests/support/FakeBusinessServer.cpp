@@ -577,6 +577,7 @@ void FakeBusinessServer::loadDemoData()
     loadDemoOrders(data.value(QLatin1String("today_summary")).toObject());
     loadDemoTables(data);
     loadDemoHistory();
+    loadDemoPins();
 }
 
 FakeResponse FakeBusinessServer::demoLogin(const RecordedRequest &req)

@@ -122,6 +122,10 @@ QJsonObject FakeBusinessServer::demoNewShift(qsizetype userIndex, qint64 branch,
                       {QStringLiteral("starting_cash"), openCash},
                       {QStringLiteral("resto_mode"), resto ? 1 : 0},
                       {QStringLiteral("user_id"), user.value(QLatin1String("id"))},
+                      {QStringLiteral("opened_by"), user.value(QLatin1String("id"))},
+                      {QStringLiteral("is_owner"), m_demoUsers.at(userIndex).value(QLatin1String("role")).toString()
+                                                       == QLatin1String("owner")},
+                      {QStringLiteral("branch"), QJsonObject{{QStringLiteral("id"), branch}, {QStringLiteral("name"), branchName}}},
                       {QStringLiteral("username"), user.value(QLatin1String("username"))},
                       {QStringLiteral("user_index"), userIndex},
                       {QStringLiteral("orders"), QJsonArray()}};
@@ -177,9 +181,9 @@ FakeResponse FakeBusinessServer::demoOpenShift(const RecordedRequest &r)
         if (!pin.isString())
             return FakeResponse::ok(QJsonObject{{QStringLiteral("requires_approval"), true}},
                                     QStringLiteral("Pembukaan shift memerlukan PIN supervisor."));
-        if (!demoPins().contains(pin.toString()) || m_usedPins.contains(pin.toString()))
+        const QString cashier = entry->value(QLatin1String("user")).toObject().value(QLatin1String("name")).toString();
+        if (!takeApprovalPin(pin.toString(), cashier))
             return FakeResponse::fail(422, QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
-        m_usedPins.append(pin.toString());
     }
     const bool resto = body.value(QLatin1String("resto_mode")).toInt() == 1;
     const QJsonObject shift = demoNewShift(userIndex, branch, cash.toDouble(), resto);
@@ -284,7 +288,14 @@ void FakeBusinessServer::loadDemoHub()
         if (!entry)
             return signedOut();
         const qsizetype at = demoOpenShiftOf(entry - m_demoUsers.constData());
-        return fakehub::activeShift(at >= 0 ? std::optional(shiftSummary(m_demoShifts.at(at).toObject())) : std::nullopt);
+        std::optional<QJsonObject> open;
+        if (at >= 0)
+            open = shiftSummary(m_demoShifts.at(at).toObject());
+        // Asked for one branch, the user's shift in another one is not open there.
+        const std::optional<qint64> branch = askedBranch(r);
+        if (open && branch && open->value(QLatin1String("branch_id")).toInteger() != *branch)
+            open.reset();
+        return fakehub::activeShift(open);
     });
     on("POST", QStringLiteral("/shifts/open"), [this](const RecordedRequest &r) { return demoOpenShift(r); });
     on("GET", QStringLiteral("/shifts/*"), [this](const RecordedRequest &r) { return demoShiftDetail(r); });

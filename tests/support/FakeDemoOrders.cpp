@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -65,24 +66,43 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
                                                    {QStringLiteral("data"), order}});
     });
 
+    // Today's figures in both shapes: the cashier hub's totals and the owner's per-method
+    // figures, from the orders taken today, for the asked branch only when one is asked.
     on("GET", QStringLiteral("/orders/summary"), [this, todaySummary](const RecordedRequest &r) {
         if (!demoUserFor(r))
             return unauthorised();
+        const std::optional<qint64> branch = askedBranch(r);
         QJsonObject s = todaySummary;
         const auto add = [&s](const char *key, double v) {
             s.insert(QLatin1String(key), number(s.value(QLatin1String(key))) + v);
         };
+        for (const char *key : {"sales_today", "transactions_today", "avg_invoice_today", "cash_payments_today",
+                                "digital_payments_today", "kasbon_payments_today"})
+            add(key, 0);
         for (const QJsonValue &o : m_orders) {
             const QJsonObject order = o.toObject();
+            const QJsonValue orderBranch = order.value(QLatin1String("branch_id"));
+            if (branch && !orderBranch.isNull() && !orderBranch.isUndefined() && number(orderBranch) != double(*branch))
+                continue;
             const double total = number(order.value(QLatin1String("total")));
             add("total_sales", total);
             add("total_orders", 1);
+            add("sales_today", total);
+            add("transactions_today", 1);
             const QString method = order.value(QLatin1String("payment")).toObject().value(QLatin1String("method")).toString();
-            if (method == QLatin1String("cash"))
+            if (method == QLatin1String("cash")) {
                 add("total_cash_in", total);
-            else if (method == QLatin1String("qris"))
-                add("total_qris_in", total);
+                add("cash_payments_today", total);
+            } else if (method == QLatin1String("kasbon")) {
+                add("kasbon_payments_today", total);
+            } else {
+                if (method == QLatin1String("qris"))
+                    add("total_qris_in", total);
+                add("digital_payments_today", total);
+            }
         }
+        const double count = number(s.value(QLatin1String("transactions_today")));
+        s.insert(QStringLiteral("avg_invoice_today"), count > 0 ? std::round(number(s.value(QLatin1String("sales_today"))) / count) : 0.0);
         return FakeResponse::ok(s);
     });
 

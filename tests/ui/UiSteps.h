@@ -69,17 +69,44 @@ inline QQuickItem *pushKeyProbe(UiHarness &ui)
     return ui.find(QStringLiteral("keyProbe"));
 }
 
-// Signs in on the login screen against a local server and waits for the launcher.
-inline bool logInOffline(UiHarness &ui, const QString &host, const QString &email, const QString &password)
+// Signs in on the login screen against a local server and waits for the first page (the
+// launcher; the owner's menu for an owner).
+inline bool logInOffline(UiHarness &ui, const QString &host, const QString &email, const QString &password,
+                         const QString &landing = QStringLiteral("nuvHomeView"))
 {
     if (!ui.find(QStringLiteral("loginView")) || !ui.click(QStringLiteral("tileOffline")))
         return false;
     ui.type(ui.find(QStringLiteral("hostField")), host);
     ui.type(ui.find(QStringLiteral("emailField")), email);
     ui.type(ui.find(QStringLiteral("passwordField")), password);
-    if (!clickVisible(ui, QStringLiteral("loginButton")) || !ui.find(QStringLiteral("nuvHomeView"), 8000))
+    if (!clickVisible(ui, QStringLiteral("loginButton")) || !ui.find(landing, 8000))
         return false;
     return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000);
+}
+
+// One cash sale of the product tile `tile` in the terminal on screen, paid with the exact amount;
+// true once the success sheet is closed again.
+inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
+{
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000))
+        return false;
+    if (!ui.click(tile) || !UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() == 1; }))
+        return false;
+    if (!clickVisible(ui, QStringLiteral("cartActionButton")))
+        return false;
+    if (!UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(QStringLiteral("checkoutSheet"), 100);
+            return s && s->property("opened").toBool();
+        }, 5000))
+        return false;
+    if (!ui.click(QStringLiteral("suggestion_0")) || !waitSnackGone(ui)) // "Uang Pas"
+        return false;
+    if (!clickVisible(ui, QStringLiteral("checkoutPay")) || !ui.find(QStringLiteral("successDone"), 8000))
+        return false;
+    if (!clickVisible(ui, QStringLiteral("successDone")))
+        return false;
+    return UiHarness::waitFor([&] { return !terminal->property("successOpen").toBool(); }, 5000);
 }
 
 // Lets posted work run and every window draw one more frame, before a screenshot or a look at

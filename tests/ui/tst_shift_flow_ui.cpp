@@ -103,23 +103,9 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     ui.screenshot(QStringLiteral("shift-terminal"));
 
     // One cash sale inside the new shift.
-    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
-    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000));
-    QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));
-    QTRY_COMPARE(terminal->cartLineCount(), 1);
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
-    QVERIFY(UiHarness::waitFor([&] {
-        QObject *s = ui.findObject(QStringLiteral("checkoutSheet"), 100);
-        return s && s->property("opened").toBool();
-    }, 5000));
-    QVERIFY(ui.click(QStringLiteral("suggestion_0"))); // "Uang Pas"
-    QVERIFY(uisteps::waitSnackGone(ui));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
-    QVERIFY(ui.find(QStringLiteral("successDone"), 8000));
+    QVERIFY(uisteps::sellOneInCash(ui, terminal, QStringLiteral("tile_Croissant Butter")));
     QCOMPARE(server.takenOrders().size(), 1);
     QCOMPARE(server.demoShifts().last().toObject()["orders"].toArray().size(), 1); // counted in this shift
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->successOpen(); }, 5000));
     QCOMPARE(terminal->cartLineCount(), 0);
 
     // Back leads to the hub (the shift page is gone), now with the open shift.

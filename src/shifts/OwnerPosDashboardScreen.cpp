@@ -1,0 +1,249 @@
+#include "OwnerPosDashboardScreen.h"
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Guarded.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "Session.h"
+#include "ShiftRules.h"
+
+#include "core/Logging.h"
+
+namespace {
+
+const QString kBranchKey = QStringLiteral("branch_id");
+const QString kActiveBranchKey = QStringLiteral("active_branch_id");
+
+// The branch the page's requests ask for, read when each starts.
+std::optional<qint64> storedBranchId()
+{
+    const LocalStore &store = LocalStore::instance();
+    if (const auto id = store.getInt(kBranchKey))
+        return id;
+    return store.getInt(kActiveBranchKey);
+}
+
+ApiRequest branchRequest(const QString &base, const QString &path, const QString &token)
+{
+    ApiRequest req;
+    req.base = base;
+    req.path = path;
+    req.token = token;
+    req.timeoutMs = timing().request;
+    if (const auto id = storedBranchId()) {
+        req.query = {{QStringLiteral("branch_id"), QString::number(*id)}};
+        req.headers = {{"X-Branch-Id", QByteArray::number(*id)}};
+    }
+    return req;
+}
+
+// A load that got no readable answer leaves a line; a refusal leaves none.
+void noteFailure(const char *what, const ApiResult &r)
+{
+    if (r.answered() || r.kind == ApiResult::Kind::Cancelled)
+        return;
+    const QString why = r.kind == ApiResult::Kind::TimedOut ? QStringLiteral("time-out")
+                        : r.kind == ApiResult::Kind::NotJson ? QStringLiteral("the body is not JSON")
+                                                             : r.error;
+    qCDebug(lcShifts).noquote() << what << why;
+}
+
+// Both keys of the working branch, "branch_id" first.
+bool storeBranch(qint64 id)
+{
+    LocalStore &store = LocalStore::instance();
+    return store.setInt(kBranchKey, id) && store.setInt(kActiveBranchKey, id);
+}
+
+} // namespace
+
+OwnerPosDashboardScreen::OwnerPosDashboardScreen(QObject *parent) : SessionScreen(parent) {}
+
+bool OwnerPosDashboardScreen::isShiftOwnerActive() const
+{
+    return ::isShiftOwnerActive(m_shift, session() ? session()->userRecord() : QJsonObject());
+}
+
+QString OwnerPosDashboardScreen::branchLabel() const
+{
+    return m_shift ? ShiftRecord::from(*m_shift).branchName : QString();
+}
+
+QString OwnerPosDashboardScreen::startText() const
+{
+    return m_shift ? ShiftRecord::from(*m_shift).startedAt : QStringLiteral("-");
+}
+
+QString OwnerPosDashboardScreen::openingCash() const
+{
+    return formatRpFull(m_shift ? ShiftRecord::from(*m_shift).startingCash : Money());
+}
+
+QString OwnerPosDashboardScreen::shiftOrders() const
+{
+    return (m_shift ? ShiftRecord::from(*m_shift).totalOrders : QStringLiteral("0")) + QStringLiteral(" Transaksi");
+}
+
+QString OwnerPosDashboardScreen::shiftSales() const
+{
+    return formatRpFull(m_shift ? ShiftRecord::from(*m_shift).totalSales : Money());
+}
+
+bool OwnerPosDashboardScreen::showsKasbon() const
+{
+    return session() && ownerShowsKasbon(session()->assignments(), session()->userRecord());
+}
+
+QString OwnerPosDashboardScreen::salesToday() const { return formatRpFull(m_summary.sales); }
+QString OwnerPosDashboardScreen::transactionsToday() const
+{
+    return QString::number(m_summary.transactions) + QStringLiteral(" Transaksi");
+}
+QString OwnerPosDashboardScreen::avgInvoiceToday() const { return formatRpFull(m_summary.avgInvoice); }
+QString OwnerPosDashboardScreen::cashPaymentsToday() const { return formatRpFull(m_summary.cash); }
+QString OwnerPosDashboardScreen::digitalPaymentsToday() const { return formatRpFull(m_summary.digital); }
+QString OwnerPosDashboardScreen::kasbonPaymentsToday() const { return formatRpFull(m_summary.kasbon); }
+
+void OwnerPosDashboardScreen::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    loadPosDashboardData();
+}
+
+void OwnerPosDashboardScreen::loadPosDashboardData()
+{
+    loadBoth();
+}
+
+QCoro::Task<void> OwnerPosDashboardScreen::loadBoth()
+{
+    // Only the newest load applies its answers (and its store writes): an older one arriving
+    // late would bring back a shift or figures the newer one replaced.
+    const LatestOnly::Token token = m_loads.start();
+    setLoading(true);
+    auto shift = fetchActiveShift(token);
+    auto summary = fetchTodaySummary(token);
+    co_await guarded(this, std::move(shift));
+    co_await guarded(this, std::move(summary));
+    if (!m_loads.isCurrent(token))
+        co_return;
+    setLoading(false);
+    emit loaded();
+}
+
+QCoro::Task<bool> OwnerPosDashboardScreen::fetchActiveShift(LatestOnly::Token token)
+{
+    const QString bearer = session() ? session()->token() : QString();
+    ApiRequest req = branchRequest(sessionApiBase(), QStringLiteral("/shifts/active"), bearer);
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    noteFailure("Failed to fetch active shift:", r);
+    if (!r.ok() || !m_loads.isCurrent(token))
+        co_return false;
+    const QJsonObject data = r.data().toObject();
+    const QJsonValue has = data.value(QLatin1String("has_active_shift"));
+    std::optional<QJsonObject> shift;
+    if (has.isBool() && has.toBool())
+        shift = data.value(QLatin1String("shift")).toObject();
+    m_shift = shift;
+    emit shiftChanged();
+    // A cashier's shift at the branch makes the branch current too.
+    if (shift) {
+        if (const auto branch = shiftBranchToStore(*shift)) {
+            if (!storeBranch(*branch)) {
+                qCDebug(lcShifts).noquote() << "Failed to fetch active shift: the settings store cannot be written";
+                co_return false;
+            }
+            if (session() && session()->branchId() != branch)
+                session()->setBranchId(*branch);
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> OwnerPosDashboardScreen::fetchTodaySummary(LatestOnly::Token token)
+{
+    const QString bearer = session() ? session()->token() : QString();
+    ApiRequest req = branchRequest(sessionApiBase(), QStringLiteral("/orders/summary"), bearer);
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    noteFailure("Failed to fetch today summary:", r);
+    if (!r.ok() || !m_loads.isCurrent(token))
+        co_return false;
+    m_summary = readOwnerSummary(r.data().toObject());
+    emit summaryChanged();
+    co_return true;
+}
+
+SessionContext *OwnerPosDashboardScreen::sessionFor(const QJsonObject &user, std::optional<qint64> branch)
+{
+    SessionContext::Values values{session()->token(), user, session()->assignments(), branch, session()->apiBase()};
+    return new SessionContext(std::move(values), this);
+}
+
+void OwnerPosDashboardScreen::openNewShiftForm()
+{
+    openShiftPage(std::nullopt);
+}
+
+void OwnerPosDashboardScreen::openShiftManagementScreen()
+{
+    openShiftPage(m_shift);
+}
+
+void OwnerPosDashboardScreen::openShiftPage(const std::optional<QJsonObject> &shift)
+{
+    if (!session())
+        return;
+    const QJsonObject user = userCopyForShiftScreen(session()->userRecord(), session()->assignments());
+    SessionContext *pageSession = sessionFor(user, session()->branchId());
+    emit pageRequested(Pages::ShiftManagement,
+                       {{QStringLiteral("session"), QVariant::fromValue(pageSession)},
+                        {QStringLiteral("activeShift"), shift ? QVariant(shift->toVariantMap()) : QVariant()}},
+                       true);
+}
+
+void OwnerPosDashboardScreen::openPosTerminalScreen()
+{
+    if (!m_shift || !session())
+        return;
+    const QJsonObject shift = *m_shift;
+    LocalStore &store = LocalStore::instance();
+    const std::optional<qint64> branch = shiftBranchToStore(shift);
+    if (branch) {
+        storeBranch(*branch);
+        if (session()->branchId() != branch)
+            session()->setBranchId(*branch);
+        // The stored user follows the branch; a record that cannot be read stays as it is.
+        if (const auto stored = store.getString(SessionKeys::user)) {
+            bool ok = false;
+            const QJsonValue user = json::parse(stored->toUtf8(), &ok);
+            if (ok && user.isObject())
+                store.setString(SessionKeys::user,
+                                QString::fromUtf8(json::compact(userWithShiftBranch(user.toObject(), shift))));
+        }
+    }
+    const int mode = ownerPosMode(store.getInt(ownerRestoModeKey(shift)), shift);
+    const QJsonObject user = userWithShiftBranch(session()->userRecord(), shift);
+    SessionContext *pageSession = sessionFor(user, branch ? branch : session()->branchId());
+    emit pageRequested(Pages::PosTerminal,
+                       {{QStringLiteral("session"), QVariant::fromValue(pageSession)},
+                        {QStringLiteral("shiftId"), shiftIdOf(shift).value_or(0)},
+                        {QStringLiteral("mode"), mode}},
+                       true);
+}
+
+void OwnerPosDashboardScreen::openKasbon()
+{
+    if (session())
+        emit pageRequested(Pages::KasbonHome, {{QStringLiteral("session"), QVariant::fromValue(session())}}, false);
+}
+
+void OwnerPosDashboardScreen::setLoading(bool v)
+{
+    if (v == m_loading)
+        return;
+    m_loading = v;
+    emit loadingChanged();
+}

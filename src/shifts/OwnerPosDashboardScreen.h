@@ -1,0 +1,99 @@
+#pragma once
+// The owner's point-of-sale page: whether his own shift is open and what it holds, today's
+// figures by payment method, and the ways to the shift page, the terminal and the kasbon page.
+// Loads fail silently and keep what is shown.
+#include <QJsonObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include <QCoroTask>
+
+#include "LatestOnly.h"
+#include "OwnerPosRules.h"
+#include "Pages.h"
+#include "SessionScreen.h"
+
+class OwnerPosDashboardScreen : public SessionScreen, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // The shift card.
+    Q_PROPERTY(bool ownerShiftActive READ isShiftOwnerActive NOTIFY shiftChanged)
+    Q_PROPERTY(QString branchLabel READ branchLabel NOTIFY shiftChanged)
+    Q_PROPERTY(QString startText READ startText NOTIFY shiftChanged)
+    Q_PROPERTY(QString openingCash READ openingCash NOTIFY shiftChanged)
+    Q_PROPERTY(QString shiftOrders READ shiftOrders NOTIFY shiftChanged)
+    Q_PROPERTY(QString shiftSales READ shiftSales NOTIFY shiftChanged)
+    Q_PROPERTY(bool showsKasbon READ showsKasbon NOTIFY sessionChanged)
+    // Today's figures, as shown ("Rp 86.000", "3 Transaksi").
+    Q_PROPERTY(QString salesToday READ salesToday NOTIFY summaryChanged)
+    Q_PROPERTY(QString transactionsToday READ transactionsToday NOTIFY summaryChanged)
+    Q_PROPERTY(QString avgInvoiceToday READ avgInvoiceToday NOTIFY summaryChanged)
+    Q_PROPERTY(QString cashPaymentsToday READ cashPaymentsToday NOTIFY summaryChanged)
+    Q_PROPERTY(QString digitalPaymentsToday READ digitalPaymentsToday NOTIFY summaryChanged)
+    Q_PROPERTY(QString kasbonPaymentsToday READ kasbonPaymentsToday NOTIFY summaryChanged)
+public:
+    explicit OwnerPosDashboardScreen(QObject *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    const std::optional<QJsonObject> &activeShift() const { return m_shift; }
+    const OwnerSummary &summary() const { return m_summary; }
+    bool isShiftOwnerActive() const;
+    QString branchLabel() const;
+    QString startText() const;
+    QString openingCash() const;
+    QString shiftOrders() const;
+    QString shiftSales() const;
+    bool showsKasbon() const;
+    QString salesToday() const;
+    QString transactionsToday() const;
+    QString avgInvoiceToday() const;
+    QString cashPaymentsToday() const;
+    QString digitalPaymentsToday() const;
+    QString kasbonPaymentsToday() const;
+
+    // Both loads together; also the shift page's reload and the one after a page closes.
+    Q_INVOKABLE void loadPosDashboardData();
+    // "BUKA SHIFT SEKARANG" and the settings button: the shift page with a copy of the user.
+    Q_INVOKABLE void openNewShiftForm();
+    Q_INVOKABLE void openShiftManagementScreen();
+    // "KELOLA POS": makes the shift's branch current and opens the terminal for the shift.
+    Q_INVOKABLE void openPosTerminalScreen();
+    Q_INVOKABLE void openKasbon();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    // Runs the first load once.
+    void start();
+
+signals:
+    void loadingChanged();
+    void shiftChanged();
+    void summaryChanged();
+    // Both requests of the newest load have ended.
+    void loaded();
+    // The view pushes `page` with `properties` (a "session" made for it among them); `reload`:
+    // the dashboard loads again when the owner comes back from it.
+    void pageRequested(Pages::Page page, const QVariantMap &properties, bool reload);
+
+private:
+    QCoro::Task<void> loadBoth();
+    QCoro::Task<bool> fetchActiveShift(LatestOnly::Token token);
+    QCoro::Task<bool> fetchTodaySummary(LatestOnly::Token token);
+    void openShiftPage(const std::optional<QJsonObject> &shift);
+    // A session for a page this one opens, carrying `user` (the shared one stays as it is).
+    SessionContext *sessionFor(const QJsonObject &user, std::optional<qint64> branch);
+    void setLoading(bool v);
+
+    std::optional<QJsonObject> m_shift;
+    OwnerSummary m_summary;
+    bool m_loading = true;
+    bool m_started = false;
+    LatestOnly m_loads;
+};

@@ -1,0 +1,198 @@
+#include "OwnerPosPinScreen.h"
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Guarded.h"
+#include "Json.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kNetworkRead = QStringLiteral("Kesalahan jaringan. Gagal mengambil data.");
+const QString kNetworkWrite = QStringLiteral("Kesalahan jaringan. Gagal memproses data.");
+
+ApiRequest pinRequest(const QByteArray &method, const QString &base, const QString &path, const QString &token)
+{
+    ApiRequest req;
+    req.method = method;
+    req.base = base;
+    req.path = path;
+    req.token = token;
+    req.timeoutMs = timing().ownerReports; // 12 s, as the owner's other pages
+    return req;
+}
+
+// A refusal the server explained: its "message", else the call's own text.
+QString refusal(const ApiResult &r, const QString &fallback)
+{
+    const QString m = r.message();
+    return m.isEmpty() ? fallback : m;
+}
+
+} // namespace
+
+OwnerPosPinScreen::OwnerPosPinScreen(QObject *parent) : SessionScreen(parent) {}
+
+QString OwnerPosPinScreen::token() const
+{
+    return session() ? session()->token() : QString();
+}
+
+QVariantList OwnerPosPinScreen::pinList() const
+{
+    QVariantList out;
+    for (const PinRow &p : m_pins)
+        out.append(QVariantMap{{QStringLiteral("id"), p.id},
+                               {QStringLiteral("status"), p.status},
+                               {QStringLiteral("active"), p.active()},
+                               {QStringLiteral("pinText"), p.pinText},
+                               {QStringLiteral("statusLabel"), p.statusLabel},
+                               {QStringLiteral("permissionName"), p.permissionName},
+                               {QStringLiteral("creatorLine"), p.creatorLine},
+                               {QStringLiteral("detailLine"), p.detailLine}});
+    return out;
+}
+
+void OwnerPosPinScreen::setSelectedPermissionCode(const QString &code)
+{
+    if (code == m_code)
+        return;
+    m_code = code;
+    emit permissionChanged();
+}
+
+int OwnerPosPinScreen::selectedPermissionIndex() const
+{
+    const auto &all = pinPermissions();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all.at(i).code == m_code)
+            return int(i);
+    return -1;
+}
+
+QVariantList OwnerPosPinScreen::permissionOptions() const
+{
+    QVariantList out;
+    for (const PinPermission &p : pinPermissions())
+        out.append(QVariantMap{{QStringLiteral("code"), p.code},
+                               {QStringLiteral("name"), p.name},
+                               {QStringLiteral("desc"), p.desc},
+                               {QStringLiteral("icon"), p.icon}});
+    return out;
+}
+
+void OwnerPosPinScreen::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    fetchPins();
+}
+
+void OwnerPosPinScreen::fetchPins()
+{
+    fetchTask();
+}
+
+QCoro::Task<void> OwnerPosPinScreen::fetchTask()
+{
+    // The newest list wins: one fetched before a revocation must not show the PIN active again.
+    const LatestOnly::Token token = m_lists.start();
+    setLoading(true);
+    ApiRequest req = pinRequest("GET", sessionApiBase(), QStringLiteral("/owner/pos-pins"), this->token());
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    if (!m_lists.isCurrent(token))
+        co_return;
+    setLoading(false);
+    if (!r.answered() || (r.ok() && !r.data().isObject())) {
+        emit errorShown(kNetworkRead);
+    } else if (!r.ok()) {
+        emit errorShown(refusal(r, QStringLiteral("Gagal mengambil daftar PIN.")));
+    } else {
+        m_pins.clear();
+        for (const QJsonValue &row : r.data().toObject().value(QLatin1String("pins")).toArray())
+            m_pins.append(readPinRow(row.toObject()));
+        emit pinsChanged();
+    }
+    emit pinsLoaded();
+}
+
+void OwnerPosPinScreen::generatePin()
+{
+    if (m_generating || m_code.isEmpty())
+        return;
+    generateTask();
+}
+
+QCoro::Task<void> OwnerPosPinScreen::generateTask()
+{
+    setGenerating(true);
+    if (!m_generatedPin.isEmpty()) {
+        m_generatedPin.clear();
+        emit generatedChanged();
+    }
+    ApiRequest req = pinRequest("POST", sessionApiBase(), QStringLiteral("/owner/pos-pins/generate"), token());
+    req.json = QJsonObject{{QStringLiteral("permission_code"), m_code}};
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    setGenerating(false);
+    // Only 201 means a PIN was made; a 200 is a refusal even with "status" true.
+    const bool created = r.answered() && r.status == 201 && r.statusTrue();
+    if (!r.answered() || (created && !r.data().isObject())) {
+        emit errorShown(kNetworkWrite);
+    } else if (!created) {
+        emit errorShown(refusal(r, QStringLiteral("Gagal membuat PIN.")));
+    } else {
+        m_generatedPin = json::text(r.data().toObject().value(QLatin1String("pin")));
+        emit generatedChanged();
+        emit successShown(QStringLiteral("PIN Otorisasi Berhasil Dibuat!"));
+        fetchPins();
+    }
+    emit generationEnded();
+}
+
+void OwnerPosPinScreen::revokePin(qint64 id)
+{
+    revokeTask(id);
+}
+
+QCoro::Task<void> OwnerPosPinScreen::revokeTask(qint64 id)
+{
+    ApiRequest req = pinRequest("DELETE", sessionApiBase(),
+                                QStringLiteral("/owner/pos-pins/") + QString::number(id) + QStringLiteral("/revoke"), token());
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    if (!r.answered()) {
+        emit errorShown(kNetworkWrite);
+    } else if (!r.ok()) {
+        emit errorShown(refusal(r, QStringLiteral("Gagal menonaktifkan PIN.")));
+    } else {
+        emit noticeShown(QStringLiteral("PIN Berhasil Dinonaktifkan."));
+        fetchPins();
+    }
+    emit revocationEnded();
+}
+
+void OwnerPosPinScreen::copyGeneratedPin()
+{
+    if (m_generatedPin.isEmpty())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(m_generatedPin);
+    emit successShown(QStringLiteral("PIN berhasil disalin ke clipboard!"));
+}
+
+void OwnerPosPinScreen::setLoading(bool v)
+{
+    if (v == m_loading)
+        return;
+    m_loading = v;
+    emit loadingChanged();
+}
+
+void OwnerPosPinScreen::setGenerating(bool v)
+{
+    if (v == m_generating)
+        return;
+    m_generating = v;
+    emit generatingChanged();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The owner's one-time authorisation PINs: choose a right, have the server generate a PIN for
+// it, copy it for the cashier, follow the list and revoke active PINs. Nothing is stored here
+// and no PIN is ever written to a log.
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include "LatestOnly.h"
+#include "OwnerPosRules.h"
+#include "SessionScreen.h"
+
+class OwnerPosPinScreen : public SessionScreen, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+
+    // [{id, status, active, pinText, statusLabel, permissionName, creatorLine, detailLine}]
+    Q_PROPERTY(QVariantList pins READ pinList NOTIFY pinsChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY generatingChanged)
+    // Empty when there is no result card.
+    Q_PROPERTY(QString generatedPin READ generatedPin NOTIFY generatedChanged)
+    Q_PROPERTY(QString selectedPermissionCode READ selectedPermissionCode WRITE setSelectedPermissionCode
+                   NOTIFY permissionChanged)
+    Q_PROPERTY(int selectedPermissionIndex READ selectedPermissionIndex NOTIFY permissionChanged)
+    // [{code, name, desc, icon}]
+    Q_PROPERTY(QVariantList permissionOptions READ permissionOptions CONSTANT)
+public:
+    explicit OwnerPosPinScreen(QObject *parent = nullptr);
+
+    QVariantList pinList() const;
+    const QList<PinRow> &pins() const { return m_pins; }
+    bool isLoading() const { return m_loading; }
+    bool isGenerating() const { return m_generating; }
+    QString generatedPin() const { return m_generatedPin; }
+    QString selectedPermissionCode() const { return m_code; }
+    void setSelectedPermissionCode(const QString &code);
+    int selectedPermissionIndex() const;
+    QVariantList permissionOptions() const;
+
+    Q_INVOKABLE void fetchPins();
+    Q_INVOKABLE void generatePin();
+    Q_INVOKABLE void revokePin(qint64 id);
+    // "Salin Kode PIN": the generated PIN onto the system clipboard.
+    Q_INVOKABLE void copyGeneratedPin();
+    Q_INVOKABLE QString getPermissionName(const QString &code) const { return ::getPermissionName(code); }
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    void start();
+
+signals:
+    void pinsChanged();
+    void loadingChanged();
+    void generatingChanged();
+    void generatedChanged();
+    void permissionChanged();
+    // Messages for the window's snack bar: red, green and orange.
+    void errorShown(const QString &message);
+    void successShown(const QString &message);
+    void noticeShown(const QString &message);
+    // A list load, generation or revocation has ended (tests wait on these).
+    void pinsLoaded();
+    void generationEnded();
+    void revocationEnded();
+
+private:
+    QCoro::Task<void> fetchTask();
+    QCoro::Task<void> generateTask();
+    QCoro::Task<void> revokeTask(qint64 id);
+    QString token() const;
+    void setLoading(bool v);
+    void setGenerating(bool v);
+
+    QList<PinRow> m_pins;
+    bool m_loading = true;
+    bool m_generating = false;
+    bool m_started = false;
+    QString m_generatedPin;
+    QString m_code = QStringLiteral("pos.open_session");
+    LatestOnly m_lists;
+};

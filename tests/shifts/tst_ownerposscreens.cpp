@@ -1,0 +1,531 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "FakeDemoHub.h"
+#include "Json.h"
+#include "OwnerPosDashboardScreen.h"
+#include "OwnerPosPinScreen.h"
+#include "Session.h"
+#include "SessionContext.h"
+#include "ShiftManagementScreen.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QCoroTask>
+
+namespace {
+
+QJsonObject object(const char *text)
+{
+    return json::parse(QByteArray(text)).toObject();
+}
+
+QJsonObject ownerSummaryData()
+{
+    return object(R"({"sales_today":150000,"transactions_today":3,"avg_invoice_today":50000,
+                      "cash_payments_today":100000,"digital_payments_today":30000,"kasbon_payments_today":20000})");
+}
+
+FakeResponse pinList(const QJsonArray &rows)
+{
+    return FakeResponse::ok(QJsonObject{{"pins", rows}});
+}
+
+QJsonObject activePin(qint64 id, const char *code)
+{
+    return QJsonObject{{"id", id}, {"pin_code", code}, {"status", "active"}, {"permission_code", "pos.void"}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class TestOwnerPosScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init()
+    {
+        server.reset();
+        timing() = Timing{};
+        sessions.clear();
+    }
+
+    void branchIsLearntFromTheShift();
+    void summaryFailuresKeepFigures_data();
+    void summaryFailuresKeepFigures();
+    void olderLoadArrivingLastIsDropped();
+    void kelolaPosOpensTheTerminal();
+    void shiftPageGetsAUserCopy();
+
+    void generationPostsTheRight();
+    void generationOutcomes_data();
+    void generationOutcomes();
+    void revokeSendsDeleteAndReloads();
+    void revokeFailures_data();
+    void revokeFailures();
+    void listFailuresKeepRows_data();
+    void listFailuresKeepRows();
+    void olderListArrivingLastIsDropped();
+
+    void ownerPinOpensACashierShiftOnce();
+
+private:
+    SessionContext *session(const QJsonObject &user, const QJsonArray &assignments = {},
+                            const QString &token = QStringLiteral("1|owner"))
+    {
+        sessions.emplace_back(std::make_unique<SessionContext>(
+            SessionContext::Values{token, user, assignments, std::nullopt, server.apiBase()}));
+        return sessions.back().get();
+    }
+    std::unique_ptr<OwnerPosDashboardScreen> openDashboard(SessionContext *s)
+    {
+        auto page = std::make_unique<OwnerPosDashboardScreen>();
+        page->setSession(s);
+        QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
+        page->start();
+        if (!loaded.wait(8000))
+            qWarning("the first load did not end");
+        return page;
+    }
+    std::unique_ptr<OwnerPosPinScreen> openPins(SessionContext *s)
+    {
+        auto page = std::make_unique<OwnerPosPinScreen>();
+        page->setSession(s);
+        QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+        page->start();
+        if (!loaded.wait(8000))
+            qWarning("the first list did not load");
+        return page;
+    }
+    QString login(const char *email, const char *password)
+    {
+        auto t = ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/login"), {},
+                                                QJsonObject{{"email", email}, {"password", password}});
+        const ApiResult r = QCoro::waitFor(std::move(t));
+        return r.object().value("data").toObject().value("token").toString();
+    }
+
+    FakeBusinessServer server;
+    std::vector<std::unique_ptr<SessionContext>> sessions;
+};
+
+void TestOwnerPosScreens::branchIsLearntFromTheShift()
+{
+    TestStore store;
+    QJsonObject shift = fakehub::shift(42);
+    shift.insert("branch_id", 7);
+    server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(shift));
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
+    auto page = openDashboard(session(QJsonObject{{"id", 1}}));
+    for (const char *path : {"/shifts/active", "/orders/summary"}) {
+        const RecordedRequest r = server.requests("GET", QString::fromLatin1(path)).value(0);
+        QVERIFY2(r.query.isEmpty(), path);
+        QVERIFY2(!r.headers.contains("x-branch-id"), path);
+    }
+    QCOMPARE(store->getInt(QStringLiteral("branch_id")), std::optional<qint64>(7));
+    QCOMPARE(store->getInt(QStringLiteral("active_branch_id")), std::optional<qint64>(7));
+    QCOMPARE(page->salesToday(), QStringLiteral("Rp 150.000"));
+    QCOMPARE(page->transactionsToday(), QStringLiteral("3 Transaksi"));
+    // A cashier's shift: the card offers the opening, the branch is kept all the same.
+    QVERIFY(!page->isShiftOwnerActive());
+
+    server.clearRequests();
+    QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
+    page->loadPosDashboardData();
+    QVERIFY(loaded.wait(5000));
+    for (const char *path : {"/shifts/active", "/orders/summary"}) {
+        const RecordedRequest r = server.requests("GET", QString::fromLatin1(path)).value(0);
+        QCOMPARE(r.queryValue("branch_id"), QStringLiteral("7"));
+        QCOMPARE(r.header("x-branch-id"), QByteArray("7"));
+    }
+}
+
+void TestOwnerPosScreens::summaryFailuresKeepFigures_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<QString>("sales"); // after the second load
+    QTest::newRow("500") << FakeResponse::fail(500, "Server error") << "Rp 150.000";
+    QTest::newRow("html") << FakeResponse::html(200) << "Rp 150.000";
+    QTest::newRow("time-out") << FakeResponse::hanging() << "Rp 150.000";
+    QTest::newRow("status false") << FakeResponse::json(200, QJsonObject{{"status", false}}) << "Rp 150.000";
+    QTest::newRow("no data zeroes") << FakeResponse::json(200, QJsonObject{{"status", true}}) << "Rp 0";
+}
+
+void TestOwnerPosScreens::summaryFailuresKeepFigures()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(QString, sales);
+    TestStore store;
+    timing().request = 400;
+    server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(std::nullopt));
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
+    auto page = openDashboard(session(QJsonObject{{"id", 1}}));
+    QCOMPARE(page->salesToday(), QStringLiteral("Rp 150.000"));
+
+    server.on("GET", QStringLiteral("/orders/summary"), answer);
+    QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
+    page->loadPosDashboardData();
+    QVERIFY(page->isLoading());
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(!page->isLoading());
+    QCOMPARE(page->salesToday(), sales);
+    QCOMPARE(page->cashPaymentsToday(), sales == QLatin1String("Rp 0") ? QStringLiteral("Rp 0") : QStringLiteral("Rp 100.000"));
+}
+
+void TestOwnerPosScreens::olderLoadArrivingLastIsDropped()
+{
+    TestStore store;
+    // The first load's answers come late: a branch 9 shift and an unfiltered summary.
+    int calls = 0;
+    server.on("GET", QStringLiteral("/shifts/active"), [&calls](const RecordedRequest &) {
+        QJsonObject late = fakehub::shift(42);
+        late.insert("branch_id", 9);
+        return ++calls == 1 ? fakehub::activeShift(late).delayed(600) : fakehub::activeShift(std::nullopt);
+    });
+    int summaries = 0;
+    server.on("GET", QStringLiteral("/orders/summary"), [&summaries](const RecordedRequest &) {
+        return ++summaries == 1 ? FakeResponse::ok(QJsonObject{{"sales_today", 999}}).delayed(600)
+                                : FakeResponse::ok(QJsonObject{{"sales_today", 5000}});
+    });
+    auto page = std::make_unique<OwnerPosDashboardScreen>();
+    page->setSession(session(QJsonObject{{"id", 1}}));
+    QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
+    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+    page->start();
+    page->loadPosDashboardData();
+    QVERIFY(loaded.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(served.size(), 4, 5000);
+    QTest::qWait(50); // the late answers reach the client
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(page->activeShift(), std::nullopt);
+    QCOMPARE(page->salesToday(), QStringLiteral("Rp 5.000"));
+    QCOMPARE(store->getInt(QStringLiteral("branch_id")), std::nullopt);
+}
+
+void TestOwnerPosScreens::kelolaPosOpensTheTerminal()
+{
+    TestStore store;
+    store->setInt(QStringLiteral("active_resto_mode_42"), 2);
+    store->setString(SessionKeys::user, QStringLiteral(R"({"id":15,"name":"Budi"})"));
+    QJsonObject shift = fakehub::shift(42, true);
+    shift.insert("branch_id", "3");
+    shift.insert("branch", QJsonObject{{"id", 3}, {"name", "Cabang Kemang"}});
+    shift.insert("opened_by", 15);
+    server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(shift));
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
+    auto page = openDashboard(session(QJsonObject{{"id", 15}, {"name", "Budi"}}));
+    QVERIFY(page->isShiftOwnerActive());
+    QCOMPARE(page->branchLabel(), QStringLiteral("Cabang Kemang"));
+    store->remove(QStringLiteral("branch_id"));
+
+    QSignalSpy requested(page.get(), &OwnerPosDashboardScreen::pageRequested);
+    page->openPosTerminalScreen();
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.first().at(0).value<Pages::Page>(), Pages::PosTerminal);
+    const QVariantMap props = requested.first().at(1).toMap();
+    QCOMPARE(props.value("shiftId").toLongLong(), 42);
+    QCOMPARE(props.value("mode").toInt(), 2);
+    QVERIFY(requested.first().at(2).toBool()); // reloads on return
+    auto *copy = props.value("session").value<SessionContext *>();
+    QVERIFY(copy && copy != sessions.back().get());
+    QCOMPARE(copy->userRecord().value("branch_id").toInteger(), 3);
+    QCOMPARE(copy->userRecord().value("branch").toObject().value("name").toString(), QStringLiteral("Cabang Kemang"));
+    QCOMPARE(copy->branchId(), std::optional<qint64>(3));
+    QVERIFY(!sessions.back()->userRecord().contains("branch")); // the page's own user is untouched
+    QCOMPARE(store->getInt(QStringLiteral("branch_id")), std::optional<qint64>(3));
+    QCOMPARE(store->getInt(QStringLiteral("active_branch_id")), std::optional<qint64>(3));
+    const QJsonObject stored = json::parse(store->getString(SessionKeys::user).value_or(QString()).toUtf8()).toObject();
+    QCOMPARE(stored.value("branch_id").toInteger(), 3);
+    QCOMPARE(stored.value("name").toString(), QStringLiteral("Budi"));
+    QCOMPARE(stored.value("branch").toObject().value("id").toInt(), 3);
+
+    // Nothing stored for the shift: its resto flag decides.
+    store->remove(QStringLiteral("active_resto_mode_42"));
+    page->openPosTerminalScreen();
+    QCOMPARE(requested.last().at(1).toMap().value("mode").toInt(), 1);
+}
+
+void TestOwnerPosScreens::shiftPageGetsAUserCopy()
+{
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(std::nullopt));
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
+    const QJsonArray assignments{QJsonObject{{"role", "owner"}, {"branch_id", 1}}};
+    SessionContext *own = session(QJsonObject{{"id", 1}}, assignments);
+    auto page = openDashboard(own);
+    QVERIFY(!page->isShiftOwnerActive());
+    QSignalSpy requested(page.get(), &OwnerPosDashboardScreen::pageRequested);
+    page->openNewShiftForm();
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.first().at(0).value<Pages::Page>(), Pages::ShiftManagement);
+    const QVariantMap props = requested.first().at(1).toMap();
+    QVERIFY(!props.value("activeShift").isValid());
+    auto *copy = props.value("session").value<SessionContext *>();
+    QVERIFY(copy);
+    QCOMPARE(copy->userRecord().value("assignments").toArray(), assignments);
+    QVERIFY(!own->userRecord().contains("assignments"));
+    QVERIFY(requested.first().at(2).toBool());
+
+    // A user with "roles" goes unchanged.
+    auto withRoles = openDashboard(session(QJsonObject{{"id", 1}, {"roles", QJsonArray{"owner"}}}, assignments));
+    QSignalSpy rolesRequested(withRoles.get(), &OwnerPosDashboardScreen::pageRequested);
+    withRoles->openShiftManagementScreen();
+    auto *rolesCopy = rolesRequested.first().at(1).toMap().value("session").value<SessionContext *>();
+    QVERIFY(!rolesCopy->userRecord().contains("assignments"));
+}
+
+void TestOwnerPosScreens::generationPostsTheRight()
+{
+    TestStore store;
+    int lists = 0;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists](const RecordedRequest &) {
+        return ++lists == 1 ? pinList({}) : pinList({activePin(5, "AB12CD")});
+    });
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"),
+              FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"pin", "AB12CD"}}}}));
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QVERIFY(page->pins().isEmpty());
+    QCOMPARE(page->selectedPermissionCode(), QStringLiteral("pos.open_session"));
+    page->setSelectedPermissionCode(page->permissionOptions().at(1).toMap().value("code").toString());
+    QCOMPARE(page->getPermissionName(page->selectedPermissionCode()), QStringLiteral("Batalkan Transaksi (Void)"));
+
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy success(page.get(), &OwnerPosPinScreen::successShown);
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    page->generatePin();
+    QVERIFY(page->isGenerating());
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(server.requests("POST", QStringLiteral("/owner/pos-pins/generate")).first().json,
+             QJsonValue(QJsonObject{{"permission_code", "pos.void"}}));
+    QCOMPARE(page->generatedPin(), QStringLiteral("AB12CD"));
+    QCOMPARE(success.first().first().toString(), QStringLiteral("PIN Otorisasi Berhasil Dibuat!"));
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(page->pins().size(), 1);
+    QCOMPARE(page->selectedPermissionCode(), QStringLiteral("pos.void")); // kept for the next one
+
+    page->copyGeneratedPin();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("AB12CD"));
+    QCOMPARE(success.last().first().toString(), QStringLiteral("PIN berhasil disalin ke clipboard!"));
+}
+
+void TestOwnerPosScreens::generationOutcomes_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<QString>("error");     // empty: none
+    QTest::addColumn<bool>("success");
+    const QString network = QStringLiteral("Kesalahan jaringan. Gagal memproses data.");
+    QTest::newRow("200 with status true") << FakeResponse::ok(QJsonObject{{"pin", "AB12CD"}}, "OK") << "OK" << false;
+    QTest::newRow("200 without message")
+        << FakeResponse::json(200, QJsonObject{{"status", true}, {"data", QJsonObject{{"pin", "X"}}}}) << "Gagal membuat PIN." << false;
+    QTest::newRow("201 without data") << FakeResponse::json(201, QJsonObject{{"status", true}}) << network << false;
+    QTest::newRow("201 without pin") << FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{}}}) << "" << true;
+    QTest::newRow("201 status false") << FakeResponse::json(201, QJsonObject{{"status", false}, {"message", "Kuota habis"}})
+                                      << "Kuota habis" << false;
+    QTest::newRow("html") << FakeResponse::html(500) << network << false;
+    QTest::newRow("time-out") << FakeResponse::hanging() << network << false;
+}
+
+void TestOwnerPosScreens::generationOutcomes()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(QString, error);
+    QFETCH(bool, success);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({}));
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"), answer);
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
+    QSignalSpy successes(page.get(), &OwnerPosPinScreen::successShown);
+    page->generatePin();
+    QVERIFY(ended.wait(5000));
+    QVERIFY(!page->isGenerating());
+    QCOMPARE(page->generatedPin(), QString()); // no result card in any of these
+    QCOMPARE(errors.size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty())
+        QCOMPARE(errors.first().first().toString(), error);
+    QCOMPARE(successes.size(), success ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/owner/pos-pins")), success ? 2 : 1, 5000);
+}
+
+void TestOwnerPosScreens::revokeSendsDeleteAndReloads()
+{
+    TestStore store;
+    int lists = 0;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists](const RecordedRequest &) {
+        QJsonObject row = activePin(5, "AB12CD");
+        if (++lists > 1)
+            row.insert("status", "revoked");
+        return pinList({row});
+    });
+    server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), FakeResponse::ok(QJsonValue()));
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QVERIFY(page->pins().first().active());
+    QSignalSpy notice(page.get(), &OwnerPosPinScreen::noticeShown);
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    page->revokePin(page->pins().first().id);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(server.count("DELETE", QStringLiteral("/owner/pos-pins/5/revoke")), 1);
+    QCOMPARE(notice.first().first().toString(), QStringLiteral("PIN Berhasil Dinonaktifkan."));
+    QVERIFY(!page->pins().first().active());
+}
+
+void TestOwnerPosScreens::revokeFailures_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("refused with message") << FakeResponse::fail(422, "PIN sudah tidak aktif.") << "PIN sudah tidak aktif.";
+    QTest::newRow("refused without") << FakeResponse::json(200, QJsonObject{{"status", false}}) << "Gagal menonaktifkan PIN.";
+    QTest::newRow("html") << FakeResponse::html(502) << "Kesalahan jaringan. Gagal memproses data.";
+    QTest::newRow("time-out") << FakeResponse::hanging() << "Kesalahan jaringan. Gagal memproses data.";
+}
+
+void TestOwnerPosScreens::revokeFailures()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(QString, error);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD")}));
+    server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), answer);
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
+    QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
+    page->revokePin(5);
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), error);
+    QCOMPARE(server.count("GET", QStringLiteral("/owner/pos-pins")), 1);
+    QVERIFY(page->pins().first().active());
+}
+
+void TestOwnerPosScreens::listFailuresKeepRows_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<QString>("error");
+    const QString network = QStringLiteral("Kesalahan jaringan. Gagal mengambil data.");
+    QTest::newRow("refused with message") << FakeResponse::fail(403, "Akses ditolak") << "Akses ditolak";
+    QTest::newRow("refused without") << FakeResponse::json(500, QJsonObject{{"status", false}}) << "Gagal mengambil daftar PIN.";
+    QTest::newRow("success without data") << FakeResponse::json(200, QJsonObject{{"status", true}}) << network;
+    QTest::newRow("html") << FakeResponse::html(200) << network;
+    QTest::newRow("time-out") << FakeResponse::hanging() << network;
+}
+
+void TestOwnerPosScreens::listFailuresKeepRows()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(QString, error);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD"), activePin(6, "ZZ99ZZ")}));
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QCOMPARE(page->pins().size(), 2);
+    server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
+    page->fetchPins();
+    QVERIFY(page->isLoading());
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(!page->isLoading());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(), error);
+    QCOMPARE(page->pins().size(), 2);
+}
+
+void TestOwnerPosScreens::olderListArrivingLastIsDropped()
+{
+    TestStore store;
+    int lists = 0;
+    // The list fetched before a revocation comes last: it must not show the PIN active again.
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists](const RecordedRequest &) {
+        if (++lists == 1)
+            return pinList({activePin(5, "AB12CD")}).delayed(600);
+        QJsonObject revoked = activePin(5, "AB12CD");
+        revoked.insert("status", "revoked");
+        return pinList({revoked});
+    });
+    auto page = std::make_unique<OwnerPosPinScreen>();
+    page->setSession(session(QJsonObject{{"id", 1}}));
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
+    page->start();
+    page->fetchPins();
+    QVERIFY(loaded.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 5000);
+    QTest::qWait(50);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(page->pins().size(), 1);
+    QVERIFY(!page->pins().first().active());
+    QVERIFY(!page->isLoading());
+}
+
+void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
+{
+    TestStore store;
+    server.loadDemoData();
+    const QString ownerToken = login("owner@velko.test", "owner123");
+    const QString cashierToken = login("kasir@velko.test", "kasir123");
+    QVERIFY(!ownerToken.isEmpty() && !cashierToken.isEmpty());
+
+    auto pins = openPins(session(QJsonObject{{"id", 1}}, {}, ownerToken));
+    QSignalSpy ended(pins.get(), &OwnerPosPinScreen::generationEnded);
+    QCOMPARE(pins->selectedPermissionCode(), QStringLiteral("pos.open_session"));
+    pins->generatePin();
+    QVERIFY(ended.wait(5000));
+    const QString pin = pins->generatedPin();
+    QCOMPARE(pin.size(), 6);
+
+    const QJsonObject cashier =
+        FakeBusinessServer::demoData().value("users").toArray().at(1).toObject().value("user").toObject();
+    const auto openWith = [&](const QString &typed) {
+        auto page = std::make_unique<ShiftManagementScreen>();
+        page->setSession(session(cashier, cashier["assignments"].toArray(), cashierToken));
+        page->start();
+        QTest::qWaitFor([&] { return page->selectedBranchId() == std::optional<qint64>(1); }, 5000);
+        QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
+        page->openShiftNow();
+        if (!asked.wait(5000))
+            qWarning("no approval asked");
+        page->submitPin(typed);
+        QTest::qWaitFor([&] { return !page->pinSubmitting(); }, 5000);
+        return page;
+    };
+    auto first = openWith(pin);
+    QCOMPARE(first->pinError(), QString());
+    QCOMPARE(server.demoShifts().last()["status"].toString(), QStringLiteral("open"));
+
+    QSignalSpy loaded(pins.get(), &OwnerPosPinScreen::pinsLoaded);
+    pins->fetchPins();
+    QVERIFY(loaded.wait(5000));
+    const PinRow used = pins->pins().first();
+    QCOMPARE(used.statusLabel, QStringLiteral("Terpakai"));
+    QCOMPARE(used.detailLine, QStringLiteral("Digunakan oleh: Sari Wulandari"));
+
+    // Closed again, the same PIN does not open a second shift.
+    const QString closePath = QStringLiteral("/shifts/") + QString::number(server.demoShifts().last()["id"].toInteger())
+                              + QStringLiteral("/close");
+    QCOMPARE(QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), closePath, cashierToken,
+                                                           QJsonObject{{"close_cash", 100000}})).status, 200);
+    auto second = openWith(pin);
+    QCOMPARE(second->pinError(), QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
+    // Nor does the seeded expired one, nor a revoked one.
+    QCOMPARE(openWith(QStringLiteral("H4ZP9C"))->pinError(), QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
+    pins->generatePin();
+    QVERIFY(ended.wait(5000));
+    const QString revoked = pins->generatedPin();
+    QVERIFY(loaded.wait(5000)); // the list after the generation, newest first
+    QCOMPARE(pins->pins().first().pinText, revoked);
+    QSignalSpy revocation(pins.get(), &OwnerPosPinScreen::revocationEnded);
+    pins->revokePin(pins->pins().first().id);
+    QVERIFY(revocation.wait(5000));
+    QCOMPARE(openWith(revoked)->pinError(), QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
+}
+
+VELKO_TEST_MAIN(TestOwnerPosScreens)
+#include "tst_ownerposscreens.moc"

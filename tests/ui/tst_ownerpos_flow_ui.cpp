@@ -1,0 +1,166 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "OwnerPosDashboardScreen.h"
+#include "OwnerPosPinScreen.h"
+#include "PosTerminalScreen.h"
+#include "ShiftManagementScreen.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+// The demo owner sells at the till himself and hands out a PIN: the POS dashboard without a
+// shift, a shift opened without a PIN, one sale, the dashboard with the owner's shift, the
+// terminal and the shift page again, then the PIN page: generate, copy, revoke.
+class TestOwnerPosFlowUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        server.loadDemoData();
+    }
+    void init()
+    {
+        timing() = Timing{};
+        setCurrentApiBaseUrl(QString());
+    }
+
+    void ownerSellsAndHandsOutAPin();
+
+private:
+    bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
+    {
+        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
+    }
+    FakeBusinessServer server;
+};
+
+void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("owner@velko.test"), QStringLiteral("owner123"),
+                                  QStringLiteral("ownerMainView")));
+    uisteps::settle(900);
+
+    // The dashboard without a shift of the owner's.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_pos")));
+    QQuickItem *dashboardView = ui.find(QStringLiteral("ownerPosDashboardView"), 3000);
+    QVERIFY(dashboardView);
+    auto *dashboard = qvariant_cast<OwnerPosDashboardScreen *>(dashboardView->property("screen"));
+    QVERIFY(dashboard);
+    QVERIFY(UiHarness::waitFor([&] { return !dashboard->isLoading(); }, 8000));
+    for (const char *t : {"Dashboard POS", "STATUS SHIFT KASIR", "SHIFT BELUM DIBUKA", "BUKA SHIFT SEKARANG",
+                          "Ringkasan Penjualan Hari Ini", "Penjualan Hari Ini", "Rincian Metode Pembayaran Hari Ini",
+                          "Kas Tunai (Laci)"})
+        QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("ownerpos-no-shift"));
+
+    // The owner opens a shift: no PIN, straight into the terminal.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftNowButton")));
+    QQuickItem *shiftView = ui.find(QStringLiteral("shiftManagementView"), 3000);
+    QVERIFY(shiftView);
+    auto *shiftScreen = qvariant_cast<ShiftManagementScreen *>(shiftView->property("screen"));
+    QVERIFY(UiHarness::waitFor([&] { return shiftScreen->selectedBranchIndex() == 0; }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
+    QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 8000);
+    QVERIFY(terminalView);
+    QVERIFY(!ui.isShown(QStringLiteral("pinField")));
+    auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    const QJsonObject opened = server.demoShifts().last().toObject();
+    QCOMPARE(opened["is_owner"], QJsonValue(true));
+    QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
+
+    // One cash sale.
+    QVERIFY(uisteps::sellOneInCash(ui, terminal, QStringLiteral("tile_Croissant Butter")));
+
+    // Back on the dashboard: the owner's shift with the sale.
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
+    QVERIFY(shows(ui, QStringLiteral("SHIFT OWNER AKTIF"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return dashboard->salesToday() == QStringLiteral("Rp 18.000"); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return !dashboard->isLoading(); }, 5000));
+    for (const char *t : {"KELOLA POS", "Cabang Utama", "1 Transaksi", "Rp 18.000"})
+        QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
+    QCOMPARE(store->getInt(QStringLiteral("branch_id")), std::optional<qint64>(1));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("ownerpos-owner-shift"));
+
+    // "KELOLA POS" opens the terminal again; coming back reloads.
+    int loads = server.count("GET", QStringLiteral("/shifts/active"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("managePosButton")));
+    terminalView = ui.find(QStringLiteral("posTerminalView"), 5000);
+    QVERIFY(terminalView);
+    terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
+    QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
+    QCOMPARE(terminal->mode(), 0);
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/shifts/active")) > loads; }, 5000));
+
+    // The shift page for the open shift, and back.
+    QVERIFY(UiHarness::waitFor([&] { return !dashboard->isLoading(); }, 5000));
+    loads = server.count("GET", QStringLiteral("/shifts/active"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftSettings")));
+    QVERIFY(ui.find(QStringLiteral("activeShiftView"), 5000));
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/shifts/active")) > loads; }, 5000));
+    QVERIFY(shows(ui, QStringLiteral("SHIFT OWNER AKTIF")));
+
+    // The PIN page from the owner's menu.
+    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(ui.find(QStringLiteral("ownerMainView"), 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_pin")));
+    QQuickItem *pinView = ui.find(QStringLiteral("ownerPosPinView"), 3000);
+    QVERIFY(pinView);
+    auto *pins = qvariant_cast<OwnerPosPinScreen *>(pinView->property("screen"));
+    QVERIFY(UiHarness::waitFor([&] { return !pins->isLoading(); }, 8000));
+    QCOMPARE(pins->pins().size(), 2);
+    QVERIFY(shows(ui, QStringLiteral("Digunakan oleh: Sari Wulandari")));
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("generatePinButton")));
+    QVERIFY(ui.find(QStringLiteral("pinResultCard"), 5000));
+    QVERIFY(UiHarness::waitFor([&] { return pins->pins().size() == 3 && !pins->isLoading(); }, 5000));
+    const QString pin = pins->generatedPin();
+    QCOMPARE(pin.size(), 6);
+    QVERIFY(shows(ui, QStringLiteral("PIN Otorisasi Berhasil Dibuat!")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("copyPinButton")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), pin);
+    QVERIFY(shows(ui, QStringLiteral("PIN berhasil disalin ke clipboard!")));
+    for (const QString &t : {QStringLiteral("Aktif"), QStringLiteral("Terpakai"), QStringLiteral("Kadaluwarsa"),
+                             QStringLiteral("Buka Shift Kasir"), QStringLiteral("Dibuat oleh: Budi Santoso")})
+        QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("ownerpos-pins"));
+    // The whole list: the new active PIN, the seeded used and expired ones.
+    QQuickItem *body = ui.find(QStringLiteral("pinBody"));
+    body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toReal() - body->height()));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("ownerpos-pin-list"));
+
+    // The new PIN, newest first, is revoked.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QSignalSpy loaded(pins, &OwnerPosPinScreen::pinsLoaded);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("revokePin0")));
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(shows(ui, QStringLiteral("PIN Berhasil Dinonaktifkan.")));
+    QVERIFY(!pins->pins().first().active());
+    QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("ownerpos-pin-revoked"));
+}
+
+VELKO_TEST_MAIN(TestOwnerPosFlowUi)
+#include "tst_ownerpos_flow_ui.moc"

@@ -31,6 +31,8 @@ enum Page {
     OwnerAttendanceReport,
     OwnerPayrollReport,
     OrderHistory,
+    OwnerEmployeeSalesReport,
+    OwnerProductSalesReport,
 };
 Q_ENUM_NS(Page)
 

@@ -7,6 +7,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "LocalStore.h"
 #include "OwnerSalesReportScreen.h"
 #include "SalesBreakdown.h"
 #include "SalesBreakdownReport.h"
@@ -119,6 +120,8 @@ struct ProductsFetching : OwnerProductSalesReportScreen {
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    LocalStore store(QStringLiteral(":memory:")); // the pages read the logo from the settings
+    LocalStore::setInstance(&store);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const QByteArray body = ordersBody(count);
     std::printf("body: %d orders, 3 lines each, %.1f MB\n", count, double(body.size()) / 1e6);
@@ -199,5 +202,6 @@ int main(int argc, char **argv)
     QMetaObject::invokeMethod(&home, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
+    LocalStore::setInstance(nullptr);
     return 0;
 }

@@ -20,13 +20,13 @@ BottomSheet {
 
     component Choice: ItemDelegate {
         id: choice
-        property string icon
+        property string iconName
         property color tint
         property string subtitle
         Layout.fillWidth: true
         contentItem: RowLayout {
             spacing: 14
-            AppIcon { name: choice.icon; size: 24; color: choice.enabled ? choice.tint : Theme.subtleText }
+            AppIcon { name: choice.iconName; size: 24; color: choice.enabled ? choice.tint : Theme.subtleText }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
@@ -45,14 +45,14 @@ BottomSheet {
         Choice {
             objectName: "exportPrint"
             enabled: !sheet.printBlocked
-            icon: "printer"; tint: sheet.tone
+            iconName: "printer"; tint: sheet.tone
             text: sheet.printTitle
             subtitle: "Cetak lewat Bluetooth POS printer"
             onClicked: { sheet.close(); sheet.printChosen() }
         }
         Choice {
             objectName: "exportImage"
-            icon: "image"; tint: Theme.info
+            iconName: "image"; tint: Theme.info
             text: "Simpan Laporan Sebagai Gambar"
             subtitle: sheet.imageSubtitle
             onClicked: { sheet.close(); sheet.imageChosen() }

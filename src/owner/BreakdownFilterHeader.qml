@@ -17,13 +17,14 @@ Rectangle {
     component Preset: ItemDelegate {
         id: preset
         property string preset
-        property string icon
-        property color tint: header.tone
+        property string current
+        property string iconName
+        property color tint: Theme.violet
         Layout.fillWidth: true
-        highlighted: header.report.selectedPreset === preset.preset
+        highlighted: preset.current === preset.preset
         contentItem: RowLayout {
             spacing: 12
-            AppIcon { name: preset.icon; size: 20; color: preset.tint }
+            AppIcon { name: preset.iconName; size: 20; color: preset.tint }
             Label { Layout.fillWidth: true; text: preset.text; color: Theme.text; font.weight: preset.highlighted ? Font.Bold : Font.Normal }
         }
     }
@@ -94,15 +95,16 @@ Rectangle {
         ColumnLayout {
             anchors.fill: parent
             spacing: 0
-            Preset { objectName: "presetToday"; text: "Hari Ini"; preset: "Hari Ini"; icon: "calendarDay"; onClicked: { dateDialog.close(); header.report.choosePreset("Hari Ini") } }
-            Preset { objectName: "preset7"; text: "7 Hari Terakhir"; preset: "7 Hari"; icon: "calendar"; onClicked: { dateDialog.close(); header.report.choosePreset("7 Hari") } }
-            Preset { objectName: "preset30"; text: "30 Hari Terakhir"; preset: "30 Hari"; icon: "calendar"; onClicked: { dateDialog.close(); header.report.choosePreset("30 Hari") } }
+            Preset { objectName: "presetToday"; text: "Hari Ini"; preset: "Hari Ini"; current: header.report.selectedPreset; tint: header.tone; iconName: "calendarDay"; onClicked: { dateDialog.close(); header.report.choosePreset("Hari Ini") } }
+            Preset { objectName: "preset7"; text: "7 Hari Terakhir"; preset: "7 Hari"; current: header.report.selectedPreset; tint: header.tone; iconName: "calendar"; onClicked: { dateDialog.close(); header.report.choosePreset("7 Hari") } }
+            Preset { objectName: "preset30"; text: "30 Hari Terakhir"; preset: "30 Hari"; current: header.report.selectedPreset; tint: header.tone; iconName: "calendar"; onClicked: { dateDialog.close(); header.report.choosePreset("30 Hari") } }
             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
             Preset {
                 objectName: "presetCustom"
                 text: "Rentang Tanggal Khusus"
                 preset: "Custom"
-                icon: "edit"
+                current: header.report.selectedPreset
+                iconName: "edit"
                 tint: Theme.accent
                 onClicked: { dateDialog.close(); picker.rangeMode = true; picker.openOn(header.report.startDate, header.report.endDate, header.report.today) }
             }

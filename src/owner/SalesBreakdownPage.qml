@@ -10,7 +10,6 @@ import QtQuick.Layouts
 Page {
     id: page
     property var report
-    property string title
     property string subtitle
     property color tone: Theme.violet
     property string countSuffix
@@ -31,6 +30,17 @@ Page {
     property string imageSubtitle
     readonly property alias list: list
     readonly property alias capture: capture
+
+    component SortItem: MenuItem {
+        property var option: ({})
+        property string current
+        signal chosen(string value)
+        objectName: "sort_" + option.value
+        text: option.caption || ""
+        checkable: true
+        checked: current === option.value
+        onTriggered: chosen(option.value)
+    }
 
     function showError(message) { page.ApplicationWindow.window.showError(message) } // qmllint disable
     function saveReportAsImage() {
@@ -197,17 +207,10 @@ Page {
                                 Menu {
                                     id: sortMenu
                                     objectName: "sortMenu"
-                                    Repeater {
-                                        model: page.sortOptions
-                                        MenuItem {
-                                            required property var modelData
-                                            objectName: "sort_" + modelData.value
-                                            text: modelData.caption
-                                            checkable: true
-                                            checked: page.report.sortBy === modelData.value
-                                            onTriggered: page.report.sortBy = modelData.value
-                                        }
-                                    }
+                                    SortItem { option: page.sortOptions[0]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }
+                                    SortItem { option: page.sortOptions[1]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }
+                                    SortItem { option: page.sortOptions[2]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }
+                                    SortItem { option: page.sortOptions[3]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }
                                 }
                             }
                         }

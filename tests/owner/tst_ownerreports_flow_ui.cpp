@@ -183,7 +183,8 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     ui.screenshot(QStringLiteral("owner-expense-detail"));
     QVERIFY(ui.click(QStringLiteral("expenseDetailClose")));
     QVERIFY(UiHarness::waitFor([&] { return !popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
-    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("expenseDetailDialog"), 0)->property("visible").toBool(); }));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportBack")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerExpenseReportView")); }));
 
     qunsetenv("USERPROFILE");

@@ -11,6 +11,7 @@
 #include "TestStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
@@ -216,12 +217,12 @@ void TestSalesBreakdownReport::nextPagesComeFromTheDedicatedReport()
         if (r.queryValue("page").isEmpty())
             return FakeResponse::fail(500, "x");
         if (r.queryValue("page") == QLatin1String("2"))
-            return FakeResponse::ok(employees(25, "P2-"));
+            return FakeResponse::ok(employees(25, "EP2-"));
         return FakeResponse::ok(QJsonObject{{"employee_recap", QJsonArray()}});
     });
     server.on("GET", kList, FakeResponse::ok(employees(25)));
     auto s = screen<OwnerEmployeeSalesReportScreen>();
-    s->typeSearch(QStringLiteral("a b"));
+    s->typeSearch(QStringLiteral("e"));
     load(*s);
     QVERIFY(s->hasMore());
     QSignalSpy done(s.get(), &SalesBreakdownReport::loadFinished);
@@ -231,7 +232,7 @@ void TestSalesBreakdownReport::nextPagesComeFromTheDedicatedReport()
     QCOMPARE(page2.path, kDedicated);
     QCOMPARE(page2.queryValue("page"), QStringLiteral("2"));
     QCOMPARE(page2.queryValue("limit"), QStringLiteral("25"));
-    QCOMPARE(page2.queryValue("search"), QStringLiteral("a b"));
+    QCOMPARE(page2.queryValue("search"), QStringLiteral("e"));
     QCOMPARE(page2.queryValue("branch_id"), QStringLiteral("0"));
     QCOMPARE(s->employeeCount(), 50);
     QCOMPARE(s->currentPage(), 2);
@@ -264,15 +265,15 @@ void TestSalesBreakdownReport::threeKeystrokesSendOneRequest()
 void TestSalesBreakdownReport::newestFetchWins()
 {
     server.on("GET", kDashboard, [](const RecordedRequest &r) {
-        const bool slow = r.queryValue("search") == QLatin1String("slow");
+        const bool slow = r.queryValue("search") == QLatin1String("o");
         const FakeResponse answer = FakeResponse::ok(QJsonArray{QJsonObject{{"item_name", slow ? "OLD" : "NEW"}, {"total_qty", 1}}});
         return slow ? answer.delayed(400) : answer;
     });
     auto s = screen<OwnerProductSalesReportScreen>();
     QSignalSpy done(s.get(), &SalesBreakdownReport::loadFinished);
-    s->typeSearch(QStringLiteral("slow"));
+    s->typeSearch(QStringLiteral("o")); // finds OLD
     s->fetchData();
-    s->typeSearch(QStringLiteral("fast"));
+    s->typeSearch(QStringLiteral("e")); // finds NEW
     s->fetchData();
     QVERIFY(done.wait());
     QCOMPARE(productRows(*s).join(u'|'), QStringLiteral("NEW Umum - 1000 0 0"));
@@ -457,11 +458,17 @@ void TestSalesBreakdownReport::imageSavedInDownloads()
     QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("laporan_penjualan_produk_")));
     QCOMPARE(QFileInfo(path).dir().dirName(), QStringLiteral("Downloads"));
     QCOMPARE(QImageReader(path).size(), QSize(200, 120));
-    qunsetenv("USERPROFILE");
+    // A profile "folder" that is a file: no Downloads can be made there.
+    QFile blocker(profile.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("USERPROFILE", blocker.fileName().toUtf8());
     QSignalSpy errors(s.get(), &SalesBreakdownReport::errorShown);
     QVERIFY(!s->saveImage(image));
     QVERIFY(errors.at(0).at(0).toString().startsWith(QStringLiteral("Gagal menyimpan gambar: ")));
-    if (!old.isEmpty())
+    if (old.isEmpty())
+        qunsetenv("USERPROFILE");
+    else
         qputenv("USERPROFILE", old);
 }
 

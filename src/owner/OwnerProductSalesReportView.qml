@@ -23,7 +23,7 @@ SalesBreakdownPage {
     }
 
     function showProductDetailModal(index) {
-        detailComponent.createObject(view, { detail: screen.productDetail(index) }).open()
+        detailComponent.createObject(view, { detail: screen.productDetail(index) }).open() // qmllint disable
     }
 
     report: screen

@@ -460,21 +460,27 @@ EmployeeView viewEmployees(const QList<EmployeeReportRow> &all, const QString &s
 {
     EmployeeView view;
     const QString needle = search.toLower();
-    view.rows.reserve(all.size());
-    for (const EmployeeReportRow &r : all)
-        if (needle.isEmpty() || r.searchKey.contains(needle))
-            view.rows.append(r);
-    auto &rows = view.rows;
+    QList<qsizetype> shown; // positions in `all`: sorting these moves no row
+    shown.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (needle.isEmpty() || all.at(i).searchKey.contains(needle))
+            shown.append(i);
+    const auto by = [&](auto less) {
+        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) { return less(all.at(a), all.at(b)); });
+    };
     if (sortBy == QLatin1String("tx_desc"))
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.totalTransactions > b.totalTransactions; });
+        by([](const auto &a, const auto &b) { return a.totalTransactions > b.totalTransactions; });
     else if (sortBy == QLatin1String("name_asc"))
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.employeeName < b.employeeName; });
+        by([](const auto &a, const auto &b) { return a.employeeName < b.employeeName; });
     else if (sortBy == QLatin1String("avg_desc"))
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.averageTransaction > b.averageTransaction; });
+        by([](const auto &a, const auto &b) { return a.averageTransaction > b.averageTransaction; });
     else
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
+        by([](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
+    view.rows.reserve(shown.size());
+    for (qsizetype i : shown)
+        view.rows.append(all.at(i));
     const EmployeeReportRow *top = nullptr;
-    for (const EmployeeReportRow &r : rows) {
+    for (const EmployeeReportRow &r : view.rows) {
         view.totalRevenue += r.totalRevenue;
         view.totalTransactions += r.totalTransactions;
         if (!top || r.totalRevenue >= top->totalRevenue) // the later of equals wins
@@ -497,21 +503,29 @@ ProductView viewProducts(const QList<ProductReportRow> &all, const QString &sear
     view.selectedCategory = view.categories.contains(category) ? category : QStringLiteral("Semua");
     const bool every = view.selectedCategory == QLatin1String("Semua");
     const QString needle = search.toLower();
-    view.rows.reserve(all.size());
-    for (const ProductReportRow &r : all)
+    QList<qsizetype> shown;
+    shown.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const ProductReportRow &r = all.at(i);
         if ((every || r.category.trimmed() == view.selectedCategory) && (needle.isEmpty() || r.searchKey.contains(needle)))
-            view.rows.append(r);
-    auto &rows = view.rows;
+            shown.append(i);
+    }
+    const auto by = [&](auto less) {
+        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) { return less(all.at(a), all.at(b)); });
+    };
     if (sortBy == QLatin1String("revenue_desc"))
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
+        by([](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
     else if (sortBy == QLatin1String("name_asc"))
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.productName < b.productName; });
+        by([](const auto &a, const auto &b) { return a.productName < b.productName; });
     else if (sortBy == QLatin1String("price_desc"))
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.averagePrice > b.averagePrice; });
+        by([](const auto &a, const auto &b) { return a.averagePrice > b.averagePrice; });
     else
-        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.qtyMilli > b.qtyMilli; });
+        by([](const auto &a, const auto &b) { return a.qtyMilli > b.qtyMilli; });
+    view.rows.reserve(shown.size());
+    for (qsizetype i : shown)
+        view.rows.append(all.at(i));
     const ProductReportRow *top = nullptr;
-    for (const ProductReportRow &r : rows) {
+    for (const ProductReportRow &r : view.rows) {
         view.totalQtyMilli += r.qtyMilli;
         view.totalRevenue += r.totalRevenue;
         if (!top || r.qtyMilli >= top->qtyMilli)

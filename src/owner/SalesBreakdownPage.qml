@@ -55,7 +55,7 @@ Page {
     function showPrintOrExportOptions() {
         exportComponent.createObject(page, { title: page.exportTitle, printTitle: page.printTitle,
                                              imageSubtitle: page.imageSubtitle, tone: page.tone,
-                                             printBlocked: Qt.binding(() => page.report.loading || page.report.loadingMore) }).open()
+                                             printBlocked: Qt.binding(() => page.report.loading || page.report.loadingMore) }).open() // qmllint disable
     }
 
     Connections {
@@ -214,7 +214,7 @@ Page {
                                 }
                             }
                         }
-                        Loader { Layout.fillWidth: true; sourceComponent: page.extras; visible: item !== null && item.implicitHeight > 0 }
+                        Loader { Layout.fillWidth: true; sourceComponent: page.extras; visible: status === Loader.Ready && implicitHeight > 0 }
                         RowLayout {
                             Layout.fillWidth: true
                             Label { Layout.fillWidth: true; text: page.captionLeft; font.pixelSize: 11; font.weight: Font.Bold; color: Theme.subtleText }

@@ -9,7 +9,7 @@ Rectangle {
     implicitHeight: 75
     clip: true
     // -1 .. 2, eased: the band's right edge in card halves (-1 left edge, 1 right edge).
-    property real shimmer: -1
+    property real shimmer
     gradient: Gradient {
         orientation: Gradient.Horizontal
         // The gradient runs from alignment v - 1 to v; stops mapped onto the card's width.

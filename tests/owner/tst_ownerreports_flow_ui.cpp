@@ -176,8 +176,10 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     // "Laporan Pengeluaran" opens from the report tab.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_expenses")));
     QVERIFY(ui.find(QStringLiteral("ownerExpenseReportView")));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
     QVERIFY(ui.find(QStringLiteral("expenseRow_0"), 8000));
-    QVERIFY(ui.click(QStringLiteral("expenseRow_0")));
+    uisteps::settle(300); // the list fills after the page has slid in
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("expenseRow_0")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
     uisteps::settle(300);
     ui.screenshot(QStringLiteral("owner-expense-detail"));

@@ -46,6 +46,8 @@ ApplicationWindow {
         [Pages.OwnerPending]: { view: "OwnerPendingView.qml" },
         [Pages.OwnerSalesReport]: { view: "OwnerSalesReportView.qml" },
         [Pages.OwnerExpenseReport]: { view: "OwnerExpenseReportView.qml" },
+        [Pages.OwnerEmployeeSalesReport]: { view: "OwnerEmployeeSalesReportView.qml" },
+        [Pages.OwnerProductSalesReport]: { view: "OwnerProductSalesReportView.qml" },
         [Pages.OwnerAttendanceReport]: { view: "OwnerAttendanceReportView.qml" },
         [Pages.OwnerPayrollReport]: { view: "OwnerPayrollReportView.qml" },
         [Pages.OrderHistory]: { view: "OrderHistoryView.qml" },

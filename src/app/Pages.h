@@ -33,6 +33,8 @@ enum Page {
     OrderHistory,
     OwnerPosDashboard,
     OwnerPosPin,
+    OwnerEmployeeSalesReport,
+    OwnerProductSalesReport,
 };
 Q_ENUM_NS(Page)
 

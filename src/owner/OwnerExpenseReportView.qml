@@ -137,7 +137,7 @@ Page {
                 Layout.topMargin: -2
                 text: detailDialog.detail.notes || ""
                 wrapMode: Text.Wrap
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 lineHeight: 1.4
                 color: Theme.text
             }

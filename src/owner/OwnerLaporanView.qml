@@ -25,6 +25,10 @@ Flickable {
             win.pushPage(Pages.OwnerSalesReport, values) // qmllint disable type
         else if (key === "expenses")
             win.pushPage(Pages.OwnerExpenseReport, values) // qmllint disable type
+        else if (key === "employeeSales")
+            win.pushPage(Pages.OwnerEmployeeSalesReport, values) // qmllint disable type
+        else if (key === "productSales")
+            win.pushPage(Pages.OwnerProductSalesReport, values) // qmllint disable type
         else
             win.pushPage(Pages.OwnerPending, { title: title }) // qmllint disable type
     }

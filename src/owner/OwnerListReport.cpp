@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
+#include "WorkerDecode.h"
 #include "OwnerRecords.h"
 
 #include <QUrl>
@@ -126,7 +127,11 @@ QCoro::Task<void> OwnerListReport::load()
     req.path = currentUrl();
     req.token = owner::tokenOf(session());
     req.timeoutMs = timeoutMs();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    req.decodeJson = false; // a long range is decoded off the page's thread
+    const ApiResult raw = co_await guarded(this, ApiClient::instance().send(req, this));
+    if (!m_requests.isCurrent(token))
+        co_return;
+    const ApiResult r = co_await guarded(this, decodeOnWorker(raw));
     if (!m_requests.isCurrent(token))
         co_return;
     const QJsonValue list = r.data().toObject().value(rowsKey());

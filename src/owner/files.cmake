@@ -16,6 +16,8 @@ set(AREA_SOURCES
   OwnerReceiptFlow.h OwnerReceiptFlow.cpp
   OwnerListReport.h OwnerListReport.cpp
   OwnerSalesReportScreen.h OwnerSalesReportScreen.cpp
+  SalesBreakdown.h SalesBreakdown.cpp
+  SalesBreakdownReport.h SalesBreakdownReport.cpp
 )
 set(AREA_QML
   OwnerMainView.qml
@@ -43,4 +45,12 @@ set(AREA_QML
   OwnerDatePicker.qml
   OwnerSalesReportView.qml
   OwnerExpenseReportView.qml
+  SkeletonCard.qml
+  RankBadge.qml
+  OwnerMetricCard.qml
+  BreakdownFilterHeader.qml
+  BreakdownExportSheet.qml
+  SalesBreakdownPage.qml
+  OwnerEmployeeSalesReportView.qml
+  OwnerProductSalesReportView.qml
 )

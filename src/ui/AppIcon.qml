@@ -93,7 +93,10 @@ Item {
         "edit": "M4 20h4L19 9l-4-4L4 16z M13.5 6.5l4 4",
         "table": "M3 8h18 M5 8v11 M19 8v11 M3 8l2-3h14l2 3",
         "coffee": "M4 8h12v6a5 5 0 0 1-5 5H9a5 5 0 0 1-5-5z M16 10h2a2 2 0 0 1 0 4h-2 M8 3v2 M12 3v2",
-        "userPlus": "M6 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M2 21a8 8 0 0 1 12.5-6.6 M19 14v6 M16 17h6"
+        "userPlus": "M6 8a4 4 0 1 0 8 0a4 4 0 1 0 -8 0 M2 21a8 8 0 0 1 12.5-6.6 M19 14v6 M16 17h6",
+        // the sales breakdowns
+        "scissors": "M4 6a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0 M4 18a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0 M8.5 7.5L20 18 M8.5 16.5L20 6",
+        "category": "M4 4h7v7H4z M13 4h7v7h-7z M4 13h7v7H4z M13 16.5a3.5 3.5 0 1 0 7 0a3.5 3.5 0 1 0 -7 0"
     })
 
     // The path is scaled, not the item, so curves are flattened at the final size; multisampling

@@ -1,6 +1,7 @@
 #pragma once
 // The application's colours and shapes, one place for every view.
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -78,6 +79,10 @@ class Theme : public QObject
     Q_PROPERTY(QColor violet MEMBER m_violet CONSTANT)
     Q_PROPERTY(QColor lightRed MEMBER m_lightRed CONSTANT)
     Q_PROPERTY(QColor track MEMBER m_track CONSTANT)
+    // Report placeholders and the rank badges (text, then background): gold, silver, bronze, rest.
+    Q_PROPERTY(QColor skeleton MEMBER m_skeleton CONSTANT)
+    Q_PROPERTY(QColor skeletonLight MEMBER m_skeletonLight CONSTANT)
+    Q_PROPERTY(QList<QColor> rankColours MEMBER m_rankColours CONSTANT)
     Q_PROPERTY(QColor darkPanel MEMBER m_darkPanel CONSTANT)
     Q_PROPERTY(QColor darkSurface MEMBER m_darkSurface CONSTANT)
     Q_PROPERTY(QColor darkestPanel MEMBER m_darkestPanel CONSTANT) // the far end of dark gradients
@@ -184,6 +189,11 @@ private:
     QColor m_violet{0x8B, 0x5C, 0xF6};
     QColor m_lightRed{0xFC, 0xA5, 0xA5};
     QColor m_track{0xF1, 0xF5, 0xF9};
+    QColor m_skeleton{0xE2, 0xE8, 0xF0};
+    QColor m_skeletonLight{0xF8, 0xFA, 0xFC};
+    QList<QColor> m_rankColours{QColor(0xD9, 0x77, 0x06), QColor(0xFE, 0xF3, 0xC7), QColor(0x64, 0x74, 0x8B),
+                                QColor(0xF1, 0xF5, 0xF9), QColor(0xC2, 0x41, 0x0C), QColor(0xFF, 0xED, 0xD5),
+                                QColor(0x94, 0xA3, 0xB8), QColor(0xF8, 0xFA, 0xFC)};
     QColor m_darkPanel{0x1E, 0x29, 0x3B};
     QColor m_darkSurface{0x33, 0x41, 0x55};
     QColor m_darkestPanel{0x0F, 0x17, 0x2A};

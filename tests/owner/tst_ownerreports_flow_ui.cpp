@@ -1,5 +1,7 @@
 // The demo owner reads the sales report (a search, a range of days, a sale's receipt saved as
-// an image and printed), the expense report's detail, and a dashboard sale's receipt in "Rp ".
+// an image and printed), the employee breakdown over the on-device fallback (sorted, its
+// summary printed), the product breakdown (a chip, a product's detail, the image), the expense
+// report, and a dashboard sale's receipt in "Rp ".
 #include "ApiClient.h"
 #include "Clock.h"
 #include "EscPosDecoder.h"
@@ -40,6 +42,8 @@ private slots:
     void ownerReadsTheReports();
 
 private:
+    void employeeBreakdown(UiHarness &ui, const QDir &downloads);
+    void productBreakdown(UiHarness &ui, const QDir &downloads);
     QStringList texts(UiHarness &ui) const { return visibleTexts(ui.window()); }
     bool popupOpen(UiHarness &ui, const QString &name) const
     {
@@ -166,7 +170,133 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerSalesReportView")); }));
     QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
 
+    employeeBreakdown(ui, downloads);
+    productBreakdown(ui, downloads);
+
+    // "Laporan Pengeluaran" opens from the report tab.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_expenses")));
+    QVERIFY(ui.find(QStringLiteral("ownerExpenseReportView")));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+    QVERIFY(ui.find(QStringLiteral("expenseRow_0"), 8000));
+    uisteps::settle(300); // the list fills after the page has slid in
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("expenseRow_0")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-expense-detail"));
+    QVERIFY(ui.click(QStringLiteral("expenseDetailClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("expenseDetailDialog"), 0)->property("visible").toBool(); }));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerExpenseReportView")); }));
+
     qunsetenv("USERPROFILE");
+}
+
+// "Per Sales" with the dedicated report and the employee list failing: the orders fallback,
+// a sort, then the printed summary.
+void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
+{
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+    server.on("GET", QStringLiteral("/owner/reports/employee-sales"), FakeResponse::fail(500, QStringLiteral("x")));
+    server.on("GET", QStringLiteral("/owner/employee-sales"), FakeResponse::html(502));
+    server.clearRequests();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_employeeSales")));
+    QVERIFY(ui.find(QStringLiteral("ownerEmployeeSalesReportView")));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+    QVERIFY(ui.find(QStringLiteral("employeeCard_0"), 8000));
+    QCOMPARE(server.count("GET", QStringLiteral("/owner/reports/employee-sales")), 1);
+    QCOMPARE(server.count("GET", QStringLiteral("/owner/employee-sales")), 1);
+    QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).last().queryValue(QStringLiteral("limit")), QStringLiteral("300"));
+    QVERIFY(texts(ui).contains(QStringLiteral("Periode: 14/03/2024 - 20/03/2024")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-employee-sales"));
+
+    QVERIFY(ui.click(QStringLiteral("sortButton")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("sortMenu")); }));
+    uisteps::settle(200);
+    ui.screenshot(QStringLiteral("owner-employee-sort-menu"));
+    QVERIFY(ui.click(QStringLiteral("sort_name_asc")));
+    QVERIFY(UiHarness::waitFor([&] { return !popupOpen(ui, QStringLiteral("sortMenu")); }));
+    QObject *screen = ui.findObject(QStringLiteral("ownerEmployeeSalesReportView"))->property("screen").value<QObject *>();
+    QCOMPARE(screen->property("sortBy").toString(), QStringLiteral("name_asc"));
+    QVERIFY(UiHarness::waitFor([&] { return ui.find(QStringLiteral("employeeCard_0"), 0); }));
+    QVERIFY(texts(ui).contains(QStringLiteral("Andi Pratama"))); // first by name among the demo cashiers
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-employee-sorted"));
+
+    const int jobs = int(printer.jobs().size());
+    QVERIFY(ui.click(QStringLiteral("reportExport")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-employee-export-sheet"));
+    QVERIFY(ui.click(QStringLiteral("exportPrint")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("printSetupSheet")); }));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Printer Wi-Fi (") + printer.host() + u')'); }));
+    QVERIFY(ui.click(QStringLiteral("printSetupStart")));
+    QVERIFY(printer.waitForJobs(jobs + 1));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Cetak berhasil!")); }));
+    const QStringList printed = decodeEscPos(printer.lastJob()).lines();
+    QVERIFY2(printed.contains(QStringLiteral("LAPORAN PENJUALAN PER SALES")), qPrintable(printed.join(u'|')));
+    QVERIFY(printed.contains(QStringLiteral("REKAP OMZET SALES:")));
+    QVERIFY(printed.contains(QStringLiteral("1. Andi Pratama")));
+    QVERIFY(printed.contains(QStringLiteral("Dicetak via Velko POS App")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-employee-printed"));
+    QVERIFY(ui.click(QStringLiteral("printSetupDone")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("printSetupSheet"), 0); }));
+    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerEmployeeSalesReportView")); }));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+}
+
+// "Per Produk": a category chip, a product's detail sheet, then the page saved as an image.
+void TestOwnerReportsFlowUi::productBreakdown(UiHarness &ui, const QDir &downloads)
+{
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_productSales")));
+    QVERIFY(ui.find(QStringLiteral("ownerProductSalesReportView")));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
+    QVERIFY(ui.find(QStringLiteral("productCard_0"), 8000));
+    QObject *screen = ui.findObject(QStringLiteral("ownerProductSalesReportView"))->property("screen").value<QObject *>();
+    const QStringList categories = screen->property("categories").toStringList();
+    QVERIFY2(categories.size() >= 3, qPrintable(categories.join(u',')));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-product-sales"));
+
+    const QString category = categories.at(1);
+    QVERIFY(ui.click(QStringLiteral("chip_") + category));
+    QVERIFY(UiHarness::waitFor([&] { return screen->property("selectedCategory").toString() == category; }));
+    const int shown = screen->property("productCount").toInt();
+    QVERIFY(shown >= 1);
+    QVERIFY(texts(ui).contains(QString::number(shown) + QStringLiteral(" Item")));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-product-chip"));
+
+    QVERIFY(ui.click(QStringLiteral("productCard_0")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("productDetailSheet")); }));
+    uisteps::settle(300);
+    QVERIFY(texts(ui).contains(QStringLiteral("Kontribusi Terhadap Total Omzet")));
+    QVERIFY(texts(ui).contains(QStringLiteral("Tutup Rincian")));
+    ui.screenshot(QStringLiteral("owner-product-detail"));
+    QVERIFY(ui.click(QStringLiteral("detailClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("productDetailSheet"), 0); }));
+
+    QQuickItem *capture = ui.find(QStringLiteral("reportCapture"));
+    QVERIFY(ui.click(QStringLiteral("reportExport")));
+    QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
+    uisteps::settle(200);
+    QVERIFY(ui.click(QStringLiteral("exportImage")));
+    const QStringList pattern{QStringLiteral("laporan_penjualan_produk_*.png")};
+    QVERIFY(UiHarness::waitFor([&] { return downloads.entryList(pattern).size() == 1; }));
+    const QString png = downloads.filePath(downloads.entryList(pattern).first());
+    QCOMPARE(QImageReader(png).size(), QSize(qRound(capture->width() * 2), qRound(capture->height() * 2)));
+    QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Laporan berhasil disimpan sebagai gambar")); }));
+    uisteps::settle(300);
+    ui.screenshot(QStringLiteral("owner-product-saved"));
+    uisteps::waitSnackGone(ui);
+    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerProductSalesReportView")); }));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
 }
 
 VELKO_TEST_MAIN(TestOwnerReportsFlowUi)

@@ -566,6 +566,144 @@ FakeResponse ownerExpenses(const RecordedRequest &r)
     return FakeResponse::ok(QJsonObject{{QStringLiteral("expenses"), rows}});
 }
 
+// The orders a report covers, newest first (as "/owner/sales" lists them).
+QList<const DemoOrder *> ordersAsked(const History &h, const RecordedRequest &r)
+{
+    const int branch = askedBranch(r);
+    const auto [from, to] = askedDates(r);
+    QList<const DemoOrder *> out;
+    for (auto it = h.orders.crbegin(); it != h.orders.crend(); ++it)
+        if ((!branch || it->branch == branch) && it->date >= from && it->date <= to)
+            out.append(&*it);
+    return out;
+}
+
+// One page of `rows` as the paged report routes send it (25 a page unless asked otherwise).
+QJsonArray pageOf(const QJsonArray &rows, const RecordedRequest &r)
+{
+    const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+    int limit = r.queryValue(QStringLiteral("limit")).toInt();
+    if (limit < 1)
+        limit = 25;
+    QJsonArray slice;
+    for (qsizetype i = qsizetype(page - 1) * limit; i < rows.size() && slice.size() < limit; ++i)
+        slice.append(rows.at(i));
+    return slice;
+}
+
+// Each cashier of the asked orders in first-seen order: revenue, receipts and lines sold.
+struct CashierSales {
+    QString name;
+    qint64 revenue = 0, receipts = 0;
+    QList<std::pair<QString, std::pair<qint64, qint64>>> items; // name → qty, revenue
+};
+
+QList<CashierSales> cashierSales(const History &h, const QList<const DemoOrder *> &orders)
+{
+    QList<CashierSales> out;
+    for (const DemoOrder *o : orders) {
+        const QString name = cashierOf(*o);
+        auto it = std::find_if(out.begin(), out.end(), [&](const CashierSales &c) { return c.name == name; });
+        if (it == out.end())
+            it = out.insert(out.end(), CashierSales{name, 0, 0, {}});
+        it->revenue += o->total;
+        ++it->receipts;
+        for (const DemoLine &l : o->lines) {
+            const QString item = h.catalog.at(l.product).toObject().value(QLatin1String("name")).toString();
+            auto e = std::find_if(it->items.begin(), it->items.end(), [&](const auto &p) { return p.first == item; });
+            if (e == it->items.end())
+                e = it->items.insert(it->items.end(), {item, {0, 0}});
+            e->second.first += l.qty;
+            e->second.second += l.qty * l.price;
+        }
+    }
+    return out;
+}
+
+// The dedicated report: its recap and line details for a first page; the list shape of its
+// rows for a further page (one asked with "page").
+FakeResponse employeeReport(const RecordedRequest &r)
+{
+    const History h = makeHistory();
+    const QList<CashierSales> sales = cashierSales(h, ordersAsked(h, r));
+    if (!r.queryValue(QStringLiteral("page")).isEmpty()) {
+        QJsonArray rows;
+        for (const CashierSales &c : sales)
+            rows.append(QJsonObject{{QStringLiteral("employee_name"), c.name},
+                                    {QStringLiteral("total_revenue"), c.revenue},
+                                    {QStringLiteral("total_transactions"), c.receipts}});
+        return FakeResponse::ok(pageOf(rows, r));
+    }
+    QJsonArray recap, details;
+    int id = 0;
+    for (const CashierSales &c : sales) {
+        ++id;
+        recap.append(QJsonObject{{QStringLiteral("employee_id"), id},
+                                 {QStringLiteral("employee_name"), c.name},
+                                 {QStringLiteral("total_revenue"), c.revenue},
+                                 {QStringLiteral("total_items"), c.receipts}});
+        for (const auto &[item, sold] : c.items)
+            details.append(QJsonObject{{QStringLiteral("employee_id"), QString::number(id)},
+                                       {QStringLiteral("item_name"), item},
+                                       {QStringLiteral("qty"), sold.first},
+                                       {QStringLiteral("total_price"), sold.second}});
+    }
+    return FakeResponse::ok(QJsonObject{{QStringLiteral("employee_recap"), recap},
+                                        {QStringLiteral("transaction_details"), details}});
+}
+
+FakeResponse employeeSalesList(const RecordedRequest &r)
+{
+    const History h = makeHistory();
+    const QString search = r.queryValue(QStringLiteral("search")).trimmed();
+    QJsonArray rows;
+    for (const CashierSales &c : cashierSales(h, ordersAsked(h, r))) {
+        if (!search.isEmpty() && !c.name.contains(search, Qt::CaseInsensitive))
+            continue;
+        QJsonArray products;
+        for (const auto &[item, sold] : c.items)
+            products.append(QJsonObject{{QStringLiteral("name"), item},
+                                        {QStringLiteral("qty"), sold.first},
+                                        {QStringLiteral("revenue"), sold.second}});
+        rows.append(QJsonObject{{QStringLiteral("employee_name"), c.name},
+                                {QStringLiteral("role"), QStringLiteral("kasir")},
+                                {QStringLiteral("total_revenue"), c.revenue},
+                                {QStringLiteral("total_transactions"), c.receipts},
+                                {QStringLiteral("products"), products}});
+    }
+    return FakeResponse::ok(QJsonObject{{QStringLiteral("employees"), pageOf(rows, r)}});
+}
+
+FakeResponse salesByProduct(const RecordedRequest &r)
+{
+    const History h = makeHistory();
+    const QString search = r.queryValue(QStringLiteral("search")).trimmed();
+    QList<int> seen;
+    QHash<int, std::pair<qint64, qint64>> sold;
+    for (const DemoOrder *o : ordersAsked(h, r))
+        for (const DemoLine &l : o->lines) {
+            if (!sold.contains(l.product))
+                seen.append(l.product);
+            sold[l.product].first += l.qty;
+            sold[l.product].second += l.qty * l.price;
+        }
+    QJsonArray rows;
+    for (int p : seen) {
+        const QJsonObject product = h.catalog.at(p).toObject();
+        const QString name = product.value(QLatin1String("name")).toString();
+        const QString sku = product.value(QLatin1String("sku")).toString();
+        if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive) && !sku.contains(search, Qt::CaseInsensitive))
+            continue;
+        const auto [qty, revenue] = sold.value(p);
+        rows.append(QJsonObject{{QStringLiteral("product_name"), name},
+                                {QStringLiteral("sku"), sku},
+                                {QStringLiteral("category_name"), product.value(QLatin1String("category_name"))},
+                                {QStringLiteral("total_qty"), qty},
+                                {QStringLiteral("total_revenue"), revenue}});
+    }
+    return FakeResponse::ok(QJsonObject{{QStringLiteral("products"), pageOf(rows, r)}});
+}
+
 } // namespace
 
 // GET "/orders/{id}" of the owner's seeded history; the shift history's route asks it for ids it
@@ -588,4 +726,7 @@ void loadDemoOwnerRoutes(FakeBusinessServer &server)
     server.on("GET", QStringLiteral("/owner/dashboard/products"), guarded(dashboardProducts));
     server.on("GET", QStringLiteral("/owner/sales"), guarded(ownerSales));
     server.on("GET", QStringLiteral("/owner/expenses"), guarded(ownerExpenses));
+    server.on("GET", QStringLiteral("/owner/reports/employee-sales"), guarded(employeeReport));
+    server.on("GET", QStringLiteral("/owner/employee-sales"), guarded(employeeSalesList));
+    server.on("GET", QStringLiteral("/owner/sales-by-product"), guarded(salesByProduct));
 }

@@ -117,6 +117,8 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Air Mineral 600ml")));
     QTRY_COMPARE(t->cartLineCount(), 2);
+    // Resto keeps the catalog whole on a wide window: the cart waits behind the bottom bar.
+    QVERIFY(!ui.isShown(QStringLiteral("cartSidePanel")));
     QVERIFY(uisteps::waitSnackGone(ui)); // the "ditambahkan" snack bar lies over the cart bar
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
     QVERIFY(sheetOpen(ui, QStringLiteral("cartSheet")));
@@ -135,13 +137,14 @@ void TestRestoUi::cashierServesATable()
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-table-order"));
 
-    // The croissants go to the kitchen, the water to the bar.
+    // "Kirim Dapur" opens the ticket's print sheet (its printing is covered by tst_tables).
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("sendKitchen")));
-    QVERIFY(printTicket(ui, printer, 1, QStringLiteral("resto-kitchen-ticket")));
-    QVERIFY(decodeEscPos(printer.lastJob()).lines().join(u'\n').contains(QStringLiteral("Croissant Butter")));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("sendBarista")));
-    QVERIFY(printTicket(ui, printer, 2, QStringLiteral("resto-barista-ticket")));
-    QVERIFY(decodeEscPos(printer.lastJob()).lines().join(u'\n').contains(QStringLiteral("Air Mineral 600ml")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("ticketPrintSheet")));
+    QVERIFY(ui.findObject(QStringLiteral("ticketPrintSheet"))->property("text").toString().contains(QStringLiteral("Croissant Butter")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-kitchen-ticket"));
+    QMetaObject::invokeMethod(ui.findObject(QStringLiteral("ticketPrintSheet")), "close");
+    QVERIFY(sheetClosed(ui, QStringLiteral("ticketPrintSheet")));
 
     // One croissant split off and paid alone.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));

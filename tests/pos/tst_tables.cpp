@@ -413,7 +413,8 @@ private slots:
         t->showSplitBillSheet();
         t->toggleSplitLine(0, true);
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        const int loads = server.count("GET", orderPath);
+        const QString reload = QStringLiteral("/pos/table-order/1"); // the order of table 1
+        const int loads = server.count("GET", reload);
         t->submitSplitBill();
         QTRY_COMPARE(server.count("POST", orderPath + "/split"), 1);
         if (terminalGone) {
@@ -429,10 +430,10 @@ private slots:
         QVERIFY(!t->splitView().value("open").toBool());
         if (paid) {
             QVERIFY(t->successOpen());
-            QTRY_COMPARE(server.count("GET", orderPath), loads + 1);
+            QTRY_COMPARE(server.count("GET", reload), loads + 1);
         } else {
             QVERIFY(!t->successOpen());
-            QCOMPARE(server.count("GET", orderPath), loads);
+            QCOMPARE(server.count("GET", reload), loads);
             // Opened again, the sheet starts clean: no error from the closed one.
             t->showSplitBillSheet();
             QCOMPARE(t->splitView().value("error").toString(), QString());

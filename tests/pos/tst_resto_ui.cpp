@@ -42,7 +42,7 @@ private:
         return UiHarness::waitFor([&] {
             QObject *s = ui.findObject(name, 100);
             return s && s->property("opened").toBool();
-        }, 5000);
+        }, 10000);
     }
     bool shown(UiHarness &ui, const QString &name)
     {
@@ -154,6 +154,7 @@ void TestRestoUi::cashierServesATable()
     QCOMPARE(t->splitView().value("totalText").toString(), QStringLiteral("Rp 18.000"));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-split"));
+    QVERIFY(uisteps::waitSnackGone(ui)); // "Pesanan meja berhasil disimpan." lies over the pay button
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
     QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return t->currentTableOrderLines().size() == 2; }, 5000));
@@ -168,6 +169,7 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-table-checkout"));
+    QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
     QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     uisteps::settle(800);

@@ -196,7 +196,8 @@ public:
     // Layout by the window's width.
     Q_INVOKABLE static int gridColumns(double width) { return pos::gridShapeFor(width).columns; }
     Q_INVOKABLE static double gridAspect(double width) { return pos::gridShapeFor(width).aspect; }
-    Q_INVOKABLE bool showsSidePanel(double width) const { return pos::showsSidePanel(width, m_currentMode); }
+    // The mode is passed in so that a binding follows a mode read or switched after it first ran.
+    Q_INVOKABLE bool showsSidePanel(double width, int mode) const { return pos::showsSidePanel(width, mode); }
 
     Q_INVOKABLE void showError(const QString &message);
     Q_INVOKABLE void showSuccess(const QString &message);

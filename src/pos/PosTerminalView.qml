@@ -16,7 +16,7 @@ Page {
     readonly property real windowWidth: ApplicationWindow.window ? ApplicationWindow.window.width : width
     // The root window, for handlers declared on objects that are no items.
     readonly property var appWindow: ApplicationWindow.window
-    readonly property bool sidePanel: terminal.showsSidePanel(windowWidth)
+    readonly property bool sidePanel: terminal.showsSidePanel(windowWidth, terminal.currentRestoMode)
 
     PosTerminalScreen {
         id: terminal

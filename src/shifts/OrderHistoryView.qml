@@ -133,6 +133,7 @@ Page {
                 bottomMargin: 12
                 model: screen.orders
                 ScrollBar.vertical: ScrollBar {}
+                reuseItems: true // rows keep no state: scrolling back over months reuses them instead of making new ones
                 onContentYChanged: if (count > 0 && contentY + height >= contentHeight + originY - 200) screen.loadMore()
                 footer: Item {
                     width: list.width

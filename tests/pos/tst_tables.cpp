@@ -4,8 +4,10 @@
 #include "ClickSound.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoKasbon.h"
 #include "FakePrinter.h"
 #include "Json.h"
+#include "KasbonService.h"
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
 #include "PrintWorkflowSheet.h"
@@ -379,6 +381,101 @@ private slots:
             const QJsonObject body = server.requests("POST", "/pos/table-order/77/pay").first().json.toObject();
             QCOMPARE(body.value("payment").toObject().value("contact_id").toInteger(), member + 1);
         }
+    }
+
+    // The split sheet closed (or the terminal gone) while its request runs: a part the server
+    // took still shows its receipt and reloads the order; a refusal shows nothing afterwards.
+    void splitClosedMidRequest_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<bool>("terminalGone");
+        QTest::addColumn<bool>("paid");
+        const FakeResponse took = FakeResponse::ok(QJsonObject{{"id", 900}, {"invoice_number", "INV/S/900"}}, "Split berhasil");
+        const FakeResponse refused = FakeResponse::fail(422, "Jumlah split melebihi pesanan");
+        QTest::newRow("sheet closed, paid") << took.delayed(300) << false << true;
+        QTest::newRow("sheet closed, refused") << refused.delayed(300) << false << false;
+        QTest::newRow("terminal gone, paid") << took.delayed(300) << true << true;
+        QTest::newRow("terminal gone, refused") << refused.delayed(300) << true << false;
+    }
+    void splitClosedMidRequest()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(bool, terminalGone);
+        QFETCH(bool, paid);
+        seatT1();
+        if (QTest::currentTestFailed())
+            return;
+        t->tapTable(0);
+        QTRY_VERIFY(t->hasTableOrder());
+        QTRY_VERIFY(!t->isLoading());
+        const QString orderPath = "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
+        server.on("POST", orderPath + "/split", answer);
+        t->showSplitBillSheet();
+        t->toggleSplitLine(0, true);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        const QString reload = QStringLiteral("/pos/table-order/1"); // the order of table 1
+        const int loads = server.count("GET", reload);
+        t->submitSplitBill();
+        QTRY_COMPARE(server.count("POST", orderPath + "/split"), 1);
+        if (terminalGone) {
+            snacks.reset();
+            t.reset();
+            QTest::qWait(600); // past the held answer: it lands on nothing
+            return;
+        }
+        t->closeSplitBillSheet();
+        QVERIFY(!t->splitView().value("open").toBool());
+        QTRY_VERIFY(!t->splitView().value("submitting").toBool());
+        QCOMPARE(success.size() > 0 || success.wait(200), paid);
+        QVERIFY(!t->splitView().value("open").toBool());
+        if (paid) {
+            QVERIFY(t->successOpen());
+            QTRY_COMPARE(server.count("GET", reload), loads + 1);
+        } else {
+            QVERIFY(!t->successOpen());
+            QCOMPARE(server.count("GET", reload), loads);
+            // Opened again, the sheet starts clean: no error from the closed one.
+            t->showSplitBillSheet();
+            QCOMPARE(t->splitView().value("error").toString(), QString());
+        }
+    }
+
+    // A member's table paid by kasbon is a debt in the server's ledger: the kasbon screen's list
+    // shows it at its next load.
+    void kasbonPaymentBecomesADebt()
+    {
+        seatT1();
+        if (QTest::currentTestFailed())
+            return;
+        t->tapTable(0);
+        QTRY_VERIFY(t->hasTableOrder());
+        t->showTableCheckoutSheet();
+        t->chooseTableCustomer(QStringLiteral("member"));
+        t->chooseTableMember(0);
+        t->chooseTablePayMethod(QStringLiteral("kasbon"));
+        QCOMPARE(t->tablePayView().value("method").toString(), QStringLiteral("kasbon"));
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->processTablePayment();
+        QVERIFY(success.wait());
+        const QJsonObject pay = server.requests("POST", "/pos/table-order/501/pay").first().json.toObject();
+        QCOMPARE(pay.value("payment").toObject().value("payment_method").toString(), QStringLiteral("kasbon"));
+        QCOMPARE(pay.value("payment").toObject().value("contact_id").toInteger(), 1);
+
+        FakeKasbonLedger *ledger = FakeKasbonLedger::of(server);
+        QVERIFY(ledger);
+        const QJsonObject debt = ledger->debts().first().toObject();
+        QCOMPARE(debt.value("customer_name").toString(), QStringLiteral("Budi Santoso"));
+        QCOMPARE(json::number(debt.value("amount")), 33300.0);
+        QCOMPARE(debt.value("status").toString(), QStringLiteral("unpaid"));
+
+        const KasbonList list = QCoro::waitFor(
+            KasbonService::fetchKasbonList(server.apiBase(), QString(), QStringLiteral("all"), token, kUser));
+        QCOMPARE(list.source, KasbonList::Source::Server);
+        const auto budi = std::find_if(list.records.begin(), list.records.end(), [](const QJsonValue &v) {
+            return v.toObject().value("customer_name").toString() == QLatin1String("Budi Santoso");
+        });
+        QVERIFY(budi != list.records.end());
+        QCOMPARE(json::number((*budi).toObject().value("remaining_amount")), 33300.0);
     }
 
     void failedLoadNeverShowsAnotherTablesOrder()

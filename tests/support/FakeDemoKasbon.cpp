@@ -117,39 +117,49 @@ FakeResponse FakeKasbonLedger::createOrder(const RecordedRequest &r)
     const QJsonObject payment = body.value(QLatin1String("payment")).toObject();
     const bool manual = body.value(QLatin1String("payment_method")).toString() == QLatin1String("kasbon");
     const bool memberSale = payment.value(QLatin1String("method")).toString() == QLatin1String("kasbon");
-    if (manual || memberSale) {
-        const Money total = json::money(manual ? body.value(QLatin1String("total_amount"))
-                                               : json::first(payment, {"amount", "paid_amount"}));
-        QJsonArray items;
-        for (const QJsonValue &i : body.value(QLatin1String("items")).toArray()) {
-            const QJsonObject o = i.toObject();
-            items.append(QJsonObject{{QStringLiteral("item_name"), json::text(json::first(o, {"name", "product_name"}), QStringLiteral("Barang"))},
-                                     {QStringLiteral("quantity"), json::first(o, {"qty", "quantity"})},
-                                     {QStringLiteral("unit_price"), json::first(o, {"price", "unit_price"})}});
-        }
-        QJsonObject row{{QStringLiteral("id"), id},
-                        {QStringLiteral("kasbon_number"), QStringLiteral("KSB/%1").arg(id, 5, 10, QLatin1Char('0'))},
-                        {QStringLiteral("customer_name"), customerField(body, "name", "customer_name")},
-                        {QStringLiteral("customer_phone"), customerField(body, "phone", "customer_phone")},
-                        {QStringLiteral("amount"), total.toJson()},
-                        {QStringLiteral("paid_amount"), 0},
-                        {QStringLiteral("remaining"), total.toJson()},
-                        {QStringLiteral("status"), QStringLiteral("unpaid")},
-                        {QStringLiteral("kasbon_date"), iso(Clock::now())},
-                        {QStringLiteral("due_date"), body.value(QLatin1String("due_date"))},
-                        {QStringLiteral("notes"), body.value(QLatin1String("notes"))},
-                        {QStringLiteral("items"), items},
-                        {QStringLiteral("repayments"), QJsonArray()}};
-        if (!ref.isEmpty())
-            row.insert(QStringLiteral("client_ref"), ref);
-        m_debts.prepend(row);
-    }
+    if (manual || memberSale)
+        openDebt(body, id, json::money(manual ? body.value(QLatin1String("total_amount"))
+                                              : json::first(payment, {"amount", "paid_amount"})));
     const FakeResponse answer = FakeResponse::json(
         201, QJsonObject{{QStringLiteral("status"), true}, {QStringLiteral("message"), QStringLiteral("Order berhasil dibuat")},
                          {QStringLiteral("data"), order}});
     if (!ref.isEmpty())
         m_byRef.insert(ref, answer);
     return answer;
+}
+
+void FakeKasbonLedger::openDebt(const QJsonObject &body, int id, Money total)
+{
+    const QString ref = json::text(body.value(QLatin1String("client_ref")));
+    QJsonArray items;
+    for (const QJsonValue &i : body.value(QLatin1String("items")).toArray()) {
+        const QJsonObject o = i.toObject();
+        items.append(QJsonObject{{QStringLiteral("item_name"), json::text(json::first(o, {"name", "product_name"}), QStringLiteral("Barang"))},
+                                 {QStringLiteral("quantity"), json::first(o, {"qty", "quantity"})},
+                                 {QStringLiteral("unit_price"), json::first(o, {"price", "unit_price"})}});
+    }
+    QJsonObject row{{QStringLiteral("id"), id},
+                    {QStringLiteral("kasbon_number"), QStringLiteral("KSB/%1").arg(id, 5, 10, QLatin1Char('0'))},
+                    {QStringLiteral("customer_name"), customerField(body, "name", "customer_name")},
+                    {QStringLiteral("customer_phone"), customerField(body, "phone", "customer_phone")},
+                    {QStringLiteral("amount"), total.toJson()},
+                    {QStringLiteral("paid_amount"), 0},
+                    {QStringLiteral("remaining"), total.toJson()},
+                    {QStringLiteral("status"), QStringLiteral("unpaid")},
+                    {QStringLiteral("kasbon_date"), iso(Clock::now())},
+                    {QStringLiteral("due_date"), body.value(QLatin1String("due_date"))},
+                    {QStringLiteral("notes"), body.value(QLatin1String("notes"))},
+                    {QStringLiteral("items"), items},
+                    {QStringLiteral("repayments"), QJsonArray()}};
+    if (!ref.isEmpty())
+        row.insert(QStringLiteral("client_ref"), ref);
+    m_debts.prepend(row);
+}
+
+void FakeKasbonLedger::openTableDebt(const QJsonObject &sale, Money total)
+{
+    m_orders.append(sale);
+    openDebt(sale, m_nextId++, total);
 }
 
 FakeResponse FakeKasbonLedger::listPage(const RecordedRequest &r) const

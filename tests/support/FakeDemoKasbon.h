@@ -5,6 +5,7 @@
 // write whose "client_ref" was seen already answers as the first time and adds nothing.
 // A test replaces any of the three routes with server.on(...) after installing.
 #include "FakeBusinessServer.h"
+#include "Money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,11 +27,14 @@ public:
     static QJsonArray demoDebts();
     // Records a posted order; a sale on credit opens a debt. The demo's order route calls it too.
     FakeResponse createOrder(const RecordedRequest &r);
+    // A table paid by kasbon: the sale (its "contact", "items", "notes") becomes a debt.
+    void openTableDebt(const QJsonObject &sale, Money total);
 
 private:
     explicit FakeKasbonLedger(QObject *parent) : QObject(parent) {}
     FakeResponse listPage(const RecordedRequest &r) const;
     FakeResponse pay(const RecordedRequest &r);
+    void openDebt(const QJsonObject &body, int id, Money total);
 
     QJsonArray m_debts;
     QList<QJsonObject> m_orders;

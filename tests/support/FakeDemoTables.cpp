@@ -3,6 +3,8 @@
 // table; a split lowers what the order holds; paying, or paying the last part, frees the table.
 // Payments count in today's summary and the open shift.
 #include "FakeBusinessServer.h"
+#include "FakeDemoKasbon.h"
+#include "Json.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -258,6 +260,18 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                              {QStringLiteral("items"), items}};
             o->open = false;
             demoTookTablePayment(r, paid);
+            // On credit, the member owes it: the kasbon screen finds the debt at its next load.
+            if (method == QLatin1String("kasbon"))
+                if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this)) {
+                    QJsonObject contact;
+                    for (const QJsonValue &c : book->contacts)
+                        if (json::whole(c.toObject().value(QLatin1String("id"))) == json::whole(payment.value(QLatin1String("contact_id"))))
+                            contact = c.toObject();
+                    ledger->openTableDebt(QJsonObject{{QStringLiteral("contact"), contact},
+                                                      {QStringLiteral("items"), items},
+                                                      {QStringLiteral("notes"), QStringLiteral("Pesanan ") + tableName}},
+                                          json::money(total));
+                }
             return FakeResponse::ok(paid, QStringLiteral("Pembayaran berhasil"));
         }
 

@@ -1,0 +1,186 @@
+// The restaurant road in the real window: a cashier in a Resto shift seats a table, orders for
+// it, sends the tickets to the kitchen and the bar, splits one guest's part off, pays the rest and
+// is back on a free table grid.
+#include "ApiClient.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "EscPosDecoder.h"
+#include "FakeBusinessServer.h"
+#include "FakePrinter.h"
+#include "LocalStore.h"
+#include "PosTerminalScreen.h"
+#include "TableRules.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+class TestRestoUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ClickSound::setMuted(true);
+        QVERIFY(server.start());
+        server.loadDemoData();
+        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+        QVERIFY(home.isValid());
+        qputenv("USERPROFILE", home.path().toUtf8());
+        timing().printerChunkPause = 1;
+        timing().printerSettle = 1;
+    }
+
+    void cashierServesATable();
+
+private:
+    bool sheetOpen(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(name, 100);
+            return s && s->property("opened").toBool();
+        }, 10000);
+    }
+    bool shown(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QQuickItem *i = ui.find(name, 100);
+            return i && i->isVisible();
+        }, 5000);
+    }
+    bool sheetClosed(UiHarness &ui, const QString &name)
+    {
+        return UiHarness::waitFor([&] {
+            QObject *s = ui.findObject(name, 100);
+            return s && !s->property("visible").toBool();
+        }, 5000);
+    }
+    // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
+    bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
+    {
+        if (!sheetOpen(ui, QStringLiteral("ticketPrintSheet")))
+            return false;
+        QStringList expected = ui.findObject(QStringLiteral("ticketPrintSheet"))->property("text").toString().split(u'\n');
+        expected.removeLast();
+        QQuickItem *start = ui.find(QStringLiteral("startPrintButton"), 8000);
+        if (!start || !UiHarness::waitFor([&] { return start->isEnabled(); }, 8000))
+            return false;
+        uisteps::settle();
+        ui.screenshot(shotName);
+        ui.click(start);
+        if (!printer.waitForJobs(jobs))
+            return false;
+        if (QQuickItem *finish = ui.find(QStringLiteral("finishPrintButton"), 8000))
+            ui.click(finish);
+        if (decodeEscPos(printer.lastJob()).lines() != expected) {
+            qWarning() << decodeEscPos(printer.lastJob()).lines() << expected;
+            return false;
+        }
+        return sheetClosed(ui, QStringLiteral("ticketPrintSheet"));
+    }
+    FakeBusinessServer server;
+    QTemporaryDir home;
+};
+
+void TestRestoUi::cashierServesATable()
+{
+    TestStore store;
+    FakePrinter printer;
+    QVERIFY(printer.start());
+    LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    uisteps::settle(1000);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    QVERIFY(view);
+    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t);
+    QCOMPARE(t->currentRestoMode(), 1);
+    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    uisteps::settle(800);
+    ui.screenshot(QStringLiteral("resto-tables"));
+
+    // A free table: its catalog, two dishes, ordered for the table.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
+    QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Air Mineral 600ml")));
+    QTRY_COMPARE(t->cartLineCount(), 2);
+    // Resto keeps the catalog whole on a wide window: the cart waits behind the bottom bar.
+    QVERIFY(!ui.isShown(QStringLiteral("cartSidePanel")));
+    QVERIFY(uisteps::waitSnackGone(ui)); // the "ditambahkan" snack bar lies over the cart bar
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("cartSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 1);
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    uisteps::settle(1000);
+    ui.screenshot(QStringLiteral("resto-tables-occupied"));
+
+    // The occupied table's page.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
+    QVERIFY(shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-table-order"));
+
+    // "Kirim Dapur" opens the ticket's print sheet (its printing is covered by tst_tables).
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("sendKitchen")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("ticketPrintSheet")));
+    QVERIFY(ui.findObject(QStringLiteral("ticketPrintSheet"))->property("text").toString().contains(QStringLiteral("Croissant Butter")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-kitchen-ticket"));
+    QMetaObject::invokeMethod(ui.findObject(QStringLiteral("ticketPrintSheet")), "close");
+    QVERIFY(sheetClosed(ui, QStringLiteral("ticketPrintSheet")));
+
+    // One croissant split off and paid alone.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("splitBillSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitMinus_0")));
+    QCOMPARE(t->splitView().value("totalText").toString(), QStringLiteral("Rp 18.000"));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-split"));
+    QVERIFY(uisteps::waitSnackGone(ui)); // "Pesanan meja berhasil disimpan." lies over the pay button
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(UiHarness::waitFor([&] { return t->currentTableOrderLines().size() == 2; }, 5000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(UiHarness::waitFor([&] { return !t->successOpen(); }, 5000));
+    QCOMPARE(t->restoView(), QStringLiteral("detail"));
+
+    // The rest paid whole; the receipt closes onto the free tables.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-table-checkout"));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    uisteps::settle(800);
+    ui.screenshot(QStringLiteral("resto-receipt"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QCOMPARE(server.takenOrders().size(), 2);
+    uisteps::settle(800);
+    ui.screenshot(QStringLiteral("resto-tables-free"));
+}
+
+VELKO_TEST_MAIN(TestRestoUi)
+#include "tst_resto_ui.moc"

@@ -70,7 +70,7 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("owner123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("ownerMainView"), 8000));
-    uisteps::settle(900);
+    uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
     QObject *stack = ui.findObject(QStringLiteral("pageStack"));
@@ -78,7 +78,7 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     // A recent sale on the dashboard opens its receipt with "Rp " amounts.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("recentSale_0")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("ownerInvoiceSheet")); }, 8000));
-    uisteps::settle(400);
+    uisteps::settle();
     QVERIFY2(texts(ui).contains(QStringLiteral("TOTAL:")), qPrintable(texts(ui).join(" | ")));
     const QStringList shown = texts(ui);
     QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const QString &t) { return t.startsWith("Rp "); }));
@@ -88,14 +88,14 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
 
     QVERIFY(ui.click(QStringLiteral("navReports")));
     QVERIFY(ui.find(QStringLiteral("ownerLaporanView")));
-    uisteps::settle(600);
+    uisteps::settle();
     server.clearRequests();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_sales")));
     QVERIFY(ui.find(QStringLiteral("ownerSalesReportView")));
     QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
     QVERIFY(ui.find(QStringLiteral("saleRow_0"), 8000));
     QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).size(), 1);
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-report"));
 
     // A search applies on Enter only.
@@ -112,14 +112,14 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     // A range of days: the 18th to the 19th of March.
     QVERIFY(ui.click(QStringLiteral("reportDateButton")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("dateKindDialog")); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-date-kind"));
     QVERIFY(ui.click(QStringLiteral("dateKindRange")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("ownerDatePicker")); }));
-    uisteps::settle(300);
+    uisteps::settle();
     QVERIFY(ui.click(QStringLiteral("pickerDay_2024-03-18")));
     QVERIFY(ui.click(QStringLiteral("pickerDay_2024-03-19")));
-    uisteps::settle(200);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-date-range"));
     QVERIFY(ui.click(QStringLiteral("pickerApply")));
     QVERIFY(UiHarness::waitFor([&] {
@@ -129,13 +129,13 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     }));
     QVERIFY(ui.find(QStringLiteral("saleRow_0"), 8000));
     QVERIFY(texts(ui).contains(QStringLiteral("18/03/2024 - 19/03/2024")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-filtered"));
 
     // The first sale's receipt, saved and printed.
     QVERIFY(ui.click(QStringLiteral("saleRow_0")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("ownerInvoiceSheet")); }, 8000));
-    uisteps::settle(400);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-receipt"));
     QQuickItem *receiptView = ui.find(QStringLiteral("ownerReceiptView"));
     QVERIFY(receiptView);
@@ -150,7 +150,7 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     QVERIFY(ui.click(QStringLiteral("invoicePrint")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("printSetupSheet")); }));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Printer Wi-Fi (") + printer.host() + u')'); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-print-sheet"));
     // The saved-image message sits over the sheet's button until it goes.
     QVERIFY(UiHarness::waitFor([&] { return !texts(ui).contains(QStringLiteral("Struk berhasil disimpan.")); }, 8000));
@@ -160,7 +160,7 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     const QStringList printed = decodeEscPos(printer.lastJob()).lines();
     QVERIFY(printed.contains(QStringLiteral("KOPI NUV")));
     QVERIFY(printed.contains(QStringLiteral("TERIMA KASIH")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-print-done"));
     QVERIFY(ui.click(QStringLiteral("printSetupDone")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("printSetupSheet"), 0); }));
@@ -178,10 +178,10 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     QVERIFY(ui.find(QStringLiteral("ownerExpenseReportView")));
     QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
     QVERIFY(ui.find(QStringLiteral("expenseRow_0"), 8000));
-    uisteps::settle(300); // the list fills after the page has slid in
+    uisteps::settle(); // the list fills after the page has slid in
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("expenseRow_0")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-expense-detail"));
     QVERIFY(ui.click(QStringLiteral("expenseDetailClose")));
     QVERIFY(UiHarness::waitFor([&] { return !popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
@@ -208,12 +208,12 @@ void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
     QCOMPARE(server.count("GET", QStringLiteral("/owner/employee-sales")), 1);
     QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).last().queryValue(QStringLiteral("limit")), QStringLiteral("300"));
     QVERIFY(texts(ui).contains(QStringLiteral("Periode: 14/03/2024 - 20/03/2024")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-sales"));
 
     QVERIFY(ui.click(QStringLiteral("sortButton")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("sortMenu")); }));
-    uisteps::settle(200);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-sort-menu"));
     QVERIFY(ui.click(QStringLiteral("sort_name_asc")));
     QVERIFY(UiHarness::waitFor([&] { return !popupOpen(ui, QStringLiteral("sortMenu")); }));
@@ -221,13 +221,13 @@ void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
     QCOMPARE(screen->property("sortBy").toString(), QStringLiteral("name_asc"));
     QVERIFY(UiHarness::waitFor([&] { return ui.find(QStringLiteral("employeeCard_0"), 0); }));
     QVERIFY(texts(ui).contains(QStringLiteral("Andi Pratama"))); // first by name among the demo cashiers
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-sorted"));
 
     const int jobs = int(printer.jobs().size());
     QVERIFY(ui.click(QStringLiteral("reportExport")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-export-sheet"));
     QVERIFY(ui.click(QStringLiteral("exportPrint")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("printSetupSheet")); }));
@@ -240,7 +240,7 @@ void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
     QVERIFY(printed.contains(QStringLiteral("REKAP OMZET SALES:")));
     QVERIFY(printed.contains(QStringLiteral("1. Andi Pratama")));
     QVERIFY(printed.contains(QStringLiteral("Dicetak via Velko POS App")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-printed"));
     QVERIFY(ui.click(QStringLiteral("printSetupDone")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("printSetupSheet"), 0); }));
@@ -260,7 +260,7 @@ void TestOwnerReportsFlowUi::productBreakdown(UiHarness &ui, const QDir &downloa
     QObject *screen = ui.findObject(QStringLiteral("ownerProductSalesReportView"))->property("screen").value<QObject *>();
     const QStringList categories = screen->property("categories").toStringList();
     QVERIFY2(categories.size() >= 3, qPrintable(categories.join(u',')));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-product-sales"));
 
     const QString category = categories.at(1);
@@ -269,12 +269,12 @@ void TestOwnerReportsFlowUi::productBreakdown(UiHarness &ui, const QDir &downloa
     const int shown = screen->property("productCount").toInt();
     QVERIFY(shown >= 1);
     QVERIFY(texts(ui).contains(QString::number(shown) + QStringLiteral(" Item")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-product-chip"));
 
     QVERIFY(ui.click(QStringLiteral("productCard_0")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("productDetailSheet")); }));
-    uisteps::settle(300);
+    uisteps::settle();
     QVERIFY(texts(ui).contains(QStringLiteral("Kontribusi Terhadap Total Omzet")));
     QVERIFY(texts(ui).contains(QStringLiteral("Tutup Rincian")));
     ui.screenshot(QStringLiteral("owner-product-detail"));
@@ -284,14 +284,14 @@ void TestOwnerReportsFlowUi::productBreakdown(UiHarness &ui, const QDir &downloa
     QQuickItem *capture = ui.find(QStringLiteral("reportCapture"));
     QVERIFY(ui.click(QStringLiteral("reportExport")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
-    uisteps::settle(200);
+    uisteps::settle();
     QVERIFY(ui.click(QStringLiteral("exportImage")));
     const QStringList pattern{QStringLiteral("laporan_penjualan_produk_*.png")};
     QVERIFY(UiHarness::waitFor([&] { return downloads.entryList(pattern).size() == 1; }));
     const QString png = downloads.filePath(downloads.entryList(pattern).first());
     QCOMPARE(QImageReader(png).size(), QSize(qRound(capture->width() * 2), qRound(capture->height() * 2)));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Laporan berhasil disimpan sebagai gambar")); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-product-saved"));
     uisteps::waitSnackGone(ui);
     QVERIFY(ui.click(QStringLiteral("reportBack")));

@@ -74,7 +74,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle(1000); // the launcher's cards slide in
+    uisteps::settle(); // the launcher's cards slide in
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
@@ -140,7 +140,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(!png.isNull());
     QCOMPARE(png.width(), qRound(receipt->width() * 3));
     QCOMPARE(png.height(), qRound(receipt->height() * 3));
-    uisteps::settle(200);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-saved-toast"));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));

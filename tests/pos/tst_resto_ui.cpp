@@ -95,7 +95,7 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(ui.loadMain());
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle(1000);
+    uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
@@ -106,7 +106,7 @@ void TestRestoUi::cashierServesATable()
     QCOMPARE(t->currentRestoMode(), 1);
     QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
-    uisteps::settle(800);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables"));
 
     // A free table: its catalog, two dishes, ordered for the table.
@@ -127,7 +127,7 @@ void TestRestoUi::cashierServesATable()
     QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 1);
     QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
     QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
-    uisteps::settle(1000);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables-occupied"));
 
     // The occupied table's page.
@@ -172,13 +172,13 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
     QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    uisteps::settle(800);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("resto-receipt"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()); }, 5000));
     QCOMPARE(server.takenOrders().size(), 2);
-    uisteps::settle(800);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables-free"));
 }
 

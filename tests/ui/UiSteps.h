@@ -109,10 +109,16 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
     return UiHarness::waitFor([&] { return !terminal->property("successOpen").toBool(); }, 5000);
 }
 
+// Waits until `text` is on screen.
+inline bool showsText(UiHarness &ui, const QString &text, int timeoutMs = 5000)
+{
+    return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
+}
+
 // Lets posted work run and every window draw one more frame, before a screenshot or a look at
 // the screen. Transitions take no time in tests (Theme.motion is 0), so nothing is waited for by
-// the clock; the argument is kept for older calls and ignored.
-inline void settle(int = 0)
+// the clock.
+inline void settle()
 {
     QCoreApplication::processEvents();
     for (QWindow *w : QGuiApplication::topLevelWindows()) {

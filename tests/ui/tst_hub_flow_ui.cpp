@@ -39,10 +39,6 @@ private slots:
     void cashierUsesTheHubAndTheProfile();
 
 private:
-    static bool shows(UiHarness &ui, const QString &text)
-    {
-        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, 5000);
-    }
     FakeBusinessServer server;
 };
 
@@ -56,7 +52,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     // The hub: the restaurant shift and today's figures.
     QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(shows(ui, QStringLiteral("Shift Aktif")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift Aktif")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
     const QStringList texts = visibleTexts(ui.window());
     for (const char *t : {"RESTO", "Restoran (Resto)", "Kelola Shift", "Rp 500.000", "3 Transaksi", "Rp 86.000",
@@ -71,7 +67,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     // "Stok": the list, searched at every keystroke, a card unfolded.
     QVERIFY(ui.click(QStringLiteral("hubTab2")));
     QVERIFY(ui.find(QStringLiteral("stockMonitoringView"), 3000));
-    QVERIFY(shows(ui, QStringLiteral("Biji Kopi Arabika")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Biji Kopi Arabika")));
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Habis")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-stock"));
@@ -80,7 +76,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     ui.type(search, QStringLiteral("kopi"));
     QVERIFY(UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(QStringLiteral("Susu Segar")); }));
     QVERIFY(ui.click(QStringLiteral("stockCard_Biji Kopi Arabika")));
-    QVERIFY(shows(ui, QStringLiteral("Sebaran Stok per Gudang:")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Sebaran Stok per Gudang:")));
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("2.50 kg")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-stock-search"));
@@ -97,7 +93,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QCOMPARE(terminal->shiftId(), 42);
     QVERIFY(terminal->session());
     QCOMPARE(terminal->session(), hub->session());
-    QVERIFY(shows(ui, QStringLiteral("RESTO")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("RESTO")));
     QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-terminal"));
@@ -109,7 +105,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("homeView")); }, 3000));
     QVERIFY(ui.click(QStringLiteral("launcherAvatar")));
     QVERIFY(ui.find(QStringLiteral("profileView"), 3000));
-    QVERIFY(shows(ui, QStringLiteral("Sari Wulandari")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Sari Wulandari")));
     for (const char *t : {"Staf Kasir", "Informasi Toko & Cabang", "Velko Business", "Jl. Sudirman No. 10, Jakarta Pusat",
                           "081200000002", "v1.0.3-premium"})
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
@@ -124,7 +120,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     ui.type(ui.find(QStringLiteral("newPasswordField")), QStringLiteral("abc"));
     ui.type(ui.find(QStringLiteral("confirmPasswordField")), QStringLiteral("abc"));
     QVERIFY(ui.click(QStringLiteral("passwordSave")));
-    QVERIFY(shows(ui, QStringLiteral("Password baru minimal 6 karakter.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Password baru minimal 6 karakter.")));
     QCOMPARE(ui.find(QStringLiteral("newPasswordField"))->property("text").toString(), QStringLiteral("abc"));
     uisteps::settle();
     ui.screenshot(QStringLiteral("profile-password"));

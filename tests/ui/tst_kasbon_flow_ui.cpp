@@ -36,10 +36,6 @@ private slots:
     void cashierPaysRecordsAndPrints();
 
 private:
-    static bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
-    {
-        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
-    }
     // A sheet or dialog (a Popup, no item) that has finished opening.
     static bool opened(UiHarness &ui, const QString &name)
     {
@@ -88,20 +84,20 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     openKasbon(ui);
 
     ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
-    QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
     QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
-    QVERIFY(shows(ui, QStringLiteral("No. HP: 0878-0000-2202 • 2 Nota Kasbon")));
-    QVERIFY(shows(ui, QStringLiteral("Rp 205.000")));
-    QVERIFY(shows(ui, QStringLiteral("JATUH TEMPO")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. HP: 0878-0000-2202 • 2 Nota Kasbon")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 205.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("JATUH TEMPO")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-invoices"));
 
     // The first panel is open: Joko's cement, overdue.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceLine0_0")));
     QVERIFY(opened(ui, QStringLiteral("itemDetailSheet")));
-    QVERIFY(shows(ui, QStringLiteral("3 Pcs")));
-    QVERIFY(shows(ui, QStringLiteral("Rp 210.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("3 Pcs")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 210.000")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-item"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("itemDone")));
@@ -109,27 +105,27 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceDetail0")));
     QVERIFY(opened(ui, QStringLiteral("kasbonDetailDialog")));
-    QVERIFY(shows(ui, QStringLiteral("Detail Kas Bon #KSB/DEMO/002")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Detail Kas Bon #KSB/DEMO/002")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-detail"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("detailPay")));
     QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
-    QVERIFY(shows(ui, QStringLiteral("Sisa Kasbon: Rp 80.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Sisa Kasbon: Rp 80.000")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-repayment"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentSave")));
     QVERIFY(UiHarness::waitFor([&] { return server.count("POST", QStringLiteral("/orders/2/payments")) == 1; }));
-    QVERIFY(shows(ui, QStringLiteral("Pembayaran Kasbon Joko Santoso Berhasil!\nTerbayar: Rp 80.000 • Sisa Kasbon Real-time: Rp 80.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran Kasbon Joko Santoso Berhasil!\nTerbayar: Rp 80.000 • Sisa Kasbon Real-time: Rp 80.000")));
     // The sheet beneath follows the payment.
-    QVERIFY(shows(ui, QStringLiteral("Rp 125.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 125.000")));
     // The repayment form's closing overlay would take the tap.
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
 
     QVERIFY(ui.click(QStringLiteral("kasbonTab1")));
-    QVERIFY(shows(ui, QStringLiteral("Rp 80.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 80.000")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-history-paid"));
     QVERIFY(ui.click(QStringLiteral("kasbonTab0")));
@@ -157,8 +153,8 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     // The payment's snack bar lies over the bottom of the sheet until its time is up.
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, 8000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
-    QVERIFY(shows(ui, QStringLiteral("Kasbon baru berhasil dicatat!")));
-    QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 3 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Kasbon baru berhasil dicatat!")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 3 Nota Transaksi")));
 
     // The recap of the customer, printed on the stored printer; the form has gone first.
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
@@ -167,12 +163,12 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesRecap")));
     QVERIFY(opened(ui, QStringLiteral("recapPreview")));
-    QVERIFY(shows(ui, QStringLiteral("RIWAYAT PEMBAYARAN:")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("RIWAYAT PEMBAYARAN:")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-recap"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("recapPrint")));
     QVERIFY(printer.waitForJobs(1));
-    QVERIFY(shows(ui, QStringLiteral("Struk rekap berhasil dicetak! ✅")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Struk rekap berhasil dicetak! ✅")));
     const QStringList printed = decodeEscPos(printer.lastJob()).lines();
     QVERIFY(printed.contains(QStringLiteral("    REKAP KASBON & PEMBAYARAN   ")));
     QVERIFY(printed.contains(QStringLiteral("Pelanggan : Joko Santoso")));
@@ -199,8 +195,8 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
 
     openKasbon(ui);
-    QVERIFY(shows(ui, QStringLiteral("Yuliana Pertiwi")));
-    QVERIFY(shows(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Yuliana Pertiwi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
     for (const char *t : {"Modul Kas Bon Kasir", "Total Sisa Piutang", "Rp 505.000", "4 Belum Lunas", "4 Pelanggan",
                           "Pelunasan Hari Ini", "Filter: Semua", "Daftar Pelanggan Kasbon"})
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
@@ -211,14 +207,14 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     const int before = server.count("GET", QStringLiteral("/kasbon/list"));
     ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Hendra"));
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/kasbon/list")) >= before + 6; }));
-    QVERIFY(shows(ui, QStringLiteral("1 Pelanggan • 1 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 1 Nota Transaksi")));
     QVERIFY(hides(ui, QStringLiteral("Yuliana Pertiwi")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-search"));
     // Esc twice: the focus goes, then the search.
     ui.key(Qt::Key_Escape);
     ui.key(Qt::Key_Escape);
-    QVERIFY(shows(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
     QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonSearch")), "text").toString(), QString());
 
     // Each chip.
@@ -231,10 +227,10 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
                  {"chip_all", "4 Pelanggan • 5 Nota Transaksi", "Filter: Semua"}};
     for (const auto &c : chips) {
         QVERIFY2(uisteps::clickVisible(ui, QString::fromUtf8(c.chip)), c.chip);
-        QVERIFY2(shows(ui, QString::fromUtf8(c.badge)), c.badge);
-        QVERIFY2(shows(ui, QString::fromUtf8(c.line)), c.line);
+        QVERIFY2(uisteps::showsText(ui, QString::fromUtf8(c.badge)), c.badge);
+        QVERIFY2(uisteps::showsText(ui, QString::fromUtf8(c.line)), c.line);
         if (QByteArray(c.chip) == "chip_overdue") {
-            QVERIFY(shows(ui, QStringLiteral("JATUH TEMPO")));
+            QVERIFY(uisteps::showsText(ui, QStringLiteral("JATUH TEMPO")));
             uisteps::settle();
             ui.screenshot(QStringLiteral("kasbon-overdue"));
         }
@@ -244,11 +240,11 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     const int beforePull = server.count("GET", QStringLiteral("/kasbon/list"));
     pullDown(ui, ui.find(QStringLiteral("kasbonList")));
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/kasbon/list")) > beforePull; }));
-    QVERIFY(shows(ui, QStringLiteral("Yuliana Pertiwi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Yuliana Pertiwi")));
 
     // The history tab.
     QVERIFY(ui.click(QStringLiteral("kasbonTab1")));
-    QVERIFY(shows(ui, QStringLiteral("Belum ada riwayat pelunasan")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum ada riwayat pelunasan")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-history-empty"));
     QVERIFY(ui.click(QStringLiteral("kasbonTab0")));
@@ -270,9 +266,9 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
         if (key.startsWith(QStringLiteral("kasbon_list_uid_")))
             store->remove(key);
     openKasbon(ui);
-    QVERIFY(shows(ui, QStringLiteral("Data contoh: server tidak terjangkau dan belum ada data tersimpan.")));
-    QVERIFY(shows(ui, QStringLiteral("CONTOH")));
-    QVERIFY(shows(ui, QStringLiteral("Rp 0")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Data contoh: server tidak terjangkau dan belum ada data tersimpan.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("CONTOH")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 0")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-samples"));
     server.loadDemoData();

@@ -199,7 +199,7 @@ void TestLoginFlowUi::formMessagesAndServerRefusal()
     }, 5000));
     QVERIFY(ui.isShown(QStringLiteral("loginView")));
     QVERIFY(!store->contains(SessionKeys::token));
-    uisteps::settle(200);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("login-refused"));
 }
 

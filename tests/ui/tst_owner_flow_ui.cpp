@@ -61,7 +61,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("ownerMainView"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
-    uisteps::settle(900);
+    uisteps::settle();
     QVERIFY2(texts(ui).contains(QStringLiteral("Halo, Budi Santoso \U0001F44B")), qPrintable(texts(ui).join(" | ")));
     QVERIFY(texts(ui).contains(QStringLiteral("Kopi Nuv")));
     QVERIFY(texts(ui).contains(QStringLiteral("Mode Local")));
@@ -76,7 +76,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/inventory/stocks")) == 1; }));
     QVERIFY(server.requests("GET", QStringLiteral("/inventory/stocks")).first().query.isEmpty());
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
-    uisteps::settle(600);
+    uisteps::settle();
     QVERIFY2(texts(ui).contains(QStringLiteral("OMZET HARI INI")), qPrintable(texts(ui).join(" | ")));
     QVERIFY(texts(ui).contains(QStringLiteral("Status & Omzet Per Cabang")));
     ui.screenshot(QStringLiteral("owner-dashboard"));
@@ -88,14 +88,14 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30"), QStringLiteral("branch_id=2")}); }));
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return branch->property("currentText").toString() == QStringLiteral("Cabang Kemang"); }));
-    uisteps::settle(600);
+    uisteps::settle();
     QVERIFY(!texts(ui).contains(QStringLiteral("Status & Omzet Per Cabang")));
     ui.screenshot(QStringLiteral("owner-dashboard-kemang"));
 
     QVERIFY(ui.click(QStringLiteral("navReports")));
     QVERIFY(ui.find(QStringLiteral("ownerLaporanView")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("laporanBusy")); }));
-    uisteps::settle(700);
+    uisteps::settle();
     QVERIFY(texts(ui).contains(QStringLiteral("Laporan & Kinerja")));
     QVERIFY(texts(ui).contains(QStringLiteral("Komposisi Pengeluaran Bisnis")));
     ui.screenshot(QStringLiteral("owner-laporan-kemang"));
@@ -103,7 +103,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(ui.click(QStringLiteral("tabKinerja")));
     QVERIFY(ui.find(QStringLiteral("ownerKinerjaView")));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("🥇 #1  Cabang Utama")); }));
-    uisteps::settle(400);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-kinerja"));
 
     server.clearRequests();
@@ -114,7 +114,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Margin Kas Bersih")); }));
     QCOMPARE(server.requests("GET", QStringLiteral("/owner/dashboard")).first().queryValue(QStringLiteral("branch_id")),
              QStringLiteral("2"));
-    uisteps::settle(400);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-profit-ratio"));
     QVERIFY(ui.click(QStringLiteral("profitClose")));
     // Closing discards the dialog.
@@ -142,12 +142,12 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QTest::mouseMove(ui.window(), hover);
     QVERIFY(UiHarness::waitFor([&] { return chart->property("touched").toInt() == 20; }));
     QVERIFY(texts(ui).contains(QStringLiteral("DETAIL PER HARI")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-trend"));
     QVERIFY(ui.click(QStringLiteral("trendBranchChip")));
     QObject *picker = ui.findObject(QStringLiteral("trendBranchPicker"));
     QVERIFY(UiHarness::waitFor([&] { return picker->property("opened").toBool(); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-sales-trend-branches"));
     QVERIFY(ui.click(QStringLiteral("trendBranchRow0")));
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30")}); }));
@@ -161,11 +161,11 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(ui.find(QStringLiteral("rankingList"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
     QVERIFY(server.requests("GET", QStringLiteral("/owner/branch-performance")).last().query.isEmpty());
-    uisteps::settle(1300);
+    uisteps::settle();
     QVERIFY(ui.click(QStringLiteral("branchCard0")));
     QVERIFY(ui.find(QStringLiteral("branchDetail")));
     QVERIFY(texts(ui).contains(QStringLiteral("Margin Bersih")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-branch-ranking"));
     QVERIFY(ui.click(QStringLiteral("reportBack")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerBranchPerformanceView")); }));
@@ -185,7 +185,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QCOMPARE(server.requests("GET", QStringLiteral("/owner/dashboard/products")).first().queryValue(QStringLiteral("branch_id")),
              QStringLiteral("2"));
     QVERIFY(texts(ui).contains(QStringLiteral("Cabang Kemang")));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-all-products"));
     ui.type(ui.find(QStringLiteral("allProductSearch")), QStringLiteral("kopi"));
     QVERIFY(UiHarness::waitFor([&] {
@@ -194,7 +194,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     }));
     QCOMPARE(server.count("GET", QStringLiteral("/owner/dashboard/products")), 2);
     QVERIFY(ui.find(QStringLiteral("allProductList"), 8000));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-all-products-search"));
     QVERIFY(ui.click(QStringLiteral("allProductClose")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("allProductList")); }));
@@ -206,7 +206,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QQuickItem *stockBranch = ui.find(QStringLiteral("stockBranchChooser"));
     QVERIFY(stockBranch);
     QCOMPARE(stockBranch->property("displayText").toString(), QStringLiteral("Semua Cabang (Konsolidasi)"));
-    uisteps::settle(400);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-stock"));
 
     QVERIFY(ui.click(QStringLiteral("monitorBack")));
@@ -216,14 +216,14 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(ui.click(QStringLiteral("ownerAvatar")));
     QVERIFY(ui.find(QStringLiteral("profileView")));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Owner / Pemilik")); }));
-    uisteps::settle(400);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-profile"));
     QVERIFY(ui.click(QStringLiteral("pageBack")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("profileView")); }));
     QVERIFY(ui.click(QStringLiteral("ownerNavExit")));
     QObject *exit = ui.findObject(QStringLiteral("ownerExitDialog"));
     QVERIFY(UiHarness::waitFor([&] { return exit->property("opened").toBool(); }));
-    uisteps::settle(300);
+    uisteps::settle();
     ui.screenshot(QStringLiteral("owner-exit"));
     QVERIFY(ui.click(QStringLiteral("ownerExitConfirm")));
     QVERIFY(ui.find(QStringLiteral("loginView"), 8000));

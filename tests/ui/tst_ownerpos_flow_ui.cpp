@@ -37,10 +37,6 @@ private slots:
     void ownerSellsAndHandsOutAPin();
 
 private:
-    bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
-    {
-        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
-    }
     FakeBusinessServer server;
 };
 
@@ -51,7 +47,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(ui.loadMain());
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("owner@velko.test"), QStringLiteral("owner123"),
                                   QStringLiteral("ownerMainView")));
-    uisteps::settle(900);
+    uisteps::settle();
 
     // The dashboard without a shift of the owner's.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_pos")));
@@ -89,7 +85,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     // Back on the dashboard: the owner's shift with the sale.
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
-    QVERIFY(shows(ui, QStringLiteral("SHIFT OWNER AKTIF"), 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("SHIFT OWNER AKTIF"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return dashboard->salesToday() == QStringLiteral("Rp 18.000"); }, 5000));
     QVERIFY(UiHarness::waitFor([&] { return !dashboard->isLoading(); }, 5000));
     for (const char *t : {"KELOLA POS", "Cabang Utama", "1 Transaksi", "Rp 18.000"})
@@ -117,7 +113,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 5000));
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/shifts/active")) > loads; }, 5000));
-    QVERIFY(shows(ui, QStringLiteral("SHIFT OWNER AKTIF")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("SHIFT OWNER AKTIF")));
 
     // The PIN page from the owner's menu.
     QMetaObject::invokeMethod(ui.window(), "popPage");
@@ -128,17 +124,17 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     auto *pins = qvariant_cast<OwnerPosPinScreen *>(pinView->property("screen"));
     QVERIFY(UiHarness::waitFor([&] { return !pins->isLoading(); }, 8000));
     QCOMPARE(pins->pins().size(), 2);
-    QVERIFY(shows(ui, QStringLiteral("Digunakan oleh: Sari Wulandari")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Digunakan oleh: Sari Wulandari")));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("generatePinButton")));
     QVERIFY(ui.find(QStringLiteral("pinResultCard"), 5000));
     QVERIFY(UiHarness::waitFor([&] { return pins->pins().size() == 3 && !pins->isLoading(); }, 5000));
     const QString pin = pins->generatedPin();
     QCOMPARE(pin.size(), 6);
-    QVERIFY(shows(ui, QStringLiteral("PIN Otorisasi Berhasil Dibuat!")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN Otorisasi Berhasil Dibuat!")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("copyPinButton")));
     QCOMPARE(QGuiApplication::clipboard()->text(), pin);
-    QVERIFY(shows(ui, QStringLiteral("PIN berhasil disalin ke clipboard!")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN berhasil disalin ke clipboard!")));
     for (const QString &t : {QStringLiteral("Aktif"), QStringLiteral("Terpakai"), QStringLiteral("Kadaluwarsa"),
                              QStringLiteral("Buka Shift Kasir"), QStringLiteral("Dibuat oleh: Budi Santoso")})
         QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
@@ -155,7 +151,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QSignalSpy loaded(pins, &OwnerPosPinScreen::pinsLoaded);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("revokePin0")));
     QVERIFY(loaded.wait(5000));
-    QVERIFY(shows(ui, QStringLiteral("PIN Berhasil Dinonaktifkan.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN Berhasil Dinonaktifkan.")));
     QVERIFY(!pins->pins().first().active());
     QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
     uisteps::settle();

@@ -41,10 +41,6 @@ private slots:
 
 private:
     void signIn(UiHarness &ui, const QString &email, const QString &password, const QString &home);
-    bool shown(UiHarness &ui, const QString &text) const
-    {
-        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, 5000);
-    }
     bool stackIdle(UiHarness &ui) const
     {
         QObject *stack = ui.findObject(QStringLiteral("pageStack"));
@@ -77,20 +73,20 @@ void TestPayrollFlowUi::employeeStepsThroughPayslips()
     TestStore store;
     UiHarness ui;
     signIn(ui, QStringLiteral("pegawai@velko.test"), QStringLiteral("pegawai123"), QStringLiteral("nuvHomeView"));
-    uisteps::settle(900);
+    uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_payslip")));
     QVERIFY(ui.find(QStringLiteral("payslipContent"), 5000));
     QVERIFY(stackIdle(ui));
-    QVERIFY(shown(ui, QStringLiteral("Maret 2025")));
-    QVERIFY(shown(ui, QStringLiteral("Draft")));
-    QVERIFY(shown(ui, QStringLiteral("Rp 5.000.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Maret 2025")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Draft")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 5.000.000")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("payslip-draft"));
 
     QVERIFY(ui.click(QStringLiteral("payslipPrevMonth")));
-    QVERIFY(shown(ui, QStringLiteral("Februari 2025")));
-    QVERIFY(shown(ui, QStringLiteral("Sudah Dibayar")));
-    QVERIFY(shown(ui, QStringLiteral("Dibayar: 2025-03-01")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Februari 2025")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Sudah Dibayar")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Dibayar: 2025-03-01")));
     const QStringList paid = visibleTexts(ui.window());
     QVERIFY2(paid.contains(QStringLiteral("Rp 250.000")), qPrintable(paid.join(" | "))); // "Potongan", no sign
     QVERIFY(paid.contains(QStringLiteral("Rekap Kehadiran Bulan Ini")));
@@ -98,15 +94,15 @@ void TestPayrollFlowUi::employeeStepsThroughPayslips()
     ui.screenshot(QStringLiteral("payslip-paid"));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payslipPrint")));
-    QVERIFY(shown(ui, QStringLiteral("Menyiapkan dokumen Slip Gaji Februari 2025 (PDF/PNG)...")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Menyiapkan dokumen Slip Gaji Februari 2025 (PDF/PNG)...")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("payslip-print-message"));
 
     QVERIFY(ui.click(QStringLiteral("payslipPrevMonth")));
     QVERIFY(ui.find(QStringLiteral("payslipEmpty"), 5000));
-    QVERIFY(shown(ui, QStringLiteral("Slip gaji belum tersedia\nuntuk Januari 2025")));
-    QVERIFY(shown(ui, QStringLiteral("Hubungi admin jika ada pertanyaan")));
-    uisteps::settle(3500); // the snack bar leaves
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Slip gaji belum tersedia\nuntuk Januari 2025")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Hubungi admin jika ada pertanyaan")));
+    uisteps::settle(); // the snack bar leaves
     ui.screenshot(QStringLiteral("payslip-empty"));
 }
 
@@ -128,15 +124,15 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
 
     UiHarness ui;
     signIn(ui, QStringLiteral("owner@velko.test"), QStringLiteral("owner123"), QStringLiteral("ownerMainView"));
-    uisteps::settle(900);
+    uisteps::settle();
     server.clearRequests();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_attendance")));
     QVERIFY(ui.find(QStringLiteral("ownerAttendanceReportView"), 3000));
     QVERIFY(ui.find(QStringLiteral("reportList"), 5000));
     QVERIFY(stackIdle(ui));
-    QVERIFY(shown(ui, QStringLiteral("Kehadiran Hari Ini")));
-    QVERIFY(shown(ui, QStringLiteral("Rekap Kehadiran (Maret)")));
-    QVERIFY(shown(ui, QStringLiteral("Dewi Lestari")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Kehadiran Hari Ini")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rekap Kehadiran (Maret)")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Dewi Lestari")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-attendance"));
 
@@ -153,7 +149,7 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
         return !asked.isEmpty() && asked.last().queryValue("branch_id") == QLatin1String("1");
     }));
     QVERIFY(ui.find(QStringLiteral("reportList"), 5000));
-    QVERIFY(shown(ui, QStringLiteral("Andi Pratama")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Andi Pratama")));
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Dewi Lestari")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-attendance-branch"));
@@ -166,8 +162,8 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
     const QList<RecordedRequest> selfie = server.requests("GET", QStringLiteral("/uploads/selfies/1.jpg"));
     QCOMPARE(selfie.size(), 1);
     QVERIFY(!selfie.first().headers.contains("authorization"));
-    QVERIFY(shown(ui, QStringLiteral("Belum Pulang")));
-    QVERIFY(shown(ui, QStringLiteral("GPS Masuk: -6.2, 106.8166")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum Pulang")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("GPS Masuk: -6.2, 106.8166")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-attendance-selfie"));
     // A tap outside the sheet closes it.
@@ -181,22 +177,22 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
     QVERIFY(ui.find(QStringLiteral("ownerPayrollReportView"), 3000));
     QVERIFY(ui.find(QStringLiteral("reportList"), 5000));
     QVERIFY(stackIdle(ui));
-    QVERIFY(shown(ui, QStringLiteral("Rp 14.000.000")));
-    QVERIFY(shown(ui, QStringLiteral("TOTAL PAYROLL BULAN INI")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 14.000.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("TOTAL PAYROLL BULAN INI")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-payroll"));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payrollRow_1")));
     QVERIFY(popupOpen(ui, QStringLiteral("payslipSheet")));
-    QVERIFY(shown(ui, QStringLiteral("EMP-003  •  Cabang Utama")));
-    QVERIFY(shown(ui, QStringLiteral("GAJI BERSIH (TAKE HOME PAY)")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("EMP-003  •  Cabang Utama")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("GAJI BERSIH (TAKE HOME PAY)")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-payroll-sheet"));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payslipExport")));
     QObject *payslip = ui.findObject(QStringLiteral("payslipSheet"));
     QVERIFY(UiHarness::waitFor([&] { return !payslip->property("visible").toBool(); }));
-    QVERIFY(shown(ui, QStringLiteral("Menyiapkan rincian slip gaji Andi Pratama untuk dicetak / PDF...")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Menyiapkan rincian slip gaji Andi Pratama untuk dicetak / PDF...")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-payroll-export"));
 }
@@ -210,7 +206,7 @@ void TestPayrollFlowUi::missingSelfieShowsTheBrokenImage()
     TestStore store;
     UiHarness ui;
     signIn(ui, QStringLiteral("owner@velko.test"), QStringLiteral("owner123"), QStringLiteral("ownerMainView"));
-    uisteps::settle(900);
+    uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_attendance")));
     QVERIFY(ui.find(QStringLiteral("logRow_0"), 5000));
     QVERIFY(stackIdle(ui));
@@ -220,7 +216,7 @@ void TestPayrollFlowUi::missingSelfieShowsTheBrokenImage()
     const QList<RecordedRequest> asked = server.requests("GET", QStringLiteral("/uploads/selfies/7.jpg"));
     QCOMPARE(asked.size(), 1);
     QVERIFY(!asked.first().headers.contains("authorization"));
-    QVERIFY(shown(ui, QStringLiteral("Belum Pulang")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum Pulang")));
     QVERIFY(!ui.isShown(QStringLiteral("selfieGps")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-attendance-broken-selfie"));

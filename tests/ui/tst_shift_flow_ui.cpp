@@ -33,10 +33,6 @@ private slots:
     void openSellAndCloseBlind();
 
 private:
-    bool shows(UiHarness &ui, const QString &text, int timeoutMs = 5000)
-    {
-        return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(text); }, timeoutMs);
-    }
     FakeBusinessServer server;
 };
 
@@ -48,7 +44,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
 
     // The hub: no shift is open yet.
-    uisteps::settle(1000); // the launcher's cards slide in
+    uisteps::settle(); // the launcher's cards slide in
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
@@ -60,7 +56,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(page);
     auto *screen = qvariant_cast<ShiftManagementScreen *>(page->property("screen"));
     QVERIFY(screen);
-    QVERIFY(shows(ui, QStringLiteral("Shift Belum Dibuka")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift Belum Dibuka")));
     QVERIFY(UiHarness::waitFor([&] { return screen->selectedBranchIndex() == 0; }, 5000));
     for (const char *t : {"Manajemen Shift Kasir", "Pilih Cabang Toko", "Modal Awal Kasir (Cash)", "Mode POS",
                           "Walk-in / Retail", "Mode Restoran", "Buka Shift Sekarang"})
@@ -77,10 +73,10 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
     QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
     QVERIFY(pin);
-    QVERIFY(shows(ui, QStringLiteral("Otorisasi Supervisor")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Otorisasi Supervisor")));
     ui.type(pin, QStringLiteral("velk"));
     QVERIFY(ui.click(QStringLiteral("pinVerify")));
-    QVERIFY(shows(ui, QStringLiteral("PIN harus terdiri dari 6 karakter.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN harus terdiri dari 6 karakter.")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-pin-dialog"));
     ui.type(pin, QStringLiteral("o1"));
@@ -89,7 +85,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     // The terminal replaces the shift page, for the new shift.
     QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 8000);
     QVERIFY(terminalView);
-    QVERIFY(shows(ui, QStringLiteral("Shift berhasil dibuka.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift berhasil dibuka.")));
     auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
     QVERIFY(terminal);
     const QJsonObject opened = server.demoShifts().last().toObject();
@@ -121,8 +117,8 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     if (!page)
         ui.screenshot(QStringLiteral("shift-active-missing"));
     QVERIFY(page);
-    QVERIFY(shows(ui, QStringLiteral("SHIFT AKTIF")));
-    QVERIFY(shows(ui, QStringLiteral("WALK-IN")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("SHIFT AKTIF")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("WALK-IN")));
     for (const QString &t : {QStringLiteral("ID: ") + QString::number(terminal ? opened["id"].toInteger() : 0),
                              QStringLiteral("Kasir: kasir"), QStringLiteral("Mode POS: Walk-in (Retail)"),
                              QStringLiteral("Tutup Shift Sekarang")})
@@ -133,7 +129,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     // The history opens above and leads back to this page as it was.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftHistoryButton")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
-    QVERIFY(shows(ui, QStringLiteral("Riwayat Shift")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Riwayat Shift")));
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftHistoryView")); }, 3000));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
@@ -144,7 +140,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     ui.screenshot(QStringLiteral("shift-active"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("activeShiftView")); }, 5000));
-    QVERIFY(shows(ui, QStringLiteral("Shift berhasil ditutup.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift berhasil ditutup.")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     const QJsonObject closed = server.demoShifts().last().toObject();
     QCOMPARE(closed["status"].toString(), QStringLiteral("closed"));

@@ -10,16 +10,23 @@ Item {
 
     AppStartupWrapper {
         id: startup
-        Component.onCompleted: checkSession()
+        // A check that decides at once (nothing stored) never makes the spinner: one made and
+        // stopped at once would fade out over the first frames, asking for frames all along.
+        Component.onCompleted: {
+            checkSession()
+            spinner.active = Qt.binding(() => startup.checking)
+        }
     }
 
-    BusyIndicator {
-        objectName: "startupSpinner"
+    Loader {
+        id: spinner
         anchors.centerIn: parent
-        running: startup.checking
-        visible: startup.checking
-        Material.accent: Theme.accent
-        width: 64; height: 64
+        active: false
+        sourceComponent: BusyIndicator {
+            objectName: "startupSpinner"
+            Material.accent: Theme.accent
+            width: 64; height: 64
+        }
     }
 
     Loader {

@@ -25,11 +25,12 @@ Item {
             anchors.centerIn: parent
             width: 80
             height: 80
-            sourceSize.width: 160
-            sourceSize.height: 160
+            // Decoded at the size it shows (Image scales by the screen's pixel ratio): no mipmaps
+            // to build and no trilinear pipeline to compile for the first frame.
+            sourceSize.width: 80
+            sourceSize.height: 80
             fillMode: Image.PreserveAspectFit
             smooth: true
-            mipmap: true
             source: "qrc:/assets/images/logo.png"
         }
         AppIcon {

@@ -1,6 +1,5 @@
 import QtQuick
 import Velko
-import QtQuick.Shapes
 
 // The faint decoration behind most screens: two soft glows and a ring of dots. Place it first
 // in a page so it stays the lowest layer; it takes no input.
@@ -11,26 +10,14 @@ Item {
     clip: true
     enabled: false
 
-    component Glow: Shape {
-        id: glow
+    // A soft disc fading to nothing at its rim, painted once as a picture (Art).
+    component Glow: Image {
         property real diameter: 200
         property color centre: Theme.accent
         width: diameter
         height: diameter
-        ShapePath {
-            strokeColor: Theme.transparent
-            fillGradient: RadialGradient {
-                centerX: glow.diameter / 2; centerY: glow.diameter / 2; centerRadius: glow.diameter / 2
-                focalX: centerX; focalY: centerY
-                GradientStop { position: 0; color: glow.centre }
-                GradientStop { position: 1; color: Theme.withAlpha(glow.centre, 0) }
-            }
-            PathAngleArc {
-                centerX: glow.diameter / 2; centerY: glow.diameter / 2
-                radiusX: glow.diameter / 2; radiusY: glow.diameter / 2
-                startAngle: 0; sweepAngle: 360
-            }
-        }
+        sourceSize: Qt.size(diameter, diameter)
+        source: Art.glow(centre)
     }
 
     Glow {

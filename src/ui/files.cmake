@@ -1,6 +1,8 @@
 set(AREA_SOURCES
   Theme.h
   DesktopKeyboardHelper.h DesktopKeyboardHelper.cpp
+  SvgPath.h SvgPath.cpp
+  Art.h Art.cpp AppIconPaths.cpp
 )
 set(AREA_QML
   SnackBar.qml

@@ -18,6 +18,6 @@ Item {
         width: icon.size
         height: icon.size
         sourceSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
-        source: Art.icon(icon.name, icon.color, icon.strokeWidth)
+        source: icon.name ? Art.icon(icon.name, icon.color, icon.strokeWidth) : ""
     }
 }

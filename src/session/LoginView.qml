@@ -109,34 +109,38 @@ Page {
                         }
                     }
 
-                    ColumnLayout {
+                    // The local server's address, made only once "Lokal" is chosen: hidden, its
+                    // field and italic preview would still cost the first frame.
+                    Loader {
                         Layout.fillWidth: true
                         Layout.topMargin: 16
-                        spacing: 0
-                        visible: screen.offline
-                        FieldLabel { text: "IP Address Server Lokal" }
-                        LoginTextField {
-                            id: hostField
-                            objectName: "hostField"
-                            Layout.fillWidth: true
-                            Layout.topMargin: 8
-                            iconName: "computer"
-                            placeholderText: "Contoh: 192.168.1.10"
-                            text: screen.host
-                            hasError: screen.hostError.length > 0
-                            onTextEdited: screen.host = text
-                        }
-                        FieldError { objectName: "hostError"; Layout.topMargin: 6; text: screen.hostError }
-                        Label {
-                            objectName: "apiPreview"
-                            Layout.fillWidth: true
-                            Layout.topMargin: 6
-                            leftPadding: 4
-                            text: screen.apiPreview
-                            font.pixelSize: 12
-                            font.italic: true
-                            color: Theme.subtleText
-                            elide: Text.ElideRight
+                        active: screen.offline
+                        visible: active
+                        sourceComponent: ColumnLayout {
+                            spacing: 0
+                            FieldLabel { text: "IP Address Server Lokal" }
+                            LoginTextField {
+                                objectName: "hostField"
+                                Layout.fillWidth: true
+                                Layout.topMargin: 8
+                                iconName: "computer"
+                                placeholderText: "Contoh: 192.168.1.10"
+                                text: screen.host
+                                hasError: screen.hostError.length > 0
+                                onTextEdited: screen.host = text
+                            }
+                            FieldError { objectName: "hostError"; Layout.topMargin: 6; text: screen.hostError }
+                            Label {
+                                objectName: "apiPreview"
+                                Layout.fillWidth: true
+                                Layout.topMargin: 6
+                                leftPadding: 4
+                                text: screen.apiPreview
+                                font.pixelSize: 12
+                                font.italic: true
+                                color: Theme.subtleText
+                                elide: Text.ElideRight
+                            }
                         }
                     }
 

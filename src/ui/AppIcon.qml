@@ -17,7 +17,8 @@ Item {
     Image {
         width: icon.size
         height: icon.size
-        sourceSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
+        sourceSize.width: Math.ceil(icon.size)
+        sourceSize.height: Math.ceil(icon.size)
         source: icon.name ? Art.icon(icon.name, icon.color, icon.strokeWidth) : ""
     }
 }

@@ -16,7 +16,8 @@ Item {
         property color centre: Theme.accent
         width: diameter
         height: diameter
-        sourceSize: Qt.size(diameter, diameter)
+        sourceSize.width: diameter
+        sourceSize.height: diameter
         source: Art.glow(centre)
     }
 

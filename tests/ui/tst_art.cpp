@@ -90,7 +90,9 @@ void TestArt::everyIconReadsWithinItsGrid()
         bool complete = false;
         const QPainterPath path = svgPath(it.value(), &complete);
         QVERIFY2(complete && !path.isEmpty(), qPrintable(it.key()));
-        QVERIFY2(QRectF(0, 0, 24, 24).contains(path.boundingRect()), qPrintable(it.key()));
+        const QRectF bounds = path.boundingRect(); // a line has no height: compare its edges
+        QVERIFY2(bounds.left() >= 0 && bounds.top() >= 0 && bounds.right() <= 24 && bounds.bottom() <= 24,
+                 qPrintable(it.key()));
     }
 }
 

@@ -115,20 +115,12 @@ struct ProductsFetching : OwnerProductSalesReportScreen {
     void fetch() { fetchData(); }
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// The measures that run on this thread alone: the decode (the baseline, into `decodeMs`), both
+// aggregations, 300 orders, and a sort and a chip change over 20,000 rows.
+void measureOnThisThread(const QByteArray &body, double &decodeMs)
 {
-    QGuiApplication app(argc, argv);
-    LocalStore store(QStringLiteral(":memory:")); // the pages read the logo from the settings
-    LocalStore::setInstance(&store);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const QByteArray body = ordersBody(count);
-    std::printf("body: %d orders, 3 lines each, %.1f MB\n", count, double(body.size()) / 1e6);
-
-    // The baseline: decoding the body.
     QJsonDocument doc;
-    const double decodeMs = timeMs([&] { doc = QJsonDocument::fromJson(body); });
+    decodeMs = timeMs([&] { doc = QJsonDocument::fromJson(body); });
     std::printf("%-46s %9.2f ms   (the targets assume about %.0f ms)\n", "decode (baseline)", decodeMs, kTargetDecodeMs);
     const QJsonArray orders = doc.object().value(QLatin1String("data")).toObject().value(QLatin1String("orders")).toArray();
 
@@ -153,10 +145,32 @@ int main(int argc, char **argv)
         r.searchKey = r.productName.toLower() + QChar(0x1) + r.sku.toLower() + QChar(0x1) + r.category.toLower();
         rows.append(r);
     }
+    // As readSource() hands rows over, off the page's thread.
+    const double rankMs = timeMs([&] { rankNames(rows); });
+    line("names ranked (worker, once per load)", rankMs, decodeMs, 1.0 / 3.0);
     const double sortMs = timeMs([&] { (void)viewProducts(rows, {}, QStringLiteral("Semua"), QStringLiteral("name_asc")); }, 10);
     const double chipMs = timeMs([&] { (void)viewProducts(rows, {}, QStringLiteral("Kategori 3"), QStringLiteral("qty_desc")); }, 10);
     line("sort over 20,000 rows", sortMs, decodeMs, 16.0 / kTargetDecodeMs);
     line("chip change over 20,000 rows", chipMs, decodeMs, 16.0 / kTargetDecodeMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    LocalStore store(QStringLiteral(":memory:")); // the pages read the logo from the settings
+    LocalStore::setInstance(&store);
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    // "pages" skips the measures on this thread, so a profile of the run shows only the pages.
+    const bool pagesOnly = argc > 2 && QByteArray(argv[2]) == "pages";
+    const QByteArray body = ordersBody(count);
+    std::printf("body: %d orders, 3 lines each, %.1f MB\n", count, double(body.size()) / 1e6);
+
+    // The baseline: decoding the body.
+    double decodeMs = kTargetDecodeMs;
+    if (!pagesOnly)
+        measureOnThisThread(body, decodeMs);
 
     // The pages against a server on its own thread, so only the client's work is on this one.
     QThread serverThread;
@@ -182,6 +196,10 @@ int main(int argc, char **argv)
         std::printf("%-46s %9.2f ms   ratio to decode %.3f   rows %d\n", "sales list: first rows", first, first / decodeMs,
                     sales.rows().rows().size() > 0 ? int(sales.rows().rows().size()) : 0);
         line("sales list: longest stall", stall, decodeMs, 50.0 / kTargetDecodeMs);
+        // A new search or range over the same year: the rows shown are let go as well.
+        const auto [again, reloadStall] = loadWatched(sales);
+        std::printf("%-46s %9.2f ms   ratio to decode %.3f\n", "sales list: reload", again, again / decodeMs);
+        line("sales list reload: longest stall", reloadStall, decodeMs, 50.0 / kTargetDecodeMs);
     }
     {
         EmployeesFetching employees;

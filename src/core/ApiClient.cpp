@@ -3,6 +3,7 @@
 #include "CloudServer.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
+#include <utility>
 
 #include "Json.h"
 
@@ -73,6 +76,69 @@ QHttpMultiPart *buildMultipart(const QueryItems &fields, const FileItems &files,
     }
     return multi;
 }
+
+// Takes the body in as it arrives, a bounded step at a time. One readAll() of a large answer
+// (a year of orders, tens of MB) copies it in one go on the page's thread and stalls it for
+// hundreds of ms; small copies between events do not.
+class BodyDrain : public QObject
+{
+public:
+    explicit BodyDrain(QNetworkReply *reply) : QObject(reply), m_reply(reply)
+    {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &BodyDrain::reserve);
+        connect(reply, &QIODevice::readyRead, this, &BodyDrain::step);
+        connect(reply, &QNetworkReply::redirected, this, [this] { m_body.clear(); });
+    }
+
+    // Not findChild(): without its own meta-object that would match any child.
+    static BodyDrain *of(QNetworkReply *reply)
+    {
+        for (QObject *child : reply->children()) {
+            if (auto *drain = dynamic_cast<BodyDrain *>(child))
+                return drain;
+        }
+        return nullptr;
+    }
+
+    // Copies at most one step; true while more is waiting.
+    bool step()
+    {
+        constexpr qint64 kStep = 512 * 1024;
+        if (!m_reply->isOpen())
+            return false;
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return false;
+        const qint64 take = std::min(available, kStep);
+        const qsizetype had = m_body.size();
+        m_body.resize(had + qsizetype(take));
+        const qint64 got = m_reply->read(m_body.data() + had, take);
+        m_body.resize(had + qsizetype(std::max<qint64>(got, 0)));
+        return got > 0 && m_reply->bytesAvailable() > 0;
+    }
+
+    // The whole body once step() is done; empty for an aborted reply, as a closed reply gives
+    // nothing.
+    QByteArray take()
+    {
+        if (!m_reply->isOpen())
+            return {};
+        return std::exchange(m_body, {});
+    }
+
+private:
+    void reserve()
+    {
+        // Bounded: the announced length is the server's word, and a compressed body grows anyway.
+        constexpr qint64 kMaxReserve = 256LL * 1024 * 1024;
+        const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > m_body.capacity())
+            m_body.reserve(qsizetype(std::min(announced, kMaxReserve)));
+    }
+
+    QNetworkReply *m_reply;
+    QByteArray m_body;
+};
 
 ApiResult failed(ApiResult::Kind kind, const QString &error)
 {
@@ -177,6 +243,7 @@ QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject 
         emit guard->redirectAllowed();
     });
 
+    new BodyDrain(reply);
     armDeadlineAndOwner(reply, req.timeoutMs < 0 ? timing().request : req.timeoutMs, owner);
     return reply;
 }
@@ -197,8 +264,18 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
     if (reply->isRunning())
         co_await reply;
     ApiResult r;
-    if (reply->isOpen())
+    if (BodyDrain *drain = BodyDrain::of(reply)) {
+        // What came faster than the steps took it: the rest, a step per turn of the event loop.
+        while (drain->step()) {
+            QTimer turn;
+            turn.setSingleShot(true);
+            turn.start(0);
+            co_await turn;
+        }
+        r.raw = drain->take();
+    } else if (reply->isOpen()) {
         r.raw = reply->readAll();
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->property(kCancelledProp).toBool()) {
         r.kind = ApiResult::Kind::Cancelled;

@@ -74,15 +74,17 @@ public:
     const Row &at(int row) const { return m_rows.at(row); }
     bool isEmpty() const { return m_rows.isEmpty(); }
 
-    // A new list altogether (a reload, a new filter).
-    void reset(QList<Row> rows)
+    // A new list altogether (a reload, a new filter). Gives back the rows it replaced, so a
+    // caller holding a large list can let go of it elsewhere (releaseOnWorker).
+    QList<Row> reset(QList<Row> rows)
     {
         const int before = count();
         beginResetModel();
-        m_rows = std::move(rows);
+        std::swap(m_rows, rows);
         endResetModel();
         if (count() != before)
             emit countChanged();
+        return rows;
     }
     void clear() { reset({}); }
 

@@ -1,10 +1,7 @@
 #include "WorkerDecode.h"
 #include "Json.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
-
-#include <QCoroFuture>
 
 ApiResult decodedAnswer(ApiResult raw)
 {
@@ -19,8 +16,5 @@ ApiResult decodedAnswer(ApiResult raw)
 
 QCoro::Task<ApiResult> decodeOnWorker(ApiResult raw)
 {
-    // A named future: GCC 12 destroys a temporary twice in `co_return co_await`.
-    QFuture<ApiResult> future = QtConcurrent::run(&decodedAnswer, std::move(raw));
-    ApiResult r = co_await future;
-    co_return r;
+    return onWorker([raw = std::move(raw)]() mutable { return decodedAnswer(std::move(raw)); });
 }

@@ -34,6 +34,39 @@ QString dateFilterText(const std::optional<QDate> &start, const std::optional<QD
 
 } // namespace owner
 
+namespace {
+
+// What a list page takes of an answer: the envelope (status, message) and its rows.
+struct ListAnswer {
+    ApiResult result;        // decoded, without "data" and the raw body
+    bool wrongShape = false; // "data" is no object, or its list is no list
+    QList<QJsonObject> rows;
+};
+
+// Read off the page's thread, where the rest of the document is also freed: a year of orders
+// is tens of MB of JSON.
+ListAnswer readListAnswer(ApiResult raw, const QString &rowsKey)
+{
+    ListAnswer a;
+    a.result = decodedAnswer(std::move(raw));
+    const QJsonValue data = a.result.data();
+    const QJsonValue list = data.toObject().value(rowsKey);
+    a.wrongShape = a.result.ok() && (!data.isObject() || !(list.isArray() || list.isUndefined() || list.isNull()));
+    if (a.result.ok() && !a.wrongShape) {
+        const QJsonArray rows = list.toArray();
+        a.rows.reserve(rows.size());
+        for (const QJsonValue &v : rows)
+            a.rows.append(v.toObject());
+    }
+    QJsonObject envelope = a.result.object();
+    envelope.remove(QLatin1String("data"));
+    a.result.body = envelope;
+    a.result.raw.clear();
+    return a;
+}
+
+} // namespace
+
 OwnerListReport::OwnerListReport(QObject *parent) : SessionScreen(parent) {}
 
 QString OwnerListReport::startDate() const
@@ -128,19 +161,24 @@ QCoro::Task<void> OwnerListReport::load()
     req.token = owner::tokenOf(session());
     req.timeoutMs = timeoutMs();
     req.decodeJson = false; // a long range is decoded off the page's thread
-    const ApiResult raw = co_await guarded(this, ApiClient::instance().send(req, this));
+    ApiResult raw = co_await guarded(this, ApiClient::instance().send(req, this));
     if (!m_requests.isCurrent(token))
         co_return;
-    const ApiResult r = co_await guarded(this, decodeOnWorker(raw));
-    if (!m_requests.isCurrent(token))
+    // Named, not a temporary in the co_await: GCC 12 mishandles a capturing lambda there.
+    auto read = [raw = std::move(raw), key = rowsKey()]() mutable { return readListAnswer(std::move(raw), key); };
+    QCoro::Task<ListAnswer> reading = onWorker(std::move(read));
+    ListAnswer a = co_await guarded(this, std::move(reading));
+    if (!m_requests.isCurrent(token)) {
+        releaseOnWorker(std::move(a.rows));
         co_return;
-    const QJsonValue list = r.data().toObject().value(rowsKey());
-    if (!r.answered() || (r.ok() && (!r.data().isObject() || !(list.isArray() || list.isUndefined() || list.isNull())))) {
+    }
+    const ApiResult &r = a.result;
+    if (!r.answered() || a.wrongShape) {
         emit errorShown(QStringLiteral("Kesalahan jaringan saat mengambil data."));
     } else if (!r.ok()) {
         emit errorShown(owner::refusalText(r, refusedText()));
     } else {
-        setRows(list.toArray());
+        setRows(std::move(a.rows));
     }
     m_loading = false;
     emit loadingChanged();

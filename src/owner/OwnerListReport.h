@@ -87,7 +87,7 @@ protected:
     virtual QString rowsKey() const { return {}; }
     virtual QString refusedText() const { return {}; }
     virtual int timeoutMs() const { return -1; }
-    virtual void setRows(const QJsonArray &) {}
+    virtual void setRows(QList<QJsonObject>) {}
 
 private:
     QCoro::Task<void> load();

@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "OwnerPalette.h"
 #include "OwnerRecords.h"
+#include "WorkerDecode.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ QString textOr(const QJsonObject &o, const char *key, const QString &missing)
     return json::isPresent(v) ? json::text(v) : missing;
 }
 
-QList<QJsonObject> objects(const QJsonArray &rows)
-{
-    QList<QJsonObject> out;
-    out.reserve(rows.size());
-    for (const QJsonValue &v : rows)
-        out.append(v.toObject());
-    return out;
-}
 
 QVariant rowId(const QJsonObject &o)
 {
@@ -68,9 +61,15 @@ int OwnerSalesReportScreen::timeoutMs() const
     return timing().ownerReports;
 }
 
-void OwnerSalesReportScreen::setRows(const QJsonArray &rows)
+OwnerSalesReportScreen::~OwnerSalesReportScreen()
 {
-    m_rows.reset(objects(rows));
+    releaseOnWorker(m_rows.reset({}));
+}
+
+void OwnerSalesReportScreen::setRows(QList<QJsonObject> rows)
+{
+    // A year of orders is a hundred thousand rows: the old ones are freed off this thread.
+    releaseOnWorker(m_rows.reset(std::move(rows)));
 }
 
 OwnerExpenseReportScreen::OwnerExpenseReportScreen(QObject *parent)
@@ -102,7 +101,7 @@ int OwnerExpenseReportScreen::timeoutMs() const
     return timing().request;
 }
 
-void OwnerExpenseReportScreen::setRows(const QJsonArray &rows)
+void OwnerExpenseReportScreen::setRows(QList<QJsonObject> rows)
 {
-    m_rows.reset(objects(rows));
+    m_rows.reset(std::move(rows));
 }

@@ -21,6 +21,7 @@ class OwnerSalesReportScreen : public OwnerListReport
     QML_ELEMENT
 public:
     explicit OwnerSalesReportScreen(QObject *parent = nullptr);
+    ~OwnerSalesReportScreen() override;
     RowListModelBase *rowModel() override { return &m_rows; }
     const RowListModel<QJsonObject> &rows() const { return m_rows; }
 
@@ -29,7 +30,7 @@ protected:
     QString rowsKey() const override { return QStringLiteral("orders"); }
     QString refusedText() const override { return QStringLiteral("Gagal mengambil riwayat transaksi."); }
     int timeoutMs() const override;
-    void setRows(const QJsonArray &rows) override;
+    void setRows(QList<QJsonObject> rows) override;
 
 private:
     RowListModel<QJsonObject> m_rows;
@@ -49,7 +50,7 @@ protected:
     QString rowsKey() const override { return QStringLiteral("expenses"); }
     QString refusedText() const override { return QStringLiteral("Gagal mengambil riwayat pengeluaran."); }
     int timeoutMs() const override;
-    void setRows(const QJsonArray &rows) override;
+    void setRows(QList<QJsonObject> rows) override;
 
 private:
     RowListModel<QJsonObject> m_rows;

@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace breakdown {
 
@@ -124,6 +127,62 @@ QString branchPart(const Query &q)
 }
 
 const QString kRule = QString(32, u'-');
+
+int threeWay(qint64 a, qint64 b)
+{
+    return (a > b) - (a < b);
+}
+
+// Sorts positions in `all` by one key of their rows, ties kept in their order. The keys are
+// read once into a flat list: comparing through the rows chases pointers on every comparison,
+// too slow for a year's products on each change of the sort.
+template<typename Row, typename KeyOf, typename Compare>
+void sortPositions(QList<qsizetype> &shown, const QList<Row> &all, KeyOf keyOf, Compare compare)
+{
+    using Key = decltype(keyOf(all.front()));
+    std::vector<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(size_t(shown.size()));
+    for (qsizetype i : shown)
+        keyed.emplace_back(keyOf(all.at(i)), i);
+    std::sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        const int c = compare(a.first, b.first);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    for (size_t k = 0; k < keyed.size(); ++k)
+        shown[qsizetype(k)] = keyed[k].second;
+}
+
+const auto descending = [](qint64 a, qint64 b) { return threeWay(b, a); };
+
+struct NameKey {
+    NamePlace place;
+    QStringView text;
+};
+// The same order as comparing the names: within one reading the places agree with the text.
+const auto ascendingName = [](const NameKey &a, const NameKey &b) {
+    if (a.place.reading != 0 && a.place.reading == b.place.reading)
+        return threeWay(a.place.order, b.place.order);
+    return a.text.compare(b.text);
+};
+
+template<typename Row, typename NameOf>
+void rankBy(QList<Row> &rows, NameOf nameOf)
+{
+    static std::atomic<qint32> readings{0};
+    const qint32 reading = ++readings;
+    std::vector<qsizetype> byName(size_t(rows.size()));
+    std::iota(byName.begin(), byName.end(), qsizetype(0));
+    std::sort(byName.begin(), byName.end(), [&](qsizetype a, qsizetype b) {
+        const int c = nameOf(rows.at(a)).compare(nameOf(rows.at(b)));
+        return c != 0 ? c < 0 : a < b;
+    });
+    qint32 order = 0;
+    for (size_t k = 0; k < byName.size(); ++k) {
+        if (k > 0 && nameOf(rows.at(byName[k])) != nameOf(rows.at(byName[k - 1])))
+            ++order;
+        rows[byName[k]].namePlace = {reading, order};
+    }
+}
 
 } // namespace
 
@@ -349,7 +408,20 @@ std::optional<QList<ProductReportRow>> aggregateProductOrders(const QJsonArray &
     return rows;
 }
 
-SourceOutcome readSource(Source source, const ApiResult &r)
+void rankNames(QList<EmployeeReportRow> &rows)
+{
+    rankBy(rows, [](const EmployeeReportRow &r) { return QStringView(r.employeeName); });
+}
+
+void rankNames(QList<ProductReportRow> &rows)
+{
+    rankBy(rows, [](const ProductReportRow &r) { return QStringView(r.productName); });
+}
+
+namespace {
+
+// One answer of `source` as it reads; readSource() adds the names' places.
+SourceOutcome readAnswer(Source source, const ApiResult &r)
 {
     using V = SourceOutcome::Verdict;
     SourceOutcome out;
@@ -456,6 +528,16 @@ SourceOutcome readSource(Source source, const ApiResult &r)
     return out;
 }
 
+} // namespace
+
+SourceOutcome readSource(Source source, const ApiResult &r)
+{
+    SourceOutcome out = readAnswer(source, r);
+    rankNames(out.employees);
+    rankNames(out.products);
+    return out;
+}
+
 EmployeeView viewEmployees(const QList<EmployeeReportRow> &all, const QString &search, const QString &sortBy)
 {
     EmployeeView view;
@@ -465,17 +547,15 @@ EmployeeView viewEmployees(const QList<EmployeeReportRow> &all, const QString &s
     for (qsizetype i = 0; i < all.size(); ++i)
         if (needle.isEmpty() || all.at(i).searchKey.contains(needle))
             shown.append(i);
-    const auto by = [&](auto less) {
-        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) { return less(all.at(a), all.at(b)); });
-    };
+    using Row = EmployeeReportRow;
     if (sortBy == QLatin1String("tx_desc"))
-        by([](const auto &a, const auto &b) { return a.totalTransactions > b.totalTransactions; });
+        sortPositions(shown, all, [](const Row &r) { return r.totalTransactions; }, descending);
     else if (sortBy == QLatin1String("name_asc"))
-        by([](const auto &a, const auto &b) { return a.employeeName < b.employeeName; });
+        sortPositions(shown, all, [](const Row &r) { return NameKey{r.namePlace, r.employeeName}; }, ascendingName);
     else if (sortBy == QLatin1String("avg_desc"))
-        by([](const auto &a, const auto &b) { return a.averageTransaction > b.averageTransaction; });
+        sortPositions(shown, all, [](const Row &r) { return r.averageTransaction.cents(); }, descending);
     else
-        by([](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
+        sortPositions(shown, all, [](const Row &r) { return r.totalRevenue.cents(); }, descending);
     view.rows.reserve(shown.size());
     for (qsizetype i : shown)
         view.rows.append(all.at(i));
@@ -495,10 +575,13 @@ ProductView viewProducts(const QList<ProductReportRow> &all, const QString &sear
                          const QString &sortBy)
 {
     ProductView view;
+    // Views, not trimmed copies: this runs over every row on each chip and sort change.
+    QStringView last;
     for (const ProductReportRow &r : all) {
-        const QString c = r.category.trimmed();
-        if (!c.isEmpty() && !view.categories.contains(c))
-            view.categories.append(c);
+        const QStringView c = QStringView(r.category).trimmed();
+        if (!c.isEmpty() && c != last && !view.categories.contains(c))
+            view.categories.append(c.toString());
+        last = c;
     }
     view.selectedCategory = view.categories.contains(category) ? category : QStringLiteral("Semua");
     const bool every = view.selectedCategory == QLatin1String("Semua");
@@ -507,20 +590,19 @@ ProductView viewProducts(const QList<ProductReportRow> &all, const QString &sear
     shown.reserve(all.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
         const ProductReportRow &r = all.at(i);
-        if ((every || r.category.trimmed() == view.selectedCategory) && (needle.isEmpty() || r.searchKey.contains(needle)))
+        if ((every || QStringView(r.category).trimmed() == view.selectedCategory)
+            && (needle.isEmpty() || r.searchKey.contains(needle)))
             shown.append(i);
     }
-    const auto by = [&](auto less) {
-        std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) { return less(all.at(a), all.at(b)); });
-    };
+    using Row = ProductReportRow;
     if (sortBy == QLatin1String("revenue_desc"))
-        by([](const auto &a, const auto &b) { return a.totalRevenue > b.totalRevenue; });
+        sortPositions(shown, all, [](const Row &r) { return r.totalRevenue.cents(); }, descending);
     else if (sortBy == QLatin1String("name_asc"))
-        by([](const auto &a, const auto &b) { return a.productName < b.productName; });
+        sortPositions(shown, all, [](const Row &r) { return NameKey{r.namePlace, r.productName}; }, ascendingName);
     else if (sortBy == QLatin1String("price_desc"))
-        by([](const auto &a, const auto &b) { return a.averagePrice > b.averagePrice; });
+        sortPositions(shown, all, [](const Row &r) { return r.averagePrice.cents(); }, descending);
     else
-        by([](const auto &a, const auto &b) { return a.qtyMilli > b.qtyMilli; });
+        sortPositions(shown, all, [](const Row &r) { return r.qtyMilli; }, descending);
     view.rows.reserve(shown.size());
     for (qsizetype i : shown)
         view.rows.append(all.at(i));

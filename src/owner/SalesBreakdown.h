@@ -41,6 +41,14 @@ struct EmployeeProductEntry {
     Money revenue;
 };
 
+// Where a row's name falls among the rows read with it, set off the page's thread by
+// rankNames(): rows of one reading then sort by name without comparing text on the page's
+// thread. Rows of different readings (a next page) still compare their names.
+struct NamePlace {
+    qint32 reading = 0; // 0: not ranked
+    qint32 order = 0;
+};
+
 struct EmployeeReportRow {
     QString employeeName;
     QString role;
@@ -49,6 +57,7 @@ struct EmployeeReportRow {
     Money averageTransaction;
     QList<EmployeeProductEntry> products;
     QString searchKey; // name and role lower-cased
+    NamePlace namePlace;
 };
 
 struct ProductReportRow {
@@ -59,7 +68,12 @@ struct ProductReportRow {
     Money totalRevenue;
     Money averagePrice;
     QString searchKey; // name, SKU and category lower-cased
+    NamePlace namePlace;
 };
+
+// Sets each row's NamePlace for this reading.
+void rankNames(QList<EmployeeReportRow> &rows);
+void rankNames(QList<ProductReportRow> &rows);
 
 // revenue ÷ count, 0 below one.
 Money averageOf(Money total, qint64 count);
@@ -102,6 +116,7 @@ struct SourceOutcome {
 };
 
 // Reads one answer of `source`; the body is taken from `r.raw` when `r.body` is not decoded.
+// Its rows come with their names ranked (rankNames).
 SourceOutcome readSource(Source source, const ApiResult &r);
 
 // --- the shown rows ------------------------------------------------------------------------

@@ -7,12 +7,10 @@
 #include "OwnerRecords.h"
 #include "PngExport.h"
 #include "ReceiptLogo.h"
+#include "WorkerDecode.h"
 
 #include <QDateTime>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
-
-#include <QCoroFuture>
 
 using namespace breakdown;
 
@@ -22,9 +20,7 @@ namespace {
 // the page may close while it runs.
 QCoro::Task<SourceOutcome> readOnWorker(Source source, ApiResult r)
 {
-    QFuture<SourceOutcome> future = QtConcurrent::run(&readSource, source, std::move(r));
-    SourceOutcome out = co_await future;
-    co_return out;
+    return onWorker([source, r = std::move(r)] { return readSource(source, r); });
 }
 
 const char *sourceName(Source s)

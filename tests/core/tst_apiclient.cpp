@@ -28,6 +28,8 @@ private slots:
     void encodesQueryAndSegments();
     void tellsOutcomesApart_data();
     void tellsOutcomesApart();
+    void bodiesArriveWhole_data();
+    void bodiesArriveWhole();
     void tokenOnlyToTheApiOrigin();
     void redirectWithTokenStaysOnOrigin();
     void ownerGoneCancelsTheRequest_data();
@@ -134,6 +136,43 @@ void TestApiClient::tellsOutcomesApart()
     QCOMPARE(r.status, status);
     if (r.kind == ApiResult::Kind::NetworkError)
         QVERIFY(!r.error.isEmpty());
+}
+
+void TestApiClient::bodiesArriveWhole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("redirected");
+    // The body is taken in steps of 512 KiB: around one step, and many.
+    QTest::newRow("empty") << 0 << false;
+    QTest::newRow("one byte") << 1 << false;
+    QTest::newRow("one step") << 512 * 1024 << false;
+    QTest::newRow("one step and a byte") << 512 * 1024 + 1 << false;
+    QTest::newRow("many steps") << 3 * 1024 * 1024 + 7 << false;
+    QTest::newRow("after a redirect with a body of its own") << 600 * 1024 << true;
+}
+
+void TestApiClient::bodiesArriveWhole()
+{
+    QFETCH(int, size);
+    QFETCH(bool, redirected);
+    QByteArray body(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        body[i] = char((i * 31 + i / 4096) & 0xff); // misplaced steps would show
+    server.on("GET", QStringLiteral("/body"), FakeResponse::bytes(200, body, "application/octet-stream"));
+    server.on("GET", QStringLiteral("/moved"), [&](const RecordedRequest &) {
+        FakeResponse r = FakeResponse::bytes(302, "<html>moved</html>", "text/html");
+        r.headers.append({"Location", (server.apiBase() + QStringLiteral("/body")).toUtf8()});
+        return r;
+    });
+    ApiRequest req;
+    req.base = server.apiBase();
+    req.path = redirected ? QStringLiteral("/moved") : QStringLiteral("/body");
+    req.decodeJson = false;
+    const ApiResult r = await(ApiClient::instance().send(req));
+    QCOMPARE(r.kind, ApiResult::Kind::Answered);
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.raw.size(), body.size());
+    QVERIFY(r.raw == body);
 }
 
 void TestApiClient::tokenOnlyToTheApiOrigin()

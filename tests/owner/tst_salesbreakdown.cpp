@@ -87,6 +87,7 @@ private slots:
     void employeeView_data();
     void employeeView();
     void exactMoneyTies();
+    void nameOrderAcrossPages();
     void productView();
     void presets_data();
     void presets();
@@ -391,6 +392,44 @@ void TestSalesBreakdown::exactMoneyTies()
         {"items":[{"product_name":"A","qty":0.1},{"product_name":"A","qty":0.2},{"product_name":"B","qty":0.3}]}])"));
     QCOMPARE(products.at(0).qtyMilli, products.at(1).qtyMilli);
     QCOMPARE(viewProducts(products, {}, "Semua", "qty_desc").topProduct, QStringLiteral("B (0 pcs)"));
+}
+
+void TestSalesBreakdown::nameOrderAcrossPages()
+{
+    // Page 1 and page 2 are ranked apart (each reading its own), a row added by hand is not
+    // ranked at all: sorting by name must still give the names' order, ties as they came.
+    const auto product = [](const QString &name, const QString &sku) {
+        ProductReportRow r;
+        r.productName = name;
+        r.sku = sku;
+        return r;
+    };
+    QList<ProductReportRow> page1{product("Kopi", "k1"), product("Air", "a1"), product("Teh", "t1"), product("Kopi", "k2")};
+    QList<ProductReportRow> page2{product("Bakso", "b1"), product("Zebra", "z1"), product("Air", "a2"), product("air", "a3")};
+    rankNames(page1);
+    rankNames(page2);
+    QList<ProductReportRow> all = page2 + page1;
+    all.insert(3, product("Mie", "m1"));
+    QStringList skus;
+    for (const auto &r : viewProducts(all, {}, QStringLiteral("Semua"), QStringLiteral("name_asc")).rows)
+        skus.append(r.sku);
+    QCOMPARE(skus, (QStringList{"a2", "a1", "b1", "k1", "k2", "m1", "t1", "z1", "a3"}));
+
+    // What readSource() hands over comes ranked, each reading apart.
+    const auto read = [](const char *body) {
+        ApiResult r;
+        r.kind = ApiResult::Kind::Answered;
+        r.status = 200;
+        r.raw = body;
+        return readSource(Source::EmployeeList, r).employees;
+    };
+    const char *body = R"({"status":true,"data":[{"employee_name":"B","total_revenue":1},{"employee_name":"A","total_revenue":2}]})";
+    const QList<EmployeeReportRow> first = read(body), second = read(body);
+    QCOMPARE(first.size(), 2);
+    QVERIFY(first.at(0).namePlace.reading != 0);
+    QCOMPARE(first.at(0).namePlace.reading, first.at(1).namePlace.reading);
+    QVERIFY(first.at(0).namePlace.reading != second.at(0).namePlace.reading);
+    QCOMPARE(names(viewEmployees(second + first, {}, QStringLiteral("name_asc")).rows), (QStringList{"A", "A", "B", "B"}));
 }
 
 void TestSalesBreakdown::productView()

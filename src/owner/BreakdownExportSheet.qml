@@ -26,12 +26,14 @@ BottomSheet {
         Layout.fillWidth: true
         contentItem: RowLayout {
             spacing: 14
-            AppIcon { name: choice.iconName; size: 24; color: choice.enabled ? choice.tint : Theme.subtleText }
+            AppIcon { Layout.preferredWidth: 24; name: choice.iconName; size: 24; color: choice.enabled ? choice.tint : Theme.subtleText }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: choice.text; font.weight: Font.Bold; color: choice.enabled ? Theme.text : Theme.subtleText }
-                Label { text: choice.subtitle; font.pixelSize: 12; color: Theme.subtleText }
+                // Filling the width: otherwise the column stops at its longer text and the two
+                // choices' texts start at different places.
+                Label { Layout.fillWidth: true; text: choice.text; font.weight: Font.Bold; color: choice.enabled ? Theme.text : Theme.subtleText }
+                Label { Layout.fillWidth: true; text: choice.subtitle; font.pixelSize: 12; color: Theme.subtleText }
             }
         }
     }

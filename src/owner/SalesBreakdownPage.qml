@@ -207,6 +207,15 @@ Page {
                                 Menu {
                                     id: sortMenu
                                     objectName: "sortMenu"
+                                    // As wide as its longest choice, hanging from the button's right edge.
+                                    width: {
+                                        let widest = 0
+                                        for (let i = 0; i < count; ++i)
+                                            widest = Math.max(widest, itemAt(i).implicitWidth)
+                                        return widest + leftPadding + rightPadding
+                                    }
+                                    x: parent.width - width
+                                    y: parent.height
                                     SortItem { option: page.sortOptions[0]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }
                                     SortItem { option: page.sortOptions[1]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }
                                     SortItem { option: page.sortOptions[2]; current: page.report.sortBy; onChosen: value => page.report.sortBy = value }

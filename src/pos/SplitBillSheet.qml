@@ -62,8 +62,10 @@ BottomSheet {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: card.modelData.name; font.weight: Font.Bold; color: Theme.text }
-                        Label { text: card.modelData.priceText; color: Theme.subtleText; font.pixelSize: 12 }
+                        // Filling the width keeps every row's name at one place, with or
+                        // without the −/+ beside it.
+                        Label { Layout.fillWidth: true; elide: Text.ElideRight; text: card.modelData.name; font.weight: Font.Bold; color: Theme.text }
+                        Label { Layout.fillWidth: true; text: card.modelData.priceText; color: Theme.subtleText; font.pixelSize: 12 }
                     }
                     RowLayout {
                         visible: card.modelData.ticked

@@ -417,6 +417,11 @@ void TestSalesBreakdownReport::dedicatedReportAgreesWithFallback()
 void TestSalesBreakdownReport::productReportAgreesWithFallback()
 {
     Clock::setFixed(QDateTime(QDate::currentDate(), QTime(23, 59)));
+    auto dashboard = screen<OwnerProductSalesReportScreen>();
+    dashboard->setPresetDate(QStringLiteral("Hari Ini"));
+    load(*dashboard);
+    QCOMPARE(server.requests().last().path, kDashboard);
+
     server.on("GET", kDashboard, FakeResponse::fail(500, "x"));
     auto byProduct = screen<OwnerProductSalesReportScreen>();
     byProduct->setPresetDate(QStringLiteral("Hari Ini"));
@@ -431,6 +436,11 @@ void TestSalesBreakdownReport::productReportAgreesWithFallback()
     QCOMPARE(server.requests().last().path, kSales);
     QCOMPARE(productRows(*fallback), productRows(*byProduct));
     QCOMPARE(fallback->categories(), byProduct->categories());
+    // Today's rows, not the month's; equal quantities may come in another order.
+    QStringList fromDashboard = productRows(*dashboard), fromByProduct = productRows(*byProduct);
+    fromDashboard.sort();
+    fromByProduct.sort();
+    QCOMPARE(fromDashboard, fromByProduct);
 }
 
 void TestSalesBreakdownReport::pageClosedDuringLoadShowsNothing()

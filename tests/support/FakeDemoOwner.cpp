@@ -202,14 +202,14 @@ int lowStockIn(int branch)
                              [branch](const LowStock &s) { return !branch || s.branch == branch; }));
 }
 
-QJsonArray productRows(const History &h, QDate from, int branch, const QString &search)
+QJsonArray productRows(const History &h, QDate from, QDate to, int branch, const QString &search)
 {
     struct Row {
         qint64 qty = 0, revenue = 0;
     };
     QMap<int, Row> rows;
     for (const DemoOrder &o : h.orders) {
-        if (o.date < from || (branch && o.branch != branch))
+        if (o.date < from || o.date > to || (branch && o.branch != branch))
             continue;
         for (const DemoLine &l : o.lines) {
             rows[l.product].qty += l.qty;
@@ -297,7 +297,7 @@ FakeResponse dashboard(const RecordedRequest &r)
                                   {QStringLiteral("customer_name"), it->customer},
                                   {QStringLiteral("payment_method"), it->method}});
     }
-    QJsonArray top = productRows(h, monthStart(h), branch, {});
+    QJsonArray top = productRows(h, monthStart(h), h.today, branch, {});
     while (top.size() > 5)
         top.removeLast();
 
@@ -414,10 +414,16 @@ FakeResponse branchPerformance(const RecordedRequest &)
                                         {QStringLiteral("month"), monthCaption(h.today)}});
 }
 
+std::pair<QDate, QDate> askedDates(const RecordedRequest &r);
+
 FakeResponse dashboardProducts(const RecordedRequest &r)
 {
     const History h = makeHistory();
-    const QJsonArray all = productRows(h, monthStart(h), askedBranch(r), r.queryValue(QStringLiteral("search")).trimmed());
+    // The dashboard asks for this month; the product report sends its own dates.
+    auto [from, to] = askedDates(r);
+    if (r.queryValue(QStringLiteral("start_date")).isEmpty())
+        std::tie(from, to) = std::pair{monthStart(h), h.today};
+    const QJsonArray all = productRows(h, from, to, askedBranch(r), r.queryValue(QStringLiteral("search")).trimmed());
     const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
     int limit = r.queryValue(QStringLiteral("limit")).toInt();
     if (limit < 1)

@@ -54,6 +54,11 @@ AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
         m_now = Clock::now();
         emit changed();
     });
+    // Children by name, so a test can see that no tick or fallback is still to come.
+    m_detectionTimer.setParent(this);
+    m_detectionTimer.setObjectName(QStringLiteral("faceDetection"));
+    m_fallbackTimer.setParent(this);
+    m_fallbackTimer.setObjectName(QStringLiteral("faceFallback"));
     m_detectionTimer.setInterval(timing().faceDetectTick);
     connect(&m_detectionTimer, &QTimer::timeout, this, [this] { detectionTick(); });
     m_fallbackTimer.setSingleShot(true);

@@ -4,6 +4,7 @@
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -166,7 +167,11 @@ ApiClient::ApiClient(QObject *parent) : QObject(parent), m_nam(new QNetworkAcces
 
 ApiClient &ApiClient::instance()
 {
-    static ApiClient *client = new ApiClient();
+    // A child of the application: Qt's network thread stops with it, not after the libraries'
+    // own statics have gone at exit (a crash there while a request was still being torn down).
+    static QPointer<ApiClient> client;
+    if (!client)
+        client = new ApiClient(QCoreApplication::instance());
     return *client;
 }
 

@@ -17,6 +17,8 @@ AllProductSalesSheet::AllProductSalesSheet(QObject *parent)
               {"revenue", [](const ProductSalesLine &l) { return formatRpFull(l.sale.revenue); }}},
              this)
 {
+    m_debounce.setParent(this);
+    m_debounce.setObjectName(QStringLiteral("searchDebounce")); // tests see a search still to come
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kSearchDelayMs);
     connect(&m_debounce, &QTimer::timeout, this, &AllProductSalesSheet::runSearch);

@@ -46,6 +46,8 @@ int SalesBreakdownReport::searchDebounceMs = 400;
 SalesBreakdownReport::SalesBreakdownReport(QObject *parent)
     : SessionScreen(parent), m_logo(ReceiptLogo::storedLogoBytes().value_or(QByteArray()))
 {
+    m_debounce.setParent(this);
+    m_debounce.setObjectName(QStringLiteral("searchDebounce")); // tests see a search still to come
     m_debounce.setSingleShot(true);
     connect(&m_debounce, &QTimer::timeout, this, &SalesBreakdownReport::fetchData);
     setPresetDate(QStringLiteral("7 Hari"));

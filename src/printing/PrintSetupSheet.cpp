@@ -31,9 +31,14 @@ void PrintSetupSheet::loadPrintConfigAndScan()
 
 void PrintSetupSheet::runPrint()
 {
+    runPrintTask();
+}
+
+QCoro::Task<> PrintSetupSheet::runPrintTask()
+{
     if (m_step == 0 || m_step == 2)
-        return;
-    print();
+        co_return;
+    co_await print();
 }
 
 void PrintSetupSheet::fail(const QString &message)

@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void runPrint();
     // The sheet went away: a print still running goes on, its result is dropped.
     Q_INVOKABLE void dismiss() { m_jobs.invalidate(); }
+    // runPrint's work, for callers (and tests) that wait on it.
+    QCoro::Task<> runPrintTask();
 
     void classBegin() override {}
     void componentComplete() override { loadPrintConfigAndScan(); }

@@ -162,17 +162,21 @@ void TestStartup::silentServerWaitsForTheDeadline()
     store->setString(SessionKeys::user, QStringLiteral("{\"name\":\"Pemilik\"}"));
     store->setString(SessionKeys::assignments, QString::fromUtf8(json::compact(kOwnerAssignments)));
     server.on("GET", QStringLiteral("/users/get-profile"), FakeResponse::hanging());
-    timing().startupCheck = 3000;
+    timing().startupCheck = 600;
 
     AppStartupWrapper wrapper;
     QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
+    QElapsedTimer clock;
+    clock.start();
     wrapper.checkSession();
-    // Still checking well before the deadline...
-    QTest::qWait(1000);
+    // Still checking once the question has reached the silent server...
+    QTRY_COMPARE(server.count("GET", QStringLiteral("/users/get-profile")), 1);
+    QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
     QVERIFY(wrapper.checking());
-    // ...then the owner's console, unverified.
+    // ...until the deadline, not before it; then the owner's console, unverified.
     QVERIFY(finished.wait(5000));
+    QVERIFY2(clock.elapsed() >= timing().startupCheck, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(wrapper.destination(), Pages::OwnerMain);
     QVERIFY(store->contains(SessionKeys::token));
 }

@@ -4,6 +4,7 @@
 #include "AttendanceHomeScreen.h"
 #include "AttendanceStandIns.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Session.h"
 #include "TestMain.h"
@@ -255,7 +256,12 @@ void TestAttendanceScreen::fallbackOnlyWithoutAFace()
         s->pressFallback();
         QTRY_COMPARE(server.count("POST", "/attendance/clock-in"), 1);
     } else {
-        QTRY_VERIFY(opened.elapsed() > timing().faceFallback * 2);
+        // The fallback's moment passes with a face in view.
+        auto *fallback = s->findChild<QTimer *>(QStringLiteral("faceFallback"));
+        QVERIFY(fallback);
+        QSignalSpy due(fallback, &QTimer::timeout);
+        QVERIFY(!fallback->isActive() || due.wait(5000));
+        QCoreApplication::processEvents();
         QVERIFY(s->faceDetected());
         QVERIFY(!s->showFallback());
         QVERIFY(!s->blinkDetected());
@@ -278,7 +284,11 @@ void TestAttendanceScreen::automaticSelfieWithoutAFaceKeepsTheCamera()
     QVERIFY(s->isCameraActive());
     QVERIFY(!s->isProcessing());
     const int calls = devices->analyzer->calls;
-    QTest::qWait(timing().faceDetectTick * 6); // detection stays stopped: no tick may come
+    // Detection stays stopped: no tick is to come.
+    auto *detection = s->findChild<QTimer *>(QStringLiteral("faceDetection"));
+    QVERIFY(detection);
+    QVERIFY(!detection->isActive());
+    QCoreApplication::processEvents();
     QCOMPARE(devices->analyzer->calls, calls);
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
     // The capture button takes the next attempt.
@@ -398,7 +408,7 @@ void TestAttendanceScreen::answersAfterClosingChangeNothing()
     s->close();
     QSignalSpy served(&server, &FakeBusinessServer::requestServed);
     QVERIFY(served.wait(3000));
-    QTest::qWait(50);
+    QVERIFY(waitClientIdle()); // the answer has reached the closed page
     QCOMPARE(changed.count(), 0);
     QVERIFY(s->isLoading());
     QCOMPARE(*(*store)->getString(QStringLiteral("face_photo")), QStringLiteral("uploads/faces/3.jpg"));
@@ -408,7 +418,7 @@ void TestAttendanceScreen::answersAfterClosingChangeNothing()
     auto t = open();
     t.reset();
     QVERIFY(served.wait(3000));
-    QTest::qWait(50);
+    QVERIFY(waitClientIdle());
 }
 
 VELKO_TEST_MAIN(TestAttendanceScreen)

@@ -368,7 +368,7 @@ void TestTokenVault::startupClosedDuringKeychainRead()
     QCOMPARE(f.keychain->log, QStringList{"read"});
     startup.reset(); // the window closes while the keychain is asked
     QVERIFY(settled.wait(3000));
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // the queued resumes of the given-up read
     // Nothing was decided or cleared for a page that is gone.
     QVERIFY(store->contains(SessionKeys::user));
     QCOMPARE(server.requests().size(), 0);
@@ -387,7 +387,7 @@ void TestTokenVault::loginClosedDuringKeychainWrite()
     login.reset();
     QVERIFY(settled.wait(3000));
     f.keychain->releaseHeld();
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // the queued resumes of the released write
     // The page went away before the session was written: none was.
     QVERIFY(!store->contains(SessionKeys::user));
     QVERIFY(!store->contains(kKey));

@@ -2,6 +2,7 @@
 // remaining amount with a fraction, the due date, goods lines), and both forms against the fake
 // server's kasbon ledger: what is posted, what is shown, what stays when the server refuses.
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
@@ -262,7 +263,7 @@ void TestKasbonForms::createTypedAmounts()
         QCOMPARE(notices.at(0).at(0).toString(), message);
         QCOMPARE(notices.at(0).at(1).toString(), "error");
         QVERIFY(!form->saving());
-        QTest::qWait(0);
+        QVERIFY(waitClientIdle()); // a request sent anyway has reached the server by now
         QCOMPARE(server.count("POST", "/orders"), 0);
         return;
     }
@@ -381,7 +382,7 @@ void TestKasbonForms::repaymentTypedAmounts()
         QCOMPARE(form->errorText(), "Masukkan nominal pembayaran yang valid.");
         QVERIFY(!form->saving());
         QCOMPARE(form->amountText(), amount);
-        QTest::qWait(0);
+        QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders/4/payments"), 0);
         return;
     }

@@ -338,6 +338,7 @@ void TestKasbonRecap::printPaths()
     QVERIFY(screen->recapStatus().isEmpty());
     QSignalSpy chooserShown(screen.get(), &KasbonHomeScreen::printerChooserRequested);
     const int jobs = int(printer.jobs().size());
+    const int connections = printer.connectionCount();
     screen->printRecap();
     QTRY_VERIFY(!screen->recapPrinting());
     if (status.endsWith(u'*')) {
@@ -353,7 +354,9 @@ void TestKasbonRecap::printPaths()
         QVERIFY(golden.contains("- Minyak (x2)\n  2 x Rp 35.000 = Rp 70.000\n"));
         QVERIFY(printer.lastJob().contains(PrinterHelper::encodeText(golden)));
     } else {
-        QTest::qWait(50);
+        // The job is over; a connection it made would have been taken by now.
+        QCoreApplication::processEvents();
+        QCOMPARE(printer.connectionCount(), connections);
         QCOMPARE(printer.jobs().size(), jobs);
     }
 }

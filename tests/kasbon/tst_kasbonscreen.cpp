@@ -1,6 +1,7 @@
 // KasbonHomeScreen's state against the fake server: loading, the summary after the fetch, the
 // newest search winning, the keys, and what the history shows of writes.
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
@@ -197,7 +198,7 @@ void TestKasbonScreen::keys()
     QCOMPARE(server.count("GET", "/kasbon/list"), asked + 1);
     // Esc on an empty, unfocused box: nothing.
     QCOMPARE(s->handleKeyEvent(Qt::Key_Escape, 0, false, ""), "");
-    QTest::qWait(0);
+    QVERIFY(waitClientIdle());
     QCOMPARE(server.count("GET", "/kasbon/list"), asked + 1);
 }
 

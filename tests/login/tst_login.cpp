@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "LoginScreen.h"
@@ -407,7 +408,8 @@ void TestLogin::invalidFormSendsNothing()
     QCOMPARE(screen->passwordError(), QStringLiteral("Kata sandi tidak boleh kosong"));
     QCOMPARE(screen->hostError(), QStringLiteral("IP Address server wajib diisi"));
     QVERIFY(!screen->loading());
-    QTest::qWait(50);
+    // A request sent anyway would be answered, and so recorded, by the time the client is idle.
+    QVERIFY(waitClientIdle());
     QCOMPARE(server.requests().size(), 0);
     QCOMPARE(errors.count(), 0);
     QCOMPARE(store->keys(), QStringList());
@@ -418,6 +420,7 @@ void TestLogin::invalidFormSendsNothing()
     screen->setPassword(QStringLiteral("x"));
     screen->setHost(server.host());
     QCOMPARE(pressAndWait(*screen), QStringLiteral("Salah"));
+    QCOMPARE(server.count("POST", QStringLiteral("/login")), 1);
     QCOMPARE(screen->emailError(), QString());
     QCOMPARE(screen->passwordError(), QString());
     QCOMPARE(screen->hostError(), QString());
@@ -447,7 +450,8 @@ void TestLogin::closingTheScreenMidRequestIsSafe()
     screen->handleLogin();
     QVERIFY(QTest::qWaitFor([&] { return server.count("POST", QStringLiteral("/login")) == 1; }, 3000));
     screen.reset();
-    QTest::qWait(400);
+    QVERIFY(!clientRunning(QStringLiteral("/login"))); // given up with its page, at once
+    QVERIFY(waitClientIdle());
     // The request was abandoned with its page: no session was written.
     QVERIFY(!store->contains(SessionKeys::token));
 }

@@ -3,6 +3,7 @@
 #include "AllProductSalesSheet.h"
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "OwnerBranchPerformanceScreen.h"
@@ -12,6 +13,7 @@
 #include "TestMain.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -282,7 +284,7 @@ void TestOwnerReports::trendNewestAnswerWins()
     QVERIFY(done.wait());
     QCOMPARE(screen->chartValues().size(), 14);
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 3000); // the older answer arrives ...
-    QTest::qWait(50);
+    QVERIFY(waitClientIdle());
     QCOMPARE(screen->chartValues().size(), 14); // ... and changes nothing
     QCOMPARE(screen->period(), 14);
     QCOMPARE(done.size(), 1);
@@ -506,10 +508,8 @@ void TestOwnerReports::sheetSearchWaitsForTheLastKeystroke()
     QVERIFY(!sheet.hasMore()); // 19 rows: no further page
     sheet.onScroll(1000, 1000);
 
-    for (const QString &typed : {"k", "ko", "kop", "kopi", " kopi "}) {
+    for (const QString &typed : {"k", "ko", "kop", "kopi", " kopi "})
         sheet.fieldChanged(typed);
-        QTest::qWait(60);
-    }
     QVERIFY(done.wait(3000));
     QCOMPARE(sheet.search(), QStringLiteral("kopi"));
     QCOMPARE(sheet.rows()->count(), 2);
@@ -536,7 +536,12 @@ void TestOwnerReports::sheetSearchBackToTheShownTextSendsNothing()
     sheet.fieldChanged(QStringLiteral("a"));
     sheet.fieldChanged(QString());
     sheet.fieldChanged(QStringLiteral("   "));
-    QVERIFY(!done.wait(AllProductSalesSheet::kSearchDelayMs + 300));
+    // No search is left to run, and none went out.
+    auto *debounce = sheet.findChild<QTimer *>(QStringLiteral("searchDebounce"));
+    QVERIFY(debounce);
+    QVERIFY(!debounce->isActive());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(done.size(), 1);
     QCOMPARE(server.count("GET", "/owner/dashboard/products"), 1);
     QCOMPARE(sheet.search(), QString());
 }
@@ -560,7 +565,7 @@ void TestOwnerReports::sheetDropsPagesOfAReplacedSearch()
     QCOMPARE(sheet.search(), QStringLiteral("ab"));
     QCOMPARE(sheet.rows()->count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 3, 3000); // the page for "a" comes late ...
-    QTest::qWait(50);
+    QVERIFY(waitClientIdle());
     QCOMPARE(sheet.rows()->count(), 1); // ... and is dropped
     QVERIFY(!sheet.loading());
 }

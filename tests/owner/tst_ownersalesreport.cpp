@@ -4,6 +4,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Format.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "OwnerListReport.h"
@@ -369,7 +370,8 @@ void TestOwnerSalesReport::newestFetchWins()
     QVERIFY(done.wait());
     QCOMPARE(s->rows().at(0).value("invoice_no").toString(), QStringLiteral("NEW"));
     QTRY_COMPARE(server.count("GET", "/owner/sales"), 2);
-    QVERIFY(!done.wait(700)); // the slow answer lands and changes nothing
+    QVERIFY(waitClientIdle()); // the slow answer lands (or was given up) and changes nothing
+    QCOMPARE(done.size(), 1);
     QCOMPARE(s->rows().rows().size(), 1);
     QCOMPARE(s->rows().at(0).value("invoice_no").toString(), QStringLiteral("NEW"));
 }
@@ -524,7 +526,7 @@ void TestOwnerSalesReport::screenClosedDuringLoadShowsNothing()
         f->showOrderDetail(7);
         s->fetch();
     }
-    QTest::qWait(400); // both answers would have come by now
+    QVERIFY(waitClientIdle()); // both answers came, or were given up with their pages
     QCOMPARE(shown, 0);
 }
 

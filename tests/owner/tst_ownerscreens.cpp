@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "OwnerDashboardScreen.h"
@@ -370,7 +371,7 @@ void TestOwnerScreens::reportTabNewestAnswerWins()
     QVERIFY(done.wait());
     QCOMPARE(tab.totalSalesText(), QStringLiteral("Rp 222"));
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 3000); // the older answer arrives ...
-    QTest::qWait(50);
+    QVERIFY(waitClientIdle());
     QCOMPARE(tab.totalSalesText(), QStringLiteral("Rp 222")); // ... and changes nothing
     QCOMPARE(done.size(), 1);
 }

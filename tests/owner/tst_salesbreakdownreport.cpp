@@ -4,6 +4,7 @@
 // on-device fallback over the same seeded orders.
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "SalesBreakdownReport.h"
 #include "SessionContext.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 
 using namespace breakdown;
@@ -258,7 +260,12 @@ void TestSalesBreakdownReport::threeKeystrokesSendOneRequest()
     QCOMPARE(server.requests().size(), 0);
     QVERIFY(done.wait());
     QCOMPARE(server.count("GET", kDedicated), 1);
-    QVERIFY(!done.wait(300));
+    // Nothing more is to come: no search waits and no request runs.
+    auto *debounce = s->findChild<QTimer *>(QStringLiteral("searchDebounce"));
+    QVERIFY(debounce);
+    QVERIFY(!debounce->isActive());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(done.size(), 1);
     QCOMPARE(server.count("GET", kDedicated), 1);
 }
 
@@ -277,7 +284,8 @@ void TestSalesBreakdownReport::newestFetchWins()
     s->fetchData();
     QVERIFY(done.wait());
     QCOMPARE(productRows(*s).join(u'|'), QStringLiteral("NEW Umum - 1000 0 0"));
-    QVERIFY(!done.wait(700)); // the slow answer lands and changes nothing
+    QVERIFY(waitClientIdle()); // the slow answer lands (or was given up) and changes nothing
+    QCOMPARE(done.size(), 1);
     QCOMPARE(s->productCount(), 1);
     QCOMPARE(s->view().rows.at(0).productName, QStringLiteral("NEW"));
 }
@@ -297,7 +305,8 @@ void TestSalesBreakdownReport::newFetchBeatsPendingNextPage()
     s->fetchData();
     QVERIFY(!s->loadingMore());
     QVERIFY(done.wait());
-    QVERIFY(!done.wait(700));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(done.size(), 1);
     QCOMPARE(s->employeeCount(), 25); // page 2 of the earlier fetch never lands
     QCOMPARE(s->currentPage(), 1);
     QVERIFY(!s->loadingMore());
@@ -447,7 +456,7 @@ void TestSalesBreakdownReport::pageClosedDuringLoadShowsNothing()
         s->fetchData();
         QTRY_COMPARE(server.count("GET", kDedicated), 1);
     }
-    QTest::qWait(300); // the answer would have come by now
+    QVERIFY(waitClientIdle()); // the answer came, or was given up with the page
     QCOMPARE(shown, 0);
     QCOMPARE(server.count("GET", kList), 0);
 }

@@ -5,6 +5,7 @@
 #include "ClickSound.h"
 #include "Clock.h"
 #include "EscPosDecoder.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "FakePrinter.h"
 #include "Format.h"
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(t->checkoutError(),
                  QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         QVERIFY(!t->processing());
-        QTest::qWait(50);
+        QVERIFY(waitClientIdle()); // a sale sent anyway has reached the server by now
         QCOMPARE(server.count("POST", "/orders"), 0);
 
         // With a member it goes, and the member's e-mail was taken.
@@ -243,7 +244,7 @@ private slots:
         t->showCheckoutSheet();
         t->processPayment();
         QVERIFY(success.wait());
-        QTest::qWait(100);
+        QVERIFY(waitClientIdle()); // no further send is under way
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.at(0).header("idempotency-key"), posted.at(1).header("idempotency-key"));

@@ -2,6 +2,7 @@
 // order placed, printed for the bar, split, paid, and the table free again.
 #include "ApiClient.h"
 #include "ClickSound.h"
+#include "ClientIdle.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
@@ -186,7 +187,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->submitSplitBill();
         QVERIFY(success.wait());
-        QTest::qWait(100);
+        QVERIFY(waitClientIdle(splitPath)); // no further send is under way
         QCOMPARE(server.handled("POST", splitPath), 1);
         const auto splits = server.requests("POST", splitPath);
         QCOMPARE(splits.size(), 2);
@@ -420,13 +421,15 @@ private slots:
         if (terminalGone) {
             snacks.reset();
             t.reset();
-            QTest::qWait(600); // past the held answer: it lands on nothing
+            // Given up with the terminal, or (were it not) landed on nothing: over either way.
+            QVERIFY(waitClientIdle());
             return;
         }
         t->closeSplitBillSheet();
         QVERIFY(!t->splitView().value("open").toBool());
         QTRY_VERIFY(!t->splitView().value("submitting").toBool());
-        QCOMPARE(success.size() > 0 || success.wait(200), paid);
+        QCoreApplication::processEvents();
+        QCOMPARE(success.size() > 0, paid); // a paid answer opens the receipt as it ends
         QVERIFY(!t->splitView().value("open").toBool());
         if (paid) {
             QVERIFY(t->successOpen());

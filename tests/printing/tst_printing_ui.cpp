@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
+#include "../ui/UiSteps.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -28,7 +29,7 @@ class TestPrintingUi : public QObject
     QQuickItem *appeared(const QString &name)
     {
         QQuickItem *item = m_ui->find(name);
-        QTest::qWait(300);
+        uisteps::settle();
         return item;
     }
 
@@ -40,14 +41,14 @@ class TestPrintingUi : public QObject
         if (!item)
             return false;
         // Let enter transitions finish so the item sits where it is drawn.
-        QTest::qWait(250);
+        uisteps::settle();
         m_ui->click(item);
         return true;
     }
 
     void shot(const QString &name)
     {
-        QTest::qWait(300);
+        uisteps::settle();
         m_ui->screenshot(name);
     }
 

@@ -166,10 +166,10 @@ void TestPrintSetupSheet::dismissedWhilePrinting()
     sheet.setProperty("text", kText);
     QSignalSpy finished(&sheet, &PrintSetupSheet::finished);
     sheet.loadPrintConfigAndScan();
-    sheet.runPrint();
+    auto job = sheet.runPrintTask();
     sheet.dismiss();
-    QVERIFY(printer.waitForJobs(before + 1)); // the job still goes out
-    QTest::qWait(50);
+    QCoro::waitFor(job);
+    QVERIFY(printer.waitForJobs(before + 1)); // the job still went out
     QCOMPARE(finished.count(), 0);
     QCOMPARE(sheet.step(), 2);
 }

@@ -291,7 +291,7 @@ private slots:
         QCoro::waitFor(sheet->runPrintTask());
         QCOMPARE(sheet->step(), int(PrintWorkflowSheet::Failed));
         QVERIFY(sheet->errorMessage().startsWith(QStringLiteral("Belum ada printer yang dipilih.")));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the job is over: a connection it made would be taken now
         QCOMPARE(printer.connectionCount(), 0);
     }
 
@@ -340,12 +340,10 @@ private slots:
         auto sheet = std::make_unique<PrintWorkflowSheet>();
         sheet->setScanDelayMs(50);
         sheet->open();
-        sheet->loadPrinterAndScan();
+        auto scan = sheet->loadPrinterAndScanTask();
         sheet.reset();
-        // Fires after the scan's pause has ended with nobody to resume into (ASan watches).
-        bool after = false;
-        QTimer::singleShot(200, this, [&after] { after = true; });
-        QTRY_VERIFY(after);
+        // The scan's pause ends with nobody to resume into; the task unwinds (ASan watches).
+        QTRY_VERIFY(scan.isReady());
     }
 
     void anEarlierOpeningsScanIsDropped()

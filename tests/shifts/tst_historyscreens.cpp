@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
 #include "FakePrinter.h"
@@ -295,8 +296,8 @@ void TestHistoryScreens::closingMidRequestShowsNothing()
     // The screen goes with both requests on the wire: they are given up and nothing of the
     // screen runs afterwards (the sanitizers watch for a late touch).
     s.reset();
-    QSignalSpy served(&server, &FakeBusinessServer::requestServed);
-    served.wait(600);
+    QVERIFY(!clientRunning());
+    QVERIFY(waitClientIdle());
 }
 
 void TestHistoryScreens::saleTopsTheHistoryAndItsShift()

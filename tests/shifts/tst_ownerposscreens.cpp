@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoHub.h"
 #include "Json.h"
@@ -200,7 +201,7 @@ void TestOwnerPosScreens::olderLoadArrivingLastIsDropped()
     page->loadPosDashboardData();
     QVERIFY(loaded.wait(5000));
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 4, 5000);
-    QTest::qWait(50); // the late answers reach the client
+    QVERIFY(waitClientIdle()); // the late answers have reached the page
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(page->activeShift(), std::nullopt);
     QCOMPARE(page->salesToday(), QStringLiteral("Rp 5.000"));
@@ -458,7 +459,7 @@ void TestOwnerPosScreens::olderListArrivingLastIsDropped()
     page->fetchPins();
     QVERIFY(loaded.wait(5000));
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 5000);
-    QTest::qWait(50);
+    QVERIFY(waitClientIdle()); // the older list has reached the page
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(page->pins().size(), 1);
     QVERIFY(!page->pins().first().active());

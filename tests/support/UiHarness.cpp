@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -112,6 +113,16 @@ bool UiHarness::waitFor(const std::function<bool()> &condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool UiHarness::nextFrame(QQuickWindow *window)
+{
+    QCoreApplication::processEvents();
+    if (!window || !window->isExposed())
+        return false;
+    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return frame.wait(2000);
+}
+
 void UiHarness::click(QQuickItem *item, QPointF at)
 {
     if (!item || !m_window)
@@ -159,7 +170,7 @@ QString UiHarness::screenshot(const QString &name) const
         dir = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + u'/' + name + QStringLiteral(".png");
-    QTest::qWait(50); // posted work and a frame at the new size before the grab
+    nextFrame(m_window); // posted work and a frame at the new size before the grab
     m_window->grabWindow().save(path);
     return path;
 }

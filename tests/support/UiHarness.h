@@ -32,6 +32,9 @@ public:
     bool isShown(const QString &objectName) const;
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    // Lets posted work run, then asks `window` for a frame and waits until it is on screen
+    // (polish, layout and bindings done); false when none came.
+    static bool nextFrame(QQuickWindow *window);
 
     void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
     bool click(const QString &objectName);
@@ -39,7 +42,8 @@ public:
     void type(QQuickItem *item, const QString &text);
     void key(int key, int modifiers = 0);
 
-    // Saves a PNG named `name` into $VELKO_SCREENSHOTS (or ./screenshots); returns its path.
+    // Saves a PNG named `name` into $VELKO_SCREENSHOTS (or ./screenshots) after the next frame;
+    // returns its path.
     QString screenshot(const QString &name) const;
 
 private:

@@ -17,11 +17,11 @@
 namespace uisteps {
 
 // Scrolls the nearest Flickable around `item` so that the item is on screen, as a person would
-// before clicking it.
-inline void scrollIntoView(QQuickItem *item)
+// before clicking it; true when it scrolled.
+inline bool scrollIntoView(QQuickItem *item)
 {
     if (!item)
-        return;
+        return false;
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
         if (!p->inherits("QQuickFlickable"))
             continue;
@@ -32,8 +32,11 @@ inline void scrollIntoView(QQuickItem *item)
             p->setProperty("contentY", contentY + top - 16);
         else if (bottom > p->height())
             p->setProperty("contentY", contentY + bottom - p->height() + 16);
-        return;
+        else
+            return false;
+        return true;
     }
+    return false;
 }
 
 inline bool clickVisible(UiHarness &ui, const QString &objectName)
@@ -44,8 +47,8 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     // A page still sliding in would move the item from under the click.
     if (QQuickItem *stack = ui.find(QStringLiteral("pageStack"), 0))
         UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000);
-    scrollIntoView(item);
-    QTest::qWait(30); // the moved flickable repaints before the click lands
+    if (scrollIntoView(item))
+        UiHarness::nextFrame(ui.window()); // the moved list lays out its delegates before the click
     ui.click(item);
     return true;
 }
@@ -134,9 +137,7 @@ inline void settle()
                 return o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool();
             });
         }, 5000);
-        QSignalSpy frame(window, &QQuickWindow::frameSwapped);
-        window->update();
-        frame.wait(2000);
+        UiHarness::nextFrame(window);
     }
     QCoreApplication::processEvents();
 }

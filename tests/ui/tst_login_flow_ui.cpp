@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "HomeScreen.h"
 #include "Json.h"
@@ -96,9 +97,13 @@ void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
     uisteps::settle();
     ui.screenshot(QStringLiteral("login-offline"));
 
-    // Enter in a field does not submit.
+    // Enter in a field does not submit: a login would be running now, and is not.
+    auto *login = ui.find(QStringLiteral("loginView"))->findChild<LoginScreen *>();
+    QVERIFY(login);
     ui.key(Qt::Key_Return);
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QVERIFY(!login->loading());
+    QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", QStringLiteral("/login")), 0);
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));

@@ -4,6 +4,7 @@
 #include "Json.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
@@ -153,6 +154,13 @@ void sortPositions(QList<qsizetype> &shown, const QList<Row> &all, KeyOf keyOf, 
 }
 
 const auto descending = [](qint64 a, qint64 b) { return threeWay(b, a); };
+
+// The row's category without surrounding spaces; trimmed only when it has any.
+QStringView categoryOf(const ProductReportRow &r)
+{
+    const QStringView c(r.category);
+    return !c.isEmpty() && (c.front().isSpace() || c.back().isSpace()) ? c.trimmed() : c;
+}
 
 struct NameKey {
     NamePlace place;
@@ -575,13 +583,15 @@ ProductView viewProducts(const QList<ProductReportRow> &all, const QString &sear
                          const QString &sortBy)
 {
     ProductView view;
-    // Views, not trimmed copies: this runs over every row on each chip and sort change.
-    QStringView last;
+    // Views and a set, not trimmed copies and list searches: this runs over every row on each
+    // chip and sort change.
+    QSet<QStringView> seen;
     for (const ProductReportRow &r : all) {
-        const QStringView c = QStringView(r.category).trimmed();
-        if (!c.isEmpty() && c != last && !view.categories.contains(c))
+        const QStringView c = categoryOf(r);
+        if (!c.isEmpty() && !seen.contains(c)) {
+            seen.insert(c);
             view.categories.append(c.toString());
-        last = c;
+        }
     }
     view.selectedCategory = view.categories.contains(category) ? category : QStringLiteral("Semua");
     const bool every = view.selectedCategory == QLatin1String("Semua");
@@ -590,7 +600,7 @@ ProductView viewProducts(const QList<ProductReportRow> &all, const QString &sear
     shown.reserve(all.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
         const ProductReportRow &r = all.at(i);
-        if ((every || QStringView(r.category).trimmed() == view.selectedCategory)
+        if ((every || categoryOf(r) == view.selectedCategory)
             && (needle.isEmpty() || r.searchKey.contains(needle)))
             shown.append(i);
     }

@@ -14,7 +14,3 @@ ApiResult decodedAnswer(ApiResult raw)
     return raw;
 }
 
-QCoro::Task<ApiResult> decodeOnWorker(ApiResult raw)
-{
-    return onWorker([raw = std::move(raw)]() mutable { return decodedAnswer(std::move(raw)); });
-}

@@ -34,8 +34,6 @@ QCoro::Task<std::invoke_result_t<F &>> onWorker(F work)
 // The answer with its JSON decoded as ApiClient::send() decodes it: an answered body that is
 // not JSON becomes NotJson; other kinds pass unchanged.
 ApiResult decodedAnswer(ApiResult raw);
-// The same on a worker thread. Touches nothing of its caller: await it through guarded().
-QCoro::Task<ApiResult> decodeOnWorker(ApiResult raw);
 
 // Lets go of a large value (a year's decoded rows) on a worker thread: freeing a hundred
 // thousand JSON objects stalls the page's thread for several frames. Only for plain values

@@ -42,20 +42,6 @@ private slots:
     void cashierSellsPaysAndPrints();
 
 private:
-    bool sheetOpen(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QObject *s = ui.findObject(name, 100);
-            return s && s->property("opened").toBool();
-        }, 5000);
-    }
-    bool sheetClosed(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QObject *s = ui.findObject(name, 100);
-            return s && !s->property("visible").toBool();
-        }, 5000);
-    }
     FakeBusinessServer server;
     QTemporaryDir home;
 };
@@ -94,7 +80,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(ui.click(QStringLiteral("tile_Air Mineral 600ml")));
     QTRY_COMPARE(t->cartLineCount(), 2);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(ui.click(QStringLiteral("suggestion_1")));
     QVERIFY(t->paidAmount() > t->totals().total);
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(t->changeText()); }));
@@ -103,9 +89,9 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
 
     QVERIFY(uisteps::waitSnackGone(ui)); // the last "ditambahkan" message lies over the pay button
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("No. Invoice: INV/2024/88")); }));
-    QVERIFY(sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
     QCOMPARE(t->cartLineCount(), 0);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
@@ -113,7 +99,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
 
     // Print on the network printer.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successPrint")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("printWorkflowSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("printWorkflowSheet")));
     QQuickItem *start = ui.find(QStringLiteral("startPrintButton"), 8000);
     QVERIFY(start);
     QVERIFY(UiHarness::waitFor([&] { return start->isEnabled(); }, 8000));
@@ -127,7 +113,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-printed"));
     ui.click(finish);
-    QVERIFY(sheetClosed(ui, QStringLiteral("printWorkflowSheet")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("printWorkflowSheet")));
 
     // Save the receipt as a picture at three times its size.
     QQuickItem *receipt = ui.find(QStringLiteral("saleReceiptView"));
@@ -144,7 +130,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     ui.screenshot(QStringLiteral("checkout-saved-toast"));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-    QVERIFY(sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(!t->successOpen());
 }
 

@@ -61,20 +61,6 @@ private:
             return nullptr;
         return t;
     }
-    bool sheetOpen(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QObject *s = ui.findObject(name, 100);
-            return s && s->property("opened").toBool();
-        }, 3000);
-    }
-    bool sheetClosed(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QObject *s = ui.findObject(name, 100);
-            return s && !s->property("visible").toBool();
-        }, 3000);
-    }
 
     FakeBusinessServer server;
     QString token;
@@ -95,7 +81,7 @@ void TestPosUi::sellWithCustomisationAndService()
     ui.type(ui.find("searchField"), "kopi");
     QCOMPARE(t->products()->rowCount(), 1);
     QVERIFY(ui.click("tile_Kopi Susu Gula Aren"));
-    QVERIFY(sheetOpen(ui, "customizationSheet"));
+    QVERIFY(uisteps::sheetOpen(ui, "customizationSheet"));
     QVERIFY(ui.click("variantChip_1"));
     QVERIFY(ui.click("addonRow_0"));
     QTRY_COMPARE(ui.find("customPrice")->property("text").toString(), QStringLiteral("Rp 33.000"));
@@ -103,7 +89,7 @@ void TestPosUi::sellWithCustomisationAndService()
     uisteps::settle();
     ui.screenshot("pos-customisation-sheet");
     QVERIFY(ui.click("customConfirm"));
-    QVERIFY(sheetClosed(ui, "customizationSheet"));
+    QVERIFY(uisteps::sheetClosed(ui, "customizationSheet"));
     QCOMPARE(t->cartLineCount(), 1);
     QCOMPARE(t->cart()->lines().first().notes, QStringLiteral("less ice"));
 
@@ -112,11 +98,11 @@ void TestPosUi::sellWithCustomisationAndService()
     QVERIFY(ui.click("chip_Barbershop"));
     QCOMPARE(t->products()->rowCount(), 1);
     QVERIFY(ui.click("tile_Potong Rambut Pria"));
-    QVERIFY(sheetOpen(ui, "employeePicker"));
+    QVERIFY(uisteps::sheetOpen(ui, "employeePicker"));
     uisteps::settle();
     ui.screenshot("pos-employee-picker");
     QVERIFY(ui.click("employeeRow_0"));
-    QVERIFY(sheetClosed(ui, "employeePicker"));
+    QVERIFY(uisteps::sheetClosed(ui, "employeePicker"));
     QCOMPARE(t->cartLineCount(), 2);
     QTRY_VERIFY(visibleTexts(ui.window()).contains("Pegawai: Andi Barber"));
 
@@ -159,7 +145,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     ui.screenshot("pos-terminal-700");
 
     QVERIFY(ui.click("openCartSheet"));
-    QVERIFY(sheetOpen(ui, "cartSheet"));
+    QVERIFY(uisteps::sheetOpen(ui, "cartSheet"));
     QVERIFY(uisteps::waitSnackGone(ui)); // "... ditambahkan ke keranjang" lies over the sheet's foot
     QVERIFY(ui.click("customer_member"));
     QCOMPARE(t->customerType(), QStringLiteral("member"));
@@ -170,7 +156,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     ui.screenshot("pos-cart-sheet-member");
 
     QVERIFY(ui.click("addMemberButton"));
-    QVERIFY(sheetOpen(ui, "addMemberDialog"));
+    QVERIFY(uisteps::sheetOpen(ui, "addMemberDialog"));
     ui.type(ui.find("memberName"), "Dewi Lestari");
     ui.type(ui.find("memberPhone"), "0811");
     QVERIFY(ui.click("memberSave"));
@@ -179,7 +165,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QTRY_COMPARE(ui.find("memberCombo")->property("displayText").toString(), QStringLiteral("Dewi Lestari (0811)"));
 
     // Emptying the last line with minus keeps the sheet open on the empty cart.
-    QVERIFY(sheetClosed(ui, "addMemberDialog"));
+    QVERIFY(uisteps::sheetClosed(ui, "addMemberDialog"));
     QVERIFY(ui.click("minus_1"));
     QTRY_COMPARE(t->cartLineCount(), 1);
     QVERIFY(ui.click("minus_0"));
@@ -187,7 +173,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(ui.click("minus_0"));
     QTRY_COMPARE(t->cartLineCount(), 0);
     QTRY_VERIFY(visibleTexts(ui.window()).contains("Keranjang masih kosong."));
-    QVERIFY(sheetOpen(ui, "cartSheet"));
+    QVERIFY(uisteps::sheetOpen(ui, "cartSheet"));
 }
 
 VELKO_TEST_MAIN(TestPosUi)

@@ -37,31 +37,10 @@ private slots:
     void cashierServesATable();
 
 private:
-    bool sheetOpen(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QObject *s = ui.findObject(name, 100);
-            return s && s->property("opened").toBool();
-        }, 10000);
-    }
-    bool shown(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QQuickItem *i = ui.find(name, 100);
-            return i && i->isVisible();
-        }, 5000);
-    }
-    bool sheetClosed(UiHarness &ui, const QString &name)
-    {
-        return UiHarness::waitFor([&] {
-            QObject *s = ui.findObject(name, 100);
-            return s && !s->property("visible").toBool();
-        }, 5000);
-    }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
     {
-        if (!sheetOpen(ui, QStringLiteral("ticketPrintSheet")))
+        if (!uisteps::sheetOpen(ui, QStringLiteral("ticketPrintSheet")))
             return false;
         QStringList expected = ui.findObject(QStringLiteral("ticketPrintSheet"))->property("text").toString().split(u'\n');
         expected.removeLast();
@@ -79,7 +58,7 @@ private:
             qWarning() << decodeEscPos(printer.lastJob()).lines() << expected;
             return false;
         }
-        return sheetClosed(ui, QStringLiteral("ticketPrintSheet"));
+        return uisteps::sheetClosed(ui, QStringLiteral("ticketPrintSheet"));
     }
     FakeBusinessServer server;
     QTemporaryDir home;
@@ -104,7 +83,7 @@ void TestRestoUi::cashierServesATable()
     auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
     QVERIFY(t);
     QCOMPARE(t->currentRestoMode(), 1);
-    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables"));
@@ -121,34 +100,34 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(!ui.isShown(QStringLiteral("cartSidePanel")));
     QVERIFY(uisteps::waitSnackGone(ui)); // the "ditambahkan" snack bar lies over the cart bar
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("cartSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
     QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 1);
     QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
-    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables-occupied"));
 
     // The occupied table's page.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
-    QVERIFY(shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-table-order"));
 
     // "Kirim Dapur" opens the ticket's print sheet (its printing is covered by tst_tables).
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("sendKitchen")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("ticketPrintSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("ticketPrintSheet")));
     QVERIFY(ui.findObject(QStringLiteral("ticketPrintSheet"))->property("text").toString().contains(QStringLiteral("Croissant Butter")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-kitchen-ticket"));
     QMetaObject::invokeMethod(ui.findObject(QStringLiteral("ticketPrintSheet")), "close");
-    QVERIFY(sheetClosed(ui, QStringLiteral("ticketPrintSheet")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("ticketPrintSheet")));
 
     // One croissant split off and paid alone.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("splitBillSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitMinus_0")));
     QCOMPARE(t->splitView().value("totalText").toString(), QStringLiteral("Rp 18.000"));
@@ -156,7 +135,7 @@ void TestRestoUi::cashierServesATable()
     ui.screenshot(QStringLiteral("resto-split"));
     QVERIFY(uisteps::waitSnackGone(ui)); // "Pesanan meja berhasil disimpan." lies over the pay button
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return t->currentTableOrderLines().size() == 2; }, 5000));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
@@ -166,16 +145,16 @@ void TestRestoUi::cashierServesATable()
     // The rest paid whole; the receipt closes onto the free tables.
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-table-checkout"));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
-    QVERIFY(sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-receipt"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-    QVERIFY(shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()); }, 5000));
     QCOMPARE(server.takenOrders().size(), 2);
     uisteps::settle();

@@ -112,6 +112,33 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
     return UiHarness::waitFor([&] { return !terminal->property("successOpen").toBool(); }, 5000);
 }
 
+// Waits until the sheet (a popup) named `name` has opened.
+inline bool sheetOpen(UiHarness &ui, const QString &name, int timeoutMs = 10000)
+{
+    return UiHarness::waitFor([&] {
+        QObject *s = ui.findObject(name, 100);
+        return s && s->property("opened").toBool();
+    }, timeoutMs);
+}
+
+// Waits until the sheet named `name` is no longer visible (closed, its exit done).
+inline bool sheetClosed(UiHarness &ui, const QString &name, int timeoutMs = 10000)
+{
+    return UiHarness::waitFor([&] {
+        QObject *s = ui.findObject(name, 100);
+        return s && !s->property("visible").toBool();
+    }, timeoutMs);
+}
+
+// Waits until the item named `name` is visible.
+inline bool shown(UiHarness &ui, const QString &name, int timeoutMs = 10000)
+{
+    return UiHarness::waitFor([&] {
+        QQuickItem *i = ui.find(name, 100);
+        return i && i->isVisible();
+    }, timeoutMs);
+}
+
 // Waits until `text` is on screen.
 inline bool showsText(UiHarness &ui, const QString &text, int timeoutMs = 5000)
 {

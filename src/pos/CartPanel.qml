@@ -151,10 +151,11 @@ Item {
             rowSpacing: 2
             Label { Layout.fillWidth: true; text: "Subtotal"; color: Theme.subtleText }
             Label { objectName: "subtotalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.subtotalText; color: Theme.text }
-            Label {
+            Row {
                 objectName: "discountRow"
-                text: "Diskon"
-                color: Theme.accent
+                spacing: 4
+                Label { text: "Diskon"; color: Theme.accent }
+                AppIcon { objectName: "discountEditMark"; name: "edit"; size: 14; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
                 TapHandler { onTapped: panel.discountRequested() }
             }
             Label {

@@ -15,6 +15,7 @@ Rectangle {
     radius: 17
     color: selected ? tone : Theme.surface
     border.color: selected ? tone : Theme.divider
+    opacity: enabled ? 1 : 0.6
     Label {
         id: label
         anchors.centerIn: parent

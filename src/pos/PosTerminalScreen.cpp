@@ -39,6 +39,7 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
         m_cart->picturesChanged();
     });
     connect(m_cart, &CartListModel::linesChanged, this, &PosTerminalScreen::totalsChanged);
+    m_cartCheckout = new CartCheckout(this);
 }
 
 PosTerminalScreen::~PosTerminalScreen() = default;
@@ -581,6 +582,13 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
     const QString base = baseUrl(), bearer = token();
     const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(base, QStringLiteral("/contacts"),
                                                                               bearer, body, timing().request, this));
+    if (r.outcomeUnknown()) {
+        // Never sent again: the list as the server now holds it shows whether it was stored.
+        showError(QStringLiteral("Jawaban server tidak diterima. Pelanggan mungkin sudah tersimpan; "
+                                 "periksa daftar member sebelum mendaftarkan lagi."));
+        co_await guarded(this, fetchContacts());
+        co_return;
+    }
     if (!r.answered()) {
         showError(kMemberNetworkError);
         co_return;

@@ -3,6 +3,7 @@
 // the cart and its totals, the customisation sheet and the employee pickers, the service
 // employees and the members. Every view of the terminal binds to it; later parts (modes,
 // tables, checkout) add their operations here.
+#include "CartCheckout.h"
 #include "CatalogModels.h"
 #include "LatestOnly.h"
 #include "PosModels.h"
@@ -67,20 +68,8 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(QString customerType READ customerType WRITE setCustomerType NOTIFY membersChanged)
     Q_PROPERTY(QString walkinName READ walkinName WRITE setWalkinName NOTIFY walkinNameChanged)
 
-    // The checkout sheet, afresh each opening.
-    Q_PROPERTY(bool checkoutOpen READ checkoutOpen NOTIFY checkoutChanged)
-    Q_PROPERTY(QString payMethod READ payMethod NOTIFY checkoutChanged)
-    Q_PROPERTY(bool kasbonAllowed READ kasbonAllowed NOTIFY checkoutChanged)
-    Q_PROPERTY(QString amountText READ amountText NOTIFY checkoutChanged)
-    Q_PROPERTY(QVariantList cashSuggestions READ cashSuggestions NOTIFY checkoutChanged)
-    Q_PROPERTY(QString changeText READ changeText NOTIFY checkoutChanged)
-    Q_PROPERTY(bool changeShort READ changeShort NOTIFY checkoutChanged)
-    Q_PROPERTY(bool canPay READ canPay NOTIFY checkoutChanged)
-    Q_PROPERTY(bool processing READ processing NOTIFY checkoutChanged)
-    Q_PROPERTY(QString checkoutError READ checkoutError NOTIFY checkoutChanged)
-    Q_PROPERTY(QString checkoutNotes READ checkoutNotes WRITE setCheckoutNotes NOTIFY checkoutChanged)
-    Q_PROPERTY(bool sendEmail READ sendEmail WRITE setSendEmail NOTIFY checkoutChanged)
-    Q_PROPERTY(QString checkoutEmail READ checkoutEmail WRITE setCheckoutEmail NOTIFY checkoutChanged)
+    // The cart's checkout sheet and its sale.
+    Q_PROPERTY(CartCheckout *checkout READ checkout CONSTANT)
 
     // The success sheet and its on-screen receipt.
     Q_PROPERTY(bool successOpen READ successOpen NOTIFY successChanged)
@@ -214,43 +203,11 @@ public:
     Q_INVOKABLE void removeDiscount();
 
     // ---- checkout sheet ----
-    bool checkoutOpen() const { return m_checkout.open; }
-    QString payMethod() const;
+    CartCheckout *checkout() const { return m_cartCheckout; }
     bool kasbonAllowed() const;
-    QString amountText() const { return m_checkout.amountText; }
-    QVariantList cashSuggestions() const;
-    QString changeText() const;
-    bool changeShort() const;
-    bool canPay() const;
-    bool processing() const { return m_checkout.processing; }
-    QString checkoutError() const { return m_checkout.error; }
-    QString checkoutNotes() const { return m_checkout.notes; }
-    void setCheckoutNotes(const QString &n);
-    bool sendEmail() const { return m_checkout.sendEmail; }
-    void setSendEmail(bool on);
-    QString checkoutEmail() const { return m_checkout.email; }
-    void setCheckoutEmail(const QString &e);
-    Money paidAmount() const { return m_checkout.paid; }
-
     static QList<Money> getPaymentSuggestions(Money total);
     // Opens the sheet with the totals of this moment.
-    Q_INVOKABLE void showCheckoutSheet();
-    // The close button, a tap outside, Esc: refused while the payment is being sent.
-    Q_INVOKABLE bool closeCheckoutSheet();
-    Q_INVOKABLE void choosePayMethod(const QString &method);
-    // The cash input as typed; read as a typed rupiah amount, 0 when unreadable.
-    Q_INVOKABLE void typeAmount(const QString &text);
-    Q_INVOKABLE void pickSuggestion(int index);
-    Q_INVOKABLE void chooseCheckoutCustomer(const QString &type);
-    Q_INVOKABLE void chooseCheckoutMember(int index);
-    // "Bayar & Selesai".
-    Q_INVOKABLE void processPayment() { submitPayment(); }
-    QCoro::Task<void> submitPayment();
-    // "Pratinjau".
-    Q_INVOKABLE void previewReceipt();
-    // The body the next "Bayar & Selesai" posts, with its key (the same sale keeps both).
-    QJsonObject orderBodyNow();
-    QByteArray pendingSaleKey() const { return m_sale ? m_sale->key : QByteArray(); }
+    Q_INVOKABLE void showCheckoutSheet() { m_cartCheckout->show(); }
 
     // ---- success sheet ----
     void showSuccessDialog(const ReceiptData &data, const QList<CartItem> &items, bool isDraft = false);
@@ -359,13 +316,11 @@ signals:
     void membersChanged();
     void walkinNameChanged();
     void memberRegistrationFinished();
-    void checkoutRequested();
     // kind: "error", "success", "accent", "employee", "plain"; queued waits for the one shown.
     void snackRequested(const QString &message, const QString &kind, const QString &icon, int durationMs,
                         bool queued);
     // Retail entry found its product: the field empties and takes the focus again.
     void retailEntryDone();
-    void checkoutChanged();
     void successChanged();
     void successRequested();
     // The success sheet has closed, whatever closed it.
@@ -440,29 +395,8 @@ private:
     QString m_customerType = QStringLiteral("walkin");
     QString m_walkinName;
 
-    struct Checkout {
-        bool open = false;
-        QString method = QStringLiteral("cash");
-        Money paid;
-        QString amountText;
-        bool sendEmail = false;
-        QString email;
-        QString notes = QStringLiteral("Transaksi POS Kasir Mobile");
-        bool processing = false;
-        QString error;
-    };
-    Checkout m_checkout;
-    // One sale, one key: kept while the posted body stays the same, so every resend of it (Qt's
-    // own, or "Bayar & Selesai" again) is recognised by the server; a non-cash reference lives
-    // as long.
-    struct SaleAttempt {
-        QJsonObject body; // without its reference
-        QByteArray key;
-        QString reference;
-    };
-    std::optional<SaleAttempt> m_sale;
-    void setCheckoutError(const QString &message);
-    void completeSale(const QJsonObject &answerData, bool answerReadable);
+    CartCheckout *m_cartCheckout;
+    friend class CartCheckout; // posts with the session's token and server
 
     struct Success {
         bool open = false;

@@ -32,7 +32,6 @@ Page {
                 win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
         }
         onFilterChanged: if (searchField.text !== terminal.searchQuery) searchField.text = terminal.searchQuery
-        onCheckoutRequested: checkoutSheet.open()
         onSuccessRequested: successSheet.open()
         onTablePayRequested: tableCheckoutSheet.open()
         onSplitRequested: splitSheet.open()

@@ -14,6 +14,8 @@ BottomSheet {
     readonly property bool isDraft: terminal ? terminal.successIsDraft : false
     readonly property alias receiptView: receiptView
     fixedHeight: (parent ? parent.height : 700) * 0.9
+    // Each sale's sheet starts at its status card and invoice number.
+    onAboutToShow: flick.contentY = 0
     onClosed: if (terminal) terminal.closeSuccessDialog()
 
     function printText(text) {
@@ -44,6 +46,7 @@ BottomSheet {
             }
             ToolButton {
                 objectName: "successCloseIcon"
+                Accessible.name: "Tutup"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
             }
@@ -187,6 +190,7 @@ BottomSheet {
                 }
                 RoundButton {
                     objectName: "successSendEmail"
+                    Accessible.name: "Kirim Struk ke Email"
                     Layout.preferredWidth: 44; Layout.preferredHeight: 44
                     highlighted: true
                     Material.background: Theme.accent

@@ -4,7 +4,7 @@ set(AREA_SOURCES
   ClickSound.h ClickSound.cpp
   ProductPictures.h ProductPictures.cpp
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
-  Checkout.h Checkout.cpp
+  Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   TableRules.h TableRules.cpp PosTables.cpp PosTableCheckout.cpp
   TicketClipper.h TicketClipper.cpp
 )

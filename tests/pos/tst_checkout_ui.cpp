@@ -1,6 +1,8 @@
 // The whole road of one sale in the real window: a cashier logs in, opens the terminal from the
 // hub, fills the cart, pays cash with a suggested amount, sees the receipt, prints it on a
-// network printer and saves it as a picture.
+// network printer and saves it as a picture. On a 1366x768 screen the checkout and success
+// sheets open at their top with the pay button on screen; a sale whose answer never came is
+// shown as such, looked for, and stored once.
 #include "ApiClient.h"
 #include "ClickSound.h"
 #include "Clock.h"
@@ -11,14 +13,44 @@
 #include "PosTerminalScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
+
+#include <QJsonArray>
 
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+namespace {
+
+// Whether the whole item lies inside the window and inside the visible part of every Flickable
+// around it.
+bool fullyOnScreen(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window())
+        return false;
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF window(0, 0, item->window()->width(), item->window()->height());
+    if (!window.contains(r))
+        return false;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        if (p->inherits("QQuickFlickable") && !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).contains(r))
+            return false;
+    return true;
+}
+
+// Scrolls a Flickable to its end.
+void scrollToEnd(QQuickItem *flick)
+{
+    const qreal end = flick->property("contentHeight").toReal() - flick->height();
+    flick->setProperty("contentY", std::max<qreal>(0, end));
+}
+
+} // namespace
 
 class TestCheckoutUi : public QObject
 {
@@ -28,8 +60,6 @@ private slots:
     {
         ClickSound::setMuted(true);
         QVERIFY(server.start());
-        server.loadDemoData();
-        server.openDemoShift(QStringLiteral("kasir@velko.test")); // the cashier sells inside an open shift
         QVERIFY(home.isValid());
         qputenv("USERPROFILE", home.path().toUtf8());
     }
@@ -37,14 +67,59 @@ private slots:
     {
         timing() = Timing{};
         setCurrentApiBaseUrl(QString());
+        server.reset();
+        server.loadDemoData();
+        // The cashier sells inside an open shift.
+        shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value(QLatin1String("id")).toInteger();
     }
 
     void cashierSellsPaysAndPrints();
+    void checkoutOpensAtTheTop();
+    void successSheetOpensAtTheTop();
+    void unansweredSaleIsStoredOnce_data();
+    void unansweredSaleIsStoredOnce();
 
 private:
+    // Logs in on a 1366x768 window and opens the terminal from the hub.
+    PosTerminalScreen *openTerminal(UiHarness &ui);
+    // Puts 1 Croissant and 2 Air Mineral in the cart and opens the checkout sheet.
+    bool fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t);
+
     FakeBusinessServer server;
     QTemporaryDir home;
+    qint64 shiftId = 0;
 };
+
+PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
+{
+    if (!ui.loadMain())
+        return nullptr;
+    ui.window()->resize(1366, 768);
+    if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
+        return nullptr;
+    uisteps::settle(); // the launcher's cards slide in
+    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
+        || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+        return nullptr;
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
+    if (!t || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))
+        return nullptr;
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000)) // tiles in place
+        return nullptr;
+    return t;
+}
+
+bool TestCheckoutUi::fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t)
+{
+    if (!ui.click(QStringLiteral("tile_Croissant Butter")) || !ui.click(QStringLiteral("tile_Air Mineral 600ml"))
+        || !ui.click(QStringLiteral("tile_Air Mineral 600ml")))
+        return false;
+    if (!UiHarness::waitFor([&] { return t->cartLineCount() == 2; }))
+        return false;
+    return uisteps::clickVisible(ui, QStringLiteral("cartActionButton")) && uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"));
+}
 
 void TestCheckoutUi::cashierSellsPaysAndPrints()
 {
@@ -52,38 +127,15 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     FakePrinter printer;
     QVERIFY(printer.start());
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    QVERIFY(ui.find(QStringLiteral("loginView")));
-    QVERIFY(ui.click(QStringLiteral("tileOffline")));
-    ui.type(ui.find(QStringLiteral("hostField")), server.host());
-    ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
-    ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
-    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle(); // the launcher's cards slide in
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-    QVERIFY(view);
-    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
-    QVERIFY(UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
-    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
-    QVERIFY(stack);
-    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000)); // tiles in place
     // The printer the cashier chose earlier.
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
 
-    QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));
-    QVERIFY(ui.click(QStringLiteral("tile_Air Mineral 600ml")));
-    QVERIFY(ui.click(QStringLiteral("tile_Air Mineral 600ml")));
-    QTRY_COMPARE(t->cartLineCount(), 2);
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(ui.click(QStringLiteral("suggestion_1")));
-    QVERIFY(t->paidAmount() > t->totals().total);
-    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(t->changeText()); }));
+    QVERIFY(t->checkout()->paidAmount() > t->totals().total);
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(t->checkout()->changeText()); }));
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-sheet"));
 
@@ -132,6 +184,149 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(!t->successOpen());
+}
+
+void TestCheckoutUi::checkoutOpensAtTheTop()
+{
+    TestStore store;
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    uisteps::settle();
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    QQuickItem *scroll = ui.find(QStringLiteral("checkoutScroll"));
+    QVERIFY(scroll);
+    scrollToEnd(scroll);
+    QVERIFY(scroll->property("contentY").toReal() > 0); // the sheet is taller than the screen
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-1366-scrolled"));
+
+    // Opened again: the top, with the pay button still on screen.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutClose")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
+    uisteps::settle();
+    QCOMPARE(scroll->property("contentY").toReal(), 0.0);
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutWalkin"))));
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    ui.screenshot(QStringLiteral("checkout-1366-reopened"));
+
+    // A refused sale's message: the pay button stays on screen.
+    server.on("POST", "/orders", FakeResponse::fail(422, QStringLiteral("Stok Croissant Butter tidak cukup")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutErrorBox")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Stok Croissant Butter tidak cukup")));
+    uisteps::settle();
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutErrorBox"))));
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    ui.screenshot(QStringLiteral("checkout-1366-error"));
+}
+
+void TestCheckoutUi::successSheetOpensAtTheTop()
+{
+    TestStore store;
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    for (int sale = 1; sale <= 2; ++sale) {
+        QVERIFY(fillCartAndCheckout(ui, t));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+        uisteps::settle();
+        const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
+        QVERIFY(fullyOnScreen(ui.find(QStringLiteral("successCardTitle"))));
+        QVERIFY(fullyOnScreen(ui.find(QStringLiteral("successCardLine"))));
+        QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
+        QVERIFY(fullyOnScreen(ui.find(QStringLiteral("successDone"))));
+        ui.screenshot(QStringLiteral("success-1366-sale-%1").arg(sale));
+        // Read down to the end of the receipt before closing.
+        QQuickItem *title = ui.find(QStringLiteral("successCardTitle"));
+        for (QQuickItem *p = title->parentItem(); p; p = p->parentItem())
+            if (p->inherits("QQuickFlickable")) {
+                scrollToEnd(p);
+                break;
+            }
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    }
+    QCOMPARE(server.takenOrders().size(), 2);
+}
+
+void TestCheckoutUi::unansweredSaleIsStoredOnce_data()
+{
+    QTest::addColumn<bool>("late"); // the answer comes after the limit, else the connection closes
+    QTest::newRow("dropped answer") << false;
+    QTest::newRow("late answer") << true;
+}
+
+// On a server that ignores "Idempotency-Key", the sale is stored but its answer never comes. The
+// first look misses it (the server lists it a moment later); the cashier presses "Kirim Ulang"
+// anyway, which looks first and finds it: one order, shown with its invoice.
+void TestCheckoutUi::unansweredSaleIsStoredOnce()
+{
+    QFETCH(bool, late);
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    server.setKeyMemory(false);
+    if (late)
+        server.answerLateAfterWork("POST", "/orders", 3000);
+    else
+        server.dropAnswersAfterWork("POST", "/orders");
+    auto looks = std::make_shared<int>(0);
+    server.on("GET", "/shifts/" + QString::number(shiftId), [this, looks](const RecordedRequest &) {
+        QJsonArray rows;
+        if ((*looks)++ > 0)
+            for (const QJsonValue &v : server.takenOrders()) {
+                const QJsonObject o = v.toObject();
+                rows.append(QJsonObject{{"id", o.value("id")}, {"invoice_no", o.value("invoice_no")},
+                                        {"created_at", o.value("created_at")}, {"grand_total", o.value("grand_total")}});
+            }
+        return FakeResponse::ok(QJsonObject{{"id", shiftId}, {"status", "open"}, {"orders", rows}});
+    });
+
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(ui.click(QStringLiteral("methodQris")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutSpinner")));
+    QVERIFY(!ui.find(QStringLiteral("methodCash"))->isEnabled()); // locked while the sale is posted
+
+    // The unknown outcome, after a look that found nothing yet.
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Kirim Ulang"); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Kirim Ulang")));
+    QCOMPARE(server.takenOrders().size(), 1);
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QVERIFY(!ui.find(QStringLiteral("methodCash"))->isEnabled());
+    QVERIFY(!ui.find(QStringLiteral("checkoutAmount"), 0) || !ui.find(QStringLiteral("checkoutAmount"), 0)->isEnabled());
+    uisteps::settle();
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
+    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    ui.screenshot(late ? QStringLiteral("checkout-unknown-late") : QStringLiteral("checkout-unknown-dropped"));
+
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    const QString invoice = server.takenOrders().first().toObject().value("invoice_no").toString();
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran Berhasil!")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    uisteps::settle();
+    ui.screenshot(late ? QStringLiteral("checkout-found-late") : QStringLiteral("checkout-found-dropped"));
+    QCOMPARE(*looks, 2);
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
+    QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
+    QCOMPARE(t->cartLineCount(), 0);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

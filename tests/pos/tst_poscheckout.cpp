@@ -1,5 +1,6 @@
-// Paying for a cart against the fake business server: the order posted, its key and reference
-// across resends, the answers that complete or keep a sale, the receipt e-mail and printing.
+// Paying for a cart against the fake business server: the order posted, its key and reference,
+// the answers that complete or keep a sale, a sale whose answer never came (looked for, sent
+// again only when asked, never stored twice), the receipt e-mail and printing.
 #include "ApiClient.h"
 #include "Checkout.h"
 #include "ClickSound.h"
@@ -36,13 +37,13 @@ const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
                         {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
                         {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
 
-std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token)
+std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId)
 {
     auto t = std::make_unique<PosTerminalScreen>();
     t->setSession(new SessionContext({token, kUser, {}, LocalStore::instance().getInt(SessionKeys::branchId),
                                       server.apiBase()},
                                      t.get()));
-    t->setShiftId(5);
+    t->setShiftId(shiftId);
     t->open();
     return t;
 }
@@ -86,7 +87,10 @@ private slots:
         store.reset();
         store = std::make_unique<TestStore>();
         (*store)->setInt(SessionKeys::branchId, 3);
-        t = openTerminal(server, token);
+        shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
+        QVERIFY(shiftId > 0);
+        t = openTerminal(server, token, shiftId);
+        c = t->checkout();
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, 5000));
         QTRY_COMPARE(t->memberLabels().size(), 2);
         // 2 x Air Mineral 600ml, 1 x Croissant.
@@ -97,6 +101,7 @@ private slots:
     }
     void cleanup()
     {
+        c = nullptr;
         t.reset();
         store.reset();
     }
@@ -106,23 +111,21 @@ private slots:
         t->setWalkinName(" Pak Agus ");
         t->setDiscountValue(5000);
         t->showCheckoutSheet();
-        QVERIFY(t->checkoutOpen());
+        QVERIFY(c->isOpen());
         const Money total = t->totals().total;
-        QCOMPARE(t->paidAmount(), total);
-        t->pickSuggestion(t->cashSuggestions().size() - 1);
-        const Money paid = t->paidAmount();
+        QCOMPARE(c->paidAmount(), total);
+        c->pickSuggestion(c->cashSuggestions().size() - 1);
+        const Money paid = c->paidAmount();
         QVERIFY(paid > total);
-        const QJsonObject expected = t->orderBodyNow();
-        const QByteArray key = t->pendingSaleKey();
+        const QJsonObject expected = c->bodyNow();
         QList<receipt::ReceiptLine> lines;
-        for (const CartItem &c : t->cart()->lines())
-            lines.append(c.toReceiptLine());
-        QVERIFY(!key.isEmpty());
+        for (const CartItem &line : t->cart()->lines())
+            lines.append(line.toReceiptLine());
 
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->processPayment();
-        QVERIFY(t->processing());
-        QVERIFY(!t->closeCheckoutSheet()); // the sheet stays while the sale is on its way
+        c->pay();
+        QVERIFY(c->processing());
+        QVERIFY(!c->close()); // the sheet stays while the sale is on its way
         QVERIFY(success.wait());
 
         const auto posted = server.requests("POST", "/orders");
@@ -130,7 +133,8 @@ private slots:
         QCOMPARE(posted.first().json.toObject(), expected);
         QCOMPARE(posted.first().json.toObject().value("walkin_name").toString(), QStringLiteral("Pak Agus"));
         QCOMPARE(posted.first().json.toObject().value("branch_id"), QJsonValue(3));
-        QCOMPARE(posted.first().header("idempotency-key"), key);
+        const QByteArray key = posted.first().header("idempotency-key");
+        QVERIFY(!key.isEmpty());
         QCOMPARE(posted.first().header("x-branch-id"), QByteArray("3"));
         QCOMPARE(posted.first().header("authorization"), ("Bearer " + token).toUtf8());
         QCOMPARE(server.takenOrders().size(), 1);
@@ -139,8 +143,8 @@ private slots:
         QCOMPARE(t->walkinName(), QString());
         QCOMPARE(t->customerType(), QStringLiteral("walkin"));
         QCOMPARE(t->discountValue(), 5000.0); // the next sale starts with the same discount
-        QVERIFY(!t->checkoutOpen());
-        QVERIFY(!t->processing());
+        QVERIFY(!c->isOpen());
+        QVERIFY(!c->processing());
         QVERIFY(t->successOpen());
         QVERIFY(!t->successIsDraft());
         const QVariantMap r = t->receiptView();
@@ -154,15 +158,17 @@ private slots:
         QCOMPARE(t->successStruk(), receipt::buildPlainTextStruk(t->successData(), kUser, lines));
         QVERIFY(t->successStruk().contains(QStringLiteral("INV/2024/88")));
 
-        // A new sale gets a new key.
-        t->addToCartAt(rowOf(*t, "Croissant Butter"));
-        t->showCheckoutSheet();
-        t->orderBodyNow();
-        QVERIFY(t->pendingSaleKey() != key);
-
         QSignalSpy closed(t.get(), &PosTerminalScreen::successClosed);
         t->closeSuccessDialog();
         QCOMPARE(closed.size(), 1);
+
+        // A new sale gets a new key.
+        t->addToCartAt(rowOf(*t, "Croissant Butter"));
+        t->showCheckoutSheet();
+        c->pay();
+        QVERIFY(success.wait());
+        QCOMPARE(server.count("POST", "/orders"), 2);
+        QVERIFY(server.requests("POST", "/orders").at(1).header("idempotency-key") != key);
     }
 
     void storedSaleWithAnUnreadableAnswerStillCompletes()
@@ -171,7 +177,7 @@ private slots:
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
-        t->processPayment();
+        c->pay();
         QVERIFY(success.wait());
         QCOMPARE(t->cartLineCount(), 0);
         QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("-"));
@@ -200,35 +206,47 @@ private slots:
         server.on("POST", "/orders", FakeResponse::bytes(status, body, "application/json"));
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         t->showCheckoutSheet();
-        t->processPayment();
-        QTRY_VERIFY(!t->processing());
-        QCOMPARE(t->checkoutError(), message);
+        c->pay();
+        QTRY_VERIFY(!c->processing());
+        QCOMPARE(c->error(), message);
         QVERIFY(snackTexts(snacks).contains(message));
         QCOMPARE(t->cartLineCount(), 2);
-        QVERIFY(t->checkoutOpen());
-        QVERIFY(t->canPay());
+        QVERIFY(c->isOpen());
+        QVERIFY(c->canPay());
+        QVERIFY(!c->outcomeUnknown());
         QVERIFY(!t->successOpen());
+        QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 0); // an answer needs no look
+
+        // Corrected and paid again: a new attempt, never the refused one's key.
+        server.on("POST", "/orders", FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 92}}}}));
+        c->choosePayMethod("qris");
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->pay();
+        QVERIFY(success.wait());
+        const auto posted = server.requests("POST", "/orders");
+        QCOMPARE(posted.size(), 2);
+        QVERIFY(posted.at(1).header("idempotency-key") != posted.at(0).header("idempotency-key"));
     }
 
     void kasbonNeedsAMember()
     {
         t->showCheckoutSheet();
-        QVERIFY(t->kasbonAllowed());
-        t->choosePayMethod("kasbon");
-        QCOMPARE(t->payMethod(), QStringLiteral("kasbon"));
-        QCOMPARE(t->paidAmount(), t->totals().total);
-        t->processPayment();
-        QCOMPARE(t->checkoutError(),
+        QVERIFY(c->kasbonAllowed());
+        c->choosePayMethod("kasbon");
+        QCOMPARE(c->payMethod(), QStringLiteral("kasbon"));
+        QCOMPARE(c->paidAmount(), t->totals().total);
+        c->pay();
+        QCOMPARE(c->error(),
                  QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
-        QVERIFY(!t->processing());
+        QVERIFY(!c->processing());
         QVERIFY(waitClientIdle()); // a sale sent anyway has reached the server by now
         QCOMPARE(server.count("POST", "/orders"), 0);
 
         // With a member it goes, and the member's e-mail was taken.
-        t->chooseCheckoutCustomer("member");
-        QCOMPARE(t->checkoutEmail(), QStringLiteral("budi@example.com"));
+        c->chooseCustomer("member");
+        QCOMPARE(c->email(), QStringLiteral("budi@example.com"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->processPayment();
+        c->pay();
         QVERIFY(success.wait());
         const QJsonObject body = server.requests("POST", "/orders").first().json.toObject();
         QCOMPARE(body.value("contact_id"), QJsonValue(1));
@@ -236,74 +254,204 @@ private slots:
         QCOMPARE(t->receiptView().value("customer").toString(), QStringLiteral("Budi Santoso"));
     }
 
-    void lostAnswerIsResentWithTheSameKey()
+    // The server stores the sale, ignores "Idempotency-Key", and its answer never arrives: the
+    // sheet says so, finds the stored sale and shows it as sent; nothing goes out twice.
+    void unansweredSaleIsFoundNotSentAgain_data()
     {
-        // The server stores the sale and the connection closes unanswered: Qt resends it.
-        server.dropAnswersAfterWork("POST", "/orders");
+        QTest::addColumn<bool>("late");      // the answer comes after the limit, else the connection closes
+        QTest::addColumn<bool>("withShift"); // looked for in the shift's sales, else in today's orders
+        QTest::newRow("dropped, shift") << false << true;
+        QTest::newRow("late, shift") << true << true;
+        QTest::newRow("dropped, today's orders") << false << false;
+        QTest::newRow("late, today's orders") << true << false;
+    }
+    void unansweredSaleIsFoundNotSentAgain()
+    {
+        QFETCH(bool, late);
+        QFETCH(bool, withShift);
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        if (late)
+            server.answerLateAfterWork("POST", "/orders", 2500);
+        else
+            server.dropAnswersAfterWork("POST", "/orders");
+        if (!withShift)
+            t->setShiftId(0);
+        t->setWalkinName("Pak Agus");
+        QStringList states;
+        QObject watching;
+        connect(c, &CartCheckout::changed, &watching, [&] {
+            if (!c->unknownText().isEmpty() && states.value(states.size() - 1) != c->unknownText())
+                states.append(c->unknownText());
+        });
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
-        t->processPayment();
-        QVERIFY(success.wait());
-        QVERIFY(waitClientIdle()); // no further send is under way
-        const auto posted = server.requests("POST", "/orders");
-        QCOMPARE(posted.size(), 2);
-        QCOMPARE(posted.at(0).header("idempotency-key"), posted.at(1).header("idempotency-key"));
+        c->choosePayMethod("qris");
+        c->pay();
+        QVERIFY(c->processing());
+        QVERIFY(c->locked());
+        // Nothing of the sale on its way can change, and the sheet stays.
+        c->choosePayMethod("cash");
+        c->typeAmount("5");
+        c->chooseCustomer("member");
+        QCOMPARE(c->payMethod(), QStringLiteral("qris"));
+        QCOMPARE(c->paidAmount(), t->totals().total);
+        QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+        QVERIFY(!c->close());
+
+        QVERIFY(success.wait(8000));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.handled("POST", "/orders"), 1);
         QCOMPARE(server.takenOrders().size(), 1);
-        QCOMPARE(success.size(), 1);
-        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QVERIFY(!states.isEmpty());
+        QVERIFY(states.first().startsWith(QStringLiteral("Jawaban server tidak diterima. Transaksi mungkin sudah tersimpan.")));
+        if (withShift) {
+            QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 1);
+            QCOMPARE(server.count("GET", "/orders"), 0);
+        } else {
+            QCOMPARE(server.count("GET", "/orders"), 1);
+            const RecordedRequest list = server.requests("GET", "/orders").first();
+            QCOMPARE(list.queryValue("start_date"), Clock::now().date().toString("yyyy-MM-dd"));
+        }
+        QCOMPARE(server.count("GET", "/orders/88"), 1);
+
+        // The stored sale, with what was sent.
+        QVERIFY(!c->isOpen());
+        QVERIFY(!c->outcomeUnknown());
+        QCOMPARE(t->cartLineCount(), 0);
+        const QVariantMap r = t->receiptView();
+        QCOMPARE(r.value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(r.value("methodText").toString(), QStringLiteral("QRIS"));
+        QCOMPARE(r.value("customer").toString(), QStringLiteral("Pak Agus"));
+        QCOMPARE(r.value("lines").toList().size(), 2);
+
+        // The next, identical sale is a new one, never taken for the stored one.
+        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
+        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
+        t->addToCartAt(rowOf(*t, "Croissant Butter"));
+        server.dropAnswersAfterWork("POST", "/orders");
+        t->showCheckoutSheet();
+        c->choosePayMethod("qris");
+        c->pay();
+        QVERIFY(success.wait(8000));
+        QCOMPARE(server.takenOrders().size(), 2);
+        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/89"));
+        const auto posted = server.requests("POST", "/orders");
+        QCOMPARE(posted.size(), 2);
+        QVERIFY(posted.at(0).header("idempotency-key") != posted.at(1).header("idempotency-key"));
     }
 
-    void timeOutThenPayAgainKeepsKeyAndReference()
+    // A sale the server never stored: the look finds nothing, and only the cashier sends it
+    // again, with the same body and key, after looking once more.
+    void saleNotFoundIsSentAgainOnlyWhenAsked()
     {
         TimingOverride shortRequests;
-        shortRequests->request = 400;
-        // The first two sends never get an answer.
-        server.on("POST", "/orders", [this](const RecordedRequest &r) {
-            if (server.handled("POST", "/orders") < 2)
+        shortRequests->request = 500;
+        server.setKeyMemory(false);
+        server.on("POST", "/orders", [this](const RecordedRequest &) {
+            if (server.handled("POST", "/orders") < 1)
                 return FakeResponse::hanging();
             return FakeResponse::json(201, QJsonObject{{"status", true},
-                                                       {"data", QJsonObject{{"id", 90}, {"invoice_no", "INV/2024/90"}}},
-                                                       {"echo", r.json}});
+                                                       {"data", QJsonObject{{"id", 90}, {"invoice_no", "INV/2024/90"}}}});
         });
         t->showCheckoutSheet();
-        t->choosePayMethod("qris");
-        t->processPayment();
-        QTRY_VERIFY_WITH_TIMEOUT(!t->processing(), 5000);
-        QCOMPARE(t->checkoutError(), QStringLiteral("Kesalahan jaringan saat memproses transaksi."));
-        // Closed and opened again: still the same sale.
-        QVERIFY(t->closeCheckoutSheet());
-        t->showCheckoutSheet();
-        t->choosePayMethod("qris");
-        t->processPayment();
-        QTRY_VERIFY_WITH_TIMEOUT(!t->processing(), 5000);
-        auto posted = server.requests("POST", "/orders");
-        QCOMPARE(posted.size(), 2);
-        const QByteArray key = posted.at(0).header("idempotency-key");
-        const QJsonValue ref = posted.at(0).json.toObject().value("payment").toObject().value("reference_no");
-        QVERIFY(ref.toString().startsWith("POS-REF-"));
-        QCOMPARE(posted.at(1).header("idempotency-key"), key);
-        QCOMPARE(posted.at(1).json.toObject().value("payment").toObject().value("reference_no"), ref);
+        c->choosePayMethod("qris");
+        c->pay();
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 5000);
+        QVERIFY(waitClientIdle("/orders"));
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QVERIFY(c->outcomeUnknown());
+        QVERIFY(c->locked());
+        QVERIFY(c->canPay());
+        QVERIFY(c->canDiscard());
+        QVERIFY(c->unknownText().startsWith(QStringLiteral("Transaksi tidak ditemukan di server.")));
+        QVERIFY(!c->close());
+        c->choosePayMethod("cash");
+        QCOMPARE(c->payMethod(), QStringLiteral("qris"));
+        QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 1);
 
-        // A changed cart is another sale.
-        t->increment(0);
-        t->choosePayMethod("qris");
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->processPayment();
-        QVERIFY(success.wait());
-        posted = server.requests("POST", "/orders");
-        QCOMPARE(posted.size(), 3);
-        QVERIFY(posted.at(2).header("idempotency-key") != key);
-        QVERIFY(posted.at(2).json.toObject().value("payment").toObject().value("reference_no") != ref);
+        c->pay(); // "Kirim Ulang"
+        QVERIFY(success.wait(5000));
+        QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 2); // looked again first
+        const auto posted = server.requests("POST", "/orders");
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.at(1).header("idempotency-key"), posted.at(0).header("idempotency-key"));
+        QCOMPARE(posted.at(1).json, posted.at(0).json);
+        QVERIFY(posted.at(0).json.toObject().value("payment").toObject().value("reference_no").toString().startsWith("POS-REF-"));
+        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/90"));
+        QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
+    }
+
+    // The cashier lets the unfound sale go: the sheet is free again, and the next payment is a
+    // new attempt with its own key.
+    void discardedSaleGoesOutAsANewOne()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 500;
+        server.setKeyMemory(false);
+        server.on("POST", "/orders", [this](const RecordedRequest &) {
+            if (server.handled("POST", "/orders") < 1)
+                return FakeResponse::hanging();
+            return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 91}}}});
+        });
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->canDiscard(), 5000);
+        c->discard();
+        QVERIFY(!c->outcomeUnknown());
+        QVERIFY(!c->locked());
+        QVERIFY(c->close());
+        t->showCheckoutSheet();
+        c->choosePayMethod("qris");
+        QCOMPARE(c->payMethod(), QStringLiteral("qris"));
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->pay();
+        QVERIFY(success.wait(5000));
+        const auto posted = server.requests("POST", "/orders");
+        QCOMPARE(posted.size(), 2);
+        QVERIFY(posted.at(1).header("idempotency-key") != posted.at(0).header("idempotency-key"));
+        QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
+    }
+
+    // The look itself cannot read: the sale stays held, it can only be looked for again.
+    void lookThatCannotReadKeepsTheSaleHeld()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 500;
+        server.setKeyMemory(false);
+        server.on("POST", "/orders", FakeResponse::hanging());
+        bool down = true;
+        const QString shiftPath = "/shifts/" + QString::number(shiftId);
+        server.on("GET", shiftPath, [&down](const RecordedRequest &) {
+            return down ? FakeResponse::fail(500, "Server sibuk") : FakeResponse::ok(QJsonObject{{"orders", QJsonArray{}}});
+        });
+        server.on("GET", "/orders", FakeResponse::fail(500, "Server sibuk"));
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
+        QVERIFY(!c->canDiscard());
+        QVERIFY(c->outcomeUnknown());
+        QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
+        QCOMPARE(server.count("GET", "/orders"), 1); // today's orders when the shift cannot be read
+
+        down = false;
+        c->pay(); // "Periksa Lagi"
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 5000);
+        QCOMPARE(server.count("GET", shiftPath), 2);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 1);
     }
 
     void previewSendsNothing()
     {
         t->showCheckoutSheet();
-        t->previewReceipt();
+        c->preview();
         QVERIFY(t->successOpen());
         QVERIFY(t->successIsDraft());
-        QVERIFY(t->checkoutOpen());
+        QVERIFY(c->isOpen());
         QCOMPARE(t->cartLineCount(), 2);
         QVERIFY(t->receiptView().value("invoice").toString().startsWith("DRAFT-"));
         // A draft has no invoice id to mail.
@@ -318,7 +466,7 @@ private slots:
     {
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
-        t->processPayment();
+        c->pay();
         QVERIFY(success.wait());
         QCOMPARE(t->receiptEmail(), QString());
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
@@ -345,7 +493,7 @@ private slots:
     {
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
-        t->processPayment();
+        c->pay();
         QVERIFY(success.wait());
         FakePrinter printer;
         QVERIFY(printer.start());
@@ -368,6 +516,8 @@ private:
     QString token;
     std::unique_ptr<TestStore> store;
     std::unique_ptr<PosTerminalScreen> t;
+    CartCheckout *c = nullptr;
+    qint64 shiftId = 0;
 };
 
 VELKO_TEST_MAIN(TestPosCheckout)

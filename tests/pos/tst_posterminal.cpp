@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "ClickSound.h"
+#include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoPos.h"
@@ -11,6 +12,7 @@
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 
 #include <QSignalSpy>
 
@@ -303,6 +305,40 @@ private slots:
         } else {
             QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), selected);
         }
+    }
+
+    // The member is stored but the answer never comes, on a server that ignores the key: the
+    // registration is not sent again; the list is read again and shows what the server holds.
+    void registrationWithoutAnAnswer_data()
+    {
+        QTest::addColumn<bool>("late"); // the answer comes after the limit, else the connection closes
+        QTest::newRow("dropped") << false;
+        QTest::newRow("late") << true;
+    }
+    void registrationWithoutAnAnswer()
+    {
+        QFETCH(bool, late);
+        TestStore store;
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        if (late)
+            server.answerLateAfterWork("POST", "/contacts", 2000);
+        else
+            server.dropAnswersAfterWork("POST", "/contacts");
+        auto t = openTerminal(server, token);
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/contacts"), 1);
+        QCOMPARE(server.count("GET", "/contacts"), 2);
+        QCOMPARE(t->memberLabels().size(), 3);
+        QVERIFY(t->memberLabels().contains("Dewi Lestari (0811)"));
+        QVERIFY(snackTexts(snacks).join('|').contains("Pelanggan mungkin sudah tersimpan"));
+        QVERIFY(!snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
     }
 
     void refusedRegistrations_data()

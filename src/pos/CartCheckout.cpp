@@ -397,32 +397,38 @@ QCoro::Task<ApiResult> CartCheckout::read(QString path, QList<std::pair<QString,
 
 QCoro::Task<CartCheckout::Look> CartCheckout::findStored()
 {
-    // The sales of the open shift, else those stored since the day the sale went out.
+    // The sales of the open shift, else those stored since the day the sale went out. Every
+    // argument is named first: GCC 12 destroys temporaries of a co_await expression twice.
     std::optional<QJsonArray> rows;
-    bool failed = false;
     if (m_terminal->shiftId() > 0) {
-        const ApiResult r = co_await read(QStringLiteral("/shifts/") + QString::number(m_terminal->shiftId()), {});
-        if (r.ok() && json::at(r.body, {"data", "orders"}).isArray())
-            rows = json::at(r.body, {"data", "orders"}).toArray();
+        const QString shiftPath = QStringLiteral("/shifts/") + QString::number(m_terminal->shiftId());
+        const ApiResult r = co_await read(shiftPath, {});
+        const QJsonValue orders = json::at(r.body, {"data", "orders"});
+        if (r.ok() && orders.isArray())
+            rows = orders.toArray();
     }
     if (!rows) {
-        QList<std::pair<QString, QString>> query;
+        const QString ordersPath = QStringLiteral("/orders");
         const QString from = m_sent.at.date().toString(QStringLiteral("yyyy-MM-dd"));
+        QList<std::pair<QString, QString>> query;
         query.append(std::pair(QStringLiteral("limit"), QStringLiteral("50")));
         query.append(std::pair(QStringLiteral("page"), QStringLiteral("1")));
         query.append(std::pair(QStringLiteral("search"), QString()));
         query.append(std::pair(QStringLiteral("start_date"), from));
         query.append(std::pair(QStringLiteral("date"), from));
         query.append(std::pair(QStringLiteral("end_date"), Clock::now().date().toString(QStringLiteral("yyyy-MM-dd"))));
-        const ApiResult r = co_await read(QStringLiteral("/orders"), query);
+        const ApiResult r = co_await read(ordersPath, query);
         if (!r.ok())
             co_return Look::Failed;
         rows = json::at(r.body, {"data", "orders"}).toArray();
     }
     const QJsonArray sentLines = m_attempt.body().toObject().value(QLatin1String("items")).toArray();
-    const QList<qint64> candidates = pos::storedSaleCandidates(*rows, pos::SentSale{m_sent.totals.total, m_sent.at, m_taken});
+    const pos::SentSale sent{m_sent.totals.total, m_sent.at, m_taken};
+    const QList<qint64> candidates = pos::storedSaleCandidates(*rows, sent);
+    bool failed = false;
     for (qsizetype i = 0; i < candidates.size() && i < kMostReads; ++i) {
-        const ApiResult r = co_await read(QStringLiteral("/orders/") + QString::number(candidates.at(i)), {});
+        const QString orderPath = QStringLiteral("/orders/") + QString::number(candidates.at(i));
+        const ApiResult r = co_await read(orderPath, {});
         if (!r.ok() || !r.data().isObject()) {
             failed = failed || !r.answered();
             continue;

@@ -349,13 +349,7 @@ private slots:
     {
         TimingOverride shortRequests;
         shortRequests->request = 500;
-        server.setKeyMemory(false);
-        server.on("POST", "/orders", [this](const RecordedRequest &) {
-            if (server.handled("POST", "/orders") < 1)
-                return FakeResponse::hanging();
-            return FakeResponse::json(201, QJsonObject{{"status", true},
-                                                       {"data", QJsonObject{{"id", 90}, {"invoice_no", "INV/2024/90"}}}});
-        });
+        firstSaleNeverStored();
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
         c->pay();
@@ -391,12 +385,7 @@ private slots:
     {
         TimingOverride shortRequests;
         shortRequests->request = 500;
-        server.setKeyMemory(false);
-        server.on("POST", "/orders", [this](const RecordedRequest &) {
-            if (server.handled("POST", "/orders") < 1)
-                return FakeResponse::hanging();
-            return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 91}}}});
-        });
+        firstSaleNeverStored();
         t->showCheckoutSheet();
         c->pay();
         QTRY_VERIFY_WITH_TIMEOUT(c->canDiscard(), 5000);
@@ -512,6 +501,19 @@ private slots:
     }
 
 private:
+    // A server ignoring "Idempotency-Key" that never answers nor stores the first sale posted;
+    // a later one it stores as INV/2024/90.
+    void firstSaleNeverStored()
+    {
+        server.setKeyMemory(false);
+        server.on("POST", "/orders", [this](const RecordedRequest &) {
+            if (server.handled("POST", "/orders") < 1)
+                return FakeResponse::hanging();
+            return FakeResponse::json(201, QJsonObject{{"status", true},
+                                                       {"data", QJsonObject{{"id", 90}, {"invoice_no", "INV/2024/90"}}}});
+        });
+    }
+
     FakeBusinessServer server;
     QString token;
     std::unique_ptr<TestStore> store;

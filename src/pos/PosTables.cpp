@@ -111,7 +111,6 @@ void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrde
 {
     if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
         return;
-    m_orderLoads.start(); // an older load must not overwrite what was just read
     m_currentTableOrder = read.invoice;
     m_currentTableOrderLines = read.details;
     emit restoChanged();

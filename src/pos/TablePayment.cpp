@@ -8,6 +8,8 @@
 
 #include "core/Logging.h"
 
+#include <algorithm>
+
 namespace {
 
 QString rp(Money m)

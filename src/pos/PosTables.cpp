@@ -53,40 +53,29 @@ void PosTerminalScreen::setUpTableRoads()
     for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder})
         connect(w, &TableWrite::changed, this, [this, w] { setLoading(w->sending()); });
 
-    m_placeOrder->answered = [this](const ApiResult &r) {
-        if (r.ok())
-            tableOrderPlaced();
-        else if (r.answered())
-            showError(writeRefusal(r, QStringLiteral("Gagal menyimpan pesanan meja.")));
-        else
-            showError(QStringLiteral("Kesalahan jaringan saat menyimpan pesanan."));
+    // A page write ends as done on success or when a read-back finds it; else the server's
+    // message, or the write's own texts.
+    const auto road = [this](TableWrite *w, void (PosTerminalScreen::*done)(), const QString &refused,
+                             const QString &network) {
+        w->answered = [this, done, refused, network](const ApiResult &r) {
+            if (r.ok())
+                (this->*done)();
+            else
+                showError(r.answered() ? writeRefusal(r, refused) : network);
+        };
+        w->found = [this, done](const pos::TableOrderRead &) { (this->*done)(); };
     };
+    road(m_placeOrder, &PosTerminalScreen::tableOrderPlaced, QStringLiteral("Gagal menyimpan pesanan meja."),
+         QStringLiteral("Kesalahan jaringan saat menyimpan pesanan."));
     m_placeOrder->seen = [this](const pos::TableOrderRead &read) { return pos::placedSeen(read, m_sentTableItems); };
-    m_placeOrder->found = [this](const pos::TableOrderRead &) { tableOrderPlaced(); };
-
-    m_addItems->answered = [this](const ApiResult &r) {
-        if (r.ok())
-            tableItemsAdded();
-        else if (r.answered())
-            showError(writeRefusal(r, QStringLiteral("Gagal menambahkan menu.")));
-        else
-            showError(QStringLiteral("Kesalahan jaringan saat menambahkan menu."));
-    };
+    road(m_addItems, &PosTerminalScreen::tableItemsAdded, QStringLiteral("Gagal menambahkan menu."),
+         QStringLiteral("Kesalahan jaringan saat menambahkan menu."));
     m_addItems->seen = [this](const pos::TableOrderRead &read) {
         return pos::itemsAddedSeen(m_linesBeforeAdd, read, m_sentTableItems);
     };
-    m_addItems->found = [this](const pos::TableOrderRead &) { tableItemsAdded(); };
-
-    m_cancelOrder->answered = [this](const ApiResult &r) {
-        if (r.ok())
-            tableOrderCancelled();
-        else if (r.answered())
-            showError(writeRefusal(r, QStringLiteral("Gagal membatalkan pesanan.")));
-        else
-            showError(QStringLiteral("Kesalahan jaringan saat membatalkan pesanan."));
-    };
+    road(m_cancelOrder, &PosTerminalScreen::tableOrderCancelled, QStringLiteral("Gagal membatalkan pesanan."),
+         QStringLiteral("Kesalahan jaringan saat membatalkan pesanan."));
     m_cancelOrder->seen = [this](const pos::TableOrderRead &read) { return pos::orderClosedSeen(m_cancelledOrderId, read); };
-    m_cancelOrder->found = [this](const pos::TableOrderRead &) { tableOrderCancelled(); };
 }
 
 TableWrite *PosTerminalScreen::unsettledTableWrite() const

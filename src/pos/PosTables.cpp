@@ -1,5 +1,6 @@
 // Resto service on the terminal: the POS mode switch, the table list, a table's open order
-// (load, place, add, cancel) and its kitchen and barista tickets.
+// (load, place, add, cancel: each through its own TableWrite) and its kitchen and barista
+// tickets; the table checkout and the split bill are TablePayment and SplitBill.
 #include "PosTerminalScreen.h"
 
 #include "ApiClient.h"
@@ -37,13 +38,85 @@ QString shownOrEmpty(const QJsonValue &v)
 
 } // namespace
 
-QByteArray PosTerminalScreen::KeyedWrite::keyFor(const QJsonObject &b)
+void PosTerminalScreen::setUpTableRoads()
 {
-    if (key.isEmpty() || b != body) {
-        body = b;
-        key = ApiRequest::newIdempotencyKey();
+    m_placeOrder = new TableWrite(QStringLiteral("Pesanan meja"), this);
+    m_addItems = new TableWrite(QStringLiteral("Tambahan menu"), this);
+    m_cancelOrder = new TableWrite(QStringLiteral("Pembatalan pesanan"), this);
+    m_tablePayment = new TablePayment(this);
+    m_splitBill = new SplitBill(this);
+    for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder, m_tablePayment->write(), m_splitBill->write()}) {
+        connect(w, &TableWrite::changed, this, &PosTerminalScreen::tableWritesChanged);
+        w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
     }
-    return key;
+    // The busy flag follows the three page writes; a lost answer is shown by its own window.
+    for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder})
+        connect(w, &TableWrite::changed, this, [this, w] { setLoading(w->sending()); });
+
+    // A page write ends as done on success or when a read-back finds it; else the server's
+    // message, or the write's own texts.
+    const auto road = [this](TableWrite *w, void (PosTerminalScreen::*done)(), const QString &refused,
+                             const QString &network) {
+        w->answered = [this, done, refused, network](const ApiResult &r) {
+            if (r.ok())
+                (this->*done)();
+            else
+                showError(r.answered() ? writeRefusal(r, refused) : network);
+        };
+        w->found = [this, done](const pos::TableOrderRead &) { (this->*done)(); };
+    };
+    road(m_placeOrder, &PosTerminalScreen::tableOrderPlaced, QStringLiteral("Gagal menyimpan pesanan meja."),
+         QStringLiteral("Kesalahan jaringan saat menyimpan pesanan."));
+    m_placeOrder->seen = [this](const pos::TableOrderRead &read) { return pos::placedSeen(read, m_sentTableItems); };
+    road(m_addItems, &PosTerminalScreen::tableItemsAdded, QStringLiteral("Gagal menambahkan menu."),
+         QStringLiteral("Kesalahan jaringan saat menambahkan menu."));
+    m_addItems->seen = [this](const pos::TableOrderRead &read) {
+        return pos::itemsAddedSeen(m_linesBeforeAdd, read, m_sentTableItems);
+    };
+    road(m_cancelOrder, &PosTerminalScreen::tableOrderCancelled, QStringLiteral("Gagal membatalkan pesanan."),
+         QStringLiteral("Kesalahan jaringan saat membatalkan pesanan."));
+    m_cancelOrder->seen = [this](const pos::TableOrderRead &read) { return pos::orderClosedSeen(m_cancelledOrderId, read); };
+}
+
+TableWrite *PosTerminalScreen::unsettledTableWrite() const
+{
+    for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder, m_tablePayment->write(), m_splitBill->write()})
+        if (w->unsettled())
+            return w;
+    return nullptr;
+}
+
+ApiRequest PosTerminalScreen::tableRequest(const QString &path) const
+{
+    ApiRequest req;
+    req.base = baseUrl();
+    req.path = path;
+    req.token = token();
+    req.timeoutMs = timing().request;
+    return req;
+}
+
+void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read)
+{
+    if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
+        return;
+    m_currentTableOrder = read.invoice;
+    m_currentTableOrderLines = read.details;
+    emit restoChanged();
+    emit modeChanged();
+}
+
+void PosTerminalScreen::setTableCustomer(const QString &type, const std::optional<QJsonObject> &member)
+{
+    m_customerType = type;
+    m_selectedMember = member;
+    emit membersChanged();
+}
+
+void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items, bool backToTables)
+{
+    m_tablesAfterReceipt = backToTables;
+    showSuccessDialog(data, items, false);
 }
 
 QString PosTerminalScreen::writeRefusal(const ApiResult &r, const QString &fallback) const
@@ -111,7 +184,8 @@ QCoro::Task<void> PosTerminalScreen::fetchTablesTask()
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     --m_loadingTables;
     const QJsonValue list = json::at(r.body, {"data", "tables"});
-    const bool shaped = r.answered() && r.data().isObject() && (list.isUndefined() || list.isArray());
+    // A missing or null list is no tables, not a broken answer.
+    const bool shaped = r.answered() && r.data().isObject() && (!json::isPresent(list) || list.isArray());
     if (r.ok() && shaped) {
         m_tables = list.toArray();
     } else if (r.answered() && !r.ok()) {
@@ -158,9 +232,7 @@ void PosTerminalScreen::setRestoView(const QString &view)
 void PosTerminalScreen::resetCustomer()
 {
     setWalkinName(QString());
-    m_customerType = QStringLiteral("walkin");
-    m_selectedMember.reset();
-    emit membersChanged();
+    setTableCustomer(QStringLiteral("walkin"), std::nullopt);
 }
 
 void PosTerminalScreen::tapTable(int index)
@@ -210,14 +282,9 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
     if (!m_orderLoads.isCurrent(load))
         co_return;
     setLoading(false);
-    const QJsonValue invoice = json::at(r.body, {"data", "invoice"});
-    const QJsonValue details = json::at(r.body, {"data", "details"});
-    const bool shaped = r.answered() && (r.data().isObject() || r.data().isUndefined() || r.data().isNull())
-                        && (!json::isPresent(invoice) || invoice.isObject())
-                        && (!json::isPresent(details) || details.isArray());
-    if (r.ok() && shaped) {
-        m_currentTableOrder = invoice.isObject() ? std::optional(invoice.toObject()) : std::nullopt;
-        m_currentTableOrderLines = details.toArray();
+    if (const auto read = pos::tableOrderFrom(r)) {
+        m_currentTableOrder = read->invoice;
+        m_currentTableOrderLines = read->details;
         emit restoChanged();
         emit modeChanged();
         co_return;
@@ -242,29 +309,22 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
     in.walkinName = m_walkinName;
     in.cart = m_cart->lines();
     const QJsonObject body = pos::placeTableOrderBody(in);
-    setLoading(true);
-    ApiRequest req;
+    if (!m_placeOrder->idle())
+        co_return;
+    m_sentTableItems = body.value(QLatin1String("items")).toArray();
+    ApiRequest req = tableRequest(QStringLiteral("/pos/place-table-order"));
     req.method = "POST";
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/place-table-order");
-    req.token = token();
     req.json = body;
-    req.idempotencyKey = m_tableWrite.keyFor(body);
-    req.timeoutMs = timing().request;
-    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    setLoading(false);
-    if (r.ok()) {
-        m_tableWrite = KeyedWrite{};
-        showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
-        m_cart->clear();
-        setRestoView(QStringLiteral("tables"));
-        resetCustomer();
-        fetchTables();
-    } else if (r.answered()) {
-        showError(writeRefusal(r, QStringLiteral("Gagal menyimpan pesanan meja.")));
-    } else {
-        showError(QStringLiteral("Kesalahan jaringan saat menyimpan pesanan."));
-    }
+    co_await m_placeOrder->send(req, json::whole(in.table.value(QLatin1String("id"))));
+}
+
+void PosTerminalScreen::tableOrderPlaced()
+{
+    showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
+    m_cart->clear();
+    setRestoView(QStringLiteral("tables"));
+    resetCustomer();
+    fetchTables();
 }
 
 QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
@@ -273,63 +333,48 @@ QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
         showError(QStringLiteral("Tidak ada item yang ditambahkan."));
         co_return;
     }
-    if (!m_currentTableOrder)
+    if (!m_currentTableOrder || !m_addItems->idle())
         co_return;
-    const QJsonObject body{{QStringLiteral("items"), pos::tableOrderLines(m_cart->lines())}};
-    setLoading(true);
-    ApiRequest req;
+    m_sentTableItems = pos::tableOrderLines(m_cart->lines());
+    m_linesBeforeAdd = m_currentTableOrderLines;
+    ApiRequest req = tableRequest(QStringLiteral("/pos/table-order/")
+                                  + ApiClient::segment(json::text(m_currentTableOrder->value(QLatin1String("id"))))
+                                  + QStringLiteral("/add-items"));
     req.method = "POST";
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/table-order/")
-               + ApiClient::segment(json::text(m_currentTableOrder->value(QLatin1String("id"))))
-               + QStringLiteral("/add-items");
-    req.token = token();
-    req.json = body;
-    req.idempotencyKey = m_tableWrite.keyFor(QJsonObject{{QStringLiteral("path"), req.path}, {QStringLiteral("body"), body}});
-    req.timeoutMs = timing().request;
-    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    if (r.ok()) {
-        m_tableWrite = KeyedWrite{};
-        showSuccess(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
-        m_cart->clear();
-        setRestoView(QStringLiteral("detail"));
-        fetchTableOrder(json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
-        co_return;
-    }
-    setLoading(false);
-    if (r.answered())
-        showError(writeRefusal(r, QStringLiteral("Gagal menambahkan menu.")));
-    else
-        showError(QStringLiteral("Kesalahan jaringan saat menambahkan menu."));
+    req.json = QJsonObject{{QStringLiteral("items"), m_sentTableItems}};
+    co_await m_addItems->send(req, json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
+}
+
+void PosTerminalScreen::tableItemsAdded()
+{
+    showSuccess(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
+    m_cart->clear();
+    setRestoView(QStringLiteral("detail"));
+    fetchTableOrder(json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
 }
 
 void PosTerminalScreen::askCancelTableOrder()
 {
-    if (m_currentTableOrder)
+    if (m_currentTableOrder && m_cancelOrder->idle())
         emit cancelConfirmRequested();
 }
 
 QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
 {
-    setLoading(true);
-    ApiRequest req;
+    if (!m_cancelOrder->idle())
+        co_return;
+    m_cancelledOrderId = orderId;
+    ApiRequest req = tableRequest(QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(orderId))
+                                  + QStringLiteral("/cancel"));
     req.method = "POST";
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(orderId)) + QStringLiteral("/cancel");
-    req.token = token();
-    req.idempotencyKey = ApiRequest::newIdempotencyKey();
-    req.timeoutMs = timing().request;
-    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    setLoading(false);
-    if (r.ok()) {
-        showSuccess(QStringLiteral("Pesanan meja berhasil dibatalkan."));
-        setRestoView(QStringLiteral("tables"));
-        fetchTables();
-    } else if (r.answered()) {
-        showError(writeRefusal(r, QStringLiteral("Gagal membatalkan pesanan.")));
-    } else {
-        showError(QStringLiteral("Kesalahan jaringan saat membatalkan pesanan."));
-    }
+    co_await m_cancelOrder->send(req, json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
+}
+
+void PosTerminalScreen::tableOrderCancelled()
+{
+    showSuccess(QStringLiteral("Pesanan meja berhasil dibatalkan."));
+    setRestoView(QStringLiteral("tables"));
+    fetchTables();
 }
 
 QList<CartItem> PosTerminalScreen::convertDetailsToCartItems() const
@@ -399,4 +444,16 @@ QVariantList PosTerminalScreen::tableOrderLinesView() const
             {QStringLiteral("amountText"), rp(json::money(l.value(QLatin1String("total_price"))))}});
     }
     return out;
+}
+
+void PosTerminalScreen::showTableCheckoutSheet()
+{
+    if (m_currentTableOrder)
+        m_tablePayment->open(*m_currentTableOrder);
+}
+
+void PosTerminalScreen::showSplitBillSheet()
+{
+    if (m_currentTableOrder)
+        m_splitBill->open(*m_currentTableOrder);
 }

@@ -11,6 +11,7 @@
 #include "ReceiptLogo.h"
 #include "Session.h"
 #include "TableRules.h"
+#include "TerminalKeys.h"
 
 #include <QDebug>
 #include "core/Logging.h"
@@ -40,6 +41,7 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
     });
     connect(m_cart, &CartListModel::linesChanged, this, &PosTerminalScreen::totalsChanged);
     m_cartCheckout = new CartCheckout(this);
+    setUpTableRoads();
 }
 
 PosTerminalScreen::~PosTerminalScreen() = default;
@@ -502,13 +504,25 @@ void PosTerminalScreen::clearCart()
     m_cart->clear();
 }
 
-void PosTerminalScreen::requestCheckout()
+void PosTerminalScreen::shortcutCheckout()
 {
     if (m_cart->lines().isEmpty()) {
-        if (m_currentMode != 1) {
-            snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
-            return;
-        }
+        snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
+        return;
+    }
+    showCheckoutSheet();
+}
+
+QString PosTerminalScreen::keyAction(int key, int modifiers) const
+{
+    return pos::terminalKeyName(pos::terminalKeyAction(m_currentMode, m_restoView, key, modifiers));
+}
+
+void PosTerminalScreen::requestCheckout()
+{
+    if (m_cart->lines().isEmpty() && m_currentMode != 1) {
+        snack(QStringLiteral("Keranjang belanja masih kosong."), QStringLiteral("plain"), QString(), 4000);
+        return;
     }
     // In Resto the cart goes to the table: a new order, or more for the open one.
     if (m_currentMode == 1) {

@@ -8,6 +8,9 @@
 #include "LatestOnly.h"
 #include "PosModels.h"
 #include "ReceiptText.h"
+#include "SplitBill.h"
+#include "TablePayment.h"
+#include "TableWrite.h"
 
 #include <QImage>
 #include "SessionScreen.h"
@@ -87,9 +90,14 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(bool hasTableOrder READ hasTableOrder NOTIFY restoChanged)
     Q_PROPERTY(QVariantMap tableOrder READ tableOrderView NOTIFY restoChanged)
     Q_PROPERTY(QVariantList tableOrderLines READ tableOrderLinesView NOTIFY restoChanged)
-    // The table checkout and the split bill, afresh each opening.
-    Q_PROPERTY(QVariantMap tablePay READ tablePayView NOTIFY tablePayChanged)
-    Q_PROPERTY(QVariantMap split READ splitView NOTIFY splitChanged)
+    // The table roads, each with its write: placing an order, adding to it, cancelling it, the
+    // table checkout and the split bill; the one whose answer was lost holds the window.
+    Q_PROPERTY(TableWrite *placeOrder READ placeOrder CONSTANT)
+    Q_PROPERTY(TableWrite *addItems READ addItems CONSTANT)
+    Q_PROPERTY(TableWrite *cancelOrder READ cancelOrder CONSTANT)
+    Q_PROPERTY(TablePayment *tablePayment READ tablePayment CONSTANT)
+    Q_PROPERTY(SplitBill *splitBill READ splitBill CONSTANT)
+    Q_PROPERTY(TableWrite *unsettledTableWrite READ unsettledTableWrite NOTIFY tableWritesChanged)
 public:
     explicit PosTerminalScreen(QObject *parent = nullptr);
     ~PosTerminalScreen() override;
@@ -174,8 +182,13 @@ public:
     Q_INVOKABLE void increment(int row);
     Q_INVOKABLE void decrement(int row);
     Q_INVOKABLE void clearCart();
-    // F2, Ctrl+Enter and the cart's main button.
+    // The cart's main button: in Resto the cart goes to the table, else the checkout opens.
     Q_INVOKABLE void requestCheckout();
+    // F2 and Ctrl+Enter: the checkout in every mode, or "the cart is empty".
+    Q_INVOKABLE void shortcutCheckout();
+    // What a key press does on the page shown: "guide", "search", "checkout", "escape" or ""
+    // (the table grid and a table's page take no shortcuts).
+    Q_INVOKABLE QString keyAction(int key, int modifiers) const;
 
     Q_INVOKABLE void selectMember(int index);
     // The registration dialog's "Simpan": false (and a message) when the name is too short.
@@ -268,38 +281,25 @@ public:
     Q_INVOKABLE QString sendToKitchen();
     Q_INVOKABLE QString sendToBarista();
     receipt::TicketContext ticketContext() const;
-    // The key the next table-order write of this body carries.
-    QByteArray pendingTableWriteKey() const { return m_tableWrite.key; }
 
-    // ---- table checkout ----
+    // ---- table roads ----
+    TableWrite *placeOrder() const { return m_placeOrder; }
+    TableWrite *addItems() const { return m_addItems; }
+    TableWrite *cancelOrder() const { return m_cancelOrder; }
+    TablePayment *tablePayment() const { return m_tablePayment; }
+    SplitBill *splitBill() const { return m_splitBill; }
+    TableWrite *unsettledTableWrite() const;
+    // "Bayar / Selesai" and "Pecah Pembayaran (Split Bill)" for the order shown.
     Q_INVOKABLE void showTableCheckoutSheet();
-    Q_INVOKABLE void closeTableCheckoutSheet();
-    Q_INVOKABLE void chooseTablePayMethod(const QString &method);
-    Q_INVOKABLE void typeTableAmount(const QString &text);
-    Q_INVOKABLE void pickTableSuggestion(int index);
-    Q_INVOKABLE void chooseTableCustomer(const QString &type);
-    Q_INVOKABLE void chooseTableMember(int index);
-    Q_INVOKABLE void setTablePayNotes(const QString &notes);
-    Q_INVOKABLE void setTablePaySendEmail(bool on);
-    Q_INVOKABLE void setTablePayEmail(const QString &email);
-    Q_INVOKABLE void previewTableReceipt();
-    Q_INVOKABLE void processTablePayment() { payTable(); }
-    QCoro::Task<void> payTable();
-    QVariantMap tablePayView() const;
-    QJsonObject tablePayBodyNow() const;
-    Money tablePaidAmount() const { return m_tablePay.paid; }
-
-    // ---- split bill ----
     Q_INVOKABLE void showSplitBillSheet();
-    Q_INVOKABLE void closeSplitBillSheet();
-    Q_INVOKABLE void toggleSplitLine(int index, bool ticked);
-    Q_INVOKABLE void splitPlus(int index);
-    Q_INVOKABLE void splitMinus(int index);
-    Q_INVOKABLE void chooseSplitMethod(const QString &method);
-    Q_INVOKABLE void setSplitEmail(const QString &email);
-    Q_INVOKABLE void submitSplitBill() { submitSplit(); }
-    QCoro::Task<void> submitSplit();
-    QVariantMap splitView() const;
+    // A table request to the session's server, with its token and deadline.
+    ApiRequest tableRequest(const QString &path) const;
+    // The customer the table checkout preselects.
+    void setTableCustomer(const QString &type, const std::optional<QJsonObject> &member);
+    // A paid table's receipt; with `backToTables` its closing returns to fresh tables.
+    void showTableReceipt(const ReceiptData &data, const QList<CartItem> &items, bool backToTables);
+    // The table's order as read back after a lost answer: shown while that table is selected.
+    void applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read);
 
 signals:
     void givenChanged();
@@ -336,12 +336,7 @@ signals:
     void cancelConfirmRequested();
     // A ticket for the print sheet.
     void printRequested(const QString &text);
-    void tablePayChanged();
-    void tablePayRequested();
-    void tablePayClosed();
-    void splitChanged();
-    void splitRequested();
-    void splitClosed();
+    void tableWritesChanged();
 
 private:
     QCoro::Task<void> loadEmployeesThenPick(Product p);
@@ -419,45 +414,23 @@ private:
     LatestOnly m_orderLoads;
     // The return to fresh tables when a table's receipt closes.
     bool m_tablesAfterReceipt = false;
-    // One write, one key: a resend of the same body (Qt's own, or the button again) is known to
-    // the server; a different body gets a new key.
-    struct KeyedWrite {
-        QJsonObject body;
-        QByteArray key;
-        QByteArray keyFor(const QJsonObject &b);
-    };
-    KeyedWrite m_tableWrite;
     QString writeRefusal(const ApiResult &r, const QString &fallback) const;
     void resetCustomer();
     void setRestoView(const QString &view);
     QString ticketFor(bool kitchen);
 
-    struct TablePay {
-        bool open = false;
-        QJsonObject order;
-        Money total;
-        QString method = QStringLiteral("cash");
-        Money paid;
-        QString amountText;
-        bool sendEmail = false;
-        QString email;
-        QString notes = QStringLiteral("Transaksi POS Kasir Mobile");
-        bool processing = false;
-        QString error;
-        KeyedWrite write;
-    };
-    TablePay m_tablePay;
-    void setTablePayError(const QString &message);
-
-    struct Split {
-        bool open = false;
-        QJsonObject order;
-        QList<double> chosen;
-        QString method = QStringLiteral("cash");
-        QString email;
-        bool submitting = false;
-        QString error;
-        KeyedWrite write;
-    };
-    Split m_split;
+    // The table roads (children of the terminal); made by setUpTableRoads.
+    TableWrite *m_placeOrder = nullptr;
+    TableWrite *m_addItems = nullptr;
+    TableWrite *m_cancelOrder = nullptr;
+    TablePayment *m_tablePayment = nullptr;
+    SplitBill *m_splitBill = nullptr;
+    void setUpTableRoads();
+    // What the place and add-items writes sent, to know them in a read-back.
+    QJsonArray m_sentTableItems;
+    QJsonArray m_linesBeforeAdd;
+    QJsonValue m_cancelledOrderId;
+    void tableOrderPlaced();
+    void tableItemsAdded();
+    void tableOrderCancelled();
 };

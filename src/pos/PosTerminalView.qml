@@ -33,8 +33,6 @@ Page {
         }
         onFilterChanged: if (searchField.text !== terminal.searchQuery) searchField.text = terminal.searchQuery
         onSuccessRequested: successSheet.open()
-        onTablePayRequested: tableCheckoutSheet.open()
-        onSplitRequested: splitSheet.open()
         onPrintRequested: (text) => {
             ticketPrintSheet.text = text
             ticketPrintSheet.logoBytes = terminal.logoBytes
@@ -139,18 +137,22 @@ Page {
         onKeyEvent: (event, released) => {
             if (released)
                 return
-            const k = event.key, m = event.modifiers
-            if (DesktopKeyboardHelper.isF1(k, m)) {
+            switch (terminal.keyAction(event.key, event.modifiers)) {
+            case "guide":
                 DesktopKeyboardHelper.showShortcutGuide(page)
-            } else if (DesktopKeyboardHelper.isF3(k, m) || DesktopKeyboardHelper.isCtrlF(k, m)) {
+                break
+            case "search":
                 searchField.forceActiveFocus()
-            } else if (DesktopKeyboardHelper.isF2(k, m) || DesktopKeyboardHelper.isCtrlEnter(k, m)) {
-                terminal.requestCheckout()
-            } else if (DesktopKeyboardHelper.isEsc(k, m)) {
+                break
+            case "checkout":
+                terminal.shortcutCheckout()
+                break
+            case "escape":
                 if (searchField.activeFocus)
                     keys.forceActiveFocus()
                 else if (terminal.searchQuery !== "")
                     terminal.searchQuery = ""
+                break
             }
         }
 
@@ -338,6 +340,7 @@ Page {
     SaleSuccessSheet { id: successSheet; terminal: terminal }
     TableCheckoutSheet { id: tableCheckoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
     SplitBillSheet { id: splitSheet; terminal: terminal }
+    TableWriteDialog { write: terminal.unsettledTableWrite }
 
     RestoTablesView {
         objectName: "restoTablesPage"

@@ -9,13 +9,16 @@ BottomSheet {
     id: sheet
     objectName: "splitBillSheet"
     property PosTerminalScreen terminal
-    readonly property var split: terminal ? terminal.split : ({})
+    readonly property SplitBill bill: terminal ? terminal.splitBill : null
+    readonly property var split: bill ? bill.view : ({})
+    readonly property bool editable: split.editable !== false
     fixedHeight: (parent ? parent.height : 700) * 0.85
-    onClosed: if (terminal) terminal.closeSplitBillSheet()
+    onClosed: if (bill) bill.close()
 
     Connections {
-        target: sheet.terminal
-        function onSplitChanged() {
+        target: sheet.bill
+        function onOpenRequested() { sheet.open() }
+        function onChanged() {
             if (!sheet.split.open && sheet.opened)
                 sheet.close()
         }
@@ -56,8 +59,9 @@ BottomSheet {
                     anchors.margins: 8
                     CheckBox {
                         objectName: "splitTick_" + card.index
+                        enabled: sheet.editable
                         checked: card.modelData.ticked
-                        onToggled: sheet.terminal.toggleSplitLine(card.index, checked)
+                        onToggled: sheet.bill.toggleLine(card.index, checked)
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -69,10 +73,11 @@ BottomSheet {
                     }
                     RowLayout {
                         visible: card.modelData.ticked
-                        ToolButton { objectName: "splitMinus_" + card.index; onClicked: sheet.terminal.splitMinus(card.index)
+                        enabled: sheet.editable
+                        ToolButton { objectName: "splitMinus_" + card.index; onClicked: sheet.bill.minus(card.index)
                                      contentItem: Item { AppIcon { anchors.centerIn: parent; name: "minus"; size: 18; color: Theme.text } } }
                         Label { text: card.modelData.chosenText; font.weight: Font.Bold; color: Theme.text }
-                        ToolButton { objectName: "splitPlus_" + card.index; onClicked: sheet.terminal.splitPlus(card.index)
+                        ToolButton { objectName: "splitPlus_" + card.index; onClicked: sheet.bill.plus(card.index)
                                      contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.text } } }
                     }
                 }
@@ -89,15 +94,17 @@ BottomSheet {
         }
         Row {
             spacing: 8
-            PosChip { objectName: "splitCash"; text: "Tunai"; selected: sheet.split.method === "cash"; onClicked: sheet.terminal.chooseSplitMethod("cash") }
-            PosChip { objectName: "splitDebit"; text: "Debit"; selected: sheet.split.method === "debit"; onClicked: sheet.terminal.chooseSplitMethod("debit") }
-            PosChip { objectName: "splitQris"; text: "QRIS"; selected: sheet.split.method === "qris"; onClicked: sheet.terminal.chooseSplitMethod("qris") }
+            enabled: sheet.editable
+            PosChip { objectName: "splitCash"; text: "Tunai"; selected: sheet.split.method === "cash"; onClicked: sheet.bill.chooseMethod("cash") }
+            PosChip { objectName: "splitDebit"; text: "Debit"; selected: sheet.split.method === "debit"; onClicked: sheet.bill.chooseMethod("debit") }
+            PosChip { objectName: "splitQris"; text: "QRIS"; selected: sheet.split.method === "qris"; onClicked: sheet.bill.chooseMethod("qris") }
         }
         TextField {
             Layout.fillWidth: true
             placeholderText: "Kirim struk split ke email (opsional)..."
+            enabled: sheet.editable
             inputMethodHints: Qt.ImhEmailCharactersOnly
-            onTextEdited: sheet.terminal.setSplitEmail(text)
+            onTextEdited: sheet.bill.setEmail(text)
         }
         Button {
             objectName: "splitPay"
@@ -111,7 +118,7 @@ BottomSheet {
             Material.elevation: 0
             text: sheet.split.submitting ? "" : "Bayar Bagian Ini"
             font.weight: Font.Bold
-            onClicked: sheet.terminal.submitSplitBill()
+            onClicked: sheet.bill.submit()
             BusyIndicator { anchors.centerIn: parent; height: 28; width: 28; running: sheet.split.submitting === true; visible: running }
         }
     }

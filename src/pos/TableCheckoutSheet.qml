@@ -9,14 +9,16 @@ BottomSheet {
     id: sheet
     objectName: "tableCheckoutSheet"
     property PosTerminalScreen terminal
-    readonly property var pay: terminal ? terminal.tablePay : ({})
+    readonly property TablePayment payment: terminal ? terminal.tablePayment : null
+    readonly property var pay: payment ? payment.view : ({})
     signal addMemberRequested()
     fixedHeight: (parent ? parent.height : 700) * 0.9
-    onClosed: if (terminal) terminal.closeTableCheckoutSheet()
+    onClosed: if (payment) payment.close()
 
     Connections {
-        target: sheet.terminal
-        function onTablePayChanged() {
+        target: sheet.payment
+        function onOpenRequested() { sheet.open() }
+        function onChanged() {
             if (!sheet.pay.open && sheet.opened)
                 sheet.close()
             if (amountField.text !== sheet.pay.amountText)
@@ -37,6 +39,7 @@ BottomSheet {
             x: 24
             width: flick.width - 48
             spacing: 10
+            readonly property bool editable: sheet.pay.editable !== false
             RowLayout {
                 Layout.fillWidth: true
                 Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
@@ -60,11 +63,13 @@ BottomSheet {
             Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }
             Row {
                 spacing: 8
-                PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.terminal.chooseTableCustomer("walkin") }
-                PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.terminal.chooseTableCustomer("member") }
+                enabled: content.editable
+                PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.payment.chooseCustomer("walkin") }
+                PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.payment.chooseCustomer("member") }
             }
             TextField {
                 visible: sheet.terminal.customerType === "walkin"
+                enabled: content.editable
                 Layout.fillWidth: true
                 placeholderText: "Nama Pelanggan Walk-in (Opsional)"
                 text: sheet.terminal.walkinName
@@ -72,6 +77,7 @@ BottomSheet {
             }
             RowLayout {
                 visible: sheet.terminal.customerType === "member"
+                enabled: content.editable
                 Layout.fillWidth: true
                 ComboBox {
                     objectName: "tableMemberCombo"
@@ -79,7 +85,7 @@ BottomSheet {
                     model: sheet.terminal.memberLabels
                     currentIndex: sheet.terminal.selectedMemberIndex
                     displayText: currentIndex < 0 ? "Pilih Member" : currentText
-                    onActivated: (index) => sheet.terminal.chooseTableMember(index)
+                    onActivated: (index) => sheet.payment.chooseMember(index)
                 }
                 RoundButton {
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
@@ -99,22 +105,25 @@ BottomSheet {
             Label { text: "Metode Pembayaran"; font.weight: Font.Bold; color: Theme.text }
             Row {
                 spacing: 8
-                PosChip { objectName: "tableMethodCash"; text: "Tunai"; selected: sheet.pay.method === "cash"; onClicked: sheet.terminal.chooseTablePayMethod("cash") }
-                PosChip { objectName: "tableMethodQris"; text: "QRIS"; selected: sheet.pay.method === "qris"; onClicked: sheet.terminal.chooseTablePayMethod("qris") }
-                PosChip { objectName: "tableMethodKasbon"; visible: sheet.pay.kasbonAllowed === true; text: "Kasbon"; selected: sheet.pay.method === "kasbon"; onClicked: sheet.terminal.chooseTablePayMethod("kasbon") }
+                enabled: content.editable
+                PosChip { objectName: "tableMethodCash"; text: "Tunai"; selected: sheet.pay.method === "cash"; onClicked: sheet.payment.chooseMethod("cash") }
+                PosChip { objectName: "tableMethodQris"; text: "QRIS"; selected: sheet.pay.method === "qris"; onClicked: sheet.payment.chooseMethod("qris") }
+                PosChip { objectName: "tableMethodKasbon"; visible: sheet.pay.kasbonAllowed === true; text: "Kasbon"; selected: sheet.pay.method === "kasbon"; onClicked: sheet.payment.chooseMethod("kasbon") }
             }
             Label { text: "Jumlah Dibayar"; font.weight: Font.Bold; color: Theme.text }
             TextField {
                 id: amountField
                 objectName: "tablePayAmount"
                 Layout.fillWidth: true
+                enabled: content.editable
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 leftPadding: 36
-                onTextEdited: sheet.terminal.typeTableAmount(text)
+                onTextEdited: sheet.payment.typeAmount(text)
                 Label { text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
             }
             Flow {
                 visible: sheet.pay.method === "cash"
+                enabled: content.editable
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
@@ -123,7 +132,7 @@ BottomSheet {
                         required property int index
                         required property string modelData
                         text: modelData
-                        onClicked: sheet.terminal.pickTableSuggestion(index)
+                        onClicked: sheet.payment.pickSuggestion(index)
                     }
                 }
             }
@@ -138,12 +147,14 @@ BottomSheet {
             TextField {
                 Layout.fillWidth: true
                 placeholderText: "Catatan tambahan kasir..."
+                enabled: content.editable
                 text: sheet.pay.notes || ""
-                onTextEdited: sheet.terminal.setTablePayNotes(text)
+                onTextEdited: sheet.payment.setNotes(text)
             }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: mailCol.implicitHeight + 20
+                enabled: content.editable
                 radius: 10
                 color: Theme.mutedSurface
                 ColumnLayout {
@@ -154,7 +165,7 @@ BottomSheet {
                         Layout.fillWidth: true
                         AppIcon { name: "mail"; size: 20; color: Theme.accent }
                         Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
-                        Switch { checked: sheet.pay.sendEmail === true; onToggled: sheet.terminal.setTablePaySendEmail(checked) }
+                        Switch { checked: sheet.pay.sendEmail === true; onToggled: sheet.payment.setSendEmail(checked) }
                     }
                     TextField {
                         id: emailField
@@ -162,7 +173,7 @@ BottomSheet {
                         Layout.fillWidth: true
                         placeholderText: "contoh: pelanggan@email.com"
                         inputMethodHints: Qt.ImhEmailCharactersOnly
-                        onTextEdited: sheet.terminal.setTablePayEmail(text)
+                        onTextEdited: sheet.payment.setEmail(text)
                     }
                 }
             }
@@ -176,7 +187,7 @@ BottomSheet {
                     text: "Pratinjau"
                     flat: true
                     Material.foreground: Theme.accent
-                    onClicked: sheet.terminal.previewTableReceipt()
+                    onClicked: sheet.payment.preview()
                 }
                 Button {
                     objectName: "tablePayConfirm"
@@ -189,7 +200,7 @@ BottomSheet {
                     Material.elevation: 0
                     text: sheet.pay.processing ? "" : "Bayar && Selesai"
                     font.weight: Font.Bold
-                    onClicked: sheet.terminal.processTablePayment()
+                    onClicked: sheet.payment.pay()
                     BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: sheet.pay.processing === true; visible: running }
                 }
             }

@@ -14,6 +14,20 @@ Rectangle {
     signal printerRequested()
     color: Theme.pageBackground
 
+    // A ticket button: its icon before its text.
+    component TicketButton: Button {
+        id: ticketButton
+        property string iconName
+        Layout.fillWidth: true
+        contentItem: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            AppIcon { name: ticketButton.iconName; size: 18; color: Theme.accent }
+            Label { text: ticketButton.text; color: Theme.accent; font.weight: Font.DemiBold }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
     component Row2: RowLayout {
         property string label
         property string value
@@ -97,10 +111,10 @@ Rectangle {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Label { text: lineCard.modelData.name; font.weight: Font.Bold; color: Theme.text }
-                                Label { text: lineCard.modelData.qtyText; color: Theme.subtleText; font.pixelSize: 12 }
+                                Label { Layout.fillWidth: true; elide: Text.ElideRight; text: lineCard.modelData.name; font.weight: Font.Bold; color: Theme.text }
+                                Label { Layout.fillWidth: true; elide: Text.ElideRight; text: lineCard.modelData.qtyText; color: Theme.subtleText; font.pixelSize: 12 }
                             }
-                            Label { text: lineCard.modelData.amountText; font.weight: Font.Bold; color: Theme.text }
+                            Label { objectName: "tableOrderLineAmount"; Layout.alignment: Qt.AlignRight | Qt.AlignVCenter; text: lineCard.modelData.amountText; font.weight: Font.Bold; color: Theme.text }
                         }
                     }
                 }
@@ -119,8 +133,8 @@ Rectangle {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Button { objectName: "sendKitchen"; Layout.fillWidth: true; text: "Kirim Dapur"; icon.name: "restaurant"; onClicked: view.terminal.sendToKitchen() }
-                    Button { objectName: "sendBarista"; Layout.fillWidth: true; text: "Kirim Barista"; onClicked: view.terminal.sendToBarista() }
+                    TicketButton { objectName: "sendKitchen"; text: "Kirim Dapur"; iconName: "restaurant"; onClicked: view.terminal.sendToKitchen() }
+                    TicketButton { objectName: "sendBarista"; text: "Kirim Barista"; iconName: "coffee"; onClicked: view.terminal.sendToBarista() }
                 }
                 Button { objectName: "openSplit"; Layout.fillWidth: true; text: "Pecah Pembayaran (Split Bill)"; onClicked: view.terminal.showSplitBillSheet() }
                 RowLayout {

@@ -2,6 +2,8 @@
 
 #include "Json.h"
 
+#include <QHash>
+
 namespace pos {
 
 namespace {
@@ -46,6 +48,20 @@ QString nameOf(const QJsonObject &line, const char *key)
 {
     return json::text(line.value(QLatin1String(key)), QStringLiteral("Menu"));
 }
+
+// Pieces per "item_id" over order lines (or posted items).
+QHash<qint64, double> piecesByItem(const QJsonArray &lines)
+{
+    QHash<qint64, double> out;
+    for (const QJsonValue &v : lines) {
+        const QJsonObject l = v.toObject();
+        out[json::whole(l.value(QLatin1String("item_id")))] += json::number(l.value(QLatin1String("qty")), 0);
+    }
+    return out;
+}
+
+// Pieces are whole or simple shares; this only absorbs the noise of doubles.
+constexpr double kPieceSlack = 1e-6;
 
 double chosenAt(const QList<double> &chosen, qsizetype i)
 {
@@ -97,18 +113,11 @@ QJsonObject tableOrderLine(const CartItem &item)
 {
     const Money unit = item.unitPrice();
     const Money lineTax = item.product.taxRate > 0 ? unit.times(item.qty).times(item.product.taxRate / 100.0) : Money();
-    QJsonArray addons;
-    for (const auto &a : item.addons)
-        addons.append(a.toJson());
     return {{QStringLiteral("item_id"), item.product.id},
             {QStringLiteral("qty"), item.qty},
             {QStringLiteral("unit_price"), unit.toJson()},
             {QStringLiteral("tax_id"), item.product.taxId ? QJsonValue(*item.product.taxId) : kNull},
-            {QStringLiteral("tax_amount"), lineTax.toJson()},
-            {QStringLiteral("variant_id"), item.variant ? QJsonValue(item.variant->id) : kNull},
-            {QStringLiteral("variant_name"), item.variant ? QJsonValue(item.variant->name) : kNull},
-            {QStringLiteral("addons"), addons},
-            {QStringLiteral("notes"), item.notes}};
+            {QStringLiteral("tax_amount"), lineTax.toJson()}};
 }
 
 QJsonArray tableOrderLines(const QList<CartItem> &cart)
@@ -130,6 +139,57 @@ QJsonObject placeTableOrderBody(const PlaceOrderInput &in)
             {QStringLiteral("customer_name_manual"),
              !member && !walkin.isEmpty() ? QJsonValue(walkin) : kNull},
             {QStringLiteral("items"), tableOrderLines(in.cart)}};
+}
+
+std::optional<TableOrderRead> tableOrderFrom(const ApiResult &r)
+{
+    if (!r.ok())
+        return std::nullopt;
+    const QJsonValue invoice = json::at(r.body, {"data", "invoice"});
+    const QJsonValue details = json::at(r.body, {"data", "details"});
+    const bool shaped = (r.data().isObject() || r.data().isUndefined() || r.data().isNull())
+                        && (!json::isPresent(invoice) || invoice.isObject())
+                        && (!json::isPresent(details) || details.isArray());
+    if (!shaped)
+        return std::nullopt;
+    return TableOrderRead{invoice.isObject() ? std::optional(invoice.toObject()) : std::nullopt, details.toArray()};
+}
+
+bool placedSeen(const TableOrderRead &read, const QJsonArray &sentItems)
+{
+    return itemsAddedSeen(QJsonArray(), read, sentItems);
+}
+
+bool itemsAddedSeen(const QJsonArray &linesBefore, const TableOrderRead &read, const QJsonArray &sentItems)
+{
+    if (!read.invoice)
+        return false;
+    const auto before = piecesByItem(linesBefore);
+    const auto now = piecesByItem(read.details);
+    const auto sent = piecesByItem(sentItems);
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        if (now.value(it.key()) + kPieceSlack < before.value(it.key()) + it.value())
+            return false;
+    return !sent.isEmpty();
+}
+
+bool orderClosedSeen(const QJsonValue &orderId, const TableOrderRead &read)
+{
+    return !read.invoice || json::text(read.invoice->value(QLatin1String("id"))) != json::text(orderId);
+}
+
+bool splitSeen(const QJsonValue &orderId, const QJsonArray &linesBefore, const TableOrderRead &read,
+               const QJsonArray &sentItems)
+{
+    if (orderClosedSeen(orderId, read))
+        return true;
+    const auto before = piecesByItem(linesBefore);
+    const auto now = piecesByItem(read.details);
+    const auto sent = piecesByItem(sentItems);
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        if (now.value(it.key()) > before.value(it.key()) - it.value() + kPieceSlack)
+            return false;
+    return !sent.isEmpty();
 }
 
 QList<CartItem> convertDetailsToCartItems(const QJsonArray &details)

@@ -2,6 +2,7 @@
 // The pure rules of restaurant service: the table list, the grid's columns, the lines a table
 // order posts, order lines read back as cart lines (for tickets, drafts and receipts), and the
 // shares of a split bill.
+#include "ApiResult.h"
 #include "Money.h"
 #include "PosModels.h"
 #include "ReceiptText.h"
@@ -26,9 +27,9 @@ QStringList occupiedTableNames(const QJsonArray &tables);
 // The table grid by window width.
 GridShape tableGridShapeFor(double width);
 
-// One line of a placed order or of added items. Besides the product, quantity, price and tax it
-// keeps the customer's choices (variant, add-ons, notes) so a reloaded order and the kitchen
-// still see them. The tax is taken on the undiscounted line.
+// One line of a placed order or of added items: product, pieces, unit price (add-ons already in
+// it, so they are never sent apart to be charged twice), tax id and the tax of the undiscounted
+// line. Nothing else.
 QJsonObject tableOrderLine(const CartItem &item);
 struct PlaceOrderInput {
     QJsonObject table;
@@ -40,6 +41,23 @@ struct PlaceOrderInput {
 };
 QJsonObject placeTableOrderBody(const PlaceOrderInput &in);
 QJsonArray tableOrderLines(const QList<CartItem> &cart);
+
+// A table's open order as a read of GET "/pos/table-order/{table}" found it.
+struct TableOrderRead {
+    std::optional<QJsonObject> invoice; // none: the table has no open order
+    QJsonArray details;
+};
+// The order of a successful, well-shaped answer; none for anything else.
+std::optional<TableOrderRead> tableOrderFrom(const ApiResult &r);
+
+// After a write whose answer was lost, whether the table's order as read back shows it done.
+// Lines are compared by pieces per "item_id", so a server that merges lines still counts.
+bool placedSeen(const TableOrderRead &read, const QJsonArray &sentItems);
+bool itemsAddedSeen(const QJsonArray &linesBefore, const TableOrderRead &read, const QJsonArray &sentItems);
+// Cancel and payment end the order: no open order, or another one than `orderId`.
+bool orderClosedSeen(const QJsonValue &orderId, const TableOrderRead &read);
+bool splitSeen(const QJsonValue &orderId, const QJsonArray &linesBefore, const TableOrderRead &read,
+               const QJsonArray &sentItems);
 
 // Order lines as cart lines for the tickets: "qty" a whole number (2.0 gives 2), else 1.
 QList<CartItem> convertDetailsToCartItems(const QJsonArray &details);

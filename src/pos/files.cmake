@@ -5,7 +5,9 @@ set(AREA_SOURCES
   ProductPictures.h ProductPictures.cpp
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
-  TableRules.h TableRules.cpp PosTables.cpp PosTableCheckout.cpp
+  TableRules.h TableRules.cpp PosTables.cpp
+  TableWrite.h TableWrite.cpp TablePayment.h TablePayment.cpp SplitBill.h SplitBill.cpp
+  TerminalKeys.h TerminalKeys.cpp
   TicketClipper.h TicketClipper.cpp
 )
 set(AREA_QML
@@ -27,4 +29,5 @@ set(AREA_QML
   TableOrderView.qml
   TableCheckoutSheet.qml
   SplitBillSheet.qml
+  TableWriteDialog.qml
 )

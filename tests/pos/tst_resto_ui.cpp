@@ -16,6 +16,7 @@
 #include "../ui/UiSteps.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 class TestRestoUi : public QObject
@@ -60,6 +61,20 @@ private:
         }
         return uisteps::sheetClosed(ui, QStringLiteral("ticketPrintSheet"));
     }
+    // F2, Ctrl+Enter and F1 do nothing on the table grid and a table's page.
+    static bool noShortcutActs(UiHarness &ui, PosTerminalScreen *t)
+    {
+        QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
+        QSignalSpy checkout(t, &PosTerminalScreen::checkoutRequested);
+        ui.key(Qt::Key_F2);
+        ui.key(Qt::Key_Return, Qt::ControlModifier);
+        ui.key(Qt::Key_F1);
+        uisteps::settle();
+        const bool quiet = snacks.isEmpty() && checkout.isEmpty() && !ui.isShown(QStringLiteral("shortcutGuideContent"));
+        if (!quiet)
+            qWarning() << "a shortcut acted:" << snacks << checkout.size();
+        return quiet;
+    }
     FakeBusinessServer server;
     QTemporaryDir home;
 };
@@ -87,6 +102,7 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables"));
+    QVERIFY(noShortcutActs(ui, t));
 
     // A free table: its catalog, two dishes, ordered for the table.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
@@ -115,6 +131,7 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-table-order"));
+    QVERIFY(noShortcutActs(ui, t));
 
     // "Kirim Dapur" opens the ticket's print sheet (its printing is covered by tst_tables).
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("sendKitchen")));
@@ -130,7 +147,7 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitMinus_0")));
-    QCOMPARE(t->splitView().value("totalText").toString(), QStringLiteral("Rp 18.000"));
+    QCOMPARE(t->splitBill()->view().value("totalText").toString(), QStringLiteral("Rp 18.000"));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-split"));
     QVERIFY(uisteps::waitSnackGone(ui)); // "Pesanan meja berhasil disimpan." lies over the pay button
@@ -159,6 +176,37 @@ void TestRestoUi::cashierServesATable()
     QCOMPARE(server.takenOrders().size(), 2);
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables-free"));
+
+    // T2 seated, then its cancel is lost before the server did anything: the window says the
+    // outcome is unknown, reads the order back and, finding it still open, lets the cashier send
+    // again or drop it; dropped, the order stays as the server holds it.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    const QString cancelPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/cancel";
+    server.setKeyMemory(false);
+    server.on("POST", cancelPath, FakeResponse::dropped());
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cancelTableOrder")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cancelYes")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteResend")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembatalan pesanan tidak ditemukan di server. Kirim ulang, atau tidak jadi?")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-cancel-unknown"));
+    QCOMPARE(server.count("POST", cancelPath), 1);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteDiscard")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
+    QVERIFY(t->hasTableOrder());
+    QCOMPARE(t->restoView(), QStringLiteral("detail"));
+    QCOMPARE(server.count("POST", cancelPath), 1);
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

@@ -3,6 +3,7 @@
 #include "Checkout.h"
 #include "Json.h"
 #include "TableRules.h"
+#include "TerminalKeys.h"
 #include "TestMain.h"
 
 #include <QtTest>
@@ -152,15 +153,13 @@ private slots:
         QCOMPARE(first.value("tax_id").toInteger(), 3);
         // The line's tax is taken before the discount: 2 x 27,000 x 10 %.
         QCOMPARE(first.value("tax_amount").toDouble(), 5400.0);
-        // The customer's choices travel with the line.
-        QCOMPARE(first.value("variant_id").toInteger(), 51);
-        QCOMPARE(first.value("variant_name").toString(), QStringLiteral("Pedas"));
-        QCOMPARE(first.value("notes").toString(), QStringLiteral("tanpa bawang"));
-        QCOMPARE(first.value("addons").toArray().size(), 1);
+        // Only these five: the add-ons are in the unit price already, so a server pricing add-ons
+        // sent beside it would charge them twice; no variant or notes either.
+        QCOMPARE(first.keys(), (QStringList{"item_id", "qty", "tax_amount", "tax_id", "unit_price"}));
         const QJsonObject second = items.at(1).toObject();
         QCOMPARE(second.value("tax_amount").toDouble(), 0.0);
         QVERIFY(second.value("tax_id").isNull());
-        QVERIFY(second.value("variant_name").isNull());
+        QCOMPARE(second.keys(), first.keys());
 
         in.customerType = QStringLiteral("member");
         in.walkinName = QStringLiteral("Pak Agus");
@@ -170,6 +169,151 @@ private slots:
         QCOMPARE(pos::placeTableOrderBody(in).value("contact_id").toInteger(), 7);
         in.customerType = QStringLiteral("walkin");
         QCOMPARE(pos::placeTableOrderBody(in).value("customer_name_manual").toString(), QStringLiteral("Pak Agus"));
+    }
+
+    // After a lost answer: does the table's order as read back show the write done?
+    void writeSeen_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QByteArray>("before");   // the order's lines when the write went out
+        QTest::addColumn<QByteArray>("read");     // data of the read: {"invoice":..., "details":...}
+        QTest::addColumn<QByteArray>("sent");     // the items sent
+        QTest::addColumn<bool>("seen");
+        const QByteArray none = R"({"invoice":null,"details":[]})";
+        const QByteArray one = R"({"invoice":{"id":501},"details":[{"item_id":3,"qty":3}]})";
+        const QByteArray merged = R"({"invoice":{"id":501},"details":[{"item_id":3,"qty":5}]})";
+        const QByteArray appended = R"({"invoice":{"id":501},"details":[{"item_id":3,"qty":3},{"item_id":3,"qty":"2"}]})";
+        const QByteArray threeMatcha = R"([{"item_id":3,"qty":3}])";
+        const QByteArray twoMatcha = R"([{"item_id":3,"qty":2}])";
+        QTest::newRow("place: order holds the items") << "place" << QByteArray("[]") << one << threeMatcha << true;
+        QTest::newRow("place: no order") << "place" << QByteArray("[]") << none << threeMatcha << false;
+        QTest::newRow("place: another order, fewer pieces") << "place" << QByteArray("[]") << one
+                                                            << QByteArray(R"([{"item_id":3,"qty":4}])") << false;
+        QTest::newRow("place: another product") << "place" << QByteArray("[]") << one
+                                                << QByteArray(R"([{"item_id":4,"qty":1}])") << false;
+        QTest::newRow("add: lines appended") << "add" << threeMatcha << appended << twoMatcha << true;
+        QTest::newRow("add: lines merged") << "add" << threeMatcha << merged << twoMatcha << true;
+        QTest::newRow("add: unchanged") << "add" << threeMatcha << one << twoMatcha << false;
+        QTest::newRow("add: order gone") << "add" << threeMatcha << none << twoMatcha << false;
+        QTest::newRow("close: no order") << "close" << threeMatcha << none << QByteArray("[]") << true;
+        QTest::newRow("close: a newer order") << "close" << threeMatcha
+                                              << QByteArray(R"({"invoice":{"id":"502"},"details":[]})") << QByteArray("[]")
+                                              << true;
+        QTest::newRow("close: still open") << "close" << threeMatcha
+                                           << QByteArray(R"({"invoice":{"id":"501"},"details":[]})") << QByteArray("[]")
+                                           << false;
+        QTest::newRow("split: pieces gone") << "split" << threeMatcha
+                                            << QByteArray(R"({"invoice":{"id":501},"details":[{"item_id":3,"qty":1}]})")
+                                            << twoMatcha << true;
+        QTest::newRow("split: order paid off") << "split" << threeMatcha << none << twoMatcha << true;
+        QTest::newRow("split: pieces still there") << "split" << threeMatcha << one << twoMatcha << false;
+        QTest::newRow("split: only some gone") << "split" << threeMatcha
+                                               << QByteArray(R"({"invoice":{"id":501},"details":[{"item_id":3,"qty":2}]})")
+                                               << twoMatcha << false;
+    }
+    void writeSeen()
+    {
+        QFETCH(QString, write);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, seen);
+        ApiResult r;
+        r.kind = ApiResult::Kind::Answered;
+        r.status = 200;
+        r.body = QJsonObject{{"status", true}, {"data", json::parse(read)}};
+        const auto order = pos::tableOrderFrom(r);
+        QVERIFY(order.has_value());
+        const QJsonArray was = json::parse(before).toArray();
+        const QJsonArray items = json::parse(sent).toArray();
+        bool got = false;
+        if (write == QLatin1String("place"))
+            got = pos::placedSeen(*order, items);
+        else if (write == QLatin1String("add"))
+            got = pos::itemsAddedSeen(was, *order, items);
+        else if (write == QLatin1String("close"))
+            got = pos::orderClosedSeen(QJsonValue(501), *order);
+        else
+            got = pos::splitSeen(QJsonValue("501"), was, *order, items);
+        QCOMPARE(got, seen);
+    }
+
+    // Only a success of the right shape is a read; anything else leaves the outcome open.
+    void tableOrderRead_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("order");
+        QTest::newRow("order") << 200 << QByteArray(R"({"status":true,"data":{"invoice":{"id":1},"details":[]}})") << true << true;
+        QTest::newRow("no order") << 200 << QByteArray(R"({"status":true,"data":{"invoice":null}})") << true << false;
+        QTest::newRow("no data") << 200 << QByteArray(R"({"status":true})") << true << false;
+        QTest::newRow("status false") << 200 << QByteArray(R"({"status":false,"data":{"invoice":null}})") << false << false;
+        QTest::newRow("201") << 201 << QByteArray(R"({"status":true,"data":{"invoice":null}})") << false << false;
+        QTest::newRow("invoice a text") << 200 << QByteArray(R"({"status":true,"data":{"invoice":"x"}})") << false << false;
+        QTest::newRow("details an object") << 200 << QByteArray(R"({"status":true,"data":{"details":{}}})") << false << false;
+    }
+    void tableOrderRead()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, read);
+        QFETCH(bool, order);
+        ApiResult r;
+        r.kind = ApiResult::Kind::Answered;
+        r.status = status;
+        r.body = json::parse(body);
+        const auto got = pos::tableOrderFrom(r);
+        QCOMPARE(got.has_value(), read);
+        if (got)
+            QCOMPARE(got->invoice.has_value(), order);
+        r.kind = ApiResult::Kind::TimedOut;
+        QVERIFY(!pos::tableOrderFrom(r));
+    }
+
+    // The terminal's shortcuts: only the catalog page has them, alike in every mode.
+    void shortcuts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("action");
+        const int ctrl = Qt::ControlModifier, meta = Qt::MetaModifier, keypad = Qt::KeypadModifier;
+        struct Key {
+            const char *name;
+            int key, modifiers;
+            const char *action;
+        };
+        const Key keys[] = {{"F1", Qt::Key_F1, 0, "guide"},
+                            {"F2", Qt::Key_F2, 0, "checkout"},
+                            {"F3", Qt::Key_F3, 0, "search"},
+                            {"Ctrl+F", Qt::Key_F, ctrl, "search"},
+                            {"Meta+F", Qt::Key_F, meta, "search"},
+                            {"Ctrl+Enter", Qt::Key_Return, ctrl, "checkout"},
+                            {"Ctrl+keypad Enter", Qt::Key_Enter, ctrl | keypad, "checkout"},
+                            {"Esc", Qt::Key_Escape, 0, "escape"},
+                            {"Enter", Qt::Key_Return, 0, ""},
+                            {"F", Qt::Key_F, 0, ""},
+                            {"F4", Qt::Key_F4, 0, ""}};
+        for (int mode : {0, 1, 2, 7})
+            for (const char *page : {"tables", "catalog", "detail"})
+                for (const Key &k : keys) {
+                    // Walk-in and Retail always show the catalog, whatever the Resto page was.
+                    const bool catalog = mode != 1 || QByteArray(page) == "catalog";
+                    QTest::addRow("mode %d, %s, %s", mode, page, k.name)
+                        << mode << QString::fromLatin1(page) << k.key << k.modifiers
+                        << (catalog ? QString::fromLatin1(k.action) : QString());
+                }
+    }
+    void shortcuts()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, page);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, action);
+        QCOMPARE(pos::terminalKeyName(pos::terminalKeyAction(mode, page, key, modifiers)), action);
     }
 
     void split_data()

@@ -19,6 +19,7 @@
 #include "TestStore.h"
 #include "TimingOverride.h"
 
+#include <QSet>
 #include <QSignalSpy>
 
 #include <QCoroTask>
@@ -179,20 +180,20 @@ private slots:
         const QString orderId = json::text(t->currentTableOrder()->value("id"));
         const QString splitPath = "/pos/table-order/" + orderId + "/split";
         t->showSplitBillSheet();
-        t->toggleSplitLine(0, true);
-        t->splitMinus(0);
-        QCOMPARE(t->splitView().value("totalText").toString(), QStringLiteral("Rp 22.200"));
+        t->splitBill()->toggleLine(0, true);
+        t->splitBill()->minus(0);
+        QCOMPARE(t->splitBill()->view().value("totalText").toString(), QStringLiteral("Rp 22.200"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->submitSplitBill();
+        t->splitBill()->submit();
         QVERIFY(success.wait());
-        QVERIFY(waitClientIdle(splitPath)); // no further send is under way
-        QCOMPARE(server.handled("POST", splitPath), 1);
+        QVERIFY(waitClientIdle(splitPath));
         const auto splits = server.requests("POST", splitPath);
         QCOMPARE(splits.size(), 1);
+        QVERIFY(!splits.first().header("Idempotency-Key").isEmpty());
         const QJsonObject split = splits.last().json.toObject();
         QCOMPARE(split.value("items").toArray().first().toObject().value("qty").toDouble(), 2.0);
         QCOMPARE(split.value("payment").toObject().value("amount_paid").toDouble(), 22200.0);
-        QVERIFY(!t->splitView().value("open").toBool());
+        QVERIFY(!t->splitBill()->view().value("open").toBool());
         QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
         QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
         // The order reloads with what is left.
@@ -202,15 +203,15 @@ private slots:
 
         // The rest is paid whole.
         t->showTableCheckoutSheet();
-        QCOMPARE(t->tablePayView().value("amountText").toString(), QStringLiteral("11100"));
+        QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("11100"));
         QCOMPARE(t->customerType(), QStringLiteral("walkin"));
-        t->processTablePayment();
+        t->tablePayment()->pay();
         QVERIFY(success.wait());
         const QJsonObject pay = server.requests("POST", "/pos/table-order/" + orderId + "/pay").first().json.toObject();
         QCOMPARE(pay.value("payment").toObject().value("amount_paid").toDouble(), 11100.0);
         QVERIFY(pay.value("payment").toObject().value("contact_id").isNull());
         QCOMPARE(pay.value("payment").toObject().value("notes").toString(), QStringLiteral("Transaksi POS Kasir Mobile"));
-        QVERIFY(!t->tablePayView().value("open").toBool());
+        QVERIFY(!t->tablePayment()->view().value("open").toBool());
         const int tableLoads = server.count("GET", "/pos/tables");
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(shiftOrders.size(), 2);
     }
 
-    void addItemsKeepsChoicesAndReloads()
+    void addItemsReloads()
     {
         seatT1();
         if (QTest::currentTestFailed())
@@ -235,7 +236,9 @@ private slots:
         t->requestCheckout();
         QTRY_COMPARE(t->currentTableOrderLines().size(), 2);
         QCOMPARE(t->restoView(), QStringLiteral("detail"));
-        QCOMPARE(t->currentTableOrderLines().at(1).toObject().value("notes").toString(), QStringLiteral("hangatkan"));
+        // The line's notes stay in the cart: a table-order line carries none.
+        const QJsonObject added = server.requests("POST", "/pos/table-order/501/add-items").first().json.toObject();
+        QVERIFY(!added.value("items").toArray().first().toObject().contains("notes"));
         QVERIFY(snackTexts(*snacks).contains("Menu berhasil ditambahkan ke pesanan."));
         QVERIFY(!t->sendToKitchen().isEmpty());
     }
@@ -311,10 +314,10 @@ private slots:
         server.on("POST", "/pos/table-order/501/pay",
                   FakeResponse::json(201, QJsonObject{{"status", true}, {"message", "Dibuat ulang"}}));
         t->showTableCheckoutSheet();
-        t->processTablePayment();
-        QTRY_COMPARE(t->tablePayView().value("error").toString(), QStringLiteral("Dibuat ulang"));
-        QVERIFY(t->tablePayView().value("open").toBool());
-        QVERIFY(!t->tablePayView().value("processing").toBool());
+        t->tablePayment()->pay();
+        QTRY_COMPARE(t->tablePayment()->view().value("error").toString(), QStringLiteral("Dibuat ulang"));
+        QVERIFY(t->tablePayment()->view().value("open").toBool());
+        QVERIFY(!t->tablePayment()->view().value("processing").toBool());
         QVERIFY(!t->successOpen());
     }
 
@@ -327,8 +330,8 @@ private slots:
         QTRY_VERIFY(t->hasTableOrder());
         t->showTableCheckoutSheet();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->processTablePayment();
-        t->closeTableCheckoutSheet();
+        t->tablePayment()->pay();
+        t->tablePayment()->close();
         QVERIFY(success.wait());
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
@@ -367,11 +370,11 @@ private slots:
         QCOMPARE(t->customerType(), type);
         QCOMPARE(t->selectedMemberIndex(), member);
         // Kasbon needs a chosen member.
-        t->chooseTablePayMethod("kasbon");
-        QCOMPARE(t->tablePayView().value("amountText").toString(), QStringLiteral("50000"));
-        t->processTablePayment();
+        t->tablePayment()->chooseMethod("kasbon");
+        QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("50000"));
+        t->tablePayment()->pay();
         if (member < 0) {
-            QCOMPARE(t->tablePayView().value("error").toString(),
+            QCOMPARE(t->tablePayment()->view().value("error").toString(),
                      QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
             QCOMPARE(server.count("POST", "/pos/table-order/77/pay"), 0);
         } else {
@@ -409,11 +412,11 @@ private slots:
         const QString orderPath = "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
         server.on("POST", orderPath + "/split", answer);
         t->showSplitBillSheet();
-        t->toggleSplitLine(0, true);
+        t->splitBill()->toggleLine(0, true);
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         const QString reload = QStringLiteral("/pos/table-order/1"); // the order of table 1
         const int loads = server.count("GET", reload);
-        t->submitSplitBill();
+        t->splitBill()->submit();
         QTRY_COMPARE(server.count("POST", orderPath + "/split"), 1);
         if (terminalGone) {
             snacks.reset();
@@ -422,12 +425,12 @@ private slots:
             QVERIFY(waitClientIdle());
             return;
         }
-        t->closeSplitBillSheet();
-        QVERIFY(!t->splitView().value("open").toBool());
-        QTRY_VERIFY(!t->splitView().value("submitting").toBool());
+        t->splitBill()->close();
+        QVERIFY(!t->splitBill()->view().value("open").toBool());
+        QTRY_VERIFY(!t->splitBill()->view().value("submitting").toBool());
         QCoreApplication::processEvents();
         QCOMPARE(success.size() > 0, paid); // a paid answer opens the receipt as it ends
-        QVERIFY(!t->splitView().value("open").toBool());
+        QVERIFY(!t->splitBill()->view().value("open").toBool());
         if (paid) {
             QVERIFY(t->successOpen());
             QTRY_COMPARE(server.count("GET", reload), loads + 1);
@@ -436,7 +439,7 @@ private slots:
             QCOMPARE(server.count("GET", reload), loads);
             // Opened again, the sheet starts clean: no error from the closed one.
             t->showSplitBillSheet();
-            QCOMPARE(t->splitView().value("error").toString(), QString());
+            QCOMPARE(t->splitBill()->view().value("error").toString(), QString());
         }
     }
 
@@ -450,12 +453,12 @@ private slots:
         t->tapTable(0);
         QTRY_VERIFY(t->hasTableOrder());
         t->showTableCheckoutSheet();
-        t->chooseTableCustomer(QStringLiteral("member"));
-        t->chooseTableMember(0);
-        t->chooseTablePayMethod(QStringLiteral("kasbon"));
-        QCOMPARE(t->tablePayView().value("method").toString(), QStringLiteral("kasbon"));
+        t->tablePayment()->chooseCustomer(QStringLiteral("member"));
+        t->tablePayment()->chooseMember(0);
+        t->tablePayment()->chooseMethod(QStringLiteral("kasbon"));
+        QCOMPARE(t->tablePayment()->view().value("method").toString(), QStringLiteral("kasbon"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->processTablePayment();
+        t->tablePayment()->pay();
         QVERIFY(success.wait());
         const QJsonObject pay = server.requests("POST", "/pos/table-order/501/pay").first().json.toObject();
         QCOMPARE(pay.value("payment").toObject().value("payment_method").toString(), QStringLiteral("kasbon"));
@@ -523,6 +526,290 @@ private slots:
         QTRY_COMPARE(snackTexts(*snacks).last(), message);
         QTRY_VERIFY(!t->isLoadingTables());
         QCOMPARE(t->tables().size(), 4);
+    }
+
+    // A 200 answer without tables is an empty grid, not a connection error.
+    void tableListAnswers_data()
+    {
+        QTest::addColumn<QJsonValue>("tables");
+        QTest::addColumn<int>("count");
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 0;
+        QTest::newRow("empty") << QJsonValue(QJsonArray()) << 0;
+        QTest::newRow("one") << QJsonValue(QJsonArray{QJsonObject{{"id", 9}, {"name", "VIP"}}}) << 1;
+    }
+    void tableListAnswers()
+    {
+        QFETCH(QJsonValue, tables);
+        QFETCH(int, count);
+        t->changePosMode(1);
+        QTRY_COMPARE(t->tables().size(), 4);
+        QJsonObject data;
+        if (!tables.isUndefined())
+            data.insert("tables", tables);
+        server.on("GET", "/pos/tables", FakeResponse::ok(data));
+        snacks->clear();
+        t->fetchTables();
+        QTRY_COMPARE(t->tables().size(), count);
+        QTRY_VERIFY(!t->isLoadingTables());
+        QVERIFY(waitClientIdle("/pos/tables"));
+        for (const QString &text : snackTexts(*snacks))
+            QVERIFY2(!text.startsWith("Gagal"), qPrintable(text));
+    }
+
+    // Every table write against a server that ignores "Idempotency-Key", its answer lost after
+    // the work (dropped, or too late): the server holds one record, the window shows the
+    // outcome as unknown, reads the table's order, and shows what it found; nothing is sent
+    // twice.
+    void lostAnswerIsReadBack_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("late");
+        for (const char *road : {"place", "add", "cancel", "pay", "split"}) {
+            QTest::addRow("%s, dropped", road) << QString::fromLatin1(road) << false;
+            QTest::addRow("%s, late", road) << QString::fromLatin1(road) << true;
+        }
+    }
+    void lostAnswerIsReadBack()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, late);
+        TableWrite *w = nullptr;
+        QString path;
+        if (road == QLatin1String("place")) {
+            t->changePosMode(1);
+            QTRY_COMPARE(t->tables().size(), 4);
+            t->tapTable(0);
+            for (int i = 0; i < 3; ++i)
+                t->performAddToCart(matcha());
+            w = t->placeOrder();
+            path = QStringLiteral("/pos/place-table-order");
+        } else {
+            seatT1();
+            if (QTest::currentTestFailed())
+                return;
+            t->tapTable(0);
+            QTRY_VERIFY(t->hasTableOrder());
+            QTRY_VERIFY(!t->isLoading());
+            const QString order = "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
+            if (road == QLatin1String("add")) {
+                t->addMoreToTable();
+                t->performAddToCart(croissant());
+                w = t->addItems();
+                path = order + "/add-items";
+            } else if (road == QLatin1String("cancel")) {
+                w = t->cancelOrder();
+                path = order + "/cancel";
+            } else if (road == QLatin1String("pay")) {
+                t->showTableCheckoutSheet();
+                w = t->tablePayment()->write();
+                path = order + "/pay";
+            } else {
+                t->showSplitBillSheet();
+                t->splitBill()->toggleLine(0, true);
+                t->splitBill()->minus(0);
+                w = t->splitBill()->write();
+                path = order + "/split";
+            }
+        }
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        if (late)
+            server.answerLateAfterWork("POST", path, 2500);
+        else
+            server.dropAnswersAfterWork("POST", path);
+        const int reads = server.count("GET", "/pos/table-order/1");
+        QStringList notices;
+        bool unknownShown = false;
+        connect(w, &TableWrite::changed, this, [&] {
+            if (t->unsettledTableWrite() == w) {
+                unknownShown = true;
+                notices.append(w->notice());
+            }
+        });
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        if (road == QLatin1String("place") || road == QLatin1String("add"))
+            t->requestCheckout();
+        else if (road == QLatin1String("cancel"))
+            t->confirmCancelTableOrder();
+        else if (road == QLatin1String("pay"))
+            t->tablePayment()->pay();
+        else
+            t->splitBill()->submit();
+
+        QTRY_VERIFY_WITH_TIMEOUT(unknownShown, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->idle(), 5000);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        QCOMPARE(server.handled("POST", path), 1);
+        QVERIFY(server.count("GET", "/pos/table-order/1") > reads);
+        QVERIFY(!notices.isEmpty());
+        QVERIFY2(notices.first().contains(QStringLiteral("mungkin sudah tercatat")), qPrintable(notices.first()));
+        QCOMPARE(t->unsettledTableWrite(), nullptr);
+
+        // What the read found is shown.
+        if (road == QLatin1String("place")) {
+            QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil disimpan."));
+            QCOMPARE(t->cartLineCount(), 0);
+            QCOMPARE(t->restoView(), QStringLiteral("tables"));
+            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
+        } else if (road == QLatin1String("add")) {
+            QVERIFY(snackTexts(*snacks).contains("Menu berhasil ditambahkan ke pesanan."));
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QTRY_COMPARE(t->currentTableOrderLines().size(), 2);
+            QCOMPARE(t->cartLineCount(), 0);
+        } else if (road == QLatin1String("cancel")) {
+            QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil dibatalkan."));
+            QCOMPARE(t->restoView(), QStringLiteral("tables"));
+            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+        } else if (road == QLatin1String("pay")) {
+            QCOMPARE(success.size(), 1);
+            QVERIFY(!t->tablePayment()->isOpen());
+            QCOMPARE(t->successData().value("invoice_no").toString(), QStringLiteral("INV/T/501"));
+            QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
+            QCOMPARE(server.takenOrders().size(), 1);
+            QVERIFY(!t->hasTableOrder());
+            t->closeSuccessDialog();
+            QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        } else {
+            QCOMPARE(success.size(), 1);
+            QVERIFY(!t->splitBill()->isOpen());
+            QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
+            QCOMPARE(json::number(t->currentTableOrderLines().first().toObject().value("qty")), 1.0);
+        }
+    }
+
+    // The answer lost before any work: the read shows nothing; only the cashier sends again, with
+    // the same key and body; the sheet's values stay locked until then. Dropping the attempt
+    // unlocks them, and the next payment is a new attempt with a new key.
+    void notFoundSendsAgainOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("resend");
+        QTest::newRow("sent again") << true;
+        QTest::newRow("dropped") << false;
+    }
+    void notFoundSendsAgainOnlyWhenAsked()
+    {
+        QFETCH(bool, resend);
+        seatT1();
+        if (QTest::currentTestFailed())
+            return;
+        t->tapTable(0);
+        QTRY_VERIFY(t->hasTableOrder());
+        QTRY_VERIFY(!t->isLoading());
+        server.setKeyMemory(false);
+        const QString path = QStringLiteral("/pos/table-order/501/pay");
+        int calls = 0;
+        server.on("POST", path, [&calls](const RecordedRequest &) {
+            return ++calls == 1 ? FakeResponse::dropped()
+                                : FakeResponse::ok(QJsonObject{{"id", 501}, {"invoice_no", "INV/T/501"}, {"grand_total", 33300}});
+        });
+        TablePayment *pay = t->tablePayment();
+        t->showTableCheckoutSheet();
+        pay->typeAmount("50000");
+        pay->pay();
+        QTRY_COMPARE(pay->write()->stage(), TableWrite::Stage::NotFound);
+        QCOMPARE(t->unsettledTableWrite(), pay->write());
+        QVERIFY(pay->write()->notice().contains(QStringLiteral("tidak ditemukan")));
+        QVERIFY(pay->write()->canResend());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        // Locked: the amount and the method stay as sent; pressing pay does nothing.
+        pay->typeAmount("60000");
+        pay->chooseMethod("qris");
+        QCOMPARE(pay->view().value("amountText").toString(), QStringLiteral("50000"));
+        QCOMPARE(pay->view().value("method").toString(), QStringLiteral("cash"));
+        QVERIFY(!pay->view().value("canPay").toBool());
+        pay->pay();
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+
+        const auto first = server.requests("POST", path).first();
+        if (resend) {
+            QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+            pay->write()->resend();
+            QVERIFY(success.wait());
+            const auto again = server.requests("POST", path);
+            QCOMPARE(again.size(), 2);
+            QCOMPARE(again.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+            QCOMPARE(again.last().body, first.body);
+            QVERIFY(pay->write()->idle());
+        } else {
+            pay->write()->discard();
+            QVERIFY(pay->write()->idle());
+            QCOMPARE(t->unsettledTableWrite(), nullptr);
+            QVERIFY(pay->view().value("canPay").toBool());
+            pay->typeAmount("60000");
+            QCOMPARE(pay->view().value("amountText").toString(), QStringLiteral("60000"));
+            QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+            pay->pay();
+            QVERIFY(success.wait());
+            const auto again = server.requests("POST", path);
+            QCOMPARE(again.size(), 2);
+            QVERIFY(again.last().header("Idempotency-Key") != first.header("Idempotency-Key"));
+        }
+    }
+
+    // A refusal is definite: the payment sent again, corrected or not, is a new attempt.
+    void refusalNeverKeepsTheKey()
+    {
+        seatT1();
+        if (QTest::currentTestFailed())
+            return;
+        t->tapTable(0);
+        QTRY_VERIFY(t->hasTableOrder());
+        const QString path = QStringLiteral("/pos/table-order/501/pay");
+        server.on("POST", path, FakeResponse::fail(422, "Jumlah kurang"));
+        TablePayment *pay = t->tablePayment();
+        t->showTableCheckoutSheet();
+        pay->pay();
+        QTRY_COMPARE(pay->view().value("error").toString(), QStringLiteral("Jumlah kurang"));
+        pay->pay(); // the same body again
+        QTRY_COMPARE(server.count("POST", path), 2);
+        QTRY_VERIFY(pay->write()->idle());
+        pay->typeAmount("40000"); // corrected
+        pay->pay();
+        QTRY_COMPARE(server.count("POST", path), 3);
+        QTRY_VERIFY(pay->write()->idle());
+        const auto sent = server.requests("POST", path);
+        QSet<QByteArray> keys;
+        for (const auto &r : sent)
+            keys.insert(r.header("Idempotency-Key"));
+        QCOMPARE(keys.size(), 3);
+        QVERIFY(!keys.contains(QByteArray()));
+    }
+
+    // F2 and Ctrl+Enter act alike in every mode: the checkout, or "the cart is empty"; in Resto
+    // they never place or extend the table's order (the cart's own button does).
+    void shortcutCheckoutInResto_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("withLines");
+        for (int mode : {0, 1, 2}) {
+            QTest::addRow("mode %d, empty cart", mode) << mode << false;
+            QTest::addRow("mode %d, with lines", mode) << mode << true;
+        }
+    }
+    void shortcutCheckoutInResto()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, withLines);
+        t->changePosMode(mode);
+        if (mode == 1) {
+            QTRY_COMPARE(t->tables().size(), 4);
+            t->tapTable(0);
+            QCOMPARE(t->keyAction(Qt::Key_F2, 0), QStringLiteral("checkout"));
+        }
+        if (withLines)
+            t->performAddToCart(croissant());
+        QSignalSpy checkout(t.get(), &PosTerminalScreen::checkoutRequested);
+        snacks->clear();
+        t->shortcutCheckout();
+        QCOMPARE(checkout.size(), withLines ? 1 : 0);
+        QCOMPARE(snackTexts(*snacks).contains("Keranjang belanja masih kosong."), !withLines);
+        QVERIFY(!snackTexts(*snacks).contains("Pesanan tidak boleh kosong."));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/pos/place-table-order"), 0);
     }
 
 private:

@@ -85,7 +85,10 @@ struct TableBook {
             const double unit = number(i.value(QLatin1String("unit_price")));
             out.append(QJsonObject{{QStringLiteral("item_id"), id},
                                    {QStringLiteral("item_name"), productName(id)},
-                                   {QStringLiteral("variant_name"), i.value(QLatin1String("variant_name"))},
+                                   // A line without a variant holds null, as the server's rows do.
+                                   {QStringLiteral("variant_name"), i.value(QLatin1String("variant_name")).isUndefined()
+                                                                        ? QJsonValue(QJsonValue::Null)
+                                                                        : i.value(QLatin1String("variant_name"))},
                                    {QStringLiteral("qty"), qty},
                                    {QStringLiteral("unit_price"), unit},
                                    {QStringLiteral("total_price"), unit * qty},

@@ -1,0 +1,69 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A table write whose answer never came: says so while the table's order is read back, and
+// holds the window until the write is settled (found done, sent again, or dropped).
+Dialog {
+    id: dialog
+    objectName: "tableWriteDialog"
+    property TableWrite write: null
+    readonly property bool checking: write !== null && write.checking
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    visible: write !== null
+    width: Math.min(460, (parent ? parent.width : 460) - 32)
+    title: "Status Belum Pasti"
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 12
+        BusyIndicator {
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            running: dialog.checking
+            visible: running
+        }
+        AppIcon { visible: !dialog.checking; name: "warning"; size: 28; color: Theme.warning }
+        Label {
+            objectName: "tableWriteNotice"
+            Layout.fillWidth: true
+            text: dialog.write ? dialog.write.notice : ""
+            wrapMode: Text.Wrap
+            color: Theme.text
+        }
+    }
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        padding: 8
+        spacing: 4
+        Button {
+            objectName: "tableWriteResend"
+            visible: dialog.write !== null && dialog.write.canResend
+            text: "Kirim Ulang"
+            highlighted: true
+            Material.background: Theme.accent
+            Material.foreground: Theme.onAccent
+            Material.elevation: 0
+            onClicked: dialog.write.resend()
+        }
+        Button {
+            objectName: "tableWriteCheck"
+            visible: dialog.write !== null && dialog.write.canCheckAgain
+            text: "Periksa Lagi"
+            flat: true
+            onClicked: dialog.write.checkAgain()
+        }
+        Button {
+            objectName: "tableWriteDiscard"
+            visible: dialog.write !== null && dialog.write.canResend
+            text: "Tidak Jadi"
+            flat: true
+            onClicked: dialog.write.discard()
+        }
+    }
+}

@@ -234,9 +234,14 @@ ApiClient &ApiClient::instance()
 {
     // A child of the application: Qt's network thread stops with it, not after the libraries'
     // own statics have gone at exit (a crash there while a request was still being torn down).
+    // It also goes in a post routine, which runs while the application is still whole: deleted
+    // with the application's children, its network thread could still be delivering an event
+    // after the application object had gone (a rare crash at the exit of a test).
     static QPointer<ApiClient> client;
-    if (!client)
+    if (!client) {
         client = new ApiClient(QCoreApplication::instance());
+        qAddPostRoutine([] { delete client.data(); });
+    }
     return *client;
 }
 

@@ -36,7 +36,7 @@ Page {
 
     // The profile may store a new avatar: the stored user is read again when it closes.
     function openProfile() {
-        const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session }) // qmllint disable type
+        const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session, userData: screen.localUser }) // qmllint disable type
         if (profile)
             profile.StackView.removed.connect(screen.reloadLocalUser)
     }

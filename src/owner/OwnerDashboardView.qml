@@ -103,6 +103,8 @@ Item {
                 model: view.cards.alerts
                 delegate: Rectangle {
                     required property var modelData
+                    required property int index
+                    objectName: modelData.opensStock ? "lowStockAlert" : "dashboardAlert_" + index
                     height: 40
                     width: alertRow.implicitWidth + 28
                     radius: 20

@@ -99,7 +99,7 @@ BottomSheet {
                         text: "Simpan PNG"
                         Material.foreground: sheet.tone
                         background: Rectangle { radius: 8; color: Theme.transparent; border.color: sheet.tone }
-                        contentItem: IconLabel { iconName: "download"; text: parent.text; tint: sheet.tone }
+                        contentItem: IconLabel { iconName: "download"; text: "Simpan PNG"; tint: sheet.tone }
                         onClicked: sheet.saveImage()
                     }
                     Button {
@@ -109,7 +109,7 @@ BottomSheet {
                         text: "Cetak Struk"
                         highlighted: true
                         Material.accent: sheet.tone
-                        contentItem: IconLabel { iconName: "printer"; text: parent.text; tint: Theme.onAccent }
+                        contentItem: IconLabel { iconName: "printer"; text: "Cetak Struk"; tint: Theme.onAccent }
                         onClicked: sheet.printReceipt()
                     }
                 }

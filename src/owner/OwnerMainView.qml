@@ -171,10 +171,11 @@ Page {
                 id: grid
                 objectName: "ownerTileGrid"
                 readonly property int rows: Math.ceil(screen.tiles.length / columns)
-                readonly property real room: scroller.height - headerCard.height - caption.height - 28 - 28 - 48
+                // The page's height less its margins, the header and the caption with its margins.
+                readonly property real room: scroller.height - 48 - headerCard.height - caption.height - 28 - 16
                 readonly property real byHeight: rows > 0 ? (room - rowSpacing * (rows - 1)) / rows * 1.1 : 0
                 readonly property real byWidth: (body.width - columnSpacing) / columns
-                readonly property real cellWidth: Math.max(150, Math.min(byWidth, byHeight))
+                readonly property real cellWidth: Math.max(120, Math.min(byWidth, byHeight))
                 readonly property real cellHeight: cellWidth / 1.1
                 Layout.alignment: Qt.AlignHCenter
                 columns: 2

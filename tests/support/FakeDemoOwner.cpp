@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 

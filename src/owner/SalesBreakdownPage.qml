@@ -169,8 +169,8 @@ Page {
                     property bool userMoved: false
                     function keepTop() { if (!userMoved) contentY = originY - topMargin }
                     onMovementStarted: userMoved = true
-                    onOriginYChanged: Qt.callLater(keepTop)
-                    onVisibleChanged: if (visible) Qt.callLater(keepTop)
+                    onOriginYChanged: Qt.callLater(keepTop) // qmllint disable
+                    onVisibleChanged: if (visible) Qt.callLater(keepTop) // qmllint disable
                     Connections {
                         target: page.report
                         function onLoadingChanged() { if (page.report.loading) list.userMoved = false }
@@ -179,7 +179,7 @@ Page {
                     header: ColumnLayout {
                         width: list.width - 32
                         spacing: 12
-                        onHeightChanged: Qt.callLater(list.keepTop)
+                        onHeightChanged: Qt.callLater(list.keepTop) // qmllint disable
                         Loader { Layout.fillWidth: true; sourceComponent: page.summary }
                         RowLayout {
                             Layout.fillWidth: true

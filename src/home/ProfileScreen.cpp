@@ -93,8 +93,18 @@ void ProfileScreen::open()
     if (m_opened)
         return;
     m_opened = true;
-    m_user = session() ? session()->userRecord() : QJsonObject();
+    // The caller's copy is newer than the login-time record once an avatar was uploaded.
+    if (!m_given.isEmpty())
+        m_user = m_given;
+    else
+        m_user = session() ? session()->userRecord() : QJsonObject();
     emit userChanged();
+}
+
+void ProfileScreen::setUserData(const QVariantMap &user)
+{
+    m_given = QJsonObject::fromVariantMap(user);
+    emit givenChanged();
 }
 
 QString ProfileScreen::userText(std::initializer_list<const char *> path, const QString &fallback, bool blankFalls) const

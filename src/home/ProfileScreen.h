@@ -23,6 +23,8 @@ class ProfileScreen : public SessionScreen, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
 
+    // The caller's current user record; the session's login-time record when none is given.
+    Q_PROPERTY(QVariantMap userData READ userData WRITE setUserData NOTIFY givenChanged)
     Q_PROPERTY(bool isOwner READ isOwner NOTIFY givenChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
@@ -57,6 +59,8 @@ public:
     static QString passwordFormError(const QString &current, const QString &next, const QString &confirm);
 
     QJsonObject user() const { return m_user; }
+    QVariantMap userData() const { return m_given.toVariantMap(); }
+    void setUserData(const QVariantMap &user);
 
     bool isOwner() const { return isOwnerOf(m_assignments, m_user); }
     QString displayName() const { return displayNameOf(m_user); }
@@ -109,6 +113,7 @@ private:
 
     void sessionSet() override;
     QJsonArray m_assignments;
+    QJsonObject m_given;
     QJsonObject m_user;
     bool m_opened = false;
     bool m_uploading = false;

@@ -12,10 +12,13 @@ Page {
     id: page
     objectName: "profileView"
     property SessionContext session
+    // The opener's current user record, when it keeps one newer than the session's.
+    property var userData: ({})
 
     ProfileScreen {
         id: screen
         session: page.session
+        userData: page.userData
         onToastShown: (message, isSuccess) => {
             const w = page.ApplicationWindow.window
             if (isSuccess) w.showSuccess(message); else w.showError(message)

@@ -70,9 +70,11 @@ ElevatedCard {
                     color: card.tone
                 }
                 Rectangle {
+                    objectName: "stockStatus_" + model.name
                     Layout.alignment: Qt.AlignRight
-                    width: statusText.implicitWidth + 14
-                    height: 22
+                    // Sized through the layout: a card laid out while hidden keeps its badge.
+                    Layout.preferredWidth: statusText.implicitWidth + 14
+                    Layout.preferredHeight: 22
                     radius: 11
                     color: Theme.withAlpha(card.tone, 0.12)
                     Label {

@@ -46,8 +46,9 @@ Popup {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: "Semua Penjualan Produk"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.surface }
-                Label { objectName: "allProductCaption"; text: screen.branchCaption; font.pixelSize: 12; color: Theme.withAlpha(Theme.surface, 0.6) }
+                // Filling the row puts the close button on the sheet's right edge.
+                Label { Layout.fillWidth: true; text: "Semua Penjualan Produk"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.surface; elide: Text.ElideRight }
+                Label { objectName: "allProductCaption"; Layout.fillWidth: true; text: screen.branchCaption; font.pixelSize: 12; color: Theme.withAlpha(Theme.surface, 0.6); elide: Text.ElideRight }
             }
             ToolButton {
                 objectName: "allProductClose"

@@ -78,6 +78,26 @@ QList<int> labelIndexes(int lastIndex, int interval)
     return out;
 }
 
+QList<int> spacedLabels(const QList<double> &xs, double minGap)
+{
+    QList<int> kept;
+    for (int i = 0; i < xs.size(); ++i) {
+        if (kept.isEmpty() || xs.at(i) - xs.at(kept.last()) >= minGap) {
+            kept.append(i);
+            continue;
+        }
+        // The last day's label matters more than the one before it, but never more than the first.
+        if (i == xs.size() - 1 && kept.size() > 1) {
+            kept.removeLast();
+            while (kept.size() > 1 && xs.at(i) - xs.at(kept.last()) < minGap)
+                kept.removeLast();
+            if (xs.at(i) - xs.at(kept.last()) >= minGap)
+                kept.append(i);
+        }
+    }
+    return kept;
+}
+
 int reportLabelInterval(int dayCount)
 {
     return std::max(1, (dayCount + 4) / 5);

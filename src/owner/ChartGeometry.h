@@ -17,6 +17,9 @@ QList<QPointF> smoothCurve(const QList<QPointF> &points, int steps = 8);
 
 // Label indexes: 0, every multiple of `interval`, and `lastIndex`; none when lastIndex < 0.
 QList<int> labelIndexes(int lastIndex, int interval);
+// Of the labels at `xs` (pixels, increasing), those that stand at least `minGap` apart: the
+// first always, the last instead of a neighbour too close to it; positions into `xs`.
+QList<int> spacedLabels(const QList<double> &xs, double minGap);
 // The report tab: the number of days divided by 5, rounded up (at least 1).
 int reportLabelInterval(int dayCount);
 // The report tab's horizontal scale: days - 1, within 0..100.

@@ -34,7 +34,7 @@ Rectangle {
                 Rectangle {
                     objectName: "changeChip"
                     visible: card.cards.showChange
-                    readonly property color tone: card.cards.changeUp ? Theme.rising : Theme.lightRed
+                    readonly property color tone: card.cards.changeUp ? Theme.rising : Theme.expenseRed
                     implicitWidth: chipRow.implicitWidth + 16
                     implicitHeight: 26
                     radius: 13

@@ -117,10 +117,17 @@ Item {
         }
     }
 
+    // The widest day label and a little air: labels closer than that are left out.
+    TextMetrics {
+        id: dayMetrics
+        font.pixelSize: 10
+        text: feed.labels && feed.labelIndexes ? feed.widestLabel() : ""
+    }
     // Day labels under the chosen days.
     Repeater {
+        objectName: "dayLabels"
         // Reading the feed's lists ties the labels to every new set of days.
-        model: chart.plotArea.width > 0 && feed.labels && feed.labelIndexes && feed.maxX >= 0 ? feed.axisLabels(chart.plotArea) : []
+        model: chart.plotArea.width > 0 && feed.labels && feed.labelIndexes && feed.maxX >= 0 ? feed.axisLabels(chart.plotArea, dayMetrics.advanceWidth + 8) : []
         delegate: Label {
             required property var modelData
             x: chart.x + modelData.x - width / 2

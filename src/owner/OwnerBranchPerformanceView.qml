@@ -136,6 +136,7 @@ Page {
                 width: list.cardWidth
                 height: body.implicitHeight + 32
                 shadowSize: slot.modelData.first ? 18 : 0
+                shadowColor: slot.modelData.first ? Theme.withAlpha(Theme.gold, 0.30) : Theme.transparent
                 borderColor: slot.modelData.first ? Theme.withAlpha(Theme.gold, 0.40) : Theme.withAlpha(Theme.accent, 0.12)
 
                 MouseArea {

@@ -100,13 +100,25 @@ int OwnerChartFeed::pointAt(double x, double y, const QRectF &plot) const
     return chart::nearestPoint(pixels, QPointF(x, y), 10);
 }
 
-QVariantList OwnerChartFeed::axisLabels(const QRectF &plot) const
+QVariantList OwnerChartFeed::axisLabels(const QRectF &plot, double minGap) const
 {
+    QList<double> xs;
+    for (int index : m_labelIndexes)
+        xs.append(chart::toPixels(QPointF(index, 0), plot, m_maxX, m_maxY).x());
     QVariantList out;
-    for (int index : m_labelIndexes) {
-        const QPointF at = chart::toPixels(QPointF(index, 0), plot, m_maxX, m_maxY);
-        out.append(QVariantMap{{QStringLiteral("x"), at.x()},
-                               {QStringLiteral("text"), index < m_labels.size() ? m_labels.at(index) : QString()}});
+    for (int at : chart::spacedLabels(xs, minGap)) {
+        const int index = m_labelIndexes.at(at);
+        out.append(QVariantMap{{QStringLiteral("x"), xs.at(at)},
+                               {QStringLiteral("text"), index >= 0 && index < m_labels.size() ? m_labels.at(index) : QString()}});
     }
     return out;
+}
+
+QString OwnerChartFeed::widestLabel() const
+{
+    QString widest;
+    for (int index : m_labelIndexes)
+        if (index >= 0 && index < m_labels.size() && m_labels.at(index).size() > widest.size())
+            widest = m_labels.at(index);
+    return widest;
 }

@@ -47,8 +47,11 @@ public:
     // The day whose dot lies within 10 px of (x, y) in a chart whose plot area is `plot`.
     Q_INVOKABLE int pointAt(double x, double y, const QRectF &plot) const;
     Q_INVOKABLE QPointF pixelOf(int index, const QRectF &plot) const;
-    // [{x, text}] for the labelled days, x in the chart's pixels.
-    Q_INVOKABLE QVariantList axisLabels(const QRectF &plot) const;
+    // [{x, text}] for the labelled days, x in the chart's pixels; labels closer than `minGap`
+    // pixels are thinned out so none overlaps its neighbour.
+    Q_INVOKABLE QVariantList axisLabels(const QRectF &plot, double minGap = 0) const;
+    // The longest of the labels, for measuring the gap they need.
+    Q_INVOKABLE QString widestLabel() const;
     // The drawn y of a day (y × growth).
     Q_INVOKABLE double drawnValue(int index) const;
 

@@ -56,10 +56,10 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 40
         boundsBehavior: Flickable.DragOverBounds
+        // Can always be pulled, also when the cards are shorter than the window.
+        flickableDirection: Flickable.VerticalFlick
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        // Pulling the page down past the top reloads it.
-        onDragEnded: if (contentY < -80) screen.fetchDashboardData()
 
         ColumnLayout {
             id: column
@@ -103,6 +103,8 @@ Item {
                 model: view.cards.alerts
                 delegate: Rectangle {
                     required property var modelData
+                    required property int index
+                    objectName: modelData.opensStock ? "lowStockAlert" : "dashboardAlert_" + index
                     height: 40
                     width: alertRow.implicitWidth + 28
                     radius: 20
@@ -128,6 +130,13 @@ Item {
             DashboardDetailCards { Layout.fillWidth: true; cards: view.cards; onShowAllProducts: view.showAllProducts(); onOpenSale: id => receiptFlow.showOrderDetail(id) }
         }
     }
+    // Pulling the page down past the top reloads it; the page then gives way to the spinner.
+    PullToRefresh {
+        objectName: "dashboardPull"
+        target: scroller
+        refreshing: false
+        onRefresh: screen.fetchDashboardData()
+    }
 
     function showAllProducts() {
         const values = { session: view.session, apiBase: screen.apiBase, branchId: screen.selectedBranchId,
@@ -140,32 +149,52 @@ Item {
         AllProductSalesSheetView {}
     }
 
-    Popup {
+    // As tall as its items up to the sheet's room; the list scrolls beyond that.
+    BottomSheet {
         id: lowStockSheet
         objectName: "lowStockSheet"
-        parent: Overlay.overlay
-        modal: true
-        width: Math.min(parent ? parent.width : 600, 640)
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height : 0
-        padding: 20
-        background: Rectangle { radius: 20; color: Theme.surface }
-        contentItem: ColumnLayout {
-            spacing: 10
+        maxWidth: 640
+        Item {
+            width: parent.width
+            height: lowStockHead.height + lowStockList.height + 20
             RowLayout {
-                Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: "Detail Stok Kritis / Menipis"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
-                ToolButton { objectName: "lowStockClose"; onClicked: lowStockSheet.close(); contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20 } } }
+                id: lowStockHead
+                x: 20
+                width: parent.width - 32
+                height: 48
+                Label { Layout.fillWidth: true; text: "Detail Stok Kritis / Menipis"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
+                ToolButton {
+                    objectName: "lowStockClose"
+                    Accessible.name: "Tutup"
+                    onClicked: lowStockSheet.close()
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
+                }
             }
-            Label { visible: view.cards.lowStock.length === 0; text: "Semua stok aman."; color: Theme.subtleText }
-            Column {
-                Layout.fillWidth: true
+            Label {
+                anchors.top: lowStockHead.bottom
+                x: 20
+                visible: view.cards.lowStock.length === 0
+                text: "Semua stok aman."
+                color: Theme.subtleText
+            }
+            ListView {
+                id: lowStockList
+                objectName: "lowStockList"
+                anchors.top: lowStockHead.bottom
+                x: 20
+                width: parent.width - 40
+                height: Math.min(contentHeight, lowStockSheet.roomHeight - lowStockHead.height - 56)
+                interactive: contentHeight > height
+                clip: true
                 spacing: 8
-                Repeater {
+                boundsBehavior: Flickable.StopAtBounds
                 model: view.cards.lowStock
+                ScrollBar.vertical: ScrollBar { policy: lowStockList.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
                 delegate: Rectangle {
                     required property var modelData
-                    width: parent.width
+                    required property int index
+                    objectName: "lowStockItem_" + index
+                    width: ListView.view.width
                     height: 58
                     radius: 12
                     color: view.cards.stockBg
@@ -176,15 +205,14 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { text: modelData.name; font.weight: Font.Bold; color: Theme.text }
-                            Label { visible: modelData.sub !== ""; text: modelData.sub; color: Theme.subtleText; font.pixelSize: 12 }
+                            Label { Layout.fillWidth: true; text: modelData.name; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
+                            Label { visible: modelData.sub !== ""; Layout.fillWidth: true; text: modelData.sub; color: Theme.subtleText; font.pixelSize: 12; elide: Text.ElideRight }
                         }
                         Rectangle {
                             implicitWidth: qtyText.implicitWidth + 16; implicitHeight: 26; radius: 13; color: Theme.falling
                             Label { id: qtyText; anchors.centerIn: parent; text: modelData.qty; color: Theme.surface; font.pixelSize: 12; font.weight: Font.Bold }
                         }
                     }
-                }
                 }
             }
         }

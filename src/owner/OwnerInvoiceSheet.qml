@@ -7,6 +7,23 @@ import QtQuick.Layouts
 // "Struk Pembayaran": a stored sale's receipt with "Simpan PNG" and "Cetak Struk". Made afresh
 // for each sale and gone when it closes; the print sheet opens over it.
 BottomSheet {
+    // A button's icon and text side by side, centred.
+    component IconLabel: Item {
+        id: iconLabel
+        property string iconName
+        property string text
+        property color tint
+        implicitWidth: iconRow.implicitWidth
+        implicitHeight: iconRow.implicitHeight
+        Row {
+            id: iconRow
+            anchors.centerIn: parent
+            spacing: 8
+            AppIcon { anchors.verticalCenter: parent.verticalCenter; name: iconLabel.iconName; size: 18; color: iconLabel.tint }
+            Label { anchors.verticalCenter: parent.verticalCenter; text: iconLabel.text; color: iconLabel.tint; font.pixelSize: 14; font.weight: Font.DemiBold }
+        }
+    }
+
     id: sheet
     objectName: "ownerInvoiceSheet"
     property OwnerReceiptFlow flow
@@ -82,6 +99,7 @@ BottomSheet {
                         text: "Simpan PNG"
                         Material.foreground: sheet.tone
                         background: Rectangle { radius: 8; color: Theme.transparent; border.color: sheet.tone }
+                        contentItem: IconLabel { iconName: "download"; text: "Simpan PNG"; tint: sheet.tone }
                         onClicked: sheet.saveImage()
                     }
                     Button {
@@ -91,6 +109,7 @@ BottomSheet {
                         text: "Cetak Struk"
                         highlighted: true
                         Material.accent: sheet.tone
+                        contentItem: IconLabel { iconName: "printer"; text: "Cetak Struk"; tint: Theme.onAccent }
                         onClicked: sheet.printReceipt()
                     }
                 }

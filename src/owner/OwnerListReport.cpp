@@ -99,6 +99,14 @@ QString OwnerListReport::today()
     return Clock::now().date().toString(Qt::ISODate);
 }
 
+QStringList OwnerListReport::pickerDays(bool range) const
+{
+    if (range)
+        return {startDate(), endDate()};
+    const QString day = m_start ? startDate() : today();
+    return {day, day};
+}
+
 QString OwnerListReport::currentUrl() const
 {
     return owner::listReportUrl(m_apiBase, path(), m_search, m_branchId, m_start, m_end);

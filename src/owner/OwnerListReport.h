@@ -66,6 +66,9 @@ public:
     // Enter in the search field: the trimmed text becomes the search.
     Q_INVOKABLE void submitSearch(const QString &text);
     Q_INVOKABLE void chooseBranch(int value);
+    // The days a date picker opens with, [first, last] as yyyy-MM-dd: the one-day picker on the
+    // start date, or today while none is set; the range picker on the range set (empty without).
+    Q_INVOKABLE QStringList pickerDays(bool range) const;
     // yyyy-MM-dd texts from the pickers.
     Q_INVOKABLE void setSingleDate(const QString &day);
     Q_INVOKABLE void setRange(const QString &from, const QString &to);

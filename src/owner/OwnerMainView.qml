@@ -36,7 +36,7 @@ Page {
 
     // The profile may store a new avatar: the stored user is read again when it closes.
     function openProfile() {
-        const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session }) // qmllint disable type
+        const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session, userData: screen.localUser }) // qmllint disable type
         if (profile)
             profile.StackView.removed.connect(screen.reloadLocalUser)
     }
@@ -157,6 +157,7 @@ Page {
             }
 
             RowLayout {
+                id: caption
                 Layout.topMargin: 28
                 Layout.bottomMargin: 16
                 spacing: 10
@@ -164,19 +165,25 @@ Page {
                 Label { text: "Menu Utama Owner"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
             }
 
+            // Two columns of tiles 1.1 times as wide as high, as large as the window lets all
+            // of them show at once.
             Grid {
                 id: grid
                 objectName: "ownerTileGrid"
-                readonly property bool wide: page.width >= 600
-                readonly property real cellWidth: (width - columnSpacing * (columns - 1)) / columns
-                readonly property real cellHeight: cellWidth / (wide ? 1.3 : 1.1)
-                Layout.fillWidth: true
-                columns: wide ? 3 : 2
+                readonly property int rows: Math.ceil(screen.tiles.length / columns)
+                // The page's height less its margins, the header and the caption with its margins.
+                readonly property real room: scroller.height - 48 - headerCard.height - caption.height - 28 - 16
+                readonly property real byHeight: rows > 0 ? (room - rowSpacing * (rows - 1)) / rows * 1.1 : 0
+                readonly property real byWidth: (body.width - columnSpacing) / columns
+                readonly property real cellWidth: Math.max(120, Math.min(byWidth, byHeight))
+                readonly property real cellHeight: cellWidth / 1.1
+                Layout.alignment: Qt.AlignHCenter
+                columns: 2
                 rowSpacing: 14
                 columnSpacing: 14
                 Repeater {
                     model: screen.tiles
-                    delegate: ModuleCardView {
+                    delegate: OwnerMenuTile {
                         required property var modelData
                         required property int index
                         objectName: "ownerTile_" + modelData.key
@@ -185,6 +192,7 @@ Page {
                         title: modelData.title
                         subtitle: modelData.subtitle
                         iconName: modelData.icon
+                        accent: modelData.tone
                         entranceIndex: index
                         onTapped: page.openTile(modelData.key, modelData.title)
                     }

@@ -58,8 +58,40 @@ Page {
                 currentIndex: monitor.reportTab
                 onCurrentIndexChanged: monitor.reportTab = currentIndex
                 Material.accent: Theme.accent
-                TabButton { objectName: "tabLaporan"; text: "Laporan Penjualan"; icon.source: ""; }
-                TabButton { objectName: "tabKinerja"; text: "Kinerja Cabang" }
+                Repeater {
+                    model: [
+                        { key: "tabLaporan", label: "Laporan Penjualan", icon: "barChart" },
+                        { key: "tabKinerja", label: "Kinerja Cabang", icon: "leaderboard" }
+                    ]
+                    delegate: TabButton {
+                        id: tabButton
+                        required property var modelData
+                        objectName: modelData.key
+                        text: modelData.label
+                        contentItem: Item {
+                            implicitWidth: tabRow.implicitWidth
+                            implicitHeight: tabRow.implicitHeight
+                            Row {
+                                id: tabRow
+                                anchors.centerIn: parent
+                                spacing: 8
+                                AppIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: tabButton.modelData.icon
+                                    size: 20
+                                    color: tabButton.checked ? Theme.accent : Theme.subtleText
+                                }
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: tabButton.text
+                                    font.pixelSize: 14
+                                    font.weight: Font.DemiBold
+                                    color: tabButton.checked ? Theme.accent : Theme.subtleText
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
     }

@@ -11,6 +11,9 @@ inline QColor digital() { return QColor(0xFF, 0xAB, 0x40); }
 inline QColor kasbon() { return QColor(0x25, 0x63, 0xEB); }
 inline QColor rising() { return QColor(0x10, 0xB9, 0x81); }
 inline QColor falling() { return QColor(0xEF, 0x44, 0x44); }
+// Figures on the dark panels: a loss or a cost, a gain.
+inline QColor negativeOnDark() { return QColor(0xF8, 0x71, 0x71); }
+inline QColor positiveOnDark() { return QColor(0x34, 0xD3, 0x99); }
 inline QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
 inline QColor blue() { return QColor(0x3B, 0x82, 0xF6); }
 inline QColor gold() { return QColor(0xFF, 0xD7, 0x00); }

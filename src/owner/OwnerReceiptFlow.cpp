@@ -69,6 +69,8 @@ QCoro::Task<void> OwnerReceiptFlow::load(qint64 id)
 
 bool OwnerReceiptFlow::saveImage(const QImage &image, const QString &fileName)
 {
+    if (image.isNull())
+        return false; // nothing was captured: nothing to save and nothing to say
     const SaveResult saved = PngExport::save(image, fileName);
     if (!saved.ok) {
         qCWarning(lcApp).noquote() << "receipt image:" << saved.error;

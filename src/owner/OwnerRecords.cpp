@@ -87,13 +87,15 @@ QString branchNameIn(const QJsonArray &branches, qint64 id, const QString &allCa
     return missing;
 }
 
-QVariantList branchOptions(const QJsonArray &branches, const QString &firstLabel, const QString &missingName)
+QVariantList branchOptions(const QJsonArray &branches, const QString &firstLabel, const QString &missingName,
+                           bool withId)
 {
     QVariantList out;
     out.append(QVariantMap{{QStringLiteral("label"), firstLabel}, {QStringLiteral("value"), 0}});
     for (const QJsonValue &v : branches) {
         const BranchInfo b = BranchInfo::fromJson(v);
-        out.append(QVariantMap{{QStringLiteral("label"), b.hasName ? b.name : missingName},
+        const QString unnamed = withId ? missingName + u' ' + json::text(key(v.toObject(), "id")) : missingName;
+        out.append(QVariantMap{{QStringLiteral("label"), b.hasName ? b.name : unnamed},
                                {QStringLiteral("value"), branchOrAll(b.id)},
                                {QStringLiteral("city"), b.city}});
     }
@@ -200,8 +202,9 @@ std::optional<SalesTrend> readTrendAnswer(const ApiResult &r)
 
 QString refusalText(const ApiResult &r, const QString &fallback)
 {
-    const QJsonValue message = r.object().value(QLatin1String("message"));
-    return json::isPresent(message) ? json::text(message) : fallback;
+    // An empty message still is a refusal: it must not read as "no error".
+    const QString message = json::text(r.object().value(QLatin1String("message"))).trimmed();
+    return message.isEmpty() ? fallback : message;
 }
 
 QString percentText(double percent)

@@ -47,8 +47,10 @@ struct BranchInfo {
 // no entry matches or the match has no name.
 QString branchNameIn(const QJsonArray &branches, qint64 id, const QString &allCaption, const QString &missing);
 // The entries of a branch dropdown: [{label, value}], `firstLabel` with 0 first; an id that is
-// not a whole number gives 0 (all branches).
-QVariantList branchOptions(const QJsonArray &branches, const QString &firstLabel, const QString &missingName);
+// not a whole number gives 0 (all branches). A branch without a name reads `missingName`, followed
+// by a space and its id as sent when `withId` is set ("Cabang 7").
+QVariantList branchOptions(const QJsonArray &branches, const QString &firstLabel, const QString &missingName,
+                           bool withId = false);
 
 struct DashboardSummary {
     QJsonArray branches;
@@ -101,7 +103,8 @@ QString rupiah(Money m);
 // The sales-trend answer when it is a success that reads; none otherwise.
 std::optional<SalesTrend> readTrendAnswer(const ApiResult &r);
 
-// A refusal's text: the envelope's "message" as text when one was sent, else `fallback`.
+// A refusal's text: the envelope's "message" as text when it says something, else `fallback`
+// (also for a missing, null or empty message), so a refusal is never an empty text.
 QString refusalText(const ApiResult &r, const QString &fallback);
 
 // Percent with one decimal, its own sign: 12.34 → "12.3", -12.34 → "-12.3".

@@ -115,7 +115,7 @@ Rectangle {
                 objectName: "dateKindSingle"
                 text: "Tanggal Tunggal (1 Hari)"
                 subtitle: "Tampilkan transaksi pada satu hari tertentu"
-                onClicked: { kindDialog.close(); picker.rangeMode = false; picker.openOn(panel.report.startDate, panel.report.startDate, panel.report.today) }
+                onClicked: { kindDialog.close(); picker.rangeMode = false; const days = panel.report.pickerDays(false); picker.openOn(days[0], days[1], panel.report.today) }
             }
             Choice {
                 objectName: "dateKindRange"

@@ -288,31 +288,40 @@ Page {
         }
     }
 
-    Popup {
+    // Fits the window whatever the number of branches: the rows scroll below the title.
+    BottomSheet {
         id: branchPicker
         objectName: "trendBranchPicker"
-        parent: Overlay.overlay
-        modal: true
-        width: Math.min(parent ? parent.width : 600, 560)
-        x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height : 0
-        padding: 0
-        background: Rectangle {
-            radius: 20
-            color: Theme.surface
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: Theme.surface }
-        }
-        contentItem: ColumnLayout {
-            spacing: 0
-            Rectangle { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 10; width: 40; height: 4; radius: 2; color: Theme.divider }
-            Label { Layout.margins: 16; text: "Pilih Cabang"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
-            Repeater {
+        maxWidth: 560
+        Item {
+            width: parent.width
+            height: pickerTitle.height + branchList.height + 12
+            Label {
+                id: pickerTitle
+                x: 16
+                height: 44
+                verticalAlignment: Text.AlignVCenter
+                text: "Pilih Cabang"
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: Theme.text
+            }
+            ListView {
+                id: branchList
+                objectName: "trendBranchList"
+                anchors.top: pickerTitle.bottom
+                width: parent.width
+                height: Math.min(contentHeight, branchPicker.roomHeight - pickerTitle.height - 48)
+                interactive: contentHeight > height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
                 model: screen.branchRows
+                ScrollBar.vertical: ScrollBar { policy: branchList.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
                 delegate: ItemDelegate {
                     required property var modelData
                     required property int index
                     objectName: "trendBranchRow" + index
-                    Layout.fillWidth: true
+                    width: ListView.view.width
                     onClicked: {
                         branchPicker.close()
                         screen.chooseBranch(modelData.value)
@@ -330,7 +339,6 @@ Page {
                     }
                 }
             }
-            Item { implicitHeight: 12 }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ProfitRatioDialog.h"
 #include "Clock.h"
 #include "Json.h"
+#include "OwnerPalette.h"
 #include "OwnerRecords.h"
 
 #include <QColor>
@@ -19,8 +20,8 @@ QVariantList ProfitRatioDialog::rowsFor(const std::optional<QJsonObject> &data)
                            {QStringLiteral("label"), label},
                            {QStringLiteral("amount"), owner::rupiah(amount)},
                            {QStringLiteral("color"), (margin ? !amount.isNegative() : QByteArray(key).startsWith("sales") || QByteArray(key) == "total_sales")
-                                                         ? QColor(0x34, 0xD3, 0x99)
-                                                         : QColor(0xF8, 0x71, 0x71)},
+                                                         ? palette::positiveOnDark()
+                                                         : palette::negativeOnDark()},
                            {QStringLiteral("bold"), margin}};
     };
     return {row(QStringLiteral("HARI INI"), QStringLiteral("Omzet Penjualan"), "sales_today", false),

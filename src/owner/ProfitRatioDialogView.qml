@@ -61,7 +61,7 @@ Dialog {
             text: screen.errorMessage
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Theme.lightRed
+            color: Theme.expenseRed
         }
         Column {
             id: body

@@ -164,10 +164,22 @@ Page {
                     bottomMargin: 16
                     boundsBehavior: Flickable.DragOverBounds
                     onContentYChanged: page.report.onScroll(contentY - originY + topMargin, Math.max(0, contentHeight - height + topMargin + bottomMargin))
+                    // Until the user scrolls, the list stays at its top while its header grows
+                    // (chips and summary arrive with the data).
+                    property bool userMoved: false
+                    function keepTop() { if (!userMoved) contentY = originY - topMargin }
+                    onMovementStarted: userMoved = true
+                    onOriginYChanged: Qt.callLater(keepTop) // qmllint disable
+                    onVisibleChanged: if (visible) Qt.callLater(keepTop) // qmllint disable
+                    Connections {
+                        target: page.report
+                        function onLoadingChanged() { if (page.report.loading) list.userMoved = false }
+                    }
                     delegate: page.card
                     header: ColumnLayout {
                         width: list.width - 32
                         spacing: 12
+                        onHeightChanged: Qt.callLater(list.keepTop) // qmllint disable
                         Loader { Layout.fillWidth: true; sourceComponent: page.summary }
                         RowLayout {
                             Layout.fillWidth: true

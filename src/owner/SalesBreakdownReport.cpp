@@ -66,7 +66,8 @@ void SalesBreakdownReport::setBranchId(int id)
 
 QVariantList SalesBreakdownReport::branchOptions() const
 {
-    return owner::branchOptions(QJsonArray::fromVariantList(m_branches), QStringLiteral("Semua Cabang"), QString());
+    return owner::branchOptions(QJsonArray::fromVariantList(m_branches), QStringLiteral("Semua Cabang"), QStringLiteral("Cabang"),
+                                true);
 }
 
 int SalesBreakdownReport::branchIndex() const
@@ -213,6 +214,9 @@ QCoro::Task<void> SalesBreakdownReport::load()
     m_hasMore = true;
     m_page = 1;
     clearAll();
+    // The mark describes the rows just cleared, not the ones on their way.
+    if (std::exchange(m_partial, false))
+        emit figuresChanged();
     emit loadingChanged();
     const QString bearer = owner::tokenOf(session());
     const QList<SourceStep> steps = firstPageSources();

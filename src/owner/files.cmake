@@ -21,6 +21,7 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   OwnerMainView.qml
+  OwnerMenuTile.qml
   OwnerMonitorView.qml
   OwnerDashboardView.qml
   OwnerLaporanView.qml

@@ -9,6 +9,7 @@ const QHash<QString, QString> &iconPaths()
         {u"cloud"_s, u"M7 18h10a4 4 0 0 0 .6-7.96A6 6 0 0 0 6.2 10.1A4 4 0 0 0 7 18z"_s},
         {u"server"_s, u"M6 3h12a2 2 0 0 1 2 2v4a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2z M6 13h12a2 2 0 0 1 2 2v4a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2v-4a2 2 0 0 1 2-2z M8 7h.01 M8 17h.01 M12 7h4 M12 17h4"_s},
         {u"computer"_s, u"M4 4h16a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1z M8 20h8 M12 16v4"_s},
+        {u"download"_s, u"M12 4v11 M7 10l5 5 5-5 M5 20h14"_s},
         {u"send"_s, u"M21 3L10 14 M21 3l-6.5 18-4.5-7-7-4.5z"_s},
         {u"mail"_s, u"M4 5h16a1 1 0 0 1 1 1v12a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1z M3.5 6.5l8.5 6 8.5-6"_s},
         {u"lock"_s, u"M6 11h12a1 1 0 0 1 1 1v8a1 1 0 0 1-1 1H6a1 1 0 0 1-1-1v-8a1 1 0 0 1 1-1z M8 11V7a4 4 0 0 1 8 0v4 M12 15v2"_s},

@@ -8,6 +8,7 @@ Item {
     property color color: Theme.surface
     property color borderColor: Theme.cardBorder
     property real shadowSize: 14
+    property color shadowColor: Theme.withAlpha(Theme.accent, 0.07)
     default property alias content: face.data
 
     SoftGlow {
@@ -15,7 +16,7 @@ Item {
         anchors.topMargin: 3
         glowRadius: card.shadowSize
         faceRadius: card.radius
-        color: Theme.withAlpha(Theme.accent, 0.07)
+        color: card.shadowColor
     }
 
     Rectangle {

@@ -422,12 +422,12 @@ private slots:
         QCOMPARE(assignments.size(), 1);
 
         const QJsonObject first = assignments.first().toObject();
+        // One business for every role.
+        QCOMPARE(user["business"]["name"].toString(), QStringLiteral("Kopi Nuv"));
+        QCOMPARE(user["business"]["logo"].toString(), QStringLiteral("uploads/logo.png"));
         if (role == "owner") {
             QCOMPARE(first["role"].toString(), QStringLiteral("owner"));
-            QCOMPARE(user["business"]["name"].toString(), QStringLiteral("Kopi Nuv"));
-            QCOMPARE(user["business"]["logo"].toString(), QStringLiteral("uploads/logo.png"));
         } else {
-            QVERIFY(!user.contains("business"));
             QCOMPARE(first["branch_id"].toInt(), 1);
             QCOMPARE(user["branch_id"].toInt(), 1);
             const QVariantList perms = first["permissions"].toArray().toVariantList();

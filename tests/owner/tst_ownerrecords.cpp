@@ -33,6 +33,8 @@ private slots:
 
     void labelIndexes_data();
     void labelIndexes();
+    void axisLabelsNeverOverlap_data();
+    void axisLabelsNeverOverlap();
     void trendScaleForFlatDays();
     void geometryForDayCounts_data();
     void geometryForDayCounts();
@@ -167,6 +169,44 @@ void TestOwnerRecords::labelIndexes()
     QFETCH(int, interval);
     QFETCH(QList<int>, expected);
     QCOMPARE(chart::labelIndexes(lastIndex, interval), expected);
+}
+
+void TestOwnerRecords::axisLabelsNeverOverlap_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<double>("plotWidth");
+    QTest::addColumn<QList<int>>("expected"); // empty: only the rules are checked
+    QTest::newRow("30 days, wide: the last beats the 28th") << 30 << 1100.0 << QList<int>{0, 4, 8, 12, 16, 20, 24, 29};
+    QTest::newRow("7 days, wide: all") << 7 << 1100.0 << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    for (const int days : {7, 14, 30})
+        for (const double width : {120.0, 260.0, 480.0, 700.0, 1300.0})
+            QTest::addRow("%d days at %.0f px", days, width) << days << width << QList<int>{};
+}
+
+void TestOwnerRecords::axisLabelsNeverOverlap()
+{
+    QFETCH(int, days);
+    QFETCH(double, plotWidth);
+    QFETCH(QList<int>, expected);
+    const double gap = 44;
+    const QList<int> indexes = chart::labelIndexes(days - 1, chart::trendLabelInterval(days));
+    QList<double> xs;
+    for (int i : indexes)
+        xs.append(chart::toPixels(QPointF(i, 0), QRectF(0, 0, plotWidth, 100), days - 1, 1).x());
+    const QList<int> kept = chart::spacedLabels(xs, gap);
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(kept.first(), 0);
+    for (int k = 1; k < kept.size(); ++k)
+        QVERIFY2(xs.at(kept.at(k)) - xs.at(kept.at(k - 1)) >= gap, qPrintable(QString::number(k)));
+    // The last day keeps its label whenever it fits beside the first.
+    if (xs.last() - xs.first() >= gap)
+        QCOMPARE(kept.last(), int(xs.size() - 1));
+    if (!expected.isEmpty()) {
+        QList<int> shown;
+        for (int k : kept)
+            shown.append(indexes.at(k));
+        QCOMPARE(shown, expected);
+    }
 }
 
 void TestOwnerRecords::trendScaleForFlatDays()

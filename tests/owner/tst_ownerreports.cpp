@@ -174,6 +174,9 @@ void TestOwnerReports::trendFailures_data()
     QTest::newRow("days not a list") << 3 << "Tidak dapat terhubung ke server.";
     QTest::newRow("no data object") << 4 << "Tidak dapat terhubung ke server.";
     QTest::newRow("time-out") << 5 << "Tidak dapat terhubung ke server.";
+    QTest::newRow("status false, empty message") << 6 << "Gagal mengambil data.";
+    QTest::newRow("refused, blank message") << 7 << "Gagal mengambil data.";
+    QTest::newRow("status false, message null") << 8 << "Gagal mengambil data.";
 }
 
 void TestOwnerReports::trendFailures()
@@ -183,7 +186,10 @@ void TestOwnerReports::trendFailures()
     const FakeResponse failures[] = {FakeResponse::json(200, object(R"({"status":false})")),
                                      FakeResponse::fail(401, "Token tidak valid"), FakeResponse::html(500),
                                      FakeResponse::ok(object(R"({"days":"none"})")),
-                                     FakeResponse::json(200, object(R"({"status":true})")), FakeResponse::hanging()};
+                                     FakeResponse::json(200, object(R"({"status":true})")), FakeResponse::hanging(),
+                                     FakeResponse::json(200, object(R"({"status":false,"message":""})")),
+                                     FakeResponse::fail(500, "  "),
+                                     FakeResponse::json(200, object(R"({"status":false,"message":null})"))};
     timing().ownerReports = 300;
     server.on("GET", "/owner/sales-trend", failures[kind]);
     auto screen = trendScreen();
@@ -365,6 +371,8 @@ void TestOwnerReports::rankingFailures_data()
     QTest::newRow("not json, no ranking yet") << 3 << "error" << "Tidak dapat terhubung ke server.";
     QTest::newRow("branches not a list") << 4 << "error" << "Tidak dapat terhubung ke server.";
     QTest::newRow("empty ranking") << 5 << "empty" << "";
+    QTest::newRow("status false, empty message") << 6 << "error" << "Gagal mengambil data.";
+    QTest::newRow("refused, empty message") << 7 << "error" << "Gagal mengambil data.";
 }
 
 void TestOwnerReports::rankingFailures()
@@ -376,7 +384,9 @@ void TestOwnerReports::rankingFailures()
                                     FakeResponse::json(200, object(R"({"status":false})")),
                                     FakeResponse::dropped(), FakeResponse::html(200),
                                     FakeResponse::ok(object(R"({"branches":{}})")),
-                                    FakeResponse::ok(object(R"({"month":"Maret 2024"})"))};
+                                    FakeResponse::ok(object(R"({"month":"Maret 2024"})")),
+                                    FakeResponse::json(200, object(R"({"status":false,"message":""})")),
+                                    FakeResponse::fail(403, "")};
     server.on("GET", "/owner/branch-performance", answers[kind]);
     OwnerBranchPerformanceScreen screen;
     screen.setProperty("apiBase", server.apiBase());

@@ -93,6 +93,8 @@ private slots:
     void listUrl_data();
     void listUrl();
     void dateButtonText();
+    void pickerOpeningDays_data();
+    void pickerOpeningDays();
     void paymentBadge_data();
     void paymentBadge();
 
@@ -296,6 +298,42 @@ void TestOwnerSalesReport::dateButtonText()
     QCOMPARE(owner::dateFilterText(std::nullopt, std::nullopt), QStringLiteral("Filter Tanggal"));
     QCOMPARE(owner::dateFilterText(QDate(2024, 3, 5), QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
     QCOMPARE(owner::dateFilterText(QDate(2024, 3, 1), QDate(2024, 3, 5)), QStringLiteral("01/03/2024 - 05/03/2024"));
+}
+
+void TestOwnerSalesReport::pickerOpeningDays_data()
+{
+    QTest::addColumn<bool>("expenses");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<QStringList>("days");
+    for (const bool expenses : {false, true}) {
+        const char *report = expenses ? "expenses" : "sales";
+        QTest::addRow("%s: one day, nothing chosen yet", report) << expenses << "" << "" << false << QStringList{"2024-03-20", "2024-03-20"};
+        QTest::addRow("%s: one day, a day chosen", report) << expenses << "2024-03-05" << "2024-03-05" << false << QStringList{"2024-03-05", "2024-03-05"};
+        QTest::addRow("%s: one day, after a range", report) << expenses << "2024-03-01" << "2024-03-09" << false << QStringList{"2024-03-01", "2024-03-01"};
+        QTest::addRow("%s: range, nothing chosen yet", report) << expenses << "" << "" << true << QStringList{"", ""};
+        QTest::addRow("%s: range, a range chosen", report) << expenses << "2024-03-01" << "2024-03-09" << true << QStringList{"2024-03-01", "2024-03-09"};
+    }
+}
+
+void TestOwnerSalesReport::pickerOpeningDays()
+{
+    QFETCH(bool, expenses);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, range);
+    QFETCH(QStringList, days);
+    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    std::unique_ptr<OwnerListReport> report;
+    if (expenses)
+        report = list<OwnerExpenseReportScreen>();
+    else
+        report = list<OwnerSalesReportScreen>();
+    if (!from.isEmpty())
+        report->setRange(from, to);
+    QCOMPARE(report->pickerDays(range), days);
+    QVERIFY(waitClientIdle());
 }
 
 void TestOwnerSalesReport::paymentBadge_data()
@@ -544,7 +582,14 @@ void TestOwnerSalesReport::imageSavedInDownloads()
     const QString path = profile.path() + "/Downloads/Invoice-INV_01.png";
     QCOMPARE(saved.at(0).at(0).toString(), path);
     QCOMPARE(QImageReader(path).size(), QSize(90, 60));
+    // An empty capture does nothing at all.
     QVERIFY(!f->saveImage(QImage(), "x.png"));
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(saved.size(), 1);
+    // A file that cannot be written is a failure.
+    QDir(profile.path()).mkpath("Downloads/Invoice-blocked.png");
+    QVERIFY(!f->saveImage(image, "Invoice-blocked.png"));
+    QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Gagal menyimpan gambar struk."));
     qputenv("USERPROFILE", old);
 }

@@ -419,6 +419,8 @@ void TestOwnerScreens::profitDialogTexts_data()
     QTest::newRow("refused") << 2 << "Akses ditolak" << "";
     QTest::newRow("refused without message") << 3 << "Gagal memuat data." << "";
     QTest::newRow("not json") << 4 << "Koneksi bermasalah. Coba lagi." << "";
+    QTest::newRow("status false, empty message") << 5 << "Gagal memuat data." << "";
+    QTest::newRow("refused, empty message") << 6 << "Gagal memuat data." << "";
 }
 
 void TestOwnerScreens::profitDialogTexts()
@@ -430,7 +432,9 @@ void TestOwnerScreens::profitDialogTexts()
                                     FakeResponse::json(200, object(R"({"status":true})")),
                                     FakeResponse::fail(403, "Akses ditolak"),
                                     FakeResponse::json(200, object(R"({"status":false})")),
-                                    FakeResponse::html(200)};
+                                    FakeResponse::html(200),
+                                    FakeResponse::json(200, object(R"({"status":false,"message":""})")),
+                                    FakeResponse::fail(500, "")};
     server.on("GET", "/owner/dashboard", answers[kind]);
     ProfitRatioDialog dialog;
     dialog.setProperty("apiBase", server.apiBase());

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
+#include "Json.h"
 #include "SalesBreakdownReport.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -118,6 +119,8 @@ private slots:
     void productReportAgreesWithFallback();
     void pageClosedDuringLoadShowsNothing();
     void imageSavedInDownloads();
+    void unnamedBranchesReadTheirId_data();
+    void unnamedBranchesReadTheirId();
 
 private:
     template<typename Screen>
@@ -365,8 +368,12 @@ void TestSalesBreakdownReport::fullFallbackIsMarkedPartial()
     QVERIFY(s->partial());
     QCOMPARE(s->totalRevenueText(), QStringLiteral("Rp 300.000"));
     QVERIFY(s->thermalText().contains(QStringLiteral("\nData sebagian (maks 300 trx)\n")));
-    server.on("GET", kSales, FakeResponse::ok(QJsonObject{{"orders", orders(kFallbackLimit - 1)}}));
-    load(*s);
+    server.on("GET", kSales, FakeResponse::ok(QJsonObject{{"orders", orders(kFallbackLimit - 1)}}).delayed(200));
+    QSignalSpy done(s.get(), &SalesBreakdownReport::loadFinished);
+    s->fetchData();
+    QVERIFY(!s->partial()); // the mark leaves with the rows it described
+    QVERIFY(!s->thermalText().contains(QStringLiteral("Data sebagian")));
+    QVERIFY(done.wait(5000));
     QVERIFY(!s->partial());
     QVERIFY(!s->thermalText().contains(QStringLiteral("Data sebagian")));
 }
@@ -489,6 +496,41 @@ void TestSalesBreakdownReport::imageSavedInDownloads()
         qunsetenv("USERPROFILE");
     else
         qputenv("USERPROFILE", old);
+}
+
+
+void TestSalesBreakdownReport::unnamedBranchesReadTheirId_data()
+{
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint64>("value");
+    for (const bool products : {false, true}) {
+        const char *report = products ? "product" : "employee";
+        QTest::addRow("%s, named", report) << products << R"({"id":4,"name":"Kemang"})" << "Kemang" << qint64(4);
+        QTest::addRow("%s, no name", report) << products << R"({"id":4})" << "Cabang 4" << qint64(4);
+        QTest::addRow("%s, null name, id as text", report) << products << R"({"id":"9","name":null})" << "Cabang 9" << qint64(9);
+        QTest::addRow("%s, empty name", report) << products << R"({"id":5,"name":""})" << "" << qint64(5);
+    }
+}
+
+void TestSalesBreakdownReport::unnamedBranchesReadTheirId()
+{
+    QFETCH(bool, products);
+    QFETCH(QString, branch);
+    QFETCH(QString, label);
+    QFETCH(qint64, value);
+    std::unique_ptr<SalesBreakdownReport> report;
+    if (products)
+        report = std::make_unique<OwnerProductSalesReportScreen>();
+    else
+        report = std::make_unique<OwnerEmployeeSalesReportScreen>();
+    report->setProperty("branches", QVariantList{json::parse(branch.toUtf8()).toObject().toVariantMap()});
+    const QVariantList options = report->branchOptions();
+    QCOMPARE(options.size(), 2);
+    QCOMPARE(options.at(0).toMap().value("label").toString(), QStringLiteral("Semua Cabang"));
+    QCOMPARE(options.at(1).toMap().value("label").toString(), label);
+    QCOMPARE(options.at(1).toMap().value("value").toLongLong(), value);
 }
 
 VELKO_TEST_MAIN(TestSalesBreakdownReport)

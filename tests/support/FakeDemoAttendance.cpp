@@ -5,10 +5,12 @@
 #include "AttendanceRules.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QLocale>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -35,6 +37,11 @@ struct DemoAttendanceState {
     QList<DemoLogEntry> log;                      // seeded days, then every clock-in made here
 };
 
+// The state as the server's child, so the owner's dashboard reads the same clock-ins.
+struct DemoAttendanceHolder : QObject {
+    std::shared_ptr<DemoAttendanceState> state;
+};
+
 // The demo staff (the cashier and the employee sign in; Dewi only appears in reports).
 struct DemoStaff {
     qint64 user;
@@ -53,6 +60,27 @@ QString branchName(qint64 branch)
 QJsonArray branchesJson()
 {
     return {QJsonObject{{"id", 1}, {"name", branchName(1)}}, QJsonObject{{"id", 2}, {"name", branchName(2)}}};
+}
+
+// Today's counts of the staff of `branch` (0: all): a clock-in after the tolerance is late,
+// no clock-in is absent.
+QJsonObject todayCounts(const DemoAttendanceState &s, qint64 branch)
+{
+    const QDate today = Clock::now().date();
+    int present = 0, late = 0, absent = 0, staff = 0;
+    for (const DemoStaff &member : kStaff) {
+        if (branch > 0 && member.branch != branch)
+            continue;
+        ++staff;
+        const auto in = std::find_if(s.log.cbegin(), s.log.cend(),
+                                     [&](const DemoLogEntry &e) { return e.user == member.user && e.date == today; });
+        if (in == s.log.cend())
+            ++absent;
+        else
+            ++(in->status == QLatin1String("late") ? late : present);
+    }
+    return {{"present", present}, {"late", late}, {"sick", 0}, {"leave", 0}, {"on_leave", 0}, {"absent", absent},
+            {"total_employees", staff}};
 }
 
 // A few earlier days of this month, so the reports show something before anyone clocks in.
@@ -186,9 +214,34 @@ std::optional<FakeResponse> outsideRadius(const RecordedRequest &r)
 
 } // namespace
 
+namespace fakedemo {
+
+int staffOf(qint64 branch)
+{
+    return int(std::count_if(std::begin(kStaff), std::end(kStaff),
+                             [branch](const DemoStaff &s) { return branch < 1 || s.branch == branch; }));
+}
+
+QJsonObject attendanceToday(const FakeBusinessServer &server, qint64 branch)
+{
+    for (QObject *child : server.children())
+        if (auto *holder = dynamic_cast<DemoAttendanceHolder *>(child))
+            return todayCounts(*holder->state, branch);
+    return todayCounts(DemoAttendanceState{}, branch);
+}
+
+} // namespace fakedemo
+
 void FakeBusinessServer::loadDemoAttendance()
 {
     auto state = std::make_shared<DemoAttendanceState>();
+    const QObjectList kids = children();
+    for (QObject *child : kids)
+        if (dynamic_cast<DemoAttendanceHolder *>(child))
+            delete child;
+    auto *holder = new DemoAttendanceHolder;
+    holder->state = state;
+    holder->setParent(this);
     const auto userId = [this](const RecordedRequest &r) -> std::optional<qint64> {
         const QJsonObject *entry = demoUserFor(r);
         if (!entry)
@@ -315,27 +368,15 @@ void FakeBusinessServer::loadDemoAttendance()
         if (!userId(r))
             return signedOut();
         const Period p = periodOf(r);
-        const QDate today = Clock::now().date();
-        QJsonObject todayCounts{{"present", 0}, {"late", 0}, {"sick", 0}, {"leave", 0}, {"absent", 0}};
+        const QJsonObject today = todayCounts(*state, p.branch ? *p.branch : 0);
         QJsonArray recap, log;
         for (const DemoStaff &staff : kStaff) {
             if (p.branch && *p.branch != staff.branch)
                 continue;
             int present = 0, late = 0;
-            bool inToday = false;
-            for (const DemoLogEntry &e : state->log) {
-                if (e.user != staff.user)
-                    continue;
-                if (e.date == today) {
-                    inToday = true;
-                    const QString key = e.status == QLatin1String("late") ? QStringLiteral("late") : QStringLiteral("present");
-                    todayCounts.insert(key, todayCounts.value(key).toInt() + 1);
-                }
-                if (e.date.month() == p.month && e.date.year() == p.year)
+            for (const DemoLogEntry &e : state->log)
+                if (e.user == staff.user && e.date.month() == p.month && e.date.year() == p.year)
                     ++(e.status == QLatin1String("late") ? late : present);
-            }
-            if (!inToday)
-                todayCounts.insert("absent", todayCounts.value("absent").toInt() + 1);
             recap.append(QJsonObject{{"employee_name", QString::fromLatin1(staff.name)}, {"present", present},
                                      {"late", late}, {"sick", 0}, {"leave", 0}, {"absent", 0}});
         }
@@ -354,7 +395,7 @@ void FakeBusinessServer::loadDemoAttendance()
             }
             log.append(row);
         }
-        return FakeResponse::ok(QJsonObject{{"summary_today", todayCounts}, {"recap", recap}, {"attendances", log},
+        return FakeResponse::ok(QJsonObject{{"summary_today", today}, {"recap", recap}, {"attendances", log},
                                             {"branches", branchesJson()}});
     });
 

@@ -25,21 +25,22 @@ const char kDemoJson[] = R"json(
     {
       "role": "owner",
       "password": "owner123",
-      "assignments": [{"role": "owner", "role_names": ["Owner"], "business_name": "Kopi Nuv"}],
+      "assignments": [{"role": "owner", "role_names": ["Owner"], "business_name": "Kopi Nuv",
+                       "permissions": ["pos.kasbon"]}],
       "user": {
         "id": 1, "name": "Budi Santoso", "username": "owner", "email": "owner@velko.test",
         "avatar": "uploads/avatars/1.png", "role": "owner", "groups": ["owner"],
-        "permissions": [],
+        "permissions": ["pos.kasbon"],
         "employee": {"first_name": "Budi", "last_name": "Santoso", "full_name": "Budi Santoso",
                      "phone": "081200000001", "address": "Jl. Melati No. 1, Jakarta"},
         "branch": null,
-        "business": {"name": "Kopi Nuv", "logo": "uploads/logo.png", "branch_count": 2}
+        "business": {"id": 1, "name": "Kopi Nuv", "logo": "uploads/logo.png", "branch_count": 2}
       }
     },
     {
       "role": "cashier",
       "password": "kasir123",
-      "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama",
+      "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama", "business_name": "Kopi Nuv",
                        "permissions": ["pos.sell", "pos.kasbon", "attendance.clock"],
                        "role_names": ["Kasir"]}],
       "user": {
@@ -51,7 +52,8 @@ const char kDemoJson[] = R"json(
         "branch_id": 1,
         "branch": {"name": "Cabang Utama", "address": "Jl. Sudirman No. 10, Jakarta Pusat",
                    "phone": "021-5550101"},
-        "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama",
+        "business": {"id": 1, "name": "Kopi Nuv", "logo": "uploads/logo.png", "branch_count": 2},
+        "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama", "business_name": "Kopi Nuv",
                          "permissions": ["pos.sell", "pos.kasbon", "attendance.clock"],
                          "role_names": ["Kasir"]}]
       }
@@ -59,7 +61,7 @@ const char kDemoJson[] = R"json(
     {
       "role": "employee",
       "password": "pegawai123",
-      "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama",
+      "assignments": [{"branch_id": 1, "branch_name": "Cabang Utama", "business_name": "Kopi Nuv",
                        "permissions": ["attendance.clock", "payroll.view"],
                        "role_names": ["Staf"]}],
       "user": {
@@ -70,7 +72,8 @@ const char kDemoJson[] = R"json(
                      "phone": "081200000003", "address": "Jl. Mawar No. 3, Jakarta"},
         "branch_id": 1,
         "branch": {"name": "Cabang Utama", "address": "Jl. Sudirman No. 10, Jakarta Pusat",
-                   "phone": "021-5550101"}
+                   "phone": "021-5550101"},
+        "business": {"id": 1, "name": "Kopi Nuv", "logo": "uploads/logo.png", "branch_count": 2}
       }
     }
   ],

@@ -2,7 +2,9 @@
 // it (id, invoice number, date, totals); today's summary and the open shift count it. The
 // receipt e-mail answers for any taken order.
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
+#include "Json.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -22,6 +24,18 @@ double number(const QJsonValue &v)
 }
 
 } // namespace
+
+QJsonObject fakedemo::stampBranch(const QJsonObject &order, const RecordedRequest &req, const QJsonObject *userEntry)
+{
+    if (json::whole(order.value(QLatin1String("branch_id"))) > 0)
+        return order;
+    qint64 branch = FakeBusinessServer::askedBranch(req).value_or(0);
+    if (branch < 1 && userEntry)
+        branch = json::whole(userEntry->value(QLatin1String("user")).toObject().value(QLatin1String("branch_id")));
+    QJsonObject stamped = order;
+    stamped.insert(QStringLiteral("branch_id"), branch > 0 ? branch : FakeBusinessServer::supervisedBranch);
+    return stamped;
+}
 
 void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
 {
@@ -56,7 +70,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         order.insert(QStringLiteral("status"), QStringLiteral("completed"));
         order.insert(QStringLiteral("cashier_name"), user.value(QLatin1String("name")));
         order.insert(QStringLiteral("user_id"), user.value(QLatin1String("id")));
-        m_orders.append(order);
+        m_orders.append(fakedemo::stampBranch(order, r, entry));
         // A sale on credit also opens a debt in the kasbon ledger, as the business server does.
         if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
             ledger->createOrder(r);
@@ -79,6 +93,17 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         for (const char *key : {"sales_today", "transactions_today", "avg_invoice_today", "cash_payments_today",
                                 "digital_payments_today", "kasbon_payments_today"})
             add(key, 0);
+        // The day's seeded sales come first, as on the owner's dashboard.
+        const fakedemo::DayTotals seeded = fakedemo::seededToday(branch.value_or(0));
+        add("total_sales", double(seeded.sales));
+        add("total_orders", double(seeded.tx));
+        add("sales_today", double(seeded.sales));
+        add("transactions_today", double(seeded.tx));
+        add("total_cash_in", double(seeded.cash));
+        add("cash_payments_today", double(seeded.cash));
+        add("total_qris_in", double(seeded.digital));
+        add("digital_payments_today", double(seeded.digital));
+        add("kasbon_payments_today", double(seeded.kasbon));
         for (const QJsonValue &o : m_orders) {
             const QJsonObject order = o.toObject();
             const QJsonValue orderBranch = order.value(QLatin1String("branch_id"));

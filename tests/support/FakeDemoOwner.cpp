@@ -1,8 +1,13 @@
 // The owner's demo figures: one seeded history of 60 days of orders in both branches, with
-// purchases, expenses, kasbon, attendance and low stock. Every owner route computes from it,
-// so the dashboard, the trend, the ranking and the product list agree with each other.
+// purchases, expenses and low stock, joined by the sales the demo took today (terminal sales,
+// table payments and split parts), the kasbon ledger's debts and today's clock-ins. Every owner
+// route computes from it, so the dashboard, the trend, the ranking, the reports and the POS
+// dashboard agree with each other and with what the cashier did.
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
+#include "FakeDemoKasbon.h"
+#include "Json.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,15 +16,17 @@
 #include <QLocale>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kHistoryDays = 60;
 
 struct DemoLine {
-    int product; // index into the catalog
-    int qty;
+    QString name, sku, category;
+    double qty;
     qint64 price;
+    qint64 amount() const { return qint64(std::llround(qty * double(price))); }
 };
 
 struct DemoOrder {
@@ -29,9 +36,10 @@ struct DemoOrder {
     int branch; // 1 or 2
     QString invoice;
     QString customer;
-    QString method; // cash, qris, kasbon
+    QString method; // cash, qris, kasbon (a taken sale may send another digital method)
     QList<DemoLine> lines;
     qint64 total = 0;
+    QString cashier; // a taken sale's cashier; the seeded ones are named by cashierOf
 };
 
 struct DemoBranch {
@@ -82,7 +90,7 @@ History makeHistory()
         const QJsonObject o = b.toObject();
         const int id = o.value(QLatin1String("id")).toInt();
         h.branches.append({id, o.value(QLatin1String("name")).toString(), o.value(QLatin1String("city")).toString(),
-                           id == 1 ? 5 : 3});
+                           fakedemo::staffOf(id)});
     }
     static const QStringList customers{QStringLiteral("Pelanggan Umum"), QStringLiteral("Rina"),
                                        QStringLiteral("Dewi Lestari"), QStringLiteral("Agus"),
@@ -105,10 +113,11 @@ History makeHistory()
                 o.customer = customers.at(r.next(int(customers.size())));
                 const int lines = 1 + r.next(3);
                 for (int l = 0; l < lines; ++l) {
-                    const int p = r.next(int(h.catalog.size()));
-                    const qint64 price = qint64(h.catalog.at(p).toObject().value(QLatin1String("price")).toDouble());
-                    DemoLine line{p, 1 + r.next(3), price};
-                    o.total += line.qty * line.price;
+                    const QJsonObject product = h.catalog.at(r.next(int(h.catalog.size()))).toObject();
+                    DemoLine line{product.value(QLatin1String("name")).toString(), product.value(QLatin1String("sku")).toString(),
+                                  product.value(QLatin1String("category_name")).toString(), double(1 + r.next(3)),
+                                  qint64(product.value(QLatin1String("price")).toDouble())};
+                    o.total += line.amount();
                     o.lines.append(line);
                 }
                 dayOrders.append(o);
@@ -127,6 +136,53 @@ History makeHistory()
             }
         }
     }
+    return h;
+}
+
+// A sale the demo took, as the owner's history holds it. Taken sales carry the wall clock's
+// time; one of today counts on the history's today, which tests may fix elsewhere.
+DemoOrder takenOrder(const History &h, const QJsonObject &t)
+{
+    DemoOrder o;
+    o.id = json::whole(t.value(QLatin1String("id")));
+    const QDateTime at = QDateTime::fromString(json::text(t.value(QLatin1String("created_at"))).left(19).replace(u'T', u' '),
+                                               QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    o.date = !at.isValid() || at.date() == QDate::currentDate() ? h.today : at.date();
+    o.time = at.isValid() ? at.time() : h.now;
+    const qint64 branch = json::whole(t.value(QLatin1String("branch_id")));
+    o.branch = branch > 0 ? int(branch) : 1;
+    o.invoice = json::text(json::first(t, {"invoice_no", "invoice_number"}));
+    o.customer = json::text(json::first(t, {"customer_name"}), QStringLiteral("Pelanggan Umum"));
+    o.method = json::text(t.value(QLatin1String("payment")).toObject().value(QLatin1String("method")), QStringLiteral("cash"));
+    o.cashier = json::text(t.value(QLatin1String("cashier_name")));
+    o.total = qint64(std::llround(json::number(json::first(t, {"grand_total", "total"}))));
+    for (const QJsonValue &v : t.value(QLatin1String("items")).toArray()) {
+        const QJsonObject item = v.toObject();
+        const qint64 productId = json::whole(json::first(item, {"product_id", "item_id"}));
+        QJsonObject product;
+        for (const QJsonValue &c : h.catalog)
+            if (json::whole(c.toObject().value(QLatin1String("id"))) == productId)
+                product = c.toObject();
+        const QString name = json::text(json::first(item, {"product_name", "item_name", "name"}),
+                                        product.value(QLatin1String("name")).toString());
+        o.lines.append({name.isEmpty() ? QStringLiteral("Produk") : name, product.value(QLatin1String("sku")).toString(),
+                        product.value(QLatin1String("category_name")).toString(), json::number(item.value(QLatin1String("qty"))),
+                        qint64(std::llround(json::number(item.value(QLatin1String("price")))))});
+    }
+    return o;
+}
+
+// The seeded history with the sales `server` took (none without a server), oldest first.
+History makeHistory(const FakeBusinessServer *server)
+{
+    History h = makeHistory();
+    if (!server)
+        return h;
+    for (const QJsonValue &t : server->takenOrders())
+        h.orders.append(takenOrder(h, t.toObject()));
+    std::stable_sort(h.orders.begin(), h.orders.end(), [](const DemoOrder &a, const DemoOrder &b) {
+        return std::pair(a.date, a.time) < std::pair(b.date, b.time);
+    });
     return h;
 }
 
@@ -205,35 +261,38 @@ int lowStockIn(int branch)
 QJsonArray productRows(const History &h, QDate from, QDate to, int branch, const QString &search)
 {
     struct Row {
-        qint64 qty = 0, revenue = 0;
+        QString sku, category;
+        double qty = 0;
+        qint64 revenue = 0;
     };
-    QMap<int, Row> rows;
+    QMap<QString, Row> rows; // by product name
     for (const DemoOrder &o : h.orders) {
         if (o.date < from || o.date > to || (branch && o.branch != branch))
             continue;
         for (const DemoLine &l : o.lines) {
-            rows[l.product].qty += l.qty;
-            rows[l.product].revenue += l.qty * l.price;
+            Row &row = rows[l.name];
+            row.sku = l.sku;
+            row.category = l.category;
+            row.qty += l.qty;
+            row.revenue += l.amount();
         }
     }
-    QList<std::pair<int, Row>> sorted;
+    QList<std::pair<QString, Row>> sorted;
     for (auto it = rows.begin(); it != rows.end(); ++it)
         sorted.append({it.key(), it.value()});
-    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second.qty > b.second.qty; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.second.qty > b.second.qty; });
     QJsonArray out;
-    for (const auto &[p, row] : sorted) {
-        const QJsonObject product = h.catalog.at(p).toObject();
-        const QString name = product.value(QLatin1String("name")).toString();
-        const QString sku = product.value(QLatin1String("sku")).toString();
+    for (const auto &[name, row] : sorted) {
+        const QString &sku = row.sku;
         if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive) && !sku.contains(search, Qt::CaseInsensitive))
             continue;
         out.append(QJsonObject{{QStringLiteral("item_name"), name},
                                {QStringLiteral("item_sku"), sku},
-                               {QStringLiteral("category_name"), product.value(QLatin1String("category_name"))},
+                               {QStringLiteral("category_name"), row.category},
                                {QStringLiteral("total_qty"), row.qty},
                                {QStringLiteral("unit_code"), QStringLiteral("pcs")},
                                {QStringLiteral("total_revenue"), row.revenue},
-                               {QStringLiteral("price"), row.qty ? double(row.revenue) / double(row.qty) : 0.0}});
+                               {QStringLiteral("price"), row.qty > 0 ? double(row.revenue) / row.qty : 0.0}});
     }
     return out;
 }
@@ -274,9 +333,9 @@ QString monthCaption(QDate d)
     return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(d, QStringLiteral("MMMM yyyy"));
 }
 
-FakeResponse dashboard(const RecordedRequest &r)
+FakeResponse dashboard(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     const int branch = askedBranch(r);
     const Totals month = totalsBetween(h, monthStart(h), h.today, branch);
     const Totals today = totalsBetween(h, h.today, h.today, branch);
@@ -312,23 +371,17 @@ FakeResponse dashboard(const RecordedRequest &r)
                                     {QStringLiteral("branch_name"), branchName(h, s.branch)},
                                     {QStringLiteral("qty"), s.qty}});
     }
-    const int employees = branch == 1 ? 5 : branch == 2 ? 3 : 8;
-    const int late = branch == 2 ? 0 : 1;
-    const int absent = branch == 1 ? 0 : 1;
-    const int leave = branch == 2 ? 0 : 1;
-    const QJsonObject attendance{{QStringLiteral("present"), employees - late - absent - leave},
-                                 {QStringLiteral("late"), late},
-                                 {QStringLiteral("absent"), absent},
-                                 {QStringLiteral("on_leave"), leave},
-                                 {QStringLiteral("total_employees"), employees}};
-    const bool kasbonHere = branch != 2;
+    // Today's clock-ins and the kasbon ledger, as the team report and the kasbon list read them.
+    const QJsonObject attendance = fakedemo::attendanceToday(server, branch);
+    const int absent = attendance.value(QLatin1String("absent")).toInt();
+    const fakedemo::KasbonTotals kasbon = fakedemo::kasbonTotals(server, branch);
     QJsonArray alerts;
     if (!lowItems.isEmpty())
         alerts.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("stock")},
                                   {QStringLiteral("message"), QStringLiteral("%1 item stok menipis").arg(lowItems.size())}});
-    if (kasbonHere)
+    if (kasbon.overdue > 0)
         alerts.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("kasbon")},
-                                  {QStringLiteral("message"), QStringLiteral("1 kasbon jatuh tempo")}});
+                                  {QStringLiteral("message"), QStringLiteral("%1 kasbon jatuh tempo").arg(kasbon.overdue)}});
     if (absent)
         alerts.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("attendance")},
                                   {QStringLiteral("message"), QStringLiteral("%1 karyawan belum absen").arg(absent)}});
@@ -359,9 +412,9 @@ FakeResponse dashboard(const RecordedRequest &r)
         {QStringLiteral("sales_last_week"), lastWeek.sales},
         {QStringLiteral("week_change_percent"), changePercent(thisWeek.sales, lastWeek.sales)},
         {QStringLiteral("attendance_summary"), attendance},
-        {QStringLiteral("kasbon_outstanding"), kasbonHere ? 385000 : 0},
-        {QStringLiteral("kasbon_active_count"), kasbonHere ? 3 : 0},
-        {QStringLiteral("kasbon_overdue_count"), kasbonHere ? 1 : 0},
+        {QStringLiteral("kasbon_outstanding"), kasbon.outstanding},
+        {QStringLiteral("kasbon_active_count"), kasbon.active},
+        {QStringLiteral("kasbon_overdue_count"), kasbon.overdue},
         {QStringLiteral("branch_performance"), performance},
         {QStringLiteral("low_stock_items"), lowItems},
         {QStringLiteral("alerts"), alerts},
@@ -371,9 +424,9 @@ FakeResponse dashboard(const RecordedRequest &r)
     return FakeResponse::ok(data);
 }
 
-FakeResponse salesTrend(const RecordedRequest &r)
+FakeResponse salesTrend(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     const int branch = askedBranch(r);
     bool ok = false;
     int period = r.queryValue(QStringLiteral("period")).toInt(&ok);
@@ -404,9 +457,9 @@ FakeResponse salesTrend(const RecordedRequest &r)
                                         {QStringLiteral("total_expenses"), all.expenses}});
 }
 
-FakeResponse branchPerformance(const RecordedRequest &)
+FakeResponse branchPerformance(const FakeBusinessServer &server, const RecordedRequest &)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     qint64 maxSales = 0;
     const QJsonArray rows = branchRanking(h, &maxSales);
     return FakeResponse::ok(QJsonObject{{QStringLiteral("branches"), rows},
@@ -416,9 +469,9 @@ FakeResponse branchPerformance(const RecordedRequest &)
 
 std::pair<QDate, QDate> askedDates(const RecordedRequest &r);
 
-FakeResponse dashboardProducts(const RecordedRequest &r)
+FakeResponse dashboardProducts(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     // The dashboard asks for this month; the product report sends its own dates.
     auto [from, to] = askedDates(r);
     if (r.queryValue(QStringLiteral("start_date")).isEmpty())
@@ -440,6 +493,8 @@ FakeResponse dashboardProducts(const RecordedRequest &r)
 // The report lists' own view of one order.
 QString cashierOf(const DemoOrder &o)
 {
+    if (!o.cashier.isEmpty())
+        return o.cashier;
     static const QStringList names{QStringLiteral("Sari Wulandari"), QStringLiteral("Andi Pratama"),
                                    QStringLiteral("Rudi Hartono"), QStringLiteral("Maya Sari")};
     return names.at(int(o.id % (o.branch == 1 ? 3 : 2)) + (o.branch == 1 ? 0 : 2));
@@ -450,17 +505,15 @@ QString stampOf(const DemoOrder &o)
     return o.date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + o.time.toString(QStringLiteral("HH:mm"));
 }
 
-QJsonArray linesOf(const History &h, const DemoOrder &o)
+QJsonArray linesOf(const DemoOrder &o)
 {
     QJsonArray items;
-    for (const DemoLine &l : o.lines) {
-        const QJsonObject product = h.catalog.at(l.product).toObject();
-        items.append(QJsonObject{{QStringLiteral("product_name"), product.value(QLatin1String("name"))},
-                                 {QStringLiteral("sku"), product.value(QLatin1String("sku"))},
-                                 {QStringLiteral("category_name"), product.value(QLatin1String("category_name"))},
+    for (const DemoLine &l : o.lines)
+        items.append(QJsonObject{{QStringLiteral("product_name"), l.name},
+                                 {QStringLiteral("sku"), l.sku},
+                                 {QStringLiteral("category_name"), l.category},
                                  {QStringLiteral("qty"), l.qty},
                                  {QStringLiteral("price"), l.price}});
-    }
     return items;
 }
 
@@ -475,7 +528,7 @@ QJsonObject saleRow(const History &h, const DemoOrder &o)
             {QStringLiteral("branch_name"), branchName(h, o.branch)},
             {QStringLiteral("cashier_name"), cashierOf(o)},
             {QStringLiteral("role"), QStringLiteral("kasir")},
-            {QStringLiteral("items"), linesOf(h, o)}};
+            {QStringLiteral("items"), linesOf(o)}};
 }
 
 // The dates a report asks for; an unreadable or missing end stays open.
@@ -486,9 +539,9 @@ std::pair<QDate, QDate> askedDates(const RecordedRequest &r)
     return {from.isValid() ? from : QDate(1, 1, 1), to.isValid() ? to : QDate(9999, 12, 31)};
 }
 
-FakeResponse ownerSales(const RecordedRequest &r)
+FakeResponse ownerSales(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     const int branch = askedBranch(r);
     const auto [from, to] = askedDates(r);
     const QString search = r.queryValue(QStringLiteral("search")).trimmed();
@@ -530,7 +583,7 @@ FakeResponse orderDetail(const RecordedRequest &r)
             {QStringLiteral("business_name"), QStringLiteral("Kopi Nuv")},
             {QStringLiteral("branch_name"), branchName(h, o.branch)},
             {QStringLiteral("branch_address"), address},
-            {QStringLiteral("items"), linesOf(h, o)},
+            {QStringLiteral("items"), linesOf(o)},
             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), o.method}, {QStringLiteral("paid_amount"), paid}}},
             {QStringLiteral("total"), o.total},
             {QStringLiteral("grand_total"), o.total},
@@ -540,9 +593,9 @@ FakeResponse orderDetail(const RecordedRequest &r)
     return FakeResponse::fail(404, QStringLiteral("Transaksi tidak ditemukan."));
 }
 
-FakeResponse ownerExpenses(const RecordedRequest &r)
+FakeResponse ownerExpenses(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     const int branch = askedBranch(r);
     const auto [from, to] = askedDates(r);
     const QString search = r.queryValue(QStringLiteral("search")).trimmed();
@@ -601,10 +654,10 @@ QJsonArray pageOf(const QJsonArray &rows, const RecordedRequest &r)
 struct CashierSales {
     QString name;
     qint64 revenue = 0, receipts = 0;
-    QList<std::pair<QString, std::pair<qint64, qint64>>> items; // name → qty, revenue
+    QList<std::pair<QString, std::pair<double, qint64>>> items; // name → qty, revenue
 };
 
-QList<CashierSales> cashierSales(const History &h, const QList<const DemoOrder *> &orders)
+QList<CashierSales> cashierSales(const QList<const DemoOrder *> &orders)
 {
     QList<CashierSales> out;
     for (const DemoOrder *o : orders) {
@@ -615,12 +668,11 @@ QList<CashierSales> cashierSales(const History &h, const QList<const DemoOrder *
         it->revenue += o->total;
         ++it->receipts;
         for (const DemoLine &l : o->lines) {
-            const QString item = h.catalog.at(l.product).toObject().value(QLatin1String("name")).toString();
-            auto e = std::find_if(it->items.begin(), it->items.end(), [&](const auto &p) { return p.first == item; });
+            auto e = std::find_if(it->items.begin(), it->items.end(), [&](const auto &p) { return p.first == l.name; });
             if (e == it->items.end())
-                e = it->items.insert(it->items.end(), {item, {0, 0}});
+                e = it->items.insert(it->items.end(), {l.name, {0.0, 0}});
             e->second.first += l.qty;
-            e->second.second += l.qty * l.price;
+            e->second.second += l.amount();
         }
     }
     return out;
@@ -628,10 +680,10 @@ QList<CashierSales> cashierSales(const History &h, const QList<const DemoOrder *
 
 // The dedicated report: its recap and line details for a first page; the list shape of its
 // rows for a further page (one asked with "page").
-FakeResponse employeeReport(const RecordedRequest &r)
+FakeResponse employeeReport(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
-    const QList<CashierSales> sales = cashierSales(h, ordersAsked(h, r));
+    const History h = makeHistory(&server);
+    const QList<CashierSales> sales = cashierSales(ordersAsked(h, r));
     if (!r.queryValue(QStringLiteral("page")).isEmpty()) {
         QJsonArray rows;
         for (const CashierSales &c : sales)
@@ -658,12 +710,12 @@ FakeResponse employeeReport(const RecordedRequest &r)
                                         {QStringLiteral("transaction_details"), details}});
 }
 
-FakeResponse employeeSalesList(const RecordedRequest &r)
+FakeResponse employeeSalesList(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     const QString search = r.queryValue(QStringLiteral("search")).trimmed();
     QJsonArray rows;
-    for (const CashierSales &c : cashierSales(h, ordersAsked(h, r))) {
+    for (const CashierSales &c : cashierSales(ordersAsked(h, r))) {
         if (!search.isEmpty() && !c.name.contains(search, Qt::CaseInsensitive))
             continue;
         QJsonArray products;
@@ -680,30 +732,29 @@ FakeResponse employeeSalesList(const RecordedRequest &r)
     return FakeResponse::ok(QJsonObject{{QStringLiteral("employees"), pageOf(rows, r)}});
 }
 
-FakeResponse salesByProduct(const RecordedRequest &r)
+FakeResponse salesByProduct(const FakeBusinessServer &server, const RecordedRequest &r)
 {
-    const History h = makeHistory();
+    const History h = makeHistory(&server);
     const QString search = r.queryValue(QStringLiteral("search")).trimmed();
-    QList<int> seen;
-    QHash<int, std::pair<qint64, qint64>> sold;
+    QList<const DemoLine *> seen; // each product's first line, in first-seen order
+    QHash<QString, std::pair<double, qint64>> sold;
     for (const DemoOrder *o : ordersAsked(h, r))
         for (const DemoLine &l : o->lines) {
-            if (!sold.contains(l.product))
-                seen.append(l.product);
-            sold[l.product].first += l.qty;
-            sold[l.product].second += l.qty * l.price;
+            if (!sold.contains(l.name))
+                seen.append(&l);
+            sold[l.name].first += l.qty;
+            sold[l.name].second += l.amount();
         }
     QJsonArray rows;
-    for (int p : seen) {
-        const QJsonObject product = h.catalog.at(p).toObject();
-        const QString name = product.value(QLatin1String("name")).toString();
-        const QString sku = product.value(QLatin1String("sku")).toString();
+    for (const DemoLine *first : seen) {
+        const QString &name = first->name;
+        const QString &sku = first->sku;
         if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive) && !sku.contains(search, Qt::CaseInsensitive))
             continue;
-        const auto [qty, revenue] = sold.value(p);
+        const auto [qty, revenue] = sold.value(name);
         rows.append(QJsonObject{{QStringLiteral("product_name"), name},
                                 {QStringLiteral("sku"), sku},
-                                {QStringLiteral("category_name"), product.value(QLatin1String("category_name"))},
+                                {QStringLiteral("category_name"), first->category},
                                 {QStringLiteral("total_qty"), qty},
                                 {QStringLiteral("total_revenue"), revenue}});
     }
@@ -711,6 +762,39 @@ FakeResponse salesByProduct(const RecordedRequest &r)
 }
 
 } // namespace
+
+namespace fakedemo {
+
+DayTotals seededToday(qint64 branch)
+{
+    const History h = makeHistory();
+    const Totals t = totalsBetween(h, h.today, h.today, int(branch));
+    return {t.sales, t.tx, t.cash, t.digital, t.kasbon};
+}
+
+KasbonTotals kasbonTotals(const FakeBusinessServer &server, qint64 branch)
+{
+    KasbonTotals t;
+    const FakeKasbonLedger *ledger = FakeKasbonLedger::of(server);
+    // The ledger's debts are the cashier's branch's (the demo's only kasbon desk).
+    if (!ledger || (branch > 0 && branch != FakeBusinessServer::supervisedBranch))
+        return t;
+    const QDate today = Clock::now().date();
+    for (const QJsonValue &v : ledger->debts()) {
+        const QJsonObject d = v.toObject();
+        const qint64 remaining = qint64(std::llround(json::number(d.value(QLatin1String("remaining")))));
+        if (remaining <= 0)
+            continue;
+        t.outstanding += remaining;
+        ++t.active;
+        const QDate due = QDate::fromString(json::text(d.value(QLatin1String("due_date"))).left(10), Qt::ISODate);
+        if (due.isValid() && due < today)
+            ++t.overdue;
+    }
+    return t;
+}
+
+} // namespace fakedemo
 
 // GET "/orders/{id}" of the owner's seeded history; the shift history's route asks it for ids it
 // does not keep, so one path serves both.
@@ -721,9 +805,9 @@ FakeResponse demoOwnerOrderDetail(const RecordedRequest &r)
 
 void loadDemoOwnerRoutes(FakeBusinessServer &server)
 {
-    const auto guarded = [&server](FakeResponse (*route)(const RecordedRequest &)) {
+    const auto guarded = [&server](FakeResponse (*route)(const FakeBusinessServer &, const RecordedRequest &)) {
         return FakeHandler([&server, route](const RecordedRequest &r) {
-            return server.isSignedIn(r) ? route(r) : FakeResponse::fail(401, QStringLiteral("Unauthenticated."));
+            return server.isSignedIn(r) ? route(server, r) : FakeResponse::fail(401, QStringLiteral("Unauthenticated."));
         });
     };
     server.on("GET", QStringLiteral("/owner/dashboard"), guarded(dashboard));

@@ -3,6 +3,7 @@
 // table; a split lowers what the order holds; paying, or paying the last part, frees the table.
 // Payments count in today's summary and the open shift.
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 
@@ -134,7 +135,7 @@ struct TableBook {
 
 void FakeBusinessServer::demoTookTablePayment(const RecordedRequest &req, const QJsonObject &payment)
 {
-    m_orders.append(payment);
+    m_orders.append(fakedemo::stampBranch(payment, req, demoUserFor(req)));
     demoShiftTookOrder(req, payment);
 }
 

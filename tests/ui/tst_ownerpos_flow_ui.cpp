@@ -1,6 +1,8 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
+#include "Format.h"
 #include "OwnerPosDashboardScreen.h"
 #include "OwnerPosPinScreen.h"
 #include "PosTerminalScreen.h"
@@ -32,7 +34,10 @@ private slots:
     {
         timing() = Timing{};
         setCurrentApiBaseUrl(QString());
+        // Today's seeded sales stay put while the flow runs.
+        Clock::setFixed(QDateTime(QDate::currentDate(), QTime(12, 0)));
     }
+    void cleanup() { Clock::setFixed(QDateTime()); }
 
     void ownerSellsAndHandsOutAPin();
 
@@ -86,7 +91,9 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("SHIFT OWNER AKTIF"), 8000));
-    QVERIFY(UiHarness::waitFor([&] { return dashboard->salesToday() == QStringLiteral("Rp 18.000"); }, 5000));
+    // The day's sales: the branch's seeded sales of today and the owner's one sale.
+    const QString daySales = formatRpFull(Money::fromRupiah(fakedemo::seededToday(1).sales + 18000));
+    QVERIFY2(UiHarness::waitFor([&] { return dashboard->salesToday() == daySales; }, 5000), qPrintable(dashboard->salesToday()));
     QVERIFY(UiHarness::waitFor([&] { return !dashboard->isLoading(); }, 5000));
     for (const char *t : {"KELOLA POS", "Cabang Utama", "1 Transaksi", "Rp 18.000"})
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);

@@ -1,0 +1,217 @@
+#include "ApiClient.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+// The owner's console at 1366×768, looked at where it went wrong before: the menu in two
+// columns with every tile in view, the stock tab's badges on first display, the low-stock sheet
+// with 3 and with 30 items, the trend's axis at 7, 14 and 30 days and its picker with 12
+// branches, and the product report opening at its top.
+class TestOwnerLayoutUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init()
+    {
+        server.reset();
+        server.loadDemoData();
+        timing() = Timing{};
+        setCurrentApiBaseUrl(QString());
+        Clock::setFixed(QDateTime(QDate(2024, 12, 15), QTime(15, 30)));
+    }
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    void demoConsole();
+    void manyBranchesAndItems();
+
+private:
+    bool openConsole(UiHarness &ui)
+    {
+        if (!ui.loadMain())
+            return false;
+        ui.window()->resize(1366, 768);
+        if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("owner@velko.test"), QStringLiteral("owner123"),
+                                   QStringLiteral("ownerMainView")))
+            return false;
+        uisteps::settle();
+        return true;
+    }
+    // The item's rectangle in the window.
+    static QRectF inWindow(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    // The low-stock sheet fits the window, its list scrolls when it is longer than its room.
+    void checkLowStockSheet(UiHarness &ui, int items, const QString &shot)
+    {
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("lowStockAlert")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("lowStockSheet")));
+        uisteps::settle();
+        auto *list = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("lowStockList")));
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), items);
+        const QRectF area = inWindow(list);
+        QVERIFY2(area.top() >= 0 && area.bottom() <= ui.window()->height(), qPrintable(QString::number(area.bottom())));
+        QVERIFY(area.height() >= 58); // at least one whole item
+        const bool longer = list->property("contentHeight").toReal() > list->height() + 1;
+        QCOMPARE(list->property("interactive").toBool(), longer);
+        ui.screenshot(shot);
+        if (longer) {
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            uisteps::settle();
+            QVERIFY(ui.find(QStringLiteral("lowStockItem_%1").arg(items - 1)));
+            ui.screenshot(shot + QStringLiteral("-end"));
+        }
+        QVERIFY(ui.click(QStringLiteral("lowStockClose")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("lowStockSheet")));
+    }
+    // The day labels under the trend's chart stand apart.
+    static void checkDayLabels(UiHarness &ui)
+    {
+        QObject *labels = ui.findObject(QStringLiteral("dayLabels"));
+        QVERIFY(labels);
+        const int count = labels->property("count").toInt();
+        QVERIFY(count >= 2);
+        QRectF previous;
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *label = nullptr;
+            QMetaObject::invokeMethod(labels, "itemAt", Q_RETURN_ARG(QQuickItem *, label), Q_ARG(int, i));
+            QVERIFY(label);
+            const QRectF r = inWindow(label);
+            if (i > 0)
+                QVERIFY2(r.left() >= previous.right(), qPrintable(label->property("text").toString()));
+            previous = r;
+        }
+    }
+    void openTrend(UiHarness &ui)
+    {
+        QVERIFY(ui.click(QStringLiteral("navReports")));
+        QVERIFY(ui.click(QStringLiteral("tabKinerja")));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("analysisCard_salesTrend")));
+        QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
+        uisteps::settle();
+    }
+
+    FakeBusinessServer server;
+};
+
+void TestOwnerLayoutUi::demoConsole()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(openConsole(ui));
+
+    // The menu: two columns, every tile in view above the bottom bar.
+    QList<qreal> columns;
+    for (const char *tile : {"ownerTile_monitor", "ownerTile_pos", "ownerTile_attendance", "ownerTile_pin", "ownerTile_payroll"}) {
+        QQuickItem *item = ui.find(QString::fromLatin1(tile));
+        QVERIFY2(item, tile);
+        const QRectF r = inWindow(item);
+        QVERIFY2(r.bottom() <= ui.window()->height() - 68, tile);
+        QVERIFY2(qAbs(r.width() / r.height() - 1.1) < 0.01, tile);
+        if (!columns.contains(r.left()))
+            columns.append(r.left());
+    }
+    QCOMPARE(columns.size(), 2);
+    ui.screenshot(QStringLiteral("layout-owner-menu"));
+
+    // The stock tab first: every card shows its status badge.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));
+    QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
+    QVERIFY(ui.click(QStringLiteral("navStock")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("stockList")));
+    uisteps::settle();
+    const QList<QQuickItem *> badges = ui.window()->contentItem()->findChildren<QQuickItem *>(
+        QRegularExpression(QStringLiteral("^stockStatus_")));
+    QVERIFY(!badges.isEmpty());
+    for (QQuickItem *badge : badges)
+        if (badge->isVisible())
+            QVERIFY2(badge->width() > 20 && badge->height() > 10, qPrintable(badge->objectName()));
+    ui.screenshot(QStringLiteral("layout-stock-first"));
+
+    // The demo's three low-stock items.
+    QVERIFY(ui.click(QStringLiteral("navDashboard")));
+    QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
+    checkLowStockSheet(ui, 3, QStringLiteral("layout-low-stock-3"));
+
+    // The trend at 7, 14 and 30 days.
+    openTrend(ui);
+    for (const int days : {7, 14, 30}) {
+        QVERIFY(ui.click(QStringLiteral("period%1").arg(days)));
+        QVERIFY(UiHarness::waitFor([&] {
+            const auto asked = server.requests("GET", QStringLiteral("/owner/sales-trend"));
+            return !asked.isEmpty() && asked.last().queryValue(QStringLiteral("period")) == QString::number(days);
+        }));
+        QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
+        QQuickItem *chart = ui.find(QStringLiteral("trendChart"));
+        QVERIFY(UiHarness::waitFor([&] { return chart->property("growth").toDouble() == 1.0; }, 3000));
+        uisteps::settle();
+        checkDayLabels(ui);
+        ui.screenshot(QStringLiteral("layout-trend-%1").arg(days));
+    }
+    QVERIFY(ui.click(QStringLiteral("reportBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerSalesTrendView")); }));
+
+    // The product report opens at its top: the summary cards' captions in view.
+    QVERIFY(ui.click(QStringLiteral("tabLaporan")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_productSales")));
+    QVERIFY(ui.find(QStringLiteral("ownerProductSalesReportView")));
+    QVERIFY(ui.find(QStringLiteral("productCard_0"), 8000));
+    uisteps::settle();
+    QQuickItem *list = ui.find(QStringLiteral("breakdownList"));
+    QVERIFY(list);
+    QCOMPARE(list->property("contentY").toReal(),
+             list->property("originY").toReal() - list->property("topMargin").toReal());
+    ui.screenshot(QStringLiteral("layout-product-report"));
+}
+
+void TestOwnerLayoutUi::manyBranchesAndItems()
+{
+    // A business of 12 branches with 30 items low on stock.
+    QJsonArray branches, low;
+    for (int i = 1; i <= 12; ++i)
+        branches.append(QJsonObject{{"id", i}, {"name", QStringLiteral("Cabang %1").arg(i)}, {"city", "Bandung"}});
+    for (int i = 1; i <= 30; ++i)
+        low.append(QJsonObject{{"item_name", QStringLiteral("Barang Menipis %1").arg(i)}, {"item_sku", QStringLiteral("SKU-%1").arg(i)},
+                               {"branch_name", "Cabang 1"}, {"qty", i % 4}});
+    server.on("GET", QStringLiteral("/owner/dashboard"),
+              FakeResponse::ok(QJsonObject{{"branches", branches}, {"sales_today", 1250000}, {"low_stock_items", low},
+                                           {"low_stock_count", 30},
+                                           {"alerts", QJsonArray{QJsonObject{{"type", "stock"}, {"message", "30 item stok menipis"}}}}}));
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(openConsole(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));
+    QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
+    uisteps::settle();
+    checkLowStockSheet(ui, 30, QStringLiteral("layout-low-stock-30"));
+
+    // The trend's picker: "Semua Cabang" and the twelve branches, inside the window.
+    openTrend(ui);
+    QVERIFY(ui.click(QStringLiteral("trendBranchChip")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("trendBranchPicker")));
+    uisteps::settle();
+    QQuickItem *all = ui.find(QStringLiteral("trendBranchRow0"));
+    QVERIFY(all);
+    QVERIFY(inWindow(all).top() >= 0);
+    auto *rows = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("trendBranchList")));
+    QCOMPARE(rows->property("count").toInt(), 13);
+    QVERIFY(inWindow(rows).bottom() <= ui.window()->height());
+    ui.screenshot(QStringLiteral("layout-trend-12-branches"));
+    QMetaObject::invokeMethod(rows, "positionViewAtEnd");
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("trendBranchRow12")));
+    QVERIFY(UiHarness::waitFor([&] {
+        return server.requests("GET", QStringLiteral("/owner/sales-trend")).last().queryValue(QStringLiteral("branch_id"))
+               == QStringLiteral("12");
+    }));
+}
+
+VELKO_TEST_MAIN(TestOwnerLayoutUi)
+#include "tst_owner_layout_ui.moc"

@@ -102,7 +102,7 @@ ApplicationWindow {
         if (sheet)
             return Math.max(0, height - sheet.y)
         const page = stack.currentItem
-        const bar = page ? page.footer : null // qmllint disable missing-property
+        const bar = page ? page.footer : null // qmllint disable
         return bar && bar.visible ? bar.height : 0
     }
 

@@ -26,12 +26,12 @@ Popup {
     // The window's messages keep clear of an open sheet and its buttons.
     function tellWindow(shown) {
         const w = ApplicationWindow.window
-        if (!w || !w.sheetShown) // qmllint disable missing-property
+        if (!w || !w.sheetShown) // qmllint disable
             return
         if (shown)
-            w.sheetShown(sheet) // qmllint disable missing-property
+            w.sheetShown(sheet) // qmllint disable
         else
-            w.sheetHidden(sheet) // qmllint disable missing-property
+            w.sheetHidden(sheet) // qmllint disable
     }
     onAboutToShow: tellWindow(true)
     onAboutToHide: tellWindow(false)

@@ -155,7 +155,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Label { Layout.fillWidth: true; text: "Detail Stok Kritis / Menipis"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
-                ToolButton { objectName: "lowStockClose"; onClicked: lowStockSheet.close(); contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20 } } }
+                ToolButton { Accessible.name: "Tutup"; objectName: "lowStockClose"; onClicked: lowStockSheet.close(); contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20 } } }
             }
             Label { visible: view.cards.lowStock.length === 0; text: "Semua stok aman."; color: Theme.subtleText }
             Column {

@@ -53,6 +53,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 Label { Layout.fillWidth: true; text: "Detail Pembayaran"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
                 ToolButton {
+                    Accessible.name: "Tutup"
                     objectName: "checkoutClose"
                     enabled: !sheet.terminal.processing
                     onClicked: if (sheet.terminal.closeCheckoutSheet()) sheet.close()
@@ -106,6 +107,7 @@ BottomSheet {
                     onActivated: (index) => sheet.terminal.chooseCheckoutMember(index)
                 }
                 RoundButton {
+                    Accessible.name: "Tambah pelanggan baru"
                     objectName: "checkoutAddMember"
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
                     highlighted: true

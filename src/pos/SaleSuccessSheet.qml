@@ -43,6 +43,7 @@ BottomSheet {
                 color: Theme.text
             }
             ToolButton {
+                Accessible.name: "Tutup"
                 objectName: "successCloseIcon"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
@@ -186,6 +187,7 @@ BottomSheet {
                     onTextEdited: sheet.terminal.receiptEmail = text
                 }
                 RoundButton {
+                    Accessible.name: "Kirim struk ke email"
                     objectName: "successSendEmail"
                     Layout.preferredWidth: 44; Layout.preferredHeight: 44
                     highlighted: true

@@ -41,6 +41,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
                 ToolButton {
+                    Accessible.name: "Tutup"
                     objectName: "tablePayClose"
                     onClicked: sheet.close()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
@@ -82,6 +83,7 @@ BottomSheet {
                     onActivated: (index) => sheet.terminal.chooseTableMember(index)
                 }
                 RoundButton {
+                    Accessible.name: "Tambah pelanggan baru"
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
                     highlighted: true
                     Material.background: Theme.accent

@@ -65,6 +65,7 @@ Page {
                     }
                 }
                 ToolButton {
+                    Accessible.name: "Pengaturan Printer"
                     objectName: "historyPrinter"
                     ToolTip.visible: hovered
                     ToolTip.text: "Pengaturan Printer"

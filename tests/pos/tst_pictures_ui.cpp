@@ -12,6 +12,7 @@
 #include "Pages.h"
 #include "PosModels.h"
 #include "PosTerminalScreen.h"
+#include "ProductPictures.h"
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"

@@ -92,7 +92,7 @@ void TestMessagesUi::messageKeepsClearOfAnOpenSheet()
     // A sheet with its action at the foot, as the split sheet's "Bayar Bagian Ini".
     QQmlComponent component(ui.engine());
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Velko\n"
-                      "BottomSheet { objectName: 'probeSheet'; fixedHeight: parent.height * " + QByteArray::number(sheetShare) + "\n"
+                      "BottomSheet { objectName: 'probeSheet'; fixedHeight: (parent ? parent.height : 768) * " + QByteArray::number(sheetShare) + "\n"
                       " Button { objectName: 'probeAction'; text: 'Bayar Bagian Ini'; anchors.left: parent.left;"
                       " anchors.right: parent.right; anchors.bottom: parent.bottom } }",
                       QUrl());
@@ -100,7 +100,7 @@ void TestMessagesUi::messageKeepsClearOfAnOpenSheet()
         {{QStringLiteral("parent"), QVariant::fromValue(ui.window()->contentItem())}});
     QVERIFY2(sheet, qPrintable(component.errorString()));
     QMetaObject::invokeMethod(sheet, "open");
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("probeSheet")));
+    QVERIFY(UiHarness::waitFor([&] { return sheet->property("opened").toBool(); }));
 
     QQuickItem *message = nullptr;
     if (call == QLatin1String("edge")) {
@@ -120,7 +120,7 @@ void TestMessagesUi::messageKeepsClearOfAnOpenSheet()
 
     // Once the sheet has gone, the message is back at the foot of the window.
     QMetaObject::invokeMethod(sheet, "close");
-    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("probeSheet")));
+    QVERIFY(UiHarness::waitFor([&] { return !sheet->property("visible").toBool(); }));
     QVERIFY(UiHarness::waitFor([&] {
         return message->mapToScene(QPointF(0, message->height())).y() > ui.window()->height() - 60;
     }));

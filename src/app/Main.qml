@@ -82,12 +82,28 @@ ApplicationWindow {
     function showSuccess(message) { snackBar.show(message, Theme.success) }
     function showToast(message) { toast.show(message, false) }
     function showErrorToast(message) { toast.show(message, true) }
-    // A message of its own colour and time: now (replacing the one shown) or after it.
-    function showSnack(message, colour, durationMs, icon, queued) {
+    // A message of its own colour and time: now (replacing the one shown) or after it; `edge`
+    // lays it along the bottom edge instead of floating.
+    function showSnack(message, colour, durationMs, icon, queued, edge) {
         if (queued)
-            snackBar.queue(message, colour, durationMs, icon)
+            snackBar.queue(message, colour, durationMs, icon, edge)
         else
-            snackBar.show(message, colour, durationMs, icon)
+            snackBar.show(message, colour, durationMs, icon, edge)
+    }
+
+    // Open bottom sheets, the latest last (BottomSheet reports itself).
+    property var openSheets: []
+    function sheetShown(sheet) { openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet]) }
+    function sheetHidden(sheet) { openSheets = openSheets.filter(s => s && s !== sheet) }
+    // The bottom part of the window that messages keep clear of: the latest open sheet, whose
+    // action buttons sit at its foot, or else the page's bottom bar (the hub's tabs).
+    readonly property real messageClearance: {
+        const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
+        if (sheet)
+            return Math.max(0, height - sheet.y)
+        const page = stack.currentItem
+        const bar = page ? page.footer : null // qmllint disable
+        return bar && bar.visible ? bar.height : 0
     }
 
     StackView {
@@ -118,6 +134,6 @@ ApplicationWindow {
     }
 
     // In the overlay, above open sheets and dialogs (popups live there too).
-    SnackBar { id: snackBar; parent: Overlay.overlay }
-    ToastBanner { id: toast; parent: Overlay.overlay }
+    SnackBar { id: snackBar; parent: Overlay.overlay; clearance: root.messageClearance }
+    ToastBanner { id: toast; parent: Overlay.overlay; clearance: root.messageClearance }
 }

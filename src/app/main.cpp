@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(VelkoPlugin)
@@ -19,5 +20,7 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
+        AppSetup::placeWindow(*window);
     return app.exec();
 }

@@ -108,52 +108,114 @@ Money Money::operator-(Money o) const
 }
 
 namespace {
-// A finite double as mantissa × 10^-scale from its shortest decimal text ("2.345" → 2345, 3).
-bool decimalParts(double v, __int128 &mantissa, int &scale)
+using u128 = unsigned __int128;
+
+// A finite double as mantissa × 10^exponent from its shortest decimal text ("0.0025" → 25, -4;
+// "1e+20" → 1, 20). The mantissa has at most 17 digits: leading zeros are not digits.
+struct Decimal {
+    u128 mantissa = 0;
+    int exponent = 0;
+    bool negative = false;
+};
+
+std::optional<Decimal> decimalOf(double v)
 {
-    const QString t = QString::number(v, 'f', QLocale::FloatingPointShortest);
-    mantissa = 0;
-    scale = 0;
-    bool negative = false, point = false;
-    int digits = 0;
-    for (QChar c : t) {
-        if (c == u'-') { negative = true; continue; }
-        if (c == u'.') { point = true; continue; }
-        if (!c.isDigit() || ++digits > 19)
-            return false;
-        mantissa = mantissa * 10 + (c.unicode() - '0');
-        if (point)
-            ++scale;
+    if (!std::isfinite(v))
+        return std::nullopt;
+    const QString t = QString::number(v, 'e', QLocale::FloatingPointShortest);
+    Decimal d;
+    int fractionDigits = 0;
+    bool point = false;
+    qsizetype i = 0;
+    if (i < t.size() && t[i] == u'-') {
+        d.negative = true;
+        ++i;
     }
-    if (negative)
-        mantissa = -mantissa;
-    return true;
+    for (; i < t.size() && t[i] != u'e'; ++i) {
+        if (t[i] == u'.') {
+            point = true;
+            continue;
+        }
+        d.mantissa = d.mantissa * 10 + (t[i].unicode() - '0');
+        if (point)
+            ++fractionDigits;
+    }
+    const int power = i < t.size() ? t.mid(i + 1).toInt() : 0;
+    d.exponent = power - fractionDigits;
+    return d;
 }
 
-// cents × mantissa ÷ 10^scale, halves away from zero, saturating.
-qint64 scaledRound(qint64 cents, __int128 mantissa, int scale)
+// 10^n as a u128, none beyond 10^38.
+std::optional<u128> powerOfTen(int n)
 {
-    __int128 num = static_cast<__int128>(cents) * mantissa;
-    __int128 den = 1;
-    for (int i = 0; i < scale; ++i)
-        den *= 10;
-    const bool negative = num < 0;
-    if (negative)
-        num = -num;
-    __int128 q = (num + den / 2) / den;
-    if (q > Money::kMaxCents)
-        q = Money::kMaxCents;
-    return static_cast<qint64>(negative ? -q : q);
+    if (n < 0 || n > 38)
+        return std::nullopt;
+    u128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// round(a × b ÷ den), halves up, through a 256-bit product; none when the quotient needs more
+// than 128 bits.
+std::optional<u128> mulDivRound(quint64 a, u128 b, u128 den)
+{
+    const u128 mask = ~quint64(0);
+    const u128 low = u128(a) * (b & mask);
+    const u128 high = u128(a) * (b >> 64);
+    u128 lo = low + (high << 64);
+    u128 hi = (high >> 64) + (lo < low ? 1 : 0);
+    const u128 half = den / 2;
+    lo += half;
+    if (lo < half)
+        ++hi;
+    if (hi >= den)
+        return std::nullopt;
+    // Long division of hi:lo by den, one bit at a time.
+    u128 rem = hi;
+    u128 q = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        const bool carry = rem >> 127;
+        rem = (rem << 1) | ((lo >> bit) & 1);
+        if (carry || rem >= den) {
+            rem -= den;
+            q |= u128(1) << bit;
+        }
+    }
+    return q;
+}
+
+// cents × num × 10^exponent ÷ den, halves away from zero, saturating at ±kMaxCents.
+qint64 scaledRound(qint64 cents, bool negative, u128 num, int exponent, u128 den)
+{
+    if (cents == 0 || num == 0 || den == 0)
+        return 0;
+    negative = negative != (cents < 0);
+    const quint64 magnitude = cents < 0 ? quint64(-cents) : quint64(cents);
+    std::optional<u128> q;
+    if (exponent >= 0) {
+        const auto scale = powerOfTen(exponent);
+        // num × 10^exponent beyond 128 bits: the product is far beyond any amount.
+        if (scale && num <= ~u128(0) / *scale)
+            q = mulDivRound(magnitude, num * *scale, den);
+    } else {
+        const auto scale = powerOfTen(-exponent);
+        // den × 10^-exponent beyond 128 bits while |cents × num| < 2^114: rounds to zero.
+        if (!scale || den > ~u128(0) / *scale)
+            return 0;
+        q = mulDivRound(magnitude, num, den * *scale);
+    }
+    const qint64 c = !q || *q > u128(Money::kMaxCents) ? Money::kMaxCents : qint64(*q);
+    return negative ? -c : c;
 }
 } // namespace
 
 Money Money::times(double factor) const
 {
-    __int128 m;
-    int scale;
-    if (!std::isfinite(factor) || std::fabs(factor) > 1e12 || !decimalParts(factor, m, scale))
+    const auto f = decimalOf(factor);
+    if (!f)
         return Money();
-    return Money(scaledRound(m_cents, m, scale));
+    return Money(scaledRound(m_cents, f->negative, f->mantissa, f->exponent, 1));
 }
 
 Money Money::times(qint64 quantity) const
@@ -161,11 +223,66 @@ Money Money::times(qint64 quantity) const
     return Money(clamp(static_cast<long double>(m_cents) * quantity));
 }
 
+Money Money::share(double part, double whole) const
+{
+    const auto p = decimalOf(part);
+    const auto w = decimalOf(whole);
+    if (!p || !w || w->mantissa == 0)
+        return Money();
+    return Money(scaledRound(m_cents, p->negative != w->negative, p->mantissa, p->exponent - w->exponent, w->mantissa));
+}
+
 Money Money::percent(double pct) const
 {
-    __int128 m;
-    int scale;
-    if (!std::isfinite(pct) || std::fabs(pct) > 1e12 || !decimalParts(pct, m, scale))
+    const auto f = decimalOf(pct);
+    if (!f)
         return Money();
-    return Money(scaledRound(m_cents, m, scale + 2));
+    return Money(scaledRound(m_cents, f->negative, f->mantissa, f->exponent - 2, 1));
+}
+
+Money Money::percentSum(const QList<std::pair<Money, double>> &lines, Money part, Money whole)
+{
+    if (whole.isZero() || part.isZero())
+        return Money();
+    // Every rate as mantissa × 10^exponent; the sum is kept in units of 10^lowest.
+    QList<Decimal> rates;
+    rates.reserve(lines.size());
+    int lowest = 0;
+    for (const auto &line : lines) {
+        const auto d = decimalOf(line.second);
+        if (!d)
+            return Money();
+        rates.append(*d);
+        lowest = std::min(lowest, d->exponent);
+    }
+    // |cents| < 2^50, so a scaled rate below 2^70 keeps every term below 2^120 and the sum of
+    // a cart's lines far below 2^127. Only rates of wildly different scales (1e-20 beside 11)
+    // leave that; those are summed approximately.
+    constexpr u128 kRateLimit = u128(1) << 70;
+    constexpr __int128 kSumLimit = __int128(1) << 120;
+    __int128 sum = 0;
+    bool exact = true;
+    for (qsizetype i = 0; i < lines.size() && exact; ++i) {
+        const auto scale = powerOfTen(rates[i].exponent - lowest);
+        exact = scale && rates[i].mantissa <= kRateLimit / *scale;
+        if (!exact)
+            break;
+        const __int128 term = __int128(lines[i].first.cents()) * __int128(rates[i].mantissa * *scale);
+        sum += rates[i].negative ? -term : term;
+        exact = sum < kSumLimit && sum > -kSumLimit;
+    }
+    if (!exact) {
+        long double cents = 0;
+        for (const auto &line : lines)
+            cents += static_cast<long double>(line.first.cents()) * line.second / 100.0L;
+        return Money(clamp(std::roundl(cents * part.cents() / whole.cents())));
+    }
+    if (sum == 0)
+        return Money();
+    // sum × 10^lowest ÷ 100 × part ÷ whole
+    const bool negative = ((sum < 0) != (part.cents() < 0)) != (whole.cents() < 0);
+    const u128 magnitude = u128(sum < 0 ? -sum : sum);
+    const quint64 wholeCents = quint64(whole.cents() < 0 ? -whole.cents() : whole.cents());
+    return Money(scaledRound(part.cents() < 0 ? -part.cents() : part.cents(), negative, magnitude, lowest - 2,
+                             u128(wholeCents)));
 }

@@ -2,10 +2,12 @@
 // An exact amount of money in hundredths of a rupiah. Every price, total, payment, debt and
 // report sum is a Money: doubles drift (1000.15 + 1000.15 + 0.10 + 0.10 shows 2.000, not 2.001).
 #include <QJsonValue>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <compare>
 #include <optional>
+#include <utility>
 
 class Money
 {
@@ -46,11 +48,19 @@ public:
     Money &operator+=(Money o) { return *this = *this + o; }
     Money &operator-=(Money o) { return *this = *this - o; }
     // A price times a quantity (2, 2.5 kg, a 10 % rate as 0.1), rounded half away from zero to
-    // the hundredth.
+    // the hundredth. A double factor counts as its shortest decimal text (0.1 is exactly a tenth)
+    // and the product is exact before that one rounding, whatever the number of digits.
     Money times(double factor) const;
     Money times(qint64 quantity) const;
+    // This amount × part ÷ whole, exact and rounded once like times(): the tax of 100 of a line's
+    // 300 pieces, which a double share (0.333…) would round differently. Zero when whole is 0.
+    Money share(double part, double whole) const;
     // The share `percent` of this amount (10 → a tenth), rounded like times().
     Money percent(double percent) const;
+    // Σ amount × percent % over `lines`, times part ÷ whole, exact and rounded once: a sale's tax,
+    // each line at its own rate, on the base a discount lowered in proportion. Zero when whole is
+    // 0 or a rate is not finite.
+    static Money percentSum(const QList<std::pair<Money, double>> &lines, Money part, Money whole);
 
     constexpr auto operator<=>(const Money &) const = default;
 

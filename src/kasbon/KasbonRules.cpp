@@ -632,7 +632,8 @@ QString qtyText(double qty)
 
 qint64 quickAmount(Money remaining, double share)
 {
-    return qRound64(remaining.toDouble() * share);
+    // Hundredths of the cents are whole rupiah: one exact rounding.
+    return Money::fromCents(remaining.cents()).share(share, 100).cents();
 }
 
 RepaymentEstimate estimateAfter(Money remaining, const QString &typed)

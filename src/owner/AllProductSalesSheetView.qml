@@ -71,6 +71,7 @@ Popup {
             onTextChanged: screen.fieldChanged(text)
             AppIcon { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 18; color: Theme.withAlpha(Theme.surface, 0.6) }
             ToolButton {
+                Accessible.name: "Hapus pencarian"
                 objectName: "allProductClear"
                 visible: searchField.text.length > 0
                 anchors.right: parent.right

@@ -57,6 +57,7 @@ BottomSheet {
             Layout.fillWidth: true
             Label { Layout.fillWidth: true; text: "Struk Pembayaran"; color: sheet.tone; font.weight: Font.Bold; font.pixelSize: 17 }
             ToolButton {
+                Accessible.name: "Tutup"
                 objectName: "invoiceClose"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }

@@ -174,6 +174,7 @@ SalesBreakdownPage {
                     Layout.fillWidth: true
                     Label { objectName: "detailName"; Layout.fillWidth: true; text: sheet.detail.name || ""; font.pixelSize: 16; font.weight: Font.Bold; color: Theme.text; wrapMode: Text.Wrap }
                     ToolButton {
+                        Accessible.name: "Tutup"
                         onClicked: sheet.close()
                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 18; color: Theme.text } }
                     }

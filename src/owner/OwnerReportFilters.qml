@@ -39,6 +39,7 @@ Rectangle {
             onAccepted: panel.report.submitSearch(text)
             rightPadding: clear.visible ? 40 : 12
             ToolButton {
+                Accessible.name: "Hapus pencarian"
                 id: clear
                 objectName: "reportSearchClear"
                 visible: panel.report.appliedSearch !== ""
@@ -89,6 +90,7 @@ Rectangle {
                 }
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.showDateFilterOptions() }
                 ToolButton {
+                    Accessible.name: "Hapus rentang tanggal"
                     objectName: "reportDateClear"
                     visible: panel.report.hasDates
                     anchors.right: parent.right

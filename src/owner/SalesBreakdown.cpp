@@ -237,14 +237,14 @@ Money averageOf(Money total, qint64 count)
 {
     if (count < 1)
         return Money();
-    return Money::fromDouble(total.toDouble() / double(count)).value_or(Money());
+    return total.share(1, double(count));
 }
 
 Money averageOfQuantity(Money total, qint64 qtyMilli)
 {
     if (qtyMilli < 1000)
         return Money();
-    return Money::fromDouble(total.toDouble() * 1000.0 / double(qtyMilli)).value_or(Money());
+    return total.share(1000, double(qtyMilli));
 }
 
 QList<EmployeeReportRow> parseApiSales(const QJsonArray &list)
@@ -343,7 +343,7 @@ std::optional<QList<EmployeeReportRow>> aggregateEmployeeOrders(const QJsonArray
             const qint64 qty = quantityOf(line.value(QLatin1String("qty"))).value_or(1000);
             const Money price = decimalOf(line.value(QLatin1String("price"))).value_or(Money());
             g.table.add(textOf(line, {"product_name", "name", "item_name"}, QStringLiteral("Produk / Jasa")), qty,
-                        price.times(double(qty) / 1000.0));
+                        price.share(double(qty), 1000));
         }
     }
     QList<EmployeeReportRow> rows;
@@ -408,7 +408,7 @@ std::optional<QList<ProductReportRow>> aggregateProductOrders(const QJsonArray &
             }
             ProductReportRow &row = rows[*it];
             row.qtyMilli += qty;
-            row.totalRevenue += price.times(double(qty) / 1000.0);
+            row.totalRevenue += price.share(double(qty), 1000);
         }
     }
     for (ProductReportRow &row : rows)

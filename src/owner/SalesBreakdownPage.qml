@@ -86,6 +86,7 @@ Page {
             anchors.leftMargin: 8
             anchors.rightMargin: 8
             ToolButton {
+                Accessible.name: "Kembali"
                 objectName: "reportBack"
                 onClicked: page.ApplicationWindow.window.popPage() // qmllint disable
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
@@ -97,6 +98,7 @@ Page {
                 Label { text: page.subtitle; font.pixelSize: 12; color: Theme.subtleText; elide: Text.ElideRight; Layout.fillWidth: true }
             }
             ToolButton {
+                Accessible.name: "Cetak / Ekspor"
                 objectName: "reportExport"
                 ToolTip.visible: hovered
                 ToolTip.text: "Cetak / Ekspor"
@@ -104,6 +106,7 @@ Page {
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: page.tone } }
             }
             ToolButton {
+                Accessible.name: "Muat Ulang"
                 objectName: "reportRefresh"
                 ToolTip.visible: hovered
                 ToolTip.text: "Muat Ulang"
@@ -201,6 +204,7 @@ Page {
                                 }
                                 AppIcon { anchors.left: parent.left; anchors.leftMargin: 10; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 18; color: Theme.subtleText }
                                 ToolButton {
+                                    Accessible.name: "Hapus pencarian"
                                     id: clearButton
                                     objectName: "breakdownSearchClear"
                                     visible: page.report.searchQuery !== ""
@@ -277,6 +281,7 @@ Page {
     }
 
     RoundButton {
+        Accessible.name: "Ke Atas"
         objectName: "backToTop"
         visible: page.report.showBackToTop
         anchors.right: parent.right

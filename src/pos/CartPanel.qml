@@ -108,6 +108,7 @@ Item {
                         Label { text: card.priceLine; font.pixelSize: 12; color: Theme.accent; font.weight: Font.DemiBold }
                     }
                     RoundButton {
+                        Accessible.name: "Kurangi jumlah"
                         objectName: "minus_" + card.index
                         Layout.preferredWidth: 34; Layout.preferredHeight: 34
                         flat: true
@@ -122,6 +123,7 @@ Item {
                         Layout.preferredWidth: 24
                     }
                     RoundButton {
+                        Accessible.name: "Tambah jumlah"
                         objectName: "plus_" + card.index
                         Layout.preferredWidth: 34; Layout.preferredHeight: 34
                         flat: true
@@ -219,6 +221,7 @@ Item {
                     }
                 }
                 RoundButton {
+                    Accessible.name: "Tambah pelanggan baru"
                     objectName: "addMemberButton"
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
                     highlighted: true

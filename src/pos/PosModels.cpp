@@ -301,14 +301,13 @@ CartTotals cartTotals(const QList<CartItem> &cart, double discountValue, const Q
     const Money discount = discountType == QLatin1String("percent") ? t.subtotal.percent(std::min(value, 100.0))
                                                                     : Money::fromDouble(value).value_or(Money());
     t.discount = Money::max(Money(), Money::min(discount, t.subtotal));
-    // Each line carries its own rate; the discount lowers the taxed base in proportion.
-    const long double ratio = t.subtotal.isPositive()
-                                  ? static_cast<long double>((t.subtotal - t.discount).cents()) / t.subtotal.cents()
-                                  : 0.0L;
-    long double taxCents = 0;
+    // Each line carries its own rate; the discount lowers the taxed base in proportion. Summed
+    // exactly and rounded once.
+    QList<std::pair<Money, double>> taxed;
+    taxed.reserve(cart.size());
     for (const auto &line : cart)
-        taxCents += static_cast<long double>(line.lineTotal().cents()) * ratio * line.product.taxRate / 100.0L;
-    t.tax = Money::fromDouble(static_cast<double>(taxCents / 100.0L)).value_or(Money());
+        taxed.append({line.lineTotal(), line.product.taxRate});
+    t.tax = Money::percentSum(taxed, t.subtotal - t.discount, t.subtotal);
     t.total = Money::max(Money(), t.subtotal - t.discount + t.tax);
     return t;
 }

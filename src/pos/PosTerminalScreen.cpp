@@ -32,9 +32,8 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
     : SessionScreen(parent), m_products(new ProductListModel(this)), m_cart(new CartListModel(this)),
       m_pictures(new ProductPictures(this))
 {
-    const auto source = [this](const Product &p) { return m_pictures->sourceFor(p); };
-    m_products->setPictureSource(source);
-    m_cart->setPictureSource(source);
+    m_products->setPictureSource([this](const Product &p) { return m_pictures->cardSourceFor(p); });
+    m_cart->setPictureSource([this](const Product &p) { return m_pictures->sourceFor(p); });
     connect(m_pictures, &ProductPictures::picturesChanged, this, [this](const QSet<qint64> &ids) {
         m_products->picturesChanged(ids);
         m_cart->picturesChanged();

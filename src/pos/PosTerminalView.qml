@@ -90,12 +90,14 @@ Page {
             anchors.rightMargin: 8
             spacing: 6
             ToolButton {
+                Accessible.name: "Kembali"
                 objectName: "pageBack"
                 visible: !page.restoCatalog
                 onClicked: ApplicationWindow.window.popPage() // qmllint disable type
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
             }
             ToolButton {
+                Accessible.name: "Kembali ke daftar meja"
                 objectName: "restoCatalogBack"
                 visible: page.restoCatalog
                 onClicked: terminal.restoBack()
@@ -112,6 +114,7 @@ Page {
             PosModeChip { terminal: terminal }
             Item { Layout.fillWidth: true }
             ToolButton {
+                Accessible.name: "Panduan Shortcut Keyboard (F1)"
                 objectName: "shortcutButton"
                 ToolTip.visible: hovered
                 ToolTip.text: "Panduan Shortcut Keyboard (F1)"
@@ -119,11 +122,13 @@ Page {
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "keyboard"; size: 22; color: Theme.text } }
             }
             ToolButton {
+                Accessible.name: "Pengaturan Printer"
                 objectName: "printerButton"
                 onClicked: printerChooser.open()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.text } }
             }
             ToolButton {
+                Accessible.name: "Muat Ulang"
                 objectName: "refreshButton"
                 onClicked: terminal.refresh()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.text } }
@@ -189,6 +194,7 @@ Page {
                         onTextEdited: terminal.searchQuery = text
                         onAccepted: terminal.retailEnter(text)
                         ToolButton {
+                            Accessible.name: "Hapus pencarian"
                             objectName: "searchClear"
                             visible: terminal.searchQuery !== ""
                             anchors.right: parent.right

@@ -1,8 +1,8 @@
 import QtQuick
 import Velko
 
-// A product's stored picture, cropped to fill; the placeholder when there is none or it does
-// not decode.
+// A product's picture, cropped to fill; the shimmer while it loads, the placeholder when there is
+// none or it fails.
 Item {
     id: root
     property string source
@@ -11,6 +11,7 @@ Item {
 
     Image {
         id: image
+        objectName: "productImage"
         anchors.fill: parent
         source: root.source
         fillMode: Image.PreserveAspectCrop

@@ -1,6 +1,7 @@
 #include "ProductPictures.h"
 
 #include "ApiClient.h"
+#include "ApiImageProvider.h"
 #include "Clock.h"
 #include "Guarded.h"
 #include "LocalStore.h"
@@ -33,6 +34,13 @@ QString ProductPictures::sourceFor(const Product &p) const
         return {};
     return QStringLiteral("image://") + kProvider + QLatin1Char('/') + QString::number(p.id) + QLatin1Char('/')
            + QString::number(m_version.value(p.id));
+}
+
+QString ProductPictures::cardSourceFor(const Product &p) const
+{
+    if (m_stored.contains(p.id))
+        return sourceFor(p);
+    return ApiImageProvider::plainSource(pos::firstImageUrl(p.image.value_or(QString()), m_base));
 }
 
 bool ProductPictures::isPicture(const QByteArray &bytes)

@@ -30,6 +30,9 @@ public:
 
     // The image source of a product's stored picture; empty when none is stored.
     QString sourceFor(const Product &p) const;
+    // What a product card shows: the stored picture, else the picture at the first candidate URL
+    // loaded directly (no token, not stored); empty when there is neither.
+    QString cardSourceFor(const Product &p) const;
     bool isDownloading(qint64 id) const { return m_inFlight.contains(id); }
     int runningCount() const { return m_running; }
 

@@ -27,6 +27,7 @@ Rectangle {
                 anchors.rightMargin: 8
                 spacing: 6
                 ToolButton {
+                    Accessible.name: "Kembali"
                     objectName: "tablesPageBack"
                     onClicked: ApplicationWindow.window.popPage() // qmllint disable type
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
@@ -35,11 +36,13 @@ Rectangle {
                 PosModeChip { terminal: view.terminal }
                 Item { Layout.fillWidth: true }
                 ToolButton {
+                    Accessible.name: "Pengaturan Printer"
                     objectName: "tablesPrinter"
                     onClicked: view.printerRequested()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.text } }
                 }
                 ToolButton {
+                    Accessible.name: "Muat Ulang"
                     objectName: "tablesRefresh"
                     onClicked: view.terminal.fetchTables()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.text } }

@@ -45,6 +45,7 @@ BottomSheet {
                 color: Theme.text
             }
             ToolButton {
+                Accessible.name: "Tutup"
                 objectName: "successCloseIcon"
                 Accessible.name: "Tutup"
                 onClicked: sheet.close()
@@ -189,6 +190,7 @@ BottomSheet {
                     onTextEdited: sheet.terminal.receiptEmail = text
                 }
                 RoundButton {
+                    Accessible.name: "Kirim struk ke email"
                     objectName: "successSendEmail"
                     Accessible.name: "Kirim Struk ke Email"
                     Layout.preferredWidth: 44; Layout.preferredHeight: 44

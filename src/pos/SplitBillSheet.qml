@@ -33,6 +33,7 @@ BottomSheet {
             Layout.fillWidth: true
             Label { Layout.fillWidth: true; text: "Pecah Pembayaran (Split Bill)"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
             ToolButton {
+                Accessible.name: "Tutup"
                 objectName: "splitClose"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
@@ -75,9 +76,11 @@ BottomSheet {
                         visible: card.modelData.ticked
                         enabled: sheet.editable
                         ToolButton { objectName: "splitMinus_" + card.index; onClicked: sheet.bill.minus(card.index)
+                                     Accessible.name: "Kurangi jumlah"
                                      contentItem: Item { AppIcon { anchors.centerIn: parent; name: "minus"; size: 18; color: Theme.text } } }
                         Label { text: card.modelData.chosenText; font.weight: Font.Bold; color: Theme.text }
                         ToolButton { objectName: "splitPlus_" + card.index; onClicked: sheet.bill.plus(card.index)
+                                     Accessible.name: "Tambah jumlah"
                                      contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.text } } }
                     }
                 }

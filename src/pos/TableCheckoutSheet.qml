@@ -44,6 +44,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
                 ToolButton {
+                    Accessible.name: "Tutup"
                     objectName: "tablePayClose"
                     onClicked: sheet.close()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
@@ -88,6 +89,7 @@ BottomSheet {
                     onActivated: (index) => sheet.payment.chooseMember(index)
                 }
                 RoundButton {
+                    Accessible.name: "Tambah pelanggan baru"
                     Layout.preferredWidth: 40; Layout.preferredHeight: 40
                     highlighted: true
                     Material.background: Theme.accent

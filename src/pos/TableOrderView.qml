@@ -50,12 +50,14 @@ Rectangle {
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 ToolButton {
+                    Accessible.name: "Kembali ke daftar meja"
                     objectName: "tableOrderBack"
                     onClicked: view.terminal.restoBack()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
                 }
                 Label { Layout.fillWidth: true; text: "Detail: " + (view.terminal.selectedTableName || "Meja"); font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
                 ToolButton {
+                    Accessible.name: "Pengaturan Printer"
                     onClicked: view.printerRequested()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.text } }
                 }

@@ -112,7 +112,7 @@ GridShape tableGridShapeFor(double width)
 QJsonObject tableOrderLine(const CartItem &item)
 {
     const Money unit = item.unitPrice();
-    const Money lineTax = item.product.taxRate > 0 ? unit.times(item.qty).times(item.product.taxRate / 100.0) : Money();
+    const Money lineTax = item.product.taxRate > 0 ? unit.times(item.qty).percent(item.product.taxRate) : Money();
     return {{QStringLiteral("item_id"), item.product.id},
             {QStringLiteral("qty"), item.qty},
             {QStringLiteral("unit_price"), unit.toJson()},
@@ -281,7 +281,7 @@ SplitTotals splitTotals(const QJsonArray &lines, const QList<double> &chosen)
         t.subtotal += moneyFromText(line.value(QLatin1String("unit_price"))).times(c);
         const double pieces = json::number(line.value(QLatin1String("qty")), 1);
         if (pieces > 0)
-            t.tax += moneyFromText(line.value(QLatin1String("tax_amount"))).times(c / pieces);
+            t.tax += moneyFromText(line.value(QLatin1String("tax_amount"))).share(c, pieces);
     }
     t.total = t.subtotal + t.tax;
     return t;

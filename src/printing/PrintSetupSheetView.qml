@@ -56,6 +56,7 @@ BottomSheet {
                     Label { text: "Sentuh Cetak untuk memproses struk"; font.pixelSize: 12; color: Theme.subtleText }
                 }
                 ToolButton {
+                    Accessible.name: "Cetak"
                     visible: setup.hasPrinter
                     onClicked: setup.runPrint()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "checkCircle"; size: 22; color: Theme.success } }

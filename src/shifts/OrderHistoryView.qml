@@ -14,7 +14,7 @@ Page {
     OrderHistoryScreen {
         id: screen
         session: view.session
-        onErrorShown: message => view.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false) // qmllint disable type
+        onErrorShown: message => view.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false, true) // qmllint disable type
         onToastShown: (message, isError) => isError ? view.ApplicationWindow.window.showErrorToast(message) // qmllint disable type
                                                     : view.ApplicationWindow.window.showToast(message) // qmllint disable type
         onInvoiceSheetRequested: receiptSheet.open()
@@ -35,6 +35,7 @@ Page {
         onBack: view.ApplicationWindow.window.popPage() // qmllint disable type
         actions: [
             ToolButton {
+                Accessible.name: "Pengaturan Printer"
                 objectName: "ordersPrinter"
                 onClicked: printerChooser.open()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.accent } }
@@ -64,6 +65,7 @@ Page {
                     onAccepted: screen.submitSearch(text)
                     AppIcon { x: 10; anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 18; color: Theme.hintText }
                     ToolButton {
+                        Accessible.name: "Hapus pencarian"
                         objectName: "orderSearchClear"
                         visible: screen.searchTerm !== ""
                         anchors.right: parent.right
@@ -95,6 +97,7 @@ Page {
                             color: screen.hasRange ? Theme.accent : Theme.text
                         }
                         ToolButton {
+                            Accessible.name: "Hapus rentang tanggal"
                             objectName: "orderDateClear"
                             visible: screen.hasRange
                             implicitWidth: 24; implicitHeight: 24

@@ -16,7 +16,7 @@ Page {
     ShiftHistoryScreen {
         id: screen
         session: view.session
-        onErrorShown: message => view.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false) // qmllint disable type
+        onErrorShown: message => view.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false, true) // qmllint disable type
         onToastShown: (message, isError) => isError ? view.ApplicationWindow.window.showErrorToast(message) // qmllint disable type
                                                     : view.ApplicationWindow.window.showToast(message) // qmllint disable type
         onDetailSheetRequested: detailSheet.open()
@@ -65,6 +65,7 @@ Page {
                     }
                 }
                 ToolButton {
+                    Accessible.name: "Pengaturan Printer"
                     objectName: "historyPrinter"
                     ToolTip.visible: hovered
                     ToolTip.text: "Pengaturan Printer"

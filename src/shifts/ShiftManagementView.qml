@@ -20,8 +20,8 @@ Page {
         session: page.session
         activeShift: page.activeShift
         onShiftDone: page.shiftDone()
-        onErrorShown: message => page.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false) // qmllint disable type
-        onSuccessShown: message => page.ApplicationWindow.window.showSnack(message, Theme.accent, 4000, "", false) // qmllint disable type
+        onErrorShown: message => page.ApplicationWindow.window.showSnack(message, Theme.error, 4000, "", false, true) // qmllint disable type
+        onSuccessShown: message => page.ApplicationWindow.window.showSnack(message, Theme.accent, 4000, "", false, true) // qmllint disable type
         onPinDialogRequested: pinDialog.open()
         onPinDialogClosed: pinDialog.close()
         onTerminalRequested: (shiftId, mode) => page.ApplicationWindow.window.replacePage(Pages.PosTerminal, // qmllint disable type

@@ -26,6 +26,7 @@ BottomSheet {
             Layout.rightMargin: 8
             Label { Layout.fillWidth: true; text: "Pratinjau Laporan Shift"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
             ToolButton {
+                Accessible.name: "Tutup"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
             }

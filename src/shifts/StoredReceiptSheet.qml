@@ -31,6 +31,7 @@ BottomSheet {
                 font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent
             }
             ToolButton {
+                Accessible.name: "Tutup"
                 objectName: "receiptSheetClose"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }

@@ -3,28 +3,33 @@ import Velko
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// A floating message at the bottom of the window. show() replaces whatever is shown at once;
-// queue() waits until the message on screen has had its time.
+// A message at the bottom of the window: a floating rounded box, or a bar along the bottom edge.
+// show() replaces whatever is shown at once; queue() waits until the message on screen has had
+// its time. It stays above `clearance`, the bottom part of the window that holds what the user
+// needs next (a page's bottom bar, an open sheet).
 Rectangle {
     id: bar
     objectName: "snackBar"
     property alias text: label.text
     property bool isError: true
     property string icon: ""
+    property bool edge: false
+    property real clearance: 0
     property var pending: []
 
-    // colour: the background; icon: "check", "warning", "badge" or "" for none.
-    function show(message, colour, durationMs, icon) {
+    // colour: the background; icon: "check", "warning", "badge" or "" for none; edge: along the
+    // bottom edge rather than floating.
+    function show(message, colour, durationMs, icon, edge) {
         pending = []
-        present(message, colour, durationMs, icon)
+        present(message, colour, durationMs, icon, edge)
     }
-    function queue(message, colour, durationMs, icon) {
+    function queue(message, colour, durationMs, icon, edge) {
         if (!bar.visible) {
-            present(message, colour, durationMs, icon)
+            present(message, colour, durationMs, icon, edge)
             return
         }
         const next = pending.slice()
-        next.push({ message: message, colour: colour, durationMs: durationMs, icon: icon })
+        next.push({ message: message, colour: colour, durationMs: durationMs, icon: icon, edge: edge })
         pending = next
     }
     function hide() {
@@ -32,8 +37,9 @@ Rectangle {
         hideTimer.stop()
         showNext()
     }
-    function present(message, colour, durationMs, icon) {
+    function present(message, colour, durationMs, icon, edge) {
         label.text = message
+        bar.edge = edge === true
         bar.color = colour
         bar.isError = Qt.colorEqual(colour, Theme.error)
         bar.icon = icon === undefined ? (bar.isError ? "warning" : "check") : icon
@@ -46,21 +52,23 @@ Rectangle {
             return
         const next = pending[0]
         pending = pending.slice(1)
-        present(next.message, next.colour, next.durationMs, next.icon)
+        present(next.message, next.colour, next.durationMs, next.icon, next.edge)
     }
 
     visible: false
     z: 1000
-    radius: 10
-    anchors.horizontalCenter: parent.horizontalCenter
-    anchors.bottom: parent.bottom
-    anchors.bottomMargin: 24
-    width: Math.min(parent.width - 48, row.implicitWidth + 40)
+    radius: edge ? 0 : 10
+    width: edge ? parent.width : Math.min(parent.width - 48, row.implicitWidth + 40)
     height: row.implicitHeight + 28
+    x: edge ? 0 : (parent.width - width) / 2
+    // Right above the clearance (24 px above the window's edge when floating free); never above
+    // the window's top.
+    y: Math.max(0, parent.height - clearance - height - (edge ? 0 : clearance > 0 ? 12 : 24))
 
     Row {
         id: row
-        anchors.centerIn: parent
+        x: bar.edge ? 24 : (bar.width - width) / 2
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 12
         AppIcon {
             objectName: "snackBarIcon"

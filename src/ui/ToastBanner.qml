@@ -11,6 +11,8 @@ Column {
     function show(message, isError) {
         banners.append({ message: String(message), isError: isError === true })
     }
+    // The bottom part of the window it keeps clear of (an open sheet, a page's bottom bar).
+    property real clearance: 0
     z: 1001
     spacing: 8
     anchors.left: parent ? parent.left : undefined
@@ -18,7 +20,7 @@ Column {
     anchors.bottom: parent ? parent.bottom : undefined
     anchors.leftMargin: 24
     anchors.rightMargin: 24
-    anchors.bottomMargin: 50
+    anchors.bottomMargin: clearance > 0 ? clearance + 12 : 50
     visible: banners.count > 0
 
     ListModel { id: banners }

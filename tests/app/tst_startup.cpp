@@ -1,3 +1,4 @@
+#include "AppSetup.h"
 #include "AppStartupWrapper.h"
 #include "ApiClient.h"
 #include "Clock.h"
@@ -37,6 +38,8 @@ private slots:
     void profileCheck();
     void silentServerWaitsForTheDeadline();
     void emptyApiUrlLeavesTheBaseAlone();
+    void windowOpensWithinTheScreen_data();
+    void windowOpensWithinTheScreen();
 
 private:
     FakeBusinessServer server;
@@ -192,6 +195,29 @@ void TestStartup::emptyApiUrlLeavesTheBaseAlone()
     QVERIFY(finished.count() == 1 || finished.wait(2000));
     QCOMPARE(wrapper.destination(), Pages::Login);
     QCOMPARE(currentApiBaseUrl(), QStringLiteral("http://kept.example/api/v1"));
+}
+
+void TestStartup::windowOpensWithinTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1040) << QRect(320, 120, 1280, 800) << false;
+    QTest::newRow("1366x768 less a task bar") << QRect(0, 0, 1366, 728) << QRect(43, 24, 1280, 680) << true;
+    QTest::newRow("1366x768, no task bar") << QRect(0, 0, 1366, 768) << QRect(43, 24, 1280, 720) << true;
+    QTest::newRow("second screen") << QRect(1920, 0, 1440, 900) << QRect(2000, 50, 1280, 800) << false;
+    QTest::newRow("just too short") << QRect(0, 0, 1440, 847) << QRect(80, 24, 1280, 799) << true;
+}
+
+void TestStartup::windowOpensWithinTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, maximised);
+    const AppSetup::WindowPlacement p = AppSetup::windowPlacement(available);
+    QCOMPARE(p.geometry, geometry);
+    QCOMPARE(p.maximised, maximised);
+    QVERIFY(available.contains(p.geometry));
 }
 
 VELKO_TEST_MAIN(TestStartup)

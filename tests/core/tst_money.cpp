@@ -89,6 +89,19 @@ private slots:
         QTest::newRow("negative half away") << qint64(-5) << 0.1 << qint64(-1);
         QTest::newRow("three decimals") << qint64(10000) << 1.255 << qint64(12550);
         QTest::newRow("not finite") << qint64(100) << qQNaN() << qint64(0);
+        // Shares and rates the program makes by dividing: more than 19 decimal digits.
+        QTest::newRow("1/300 of 300 pieces") << qint64(30000) << 1.0 / 300 << qint64(100);
+        QTest::newRow("1/300 of a small tax") << qint64(15000) << 1.0 / 300 << qint64(50);
+        QTest::newRow("1/3") << qint64(100) << 1.0 / 3 << qint64(33);
+        QTest::newRow("0.1 + 0.2") << qint64(1000) << 0.1 + 0.2 << qint64(300);
+        QTest::newRow("exact half, 11 decimals") << qint64(1024) << 0.00048828125 << qint64(1);
+        QTest::newRow("exact half, 11 decimals, negative") << qint64(-1024) << 0.00048828125 << qint64(-1);
+        QTest::newRow("negative factor") << qint64(1000) << -0.125 << qint64(-125);
+        QTest::newRow("tiny") << qint64(100) << 1e-20 << qint64(0);
+        QTest::newRow("subnormal") << Money::kMaxCents << 5e-324 << qint64(0);
+        QTest::newRow("large factor") << qint64(1) << 1e13 << qint64(10000000000000);
+        QTest::newRow("beyond the largest") << qint64(1) << 1e20 << Money::kMaxCents;
+        QTest::newRow("largest times a third") << Money::kMaxCents << 1.0 / 3 << qint64(333333333333333);
     }
     void products()
     {
@@ -98,9 +111,85 @@ private slots:
         QCOMPARE(Money::fromCents(cents).times(factor).cents(), expected);
     }
 
+    // this × part ÷ whole, rounded once: a split's part of a line's tax.
+    void shares_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<double>("part");
+        QTest::addColumn<double>("whole");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("1 of 300 pieces") << qint64(30000) << 1.0 << 300.0 << qint64(100);
+        QTest::newRow("100 of 300 pieces") << qint64(15000) << 100.0 << 300.0 << qint64(5000);
+        QTest::newRow("all pieces") << qint64(12345) << 300.0 << 300.0 << qint64(12345);
+        // 3 × 1/6 is exactly half a cent; a double sixth (0.1666…6) makes it 0.
+        QTest::newRow("exact half of a sixth") << qint64(3) << 1.0 << 6.0 << qint64(1);
+        QTest::newRow("exact half of a sixth, negative") << qint64(-3) << 1.0 << 6.0 << qint64(-1);
+        QTest::newRow("2.5 of 7.5 kg") << qint64(1000) << 2.5 << 7.5 << qint64(333);
+        QTest::newRow("thousandths") << qint64(250000) << 1500.0 << 1000.0 << qint64(375000);
+        QTest::newRow("0.1 + 0.2 of 0.3") << qint64(999) << 0.1 + 0.2 << 0.3 << qint64(999);
+        QTest::newRow("none of the pieces") << qint64(999) << 0.0 << 3.0 << qint64(0);
+        QTest::newRow("whole 0") << qint64(999) << 1.0 << 0.0 << qint64(0);
+        QTest::newRow("not finite") << qint64(999) << 1.0 << qInf() << qint64(0);
+        QTest::newRow("saturates") << Money::kMaxCents << 3.0 << 1.0 << Money::kMaxCents;
+        QTest::newRow("largest, 299 of 300") << Money::kMaxCents << 299.0 << 300.0 << qint64(996666666666666);
+    }
+    void shares()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(double, part);
+        QFETCH(double, whole);
+        QFETCH(qint64, expected);
+        QCOMPARE(Money::fromCents(cents).share(part, whole).cents(), expected);
+    }
+
+    // A sale's tax: each line at its rate, the base lowered by a discount, rounded once.
+    void percentSums_data()
+    {
+        QTest::addColumn<QList<qint64>>("cents");
+        QTest::addColumn<QList<double>>("rates");
+        QTest::addColumn<qint64>("part");
+        QTest::addColumn<qint64>("whole");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("one line, 10 %") << QList<qint64>{4500000} << QList<double>{10} << qint64(1) << qint64(1)
+                                        << qint64(450000);
+        QTest::newRow("two rates, a third off") << QList<qint64>{1000000, 500000} << QList<double>{10, 11}
+                                                << qint64(1000000) << qint64(1500000) << qint64(103333);
+        QTest::newRow("rates of different scales") << QList<qint64>{1000, 1000} << QList<double>{2.5, 11}
+                                                   << qint64(1) << qint64(1) << qint64(135);
+        // Half a cent, twice: rounded once it is one cent, per line it would be two.
+        QTest::newRow("two half cents") << QList<qint64>{1, 1} << QList<double>{50, 50} << qint64(1) << qint64(1)
+                                        << qint64(1);
+        // 3 cents × 50 % × 1/3 is exactly half a cent.
+        QTest::newRow("exact half after a third") << QList<qint64>{3} << QList<double>{50} << qint64(1) << qint64(3)
+                                                  << qint64(1);
+        QTest::newRow("a rate of 100/3") << QList<qint64>{300} << QList<double>{100.0 / 3} << qint64(1) << qint64(1)
+                                         << qint64(100);
+        QTest::newRow("untaxed") << QList<qint64>{5000} << QList<double>{0} << qint64(1) << qint64(1) << qint64(0);
+        QTest::newRow("all discounted") << QList<qint64>{5000} << QList<double>{10} << qint64(0) << qint64(5000)
+                                        << qint64(0);
+        QTest::newRow("whole 0") << QList<qint64>{5000} << QList<double>{10} << qint64(1) << qint64(0) << qint64(0);
+        QTest::newRow("no lines") << QList<qint64>{} << QList<double>{} << qint64(1) << qint64(1) << qint64(0);
+        QTest::newRow("saturates") << QList<qint64>{Money::kMaxCents} << QList<double>{1e6} << qint64(1) << qint64(1)
+                                   << Money::kMaxCents;
+    }
+    void percentSums()
+    {
+        QFETCH(QList<qint64>, cents);
+        QFETCH(QList<double>, rates);
+        QFETCH(qint64, part);
+        QFETCH(qint64, whole);
+        QFETCH(qint64, expected);
+        QList<std::pair<Money, double>> lines;
+        for (qsizetype i = 0; i < cents.size(); ++i)
+            lines.append({Money::fromCents(cents.at(i)), rates.at(i)});
+        QCOMPARE(Money::percentSum(lines, Money::fromCents(part), Money::fromCents(whole)).cents(), expected);
+    }
+
     void percentAndRounding()
     {
         QCOMPARE(Money::fromRupiah(45000).percent(10).cents(), qint64(450000));
+        QCOMPARE(Money::fromCents(5).percent(11.1).cents(), qint64(1));   // 0.555 cents
+        QCOMPARE(Money::fromCents(300).percent(100.0 / 6).cents(), qint64(50));
         QCOMPARE(Money::fromCents(150).roundedRupiah(), qint64(2));
         QCOMPARE(Money::fromCents(-150).roundedRupiah(), qint64(-2));
         QCOMPARE(Money::fromCents(149).roundedRupiah(), qint64(1));

@@ -124,6 +124,8 @@ void TestKasbonForms::quickAmounts_data()
     QTest::newRow("100% of 100.5") << qint64(10050) << 1.0 << qint64(101);
     QTest::newRow("25% of 100.5") << qint64(10050) << 0.25 << qint64(25);
     QTest::newRow("of nothing") << qint64(0) << 0.5 << qint64(0);
+    // 1249.5 cents is 12.495 rupiah: rounding to the cent first would make it 13.
+    QTest::newRow("25% of 49.98, rounded once") << qint64(4998) << 0.25 << qint64(12);
 }
 
 void TestKasbonForms::quickAmounts()

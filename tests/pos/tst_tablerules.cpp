@@ -333,6 +333,10 @@ private slots:
                                        << QList<double>{1} << 5.0 << 0.0 << 1;
         QTest::newRow("qty 0 tax share") << QByteArray(R"([{"qty":0,"unit_price":1000,"tax_amount":100}])")
                                          << QList<double>{1} << 1000.0 << 0.0 << 1;
+        QTest::newRow("1 of 300 pieces") << QByteArray(R"([{"qty":300,"unit_price":1000,"tax_amount":300}])")
+                                         << QList<double>{1} << 1000.0 << 1.0 << 1;
+        QTest::newRow("1 of 6, half a cent") << QByteArray(R"([{"qty":6,"unit_price":1,"tax_amount":0.03}])")
+                                             << QList<double>{1} << 1.0 << 0.01 << 1;
     }
     void split()
     {

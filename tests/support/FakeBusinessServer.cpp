@@ -329,6 +329,11 @@ void FakeBusinessServer::onStatic(const QString &path, FakeHandler handler)
     m_static.insert(normalisedPath(path), std::move(handler));
 }
 
+void FakeBusinessServer::onSite(const QString &path, FakeHandler handler)
+{
+    m_site.insert(normalisedPath(path), std::move(handler));
+}
+
 void FakeBusinessServer::answerLateAfterWork(const QByteArray &method, const QString &apiPath, int delayMs, int times)
 {
     m_lateAfterWork.insert(routeKey(method, apiPath), {delayMs, times});
@@ -348,6 +353,7 @@ void FakeBusinessServer::reset()
 {
     m_routes.clear();
     m_static.clear();
+    m_site.clear();
     m_idempotent.clear();
     m_dropAfterWork.clear();
     m_lateAfterWork.clear();
@@ -444,8 +450,10 @@ FakeResponse FakeBusinessServer::dispatch(const RecordedRequest &req) const
         return it != m_static.cend() ? (*it)(req) : notFound();
     }
     // Only requests under the API base reach the routes: a client using a wrong base must see 404.
-    if (!req.fullPath.startsWith(kApiPrefix))
-        return notFound();
+    if (!req.fullPath.startsWith(kApiPrefix)) {
+        const auto it = m_site.constFind(req.path);
+        return it != m_site.cend() ? (*it)(req) : notFound();
+    }
 
     FakeHandler handler;
     qsizetype bestPrefix = -1;

@@ -91,6 +91,9 @@ public:
     void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
     void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
     void onStatic(const QString &path, FakeHandler handler);
+    // A path of the site root, outside the API and the static files ("/uploads/a.png" as asked
+    // at http://host:8080/uploads/a.png), any method.
+    void onSite(const QString &path, FakeHandler handler);
 
     // Like the business server, a request carrying an "Idempotency-Key" already seen for the
     // same method and path gets the first answer again; its handler does not run again. An
@@ -194,6 +197,7 @@ private:
     QPointer<QTcpServer> m_tcp;
     QList<Route> m_routes;
     QMap<QString, FakeHandler> m_static;
+    QMap<QString, FakeHandler> m_site;
     QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
     QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late

@@ -60,6 +60,28 @@ inline bool waitSnackGone(UiHarness &ui, int timeoutMs = 10000)
     return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("snackBar")); }, timeoutMs);
 }
 
+// Shows `message` in the window's snack bar (green, or red along the bottom edge) and waits for
+// it: the state a flow's own message leaves, without waiting on the flow's timing.
+inline QQuickItem *showSnack(UiHarness &ui, const QString &message, bool edgeError = false)
+{
+    if (edgeError) {
+        QMetaObject::invokeMethod(ui.window(), "showSnack", Q_ARG(QVariant, message), Q_ARG(QVariant, QStringLiteral("#C62828")),
+                                  Q_ARG(QVariant, 4000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
+                                  Q_ARG(QVariant, true));
+    } else {
+        QMetaObject::invokeMethod(ui.window(), "showSuccess", Q_ARG(QVariant, message));
+    }
+    return ui.find(QStringLiteral("snackBar"));
+}
+
+// Whether two items overlap on screen.
+inline bool overlap(const QQuickItem *a, const QQuickItem *b)
+{
+    const QRectF ra = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+    const QRectF rb = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+    return ra.intersects(rb);
+}
+
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)

@@ -81,6 +81,20 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-stock-search"));
 
+    // "Transaksi" at 1366 x 768: the shift history's error runs along the bottom edge, above the
+    // tabs, which stay in reach.
+    ui.window()->resize(1366, 768);
+    QVERIFY(ui.click(QStringLiteral("hubTab1")));
+    QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
+    QQuickItem *snack = uisteps::showSnack(ui, QStringLiteral("Gagal memuat riwayat shift."), true);
+    QVERIFY(snack);
+    uisteps::settle();
+    QVERIFY(!uisteps::overlap(snack, ui.find(QStringLiteral("hubTab1"))));
+    QCOMPARE(snack->width(), qreal(ui.window()->width()));
+    ui.screenshot(QStringLiteral("hub-transaksi-snack"));
+    QMetaObject::invokeMethod(snack, "hide");
+    ui.window()->resize(1280, 800);
+
     // Back on "Beranda", the terminal opens in Resto mode for shift 42.
     QVERIFY(ui.click(QStringLiteral("hubTab0")));
     const HomeScreen *hub = ui.find(QStringLiteral("homeView"))->findChild<HomeScreen *>();

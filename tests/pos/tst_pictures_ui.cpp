@@ -1,0 +1,131 @@
+// Product cards before their pictures are stored: the first candidate URL's picture (the site on
+// port 8080 of the API's host) loads directly, without the token and without being kept, under
+// the shimmer; a picture that fails leaves the placeholder.
+#include "ApiClient.h"
+#include "ApiImageProvider.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "FakeDemoPos.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "Pages.h"
+#include "PosModels.h"
+#include "PosTerminalScreen.h"
+#include "ProductPictures.h"
+#include "SessionContext.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+
+#include <QCoroTask>
+
+namespace {
+QQuickItem *visibleIn(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem *c : children)
+        if (QQuickItem *hit = visibleIn(c, name))
+            return hit;
+    return nullptr;
+}
+} // namespace
+
+class TestPicturesUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ClickSound::setMuted(true);
+        // Both on one loopback address of their own: the first candidate is port 8080 of the API's
+        // host, and other tests on this machine may listen on 127.0.0.1.
+        const quint32 r = QRandomGenerator::global()->bounded(1u, 250u * 250u);
+        const QHostAddress host(QStringLiteral("127.%1.%2.7").arg(r / 250 + 1).arg(r % 250 + 1));
+        QVERIFY(shop.start(host));
+        QVERIFY2(site.start(host, 8080), "port 8080 of the test's loopback address is taken");
+        shop.loadDemoData();
+        const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+        const ApiResult r2 = QCoro::waitFor(ApiClient::instance().postJson(shop.apiBase(), "/login", {}, body));
+        token = json::text(json::at(r2.body, {"data", "token"}));
+        QVERIFY(!token.isEmpty());
+    }
+
+    void cardsWhilePicturesAreMissing();
+
+private:
+    FakeBusinessServer shop;
+    FakeBusinessServer site;
+    QString token;
+};
+
+void TestPicturesUi::cardsWhilePicturesAreMissing()
+{
+    TestStore store;
+    timing().productImage = 8000;
+    // Kopi's picture comes late; Croissant's is nowhere, so it is never stored either.
+    site.onSite(QStringLiteral("/uploads/products/kopi.png"), [](const RecordedRequest &) {
+        return FakeResponse::bytes(200, FakeDemoPos::picturePng(QStringLiteral("#8D6E63")), "image/png").delayed(2500);
+    });
+    site.onSite(QStringLiteral("/uploads/products/croissant.png"),
+                [](const RecordedRequest &) { return FakeResponse::empty(404); });
+    shop.onStatic(QStringLiteral("/uploads/products/croissant.png"), FakeResponse::empty(404));
+
+    SessionContext session(SessionContext::Values{
+        token, QJsonObject{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}}, {}, std::nullopt, shop.apiBase()});
+    QQmlEngine::setObjectOwnership(&session, QQmlEngine::CppOwnership);
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
+    QVariant page;
+    const QVariantMap props{{"session", QVariant::fromValue(&session)}, {"shiftId", 5}, {"mode", 0}};
+    QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
+                              Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
+    QVERIFY(view);
+    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t);
+
+    // While Kopi's picture loads: the shimmer on its card; Croissant's failed: the placeholder.
+    QQuickItem *kopi = ui.find(QStringLiteral("tile_Kopi Susu Gula Aren"), 8000);
+    QQuickItem *croissant = ui.find(QStringLiteral("tile_Croissant Butter"), 8000);
+    QQuickItem *water = ui.find(QStringLiteral("tile_Air Mineral 600ml"), 8000);
+    QVERIFY(kopi && croissant && water);
+    QVERIFY(UiHarness::waitFor([&] { return visibleIn(kopi, QStringLiteral("shimmerProductImage")); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return visibleIn(croissant, QStringLiteral("productImagePlaceholder")); }, 5000));
+    QVERIFY(visibleIn(kopi, QStringLiteral("productImagePlaceholder")) == nullptr);
+    QVERIFY(visibleIn(water, QStringLiteral("productImagePlaceholder"))); // no picture at all
+    QVERIFY(visibleIn(water, QStringLiteral("shimmerProductImage")) == nullptr);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("pos-pictures-loading"));
+
+    // Kopi's picture arrives; Croissant's card keeps its placeholder.
+    QVERIFY(UiHarness::waitFor([&] { return visibleIn(kopi, QStringLiteral("productImage")); }, 8000));
+    QVERIFY(visibleIn(kopi, QStringLiteral("shimmerProductImage")) == nullptr);
+    QVERIFY(UiHarness::waitFor([&] { return !t->pictures()->isDownloading(4); }, 10000));
+    QVERIFY(visibleIn(croissant, QStringLiteral("productImagePlaceholder")));
+    QVERIFY(visibleIn(croissant, QStringLiteral("shimmerProductImage")) == nullptr);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("pos-pictures-loaded-and-failed"));
+
+    // The direct load went without the token and kept nothing of its own.
+    const QString first = pos::firstImageUrl(QStringLiteral("uploads/products/kopi.png"), shop.apiBase());
+    QCOMPARE(first, QStringLiteral("http://") + site.host() + QStringLiteral("/uploads/products/kopi.png"));
+    const QList<RecordedRequest> asked = site.requests("GET", QStringLiteral("/uploads/products/kopi.png"));
+    QVERIFY(std::any_of(asked.cbegin(), asked.cend(), [](const RecordedRequest &r) { return r.header("authorization").isEmpty(); }));
+    QVERIFY(!LocalStore::instance().contains(ApiImageProvider::cacheKey(first)));
+    QVERIFY(!LocalStore::instance().contains(pos::productImageKey(4)));
+}
+
+VELKO_TEST_MAIN(TestPicturesUi)
+#include "tst_pictures_ui.moc"

@@ -69,7 +69,8 @@ MultipartKind registerFaceKind()
 // Gives the decoded object on success, else fills `out` with the failure.
 std::optional<QJsonObject> judgeUpload(const ApiResult &r, const MultipartKind &kind, AttendanceResult &out)
 {
-    if (r.kind == ApiResult::Kind::NetworkError || r.kind == ApiResult::Kind::TimedOut) {
+    if (r.kind == ApiResult::Kind::NetworkError || r.kind == ApiResult::Kind::TimedOut
+        || r.kind == ApiResult::Kind::OutcomeUnknown) {
         out.message = QStringLiteral("Gagal terhubung ke server: ") + r.error;
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "ApiClient.h"
 #include "Clock.h"
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "Session.h"
@@ -252,18 +253,16 @@ void TestShiftScreen::lostAnswerStillOpensOnce()
         QString::fromUtf8(token), cashier(), {}, std::nullopt, server.apiBase()}));
     // Branch 3 needs no supervisor in the demo.
     auto page = openPage(sessions.back().get());
+    server.setKeyMemory(false);
     server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
-    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
-    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     page->openShiftNow();
-    QVERIFY(terminal.wait(8000));
-    QCOMPARE(errors.size(), 0);
-    QCOMPARE(server.handled("POST", QStringLiteral("/shifts/open")), 1);
+    QTRY_COMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+    QVERIFY(waitClientIdle()); // nothing sends it again
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
     int open = 0;
     for (const QJsonValue &s : server.demoShifts())
         open += s["status"].toString() == QLatin1String("open");
     QCOMPARE(open, 1);
-    QCOMPARE(terminal.first().at(0).toLongLong(), server.demoShifts().last()["id"].toInteger());
 }
 
 void TestShiftScreen::ownerIsNotAskedForAPin()

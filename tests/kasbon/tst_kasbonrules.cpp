@@ -368,7 +368,8 @@ void TestKasbonRules::writeOutcome_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("message");
-    const int answered = -1, timedOut = int(ApiResult::Kind::TimedOut), network = int(ApiResult::Kind::NetworkError);
+    const int answered = -1, timedOut = int(ApiResult::Kind::TimedOut), network = int(ApiResult::Kind::NetworkError),
+              unknown = int(ApiResult::Kind::OutcomeUnknown);
     const int ok = int(WriteOutcome::Accepted), refused = int(WriteOutcome::Refused), pending = int(WriteOutcome::Pending);
     const QString fallback = QStringLiteral("Gagal memproses transaksi.");
     QTest::newRow("201") << answered << 201 << QByteArray(R"({"status":true})") << ok << fallback;
@@ -384,6 +385,7 @@ void TestKasbonRules::writeOutcome_data()
     QTest::newRow("500") << answered << 500 << QByteArray("{}") << pending << fallback;
     QTest::newRow("time-out") << timedOut << 0 << QByteArray() << pending << fallback;
     QTest::newRow("network") << network << 0 << QByteArray() << pending << fallback;
+    QTest::newRow("outcome unknown") << unknown << 0 << QByteArray() << pending << fallback;
 }
 
 void TestKasbonRules::writeOutcome()

@@ -14,6 +14,7 @@ BottomSheet {
         target: sheet.form
         function onFinished() { sheet.close() }
     }
+    onAboutToHide: sheet.form.sheetClosed()
 
     component IconField: TextField {
         id: field

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kPendingLine = QStringLiteral("\nBelum terkirim ke server, akan dikirim ulang otomatis.");
+const QString kPendingLine = QStringLiteral("\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
 
 QVariantList dayParts(const QDate &d)
 {
@@ -18,23 +18,43 @@ QVariantList dayParts(const QDate &d)
 
 } // namespace
 
-KasbonRepaymentForm::KasbonRepaymentForm(KasbonHomeScreen *screen) : QObject(screen), m_screen(screen) {}
-
-void KasbonRepaymentForm::open(const QJsonObject &record)
+KasbonForm::KasbonForm(KasbonHomeScreen *screen, Kind kind) : QObject(screen), m_screen(screen), m_kind(kind)
 {
-    m_record = record;
-    m_remaining = kasbon::remainingOf(record);
-    m_amount.clear();
-    m_notes.clear();
-    m_method = QStringLiteral("cash");
-    m_error.clear();
+    connect(screen, &KasbonHomeScreen::savesChanged, this, &KasbonForm::savingChanged);
+}
+
+bool KasbonForm::saving() const
+{
+    return m_saving || m_screen->savesRunning(m_kind) > 0;
+}
+
+bool KasbonForm::onScreen() const
+{
+    return m_shown && m_screen->currentForm(m_kind) == this;
+}
+
+void KasbonForm::beginSave()
+{
+    m_saving = true;
+    m_screen->noteSave(m_kind, +1);
+}
+
+void KasbonForm::endSave()
+{
     m_saving = false;
-    emit opened();
-    emit amountChanged();
-    emit notesChanged();
-    emit methodChanged();
-    emit errorChanged();
-    emit savingChanged();
+    m_screen->noteSave(m_kind, -1);
+    if (m_screen->currentForm(m_kind) != this)
+        deleteLater(); // an earlier opening, kept only for its save
+}
+
+void KasbonForm::keepRefusal(const QString &message)
+{
+    m_screen->keepRefusal(message);
+}
+
+KasbonRepaymentForm::KasbonRepaymentForm(KasbonHomeScreen *screen, const QJsonObject &record)
+    : KasbonForm(screen, Kind::Repayment), m_record(record), m_remaining(kasbon::remainingOf(record))
+{
 }
 
 QString KasbonRepaymentForm::customerName() const
@@ -95,14 +115,6 @@ void KasbonRepaymentForm::setQuickAmount(double share)
     setAmountText(QString::number(kasbon::quickAmount(m_remaining, share)));
 }
 
-void KasbonRepaymentForm::setSaving(bool on)
-{
-    if (on != m_saving) {
-        m_saving = on;
-        emit savingChanged();
-    }
-}
-
 void KasbonRepaymentForm::setError(const QString &text)
 {
     if (text != m_error) {
@@ -113,14 +125,14 @@ void KasbonRepaymentForm::setError(const QString &text)
 
 void KasbonRepaymentForm::submit()
 {
-    if (m_saving)
+    if (saving())
         return;
     const auto amount = parseTypedRupiah(m_amount);
     if (!amount || !amount->isPositive()) {
         setError(QStringLiteral("Masukkan nominal pembayaran yang valid."));
         return;
     }
-    setSaving(true);
+    beginSave();
     setError(QString());
     save(*amount);
 }
@@ -133,12 +145,18 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
     const QJsonObject who = m_screen->user();
     const QJsonObject r = co_await guarded(
         this, KasbonService::processRepayment(base, cashier, id, notes, method, bearer, amount, who));
-    setSaving(false);
+    const bool shown = onScreen();
+    endSave();
     if (!r.value(QLatin1String("success")).toBool()) {
-        setError(json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi.")));
+        const QString reason = json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi."));
+        if (shown)
+            setError(reason);
+        else if (r.value(QLatin1String("refused")).toBool())
+            keepRefusal(KasbonService::refusalLine(false, customer, reason));
         co_return;
     }
-    emit finished();
+    if (shown)
+        emit finished();
     const bool lunas = r.value(QLatin1String("is_lunas")).toBool();
     QString message = QStringLiteral("Pembayaran Kasbon ") + customer + QStringLiteral(" Berhasil!\n");
     if (lunas) {
@@ -153,20 +171,10 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
     m_screen->afterWrite(message, lunas ? QStringLiteral("success") : QStringLiteral("navy"));
 }
 
-KasbonCreateForm::KasbonCreateForm(KasbonHomeScreen *screen) : QObject(screen), m_screen(screen) {}
-
-void KasbonCreateForm::open()
+KasbonCreateForm::KasbonCreateForm(KasbonHomeScreen *screen)
+    : KasbonForm(screen, Kind::Create), m_openedAt(Clock::now())
 {
-    m_name.clear();
-    m_phone.clear();
-    m_amount.clear();
-    m_notes.clear();
-    m_openedAt = Clock::now();
     m_due = kasbon::defaultDueDate(m_openedAt);
-    m_saving = false;
-    emit inputChanged();
-    emit dueDateChanged();
-    emit savingChanged();
 }
 
 QString KasbonCreateForm::dueDateText() const
@@ -198,17 +206,9 @@ void KasbonCreateForm::pickDay(int year, int month0, int day)
     emit dueDateChanged();
 }
 
-void KasbonCreateForm::setSaving(bool on)
-{
-    if (on != m_saving) {
-        m_saving = on;
-        emit savingChanged();
-    }
-}
-
 void KasbonCreateForm::submit()
 {
-    if (m_saving)
+    if (saving())
         return;
     if (m_name.trimmed().isEmpty()) {
         m_screen->showMessage(QStringLiteral("Nama pelanggan wajib diisi."), QStringLiteral("error"));
@@ -219,7 +219,7 @@ void KasbonCreateForm::submit()
         m_screen->showMessage(QStringLiteral("Masukkan nominal Kasbon yang valid."), QStringLiteral("error"));
         return;
     }
-    setSaving(true);
+    beginSave();
     save(*amount);
 }
 
@@ -231,14 +231,19 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
     const QJsonObject who = m_screen->user();
     const QJsonObject r = co_await guarded(
         this, KasbonService::createKasbon(base, cashier, name, phone, due, notes, amount, bearer, who));
-    setSaving(false);
+    const bool shown = onScreen();
+    endSave();
     if (!r.value(QLatin1String("success")).toBool()) {
         // Refused by the server: its reason; the input stays for a correction.
-        m_screen->showMessage(json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi.")),
-                              QStringLiteral("error"));
+        const QString reason = json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi."));
+        if (shown)
+            m_screen->showMessage(reason, QStringLiteral("error"));
+        else
+            keepRefusal(KasbonService::refusalLine(true, name, reason));
         co_return;
     }
-    emit finished();
+    if (shown)
+        emit finished();
     QString message = json::text(r.value(QLatin1String("message")));
     if (r.value(QLatin1String("pending")).toBool())
         message += kPendingLine;

@@ -1,7 +1,9 @@
 #pragma once
 // The two writing forms of the kasbon page: a repayment on one kasbon and a new kasbon by hand.
-// Each holds its input while its sheet is open, checks it, and writes only through
-// KasbonService; the screen that owns them reloads and reports after a write.
+// Each opening of a sheet gets a new form: it holds that opening's input, checks it, and writes
+// only through KasbonService; the screen that owns them reloads and reports after a write. A
+// save that ends after its sheet closed or was opened again touches no newer form: a refusal
+// then becomes a refusal notice on the screen.
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
@@ -15,26 +17,60 @@
 
 class KasbonHomeScreen;
 
-class KasbonRepaymentForm : public QObject
+// What both forms share: the saving state and whether the form is still the one on screen.
+class KasbonForm : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    // This form's save, or one started from an earlier opening of the same sheet, is running.
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+public:
+    enum class Kind { Repayment, Create };
+    bool saving() const;
+    Kind kind() const { return m_kind; }
+    bool ownSaveRunning() const { return m_saving; }
+    // Its sheet has closed: a late refusal can no longer be shown in it.
+    Q_INVOKABLE void sheetClosed() { m_shown = false; }
+
+signals:
+    void savingChanged();
+    // The write is recorded: the sheet closes.
+    void finished();
+
+protected:
+    KasbonForm(KasbonHomeScreen *screen, Kind kind);
+    // Still the screen's form of its kind with its sheet open.
+    bool onScreen() const;
+    void beginSave();
+    void endSave();
+    // A refusal the sheet cannot show any more: kept on the screen until dismissed.
+    void keepRefusal(const QString &message);
+
+    KasbonHomeScreen *m_screen;
+
+private:
+    Kind m_kind;
+    bool m_saving = false;
+    bool m_shown = true;
+};
+
+class KasbonRepaymentForm : public KasbonForm
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by KasbonHomeScreen")
-    Q_PROPERTY(QString customerName READ customerName NOTIFY opened)
-    Q_PROPERTY(QString invoiceText READ invoiceText NOTIFY opened)
-    Q_PROPERTY(QString remainingText READ remainingText NOTIFY opened)
+    Q_PROPERTY(QString customerName READ customerName CONSTANT)
+    Q_PROPERTY(QString invoiceText READ invoiceText CONSTANT)
+    Q_PROPERTY(QString remainingText READ remainingText CONSTANT)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY amountChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
     Q_PROPERTY(QString method READ method WRITE setMethod NOTIFY methodChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
     Q_PROPERTY(bool paysOff READ paysOff NOTIFY amountChanged)
     Q_PROPERTY(QString estimateText READ estimateText NOTIFY amountChanged)
 public:
-    explicit KasbonRepaymentForm(KasbonHomeScreen *screen);
-
-    // Starts afresh for this record; the remaining amount is fixed from now on.
-    void open(const QJsonObject &record);
+    // For this record; the remaining amount is fixed from now on.
+    KasbonRepaymentForm(KasbonHomeScreen *screen, const QJsonObject &record);
 
     QString customerName() const;
     QString invoiceText() const;
@@ -46,7 +82,6 @@ public:
     void setNotes(const QString &text);
     QString method() const { return m_method; }
     void setMethod(const QString &method);
-    bool saving() const { return m_saving; }
     QString errorText() const { return m_error; }
     bool paysOff() const;
     QString estimateText() const;
@@ -56,28 +91,21 @@ public:
     Q_INVOKABLE void submit();
 
 signals:
-    void opened();
     void amountChanged();
     void notesChanged();
     void methodChanged();
-    void savingChanged();
     void errorChanged();
-    // The payment is recorded: the sheet closes.
-    void finished();
 
 private:
     QCoro::Task<void> save(Money amount);
-    void setSaving(bool on);
     void setError(const QString &text);
 
-    KasbonHomeScreen *m_screen;
     QJsonObject m_record;
     Money m_remaining;
     QString m_amount, m_notes, m_method = QStringLiteral("cash"), m_error;
-    bool m_saving = false;
 };
 
-class KasbonCreateForm : public QObject
+class KasbonCreateForm : public KasbonForm
 {
     Q_OBJECT
     QML_ELEMENT
@@ -91,19 +119,15 @@ class KasbonCreateForm : public QObject
     Q_PROPERTY(QVariantList pickerInitial READ pickerInitial NOTIFY dueDateChanged)
     Q_PROPERTY(QVariantList pickerFirst READ pickerFirst NOTIFY dueDateChanged)
     Q_PROPERTY(QVariantList pickerLast READ pickerLast NOTIFY dueDateChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 public:
-    explicit KasbonCreateForm(KasbonHomeScreen *screen);
-
     // Empty fields, the due date seven days from now.
-    void open();
+    explicit KasbonCreateForm(KasbonHomeScreen *screen);
 
     QDateTime dueDate() const { return m_due; }
     QString dueDateText() const;
     QVariantList pickerInitial() const;
     QVariantList pickerFirst() const;
     QVariantList pickerLast() const;
-    bool saving() const { return m_saving; }
 
     // A day confirmed in the picker: the due date becomes its local midnight.
     Q_INVOKABLE void pickDay(int year, int month0, int day);
@@ -112,15 +136,10 @@ public:
 signals:
     void inputChanged();
     void dueDateChanged();
-    void savingChanged();
-    void finished();
 
 private:
     QCoro::Task<void> save(Money amount);
-    void setSaving(bool on);
 
-    KasbonHomeScreen *m_screen;
     QString m_name, m_phone, m_amount, m_notes;
     QDateTime m_due, m_openedAt;
-    bool m_saving = false;
 };

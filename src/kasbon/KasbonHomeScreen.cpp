@@ -62,6 +62,12 @@ QVariantList panelLines(const QJsonObject &r)
     return out;
 }
 
+// Spaces a line break may not take.
+QString unbroken(QString text)
+{
+    return text.replace(u' ', QChar(0x00A0));
+}
+
 QString panelBadge(const QJsonObject &r)
 {
     if (!kasbon::remainingOf(r).isPositive())
@@ -121,7 +127,21 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                 {"canPay", [](const QJsonObject &r) { return canPayRecord(r); }},
                 {"mark", [](const QJsonObject &r) { return recordMark(r); }}},
                this),
-      m_repayment(new KasbonRepaymentForm(this)),
+      m_unsent({{"title", [](const kasbon::UnsentWrite &w) {
+                     return (w.create ? QStringLiteral("Kasbon baru • ") : QStringLiteral("Pembayaran • ")) + w.customer;
+                 }},
+                {"detailText", [](const kasbon::UnsentWrite &w) {
+                     QString t = formatRupiah(w.amount) + QStringLiteral(" • ") + kasbon::formatDate(w.createdAt);
+                     if (!w.create && !w.invoice.isEmpty())
+                         t += QStringLiteral(" • No. ") + w.invoice;
+                     return t;
+                 }},
+                {"sending", [](const kasbon::UnsentWrite &w) { return KasbonService::isSending(w.ref); }}},
+               this),
+      m_refusals({{"message", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("message"))); }},
+                  {"dateText", [](const QJsonObject &e) { return kasbon::formatDate(json::text(e.value(QLatin1String("created_at")))); }}},
+                 this),
+      m_repayment(new KasbonRepaymentForm(this, {})), // replaced at every opening; never shown empty
       m_creation(new KasbonCreateForm(this))
 {
 }
@@ -183,12 +203,6 @@ QCoro::Task<void> KasbonHomeScreen::load()
     ++m_running;
     if (!wasLoading)
         emit loadingChanged();
-    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
-    const QString base = sessionApiBase(), bearer = token();
-    const QJsonObject who = user();
-    const QStringList refused = co_await guarded(this, KasbonService::resendPending(base, bearer, who));
-    for (const QString &message : refused)
-        emit errorShown(message);
     co_await guarded(this, fetchList());
     // After the fetch: the summary counts what it brought.
     applySummaryAndLogs();
@@ -225,6 +239,69 @@ void KasbonHomeScreen::applySummaryAndLogs()
         rows.append(e);
     }
     m_logs.reset(rows);
+    m_unsent.reset(kasbon::unsentWrites(KasbonService::loadLocalKasbon(who)));
+    QList<QJsonObject> refusals;
+    for (const QJsonValue &v : KasbonService::loadRefusals(who))
+        refusals.append(v.toObject());
+    m_refusals.reset(refusals);
+}
+
+void KasbonHomeScreen::resendWrite(int row)
+{
+    if (row < 0 || row >= m_unsent.count() || KasbonService::isSending(m_unsent.at(row).ref))
+        return;
+    resend(m_unsent.at(row).ref);
+}
+
+QCoro::Task<void> KasbonHomeScreen::resend(QString ref)
+{
+    const QString base = sessionApiBase(), bearer = token();
+    const QJsonObject who = user();
+    auto sending = KasbonService::resendWrite(base, bearer, who, ref); // on its way before the rows are redrawn
+    applySummaryAndLogs();
+    const std::optional<kasbon::WriteOutcome> outcome = co_await guarded(this, std::move(sending));
+    if (outcome == kasbon::WriteOutcome::Accepted)
+        emit noticeShown(QStringLiteral("Terkirim ke server."), QStringLiteral("success"));
+    else if (outcome == kasbon::WriteOutcome::Pending)
+        emit noticeShown(QStringLiteral("Masih belum terkirim: server tidak menjawab. Tetap tersimpan di daftar."),
+                         QStringLiteral("error"));
+    // A refusal is listed with the refusals until dismissed.
+    loadData();
+}
+
+void KasbonHomeScreen::dismissRefusal(int row)
+{
+    if (row < 0 || row >= m_refusals.count())
+        return;
+    KasbonService::dismissRefusal(user(), m_refusals.at(row).value(QLatin1String("id")).toString());
+    applySummaryAndLogs();
+}
+
+void KasbonHomeScreen::keepRefusal(const QString &message)
+{
+    KasbonService::keepRefusal(user(), message);
+    applySummaryAndLogs();
+}
+
+KasbonForm *KasbonHomeScreen::currentForm(KasbonForm::Kind kind) const
+{
+    if (kind == KasbonForm::Kind::Repayment)
+        return m_repayment;
+    return m_creation;
+}
+
+void KasbonHomeScreen::noteSave(KasbonForm::Kind kind, int delta)
+{
+    m_saves[int(kind)] += delta;
+    emit savesChanged();
+    if (delta < 0)
+        applySummaryAndLogs(); // the write's state in the cache has changed
+}
+
+void KasbonHomeScreen::replaceForm(KasbonForm *old)
+{
+    if (old && !old->ownSaveRunning())
+        old->deleteLater(); // one still saving goes when its save ends
 }
 
 void KasbonHomeScreen::setSearchText(const QString &text)
@@ -287,7 +364,10 @@ void KasbonHomeScreen::openGroup(int row)
 
 void KasbonHomeScreen::showCreateKasbonModal()
 {
-    m_creation->open();
+    KasbonForm *old = m_creation;
+    m_creation = new KasbonCreateForm(this);
+    replaceForm(old);
+    emit creationChanged();
     emit newKasbonRequested();
 }
 
@@ -295,7 +375,10 @@ void KasbonHomeScreen::showRepaymentModal(const QJsonObject &record)
 {
     if (!canPayRecord(record))
         return; // samples and records the server has not taken yet cannot be paid
-    m_repayment->open(record);
+    KasbonForm *old = m_repayment;
+    m_repayment = new KasbonRepaymentForm(this, record);
+    replaceForm(old);
+    emit repaymentChanged();
     emit repaymentRequested(json::text(record.value(QLatin1String("id"))));
 }
 
@@ -435,7 +518,8 @@ void KasbonHomeScreen::showRecapReceiptModal()
     if (g.isSample)
         return;
     const auto row = [](const QString &left, const QString &right = QString(), const QString &style = QString()) {
-        return QVariantMap{{QStringLiteral("left"), left}, {QStringLiteral("right"), right}, {QStringLiteral("style"), style}};
+        return QVariantMap{{QStringLiteral("left"), left}, {QStringLiteral("right"), right}, {QStringLiteral("style"), style},
+                           {QStringLiteral("wrap"), false}};
     };
     const QString eq(32, u'='), dash(32, u'-');
     QVariantList rows{row(receipt::recapBusinessName(user()), {}, QStringLiteral("centerBold")),
@@ -458,9 +542,14 @@ void KasbonHomeScreen::showRecapReceiptModal()
         for (const kasbon::GoodsLine &l : kasbon::goodsLines(r))
             rows.append(row(QStringLiteral("- ") + l.name + QStringLiteral(" (x") + kasbon::qtyText(l.qty) + u')', formatRupiah(l.amount)));
         const Money left = kasbon::remainingOf(r);
-        rows.append(row(QStringLiteral("Total: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount")))
-                            + QStringLiteral(" | Lunas: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount"))),
-                        QStringLiteral("Sisa: ") + formatRupiah(left), left.isPositive() ? QStringLiteral("owed") : QStringLiteral("settled")));
+        // Too long for one line beside "Sisa" on the narrow paper: it wraps, but only at the bar.
+        QVariantMap totals = row(unbroken(QStringLiteral("Total: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount"))))
+                                     + QStringLiteral(" | ")
+                                     + unbroken(QStringLiteral("Lunas: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))),
+                                 unbroken(QStringLiteral("Sisa: ") + formatRupiah(left)),
+                                 left.isPositive() ? QStringLiteral("owed") : QStringLiteral("settled"));
+        totals.insert(QStringLiteral("wrap"), true);
+        rows.append(totals);
         rows.append(row(dash, {}, QStringLiteral("grey")));
         for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray())
             if (p.isObject())

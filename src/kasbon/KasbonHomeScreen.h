@@ -43,8 +43,13 @@ class KasbonHomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString debtorText READ debtorText NOTIFY summaryChanged)
     Q_PROPERTY(QString todayRepaymentsText READ todayRepaymentsText NOTIFY summaryChanged)
     Q_PROPERTY(RowListModelBase *repaymentLogs READ repaymentLogs CONSTANT)
-    Q_PROPERTY(KasbonRepaymentForm *repayment READ repayment CONSTANT)
-    Q_PROPERTY(KasbonCreateForm *creation READ creation CONSTANT)
+    // The forms of the sheets now open (or last opened); a new one at every opening.
+    Q_PROPERTY(KasbonRepaymentForm *repayment READ repayment NOTIFY repaymentChanged)
+    Q_PROPERTY(KasbonCreateForm *creation READ creation NOTIFY creationChanged)
+    // Writes without a definite answer, each with its resend control, and the refusals not yet
+    // dismissed.
+    Q_PROPERTY(RowListModelBase *unsentWrites READ unsentWrites CONSTANT)
+    Q_PROPERTY(RowListModelBase *refusals READ refusals CONSTANT)
     // The customer invoices sheet: its group as taken when it opened (and after a write made
     // from above it), one panel per kasbon.
     Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged)
@@ -76,7 +81,7 @@ public:
     const kasbon::Summary &summary() const { return m_summary; }
     const QList<kasbon::CustomerGroup> &groupList() const { return m_groups.rows(); }
 
-    // Sends what waits for the server, then reloads the list, the summary and the log.
+    // Reloads the list, the summary, the log and the unsent writes; sends nothing.
     Q_INVOKABLE void loadData();
     // The list alone, for the search text and filter now set; the newest request wins.
     Q_INVOKABLE void fetchKasbonItems();
@@ -93,6 +98,10 @@ public:
 
     KasbonRepaymentForm *repayment() { return m_repayment; }
     KasbonCreateForm *creation() { return m_creation; }
+    KasbonForm *currentForm(KasbonForm::Kind kind) const;
+    // Saves of a form of this kind still running, whichever opening started them.
+    int savesRunning(KasbonForm::Kind kind) const { return m_saves[int(kind)]; }
+    void noteSave(KasbonForm::Kind kind, int delta);
     // The forms, fresh each time; the view opens their sheets on the signals.
     Q_INVOKABLE void showCreateKasbonModal();
     void showRepaymentModal(const QJsonObject &record);
@@ -119,6 +128,14 @@ public:
     QString recapStatus() const { return m_recapStatus; }
     bool recapPrinting() const { return m_recapPrinting; }
 
+    RowListModelBase *unsentWrites() { return &m_unsent; }
+    RowListModelBase *refusals() { return &m_refusals; }
+    // "Kirim Ulang" of an unsent write: the same key and body as its first send.
+    Q_INVOKABLE void resendWrite(int row);
+    Q_INVOKABLE void dismissRefusal(int row);
+    // A refused write nobody saw refused: listed until dismissed.
+    void keepRefusal(const QString &message);
+
     // After a form's write: reload, and the form's message ("success", "navy" or "error").
     void afterWrite(const QString &message, const QString &kind);
     void showMessage(const QString &message, const QString &kind) { emit noticeShown(message, kind); }
@@ -135,7 +152,6 @@ signals:
     void searchChanged();
     void listChanged();
     void summaryChanged();
-    void errorShown(const QString &message);
     void newKasbonRequested();
     void repaymentRequested(const QString &kasbonId);
     void invoicesRequested(int row);
@@ -145,12 +161,16 @@ signals:
     void detailChanged();
     void itemDetailRequested();
     void itemDetailChanged();
+    void repaymentChanged();
+    void creationChanged();
+    void savesChanged();
     void recapRequested();
     void recapChanged();
     // No printer chosen: the chooser opens.
     void printerChooserRequested();
 
 private:
+    friend class KasbonForm;
     friend class KasbonRepaymentForm;
     friend class KasbonCreateForm;
     QCoro::Task<void> load();
@@ -158,7 +178,10 @@ private:
     void refreshSheet();
     QJsonObject panelRecord(int panel) const;
     QCoro::Task<void> fetchList();
+    QCoro::Task<void> resend(QString ref);
+    // What the cache holds beyond the list: the summary, the log, unsent writes and refusals.
     void applySummaryAndLogs();
+    void replaceForm(KasbonForm *old);
     QJsonObject user() const;
     QString token() const;
 
@@ -170,8 +193,11 @@ private:
     RowListModel<kasbon::CustomerGroup> m_groups;
     RowListModel<QJsonObject> m_logs;
     LatestOnly m_fetches;
+    RowListModel<kasbon::UnsentWrite> m_unsent;
+    RowListModel<QJsonObject> m_refusals;
     KasbonRepaymentForm *m_repayment = nullptr;
     KasbonCreateForm *m_creation = nullptr;
+    int m_saves[2] = {0, 0};
     kasbon::CustomerGroup m_sheetGroup;
     bool m_sheetOpen = false;
     RowListModel<QJsonObject> m_panels;

@@ -13,7 +13,6 @@ Page {
     KasbonHomeScreen {
         id: screen
         session: page.session
-        onErrorShown: message => page.ApplicationWindow.window.showError(message) // qmllint disable type
         onNoticeShown: (message, kind) => page.notice(message, kind)
         onNewKasbonRequested: createSheet.open()
         onRepaymentRequested: repaymentSheet.open()
@@ -200,12 +199,21 @@ Page {
                             }
                         }
                     }
+                    // Unsent and refused writes, never scrolled away either.
+                    KasbonSyncPanel {
+                        id: syncPanel
+                        x: 16
+                        y: sampleBanner.y + sampleBanner.height + (visible ? 12 : 0)
+                        width: parent.width - 32
+                        kasbon: screen
+                    }
                     ListView {
                         id: list
                         objectName: "kasbonList"
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        y: sampleBanner.visible ? sampleBanner.y + sampleBanner.height : 0
+                        y: syncPanel.visible ? syncPanel.y + syncPanel.height
+                                             : (sampleBanner.visible ? sampleBanner.y + sampleBanner.height : 0)
                         height: parent.height - y
                         clip: true
                         spacing: 12

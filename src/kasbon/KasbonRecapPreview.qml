@@ -63,6 +63,7 @@ Dialog {
                             Layout.fillWidth: true
                             Label {
                                 Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
                                 text: row.modelData.left
                                 font.family: "Courier"
                                 font.pixelSize: row.style.indexOf("Small") >= 0 ? 10 : 12
@@ -70,9 +71,11 @@ Dialog {
                                 font.italic: row.style === "italic"
                                 horizontalAlignment: row.style.startsWith("center") ? Text.AlignHCenter : Text.AlignLeft
                                 color: dialog.mutedStyles[row.style] === true ? Theme.subtleText : Theme.text
-                                elide: Text.ElideRight
+                                wrapMode: row.modelData.wrap ? Text.Wrap : Text.NoWrap
+                                elide: row.modelData.wrap ? Text.ElideNone : Text.ElideRight
                             }
                             Label {
+                                Layout.alignment: Qt.AlignTop
                                 visible: row.modelData.right !== ""
                                 text: row.modelData.right
                                 font.family: "Courier"

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <QHash>
+#include <algorithm>
 
 namespace kasbon {
 
@@ -553,11 +554,14 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         return !r.isEmpty() && (isPending(e) || recent.contains(r));
     };
     QSet<QString> serverRefs, serverIds;
+    QHash<QString, QString> idByRef; // a row echoing a new kasbon's reference: its id there
     for (const QJsonValue &v : server) {
         const QJsonObject row = v.toObject();
         serverIds.insert(json::text(row.value(QLatin1String("id"))));
-        if (const QString r = ref(row); !r.isEmpty())
+        if (const QString r = ref(row); !r.isEmpty()) {
             serverRefs.insert(r);
+            idByRef.insert(r, json::text(row.value(QLatin1String("id"))));
+        }
         for (const QJsonValue &p : row.value(QLatin1String("repayments")).toArray())
             if (const QString r = ref(p.toObject()); !r.isEmpty())
                 serverRefs.insert(r);
@@ -569,12 +573,15 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
     QHash<QString, QJsonObject> holders;
     for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
-        const QString id = json::text(rec.value(QLatin1String("id")));
+        QString id = json::text(rec.value(QLatin1String("id")));
         if (unconfirmed(rec)) {
             const bool confirmedThere = serverRefs.contains(ref(rec)) || (!isPending(rec) && serverIds.contains(id));
-            if (!confirmedThere)
-                merged.append(rec);
-            continue;
+            if (!confirmedThere) {
+                merged.append(rec); // with whatever waits on it
+                continue;
+            }
+            // The server's row stands for it now; a payment taken on it meanwhile goes onto that row.
+            id = idByRef.value(ref(rec), id);
         }
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
             const QJsonObject e = p.toObject();
@@ -603,6 +610,26 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         if (repaymentsById.contains(id))
             merged.append(holders.value(id));
     return merged;
+}
+
+QList<UnsentWrite> unsentWrites(const QJsonArray &records)
+{
+    QList<UnsentWrite> out;
+    for (const QJsonValue &v : records) {
+        const QJsonObject rec = v.toObject();
+        const QString customer = json::text(rec.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"));
+        const QString invoice = json::text(rec.value(QLatin1String("invoice_no")));
+        const auto add = [&](const QJsonObject &e, bool create, const QString &amountKey) {
+            if (isPending(e) && !ref(e).isEmpty())
+                out.append({ref(e), create, customer, invoice, json::money(e.value(amountKey)),
+                            json::text(e.value(QLatin1String("created_at"))), json::whole(e.value(kQueuedAt))});
+        };
+        add(rec, true, QStringLiteral("total_amount"));
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            add(p.toObject(), false, QStringLiteral("amount"));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const UnsentWrite &a, const UnsentWrite &b) { return a.queuedAt < b.queuedAt; });
+    return out;
 }
 
 GoodsLine readGoodsLine(const QJsonValue &value)

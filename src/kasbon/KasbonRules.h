@@ -133,9 +133,23 @@ QString refusalMessage(const ApiResult &r);
 
 // A fetched list joined with the cache it replaces: records and repayments written here that
 // wait for the server (or whose reference is in `recent`, written while the fetch ran) are kept:
-// pending records at the head, pending repayments applied again to their row. A row or a
-// repayment echoing a reference confirms it.
+// pending records at the head, pending repayments applied again to their row (also to the row
+// that confirms the record they were taken on). A row or a repayment echoing a reference
+// confirms it.
 QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent);
+
+// A write made here that got no definite answer: it waits in the cache until the cashier sends
+// it again (with its first key and body) or a fetch shows the server holds it.
+struct UnsentWrite {
+    QString ref;     // its Idempotency-Key and "client_ref"
+    bool create = false; // a new kasbon; else a repayment
+    QString customer, invoice;
+    Money amount;
+    QString createdAt;
+    qint64 queuedAt = 0;
+};
+// The unsent writes of the cached records, oldest first.
+QList<UnsentWrite> unsentWrites(const QJsonArray &records);
 
 // A repayment applied to a record: remaining − amount, paid + amount, the status, the entry at
 // the head of its repayments.

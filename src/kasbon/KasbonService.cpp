@@ -64,6 +64,14 @@ QJsonObject result(bool success, const QString &message)
     return QJsonObject{{QStringLiteral("success"), success}, {QStringLiteral("message"), message}};
 }
 
+// The server said no: its reason, marked as the server's (not a check made here).
+QJsonObject refused(const ApiResult &r)
+{
+    QJsonObject out = result(false, refusalMessage(r));
+    out.insert(QStringLiteral("refused"), true);
+    return out;
+}
+
 QJsonArray readArray(const QString &key, bool logErrors)
 {
     const auto text = LocalStore::instance().getString(key);
@@ -524,7 +532,7 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
         break;
     case WriteOutcome::Refused:
         refuseCreate(user, ref);
-        co_return result(false, refusalMessage(r));
+        co_return refused(r);
     case WriteOutcome::Pending:
         out.insert(kPending, true);
         out.insert(QStringLiteral("kasbon"), record);
@@ -592,7 +600,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
             break;
         case WriteOutcome::Refused:
             refuseRepayment(user, ref, false);
-            co_return result(false, refusalMessage(r));
+            co_return refused(r);
         case WriteOutcome::Pending:
             out.insert(kPending, true);
             break;
@@ -605,52 +613,96 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     co_return out;
 }
 
-QCoro::Task<QStringList> KasbonService::resendPending(QString apiBase, QString token, QJsonObject user)
+QCoro::Task<std::optional<WriteOutcome>> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject user,
+                                                                    QString ref)
 {
-    QStringList refusals;
-    if (token.isEmpty() || apiBase.isEmpty())
-        co_return refusals;
-    struct Write {
-        qint64 queuedAt;
-        bool create;
-        QString ref, path, customer;
-        QJsonObject body;
-    };
-    QList<Write> writes;
-    for (const QJsonValue &v : loadLocalKasbon(user)) {
+    if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || s_inFlight.contains(ref))
+        co_return std::nullopt;
+    // Read now, not from what a list showed: a fetch or another send may have settled it.
+    const QJsonArray cache = loadLocalKasbon(user);
+    QString path, customer;
+    QJsonObject body;
+    bool create = false;
+    for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
-        const QString customer = json::text(rec.value(QLatin1String("customer_name")));
-        if (isPending(rec))
-            writes.append({json::whole(rec.value(kQueuedAt)), true, rec.value(kClientRef).toString(),
-                           QStringLiteral("/orders"), customer, createBody(rec, user)});
-        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
-            if (const QJsonObject e = p.toObject(); isPending(e))
-                writes.append({json::whole(e.value(kQueuedAt)), false, e.value(kClientRef).toString(),
-                               paymentsPath(json::text(rec.value(QLatin1String("id")))), customer, repaymentBody(e, user)});
-    }
-    std::stable_sort(writes.begin(), writes.end(), [](const Write &a, const Write &b) { return a.queuedAt < b.queuedAt; });
-    for (const Write &w : writes) {
-        if (w.ref.isEmpty() || s_inFlight.contains(w.ref))
-            continue;
-        const ApiResult r = co_await postWrite(apiBase, w.path, token, w.body, w.ref);
-        const WriteOutcome outcome = classifyWrite(r);
-        if (outcome == WriteOutcome::Pending)
-            break; // the server is not answering: the rest waits for the next load
-        if (outcome == WriteOutcome::Accepted) {
-            if (w.create)
-                confirmCreate(user, w.ref, r);
-            else
-                confirmRepayment(user, w.ref);
-            continue;
+        if (isPending(rec) && rec.value(kClientRef).toString() == ref) {
+            create = true;
+            path = QStringLiteral("/orders");
+            body = createBody(rec, user);
         }
-        if (w.create)
-            refuseCreate(user, w.ref);
-        else
-            refuseRepayment(user, w.ref, true);
-        refusals.append((w.create ? QStringLiteral("Kasbon ") : QStringLiteral("Pembayaran kasbon ")) + w.customer
-                        + QStringLiteral(" ditolak server: ") + refusalMessage(r));
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            if (const QJsonObject e = p.toObject(); isPending(e) && e.value(kClientRef).toString() == ref) {
+                path = paymentsPath(json::text(rec.value(QLatin1String("id"))));
+                body = repaymentBody(e, user);
+            }
+        if (!path.isEmpty()) {
+            customer = json::text(rec.value(QLatin1String("customer_name")));
+            break;
+        }
     }
-    co_return refusals;
+    if (path.isEmpty())
+        co_return std::nullopt;
+    const ApiResult r = co_await postWrite(apiBase, path, token, body, ref);
+    const WriteOutcome outcome = classifyWrite(r);
+    if (outcome == WriteOutcome::Accepted) {
+        if (create)
+            confirmCreate(user, ref, r);
+        else
+            confirmRepayment(user, ref);
+    } else if (outcome == WriteOutcome::Refused) {
+        if (create)
+            refuseCreate(user, ref);
+        else
+            refuseRepayment(user, ref, true);
+        keepRefusal(user, refusalLine(create, customer, refusalMessage(r)));
+    }
+    co_return std::optional<WriteOutcome>(outcome);
+}
+
+bool KasbonService::isSending(const QString &ref)
+{
+    return s_inFlight.contains(ref);
+}
+
+QString KasbonService::refusalLine(bool create, const QString &customer, const QString &reason)
+{
+    return (create ? QStringLiteral("Kasbon ") : QStringLiteral("Pembayaran kasbon ")) + customer
+           + QStringLiteral(" ditolak server: ") + reason;
+}
+
+QString KasbonService::getRefusalStorageKey(const QJsonObject &user)
+{
+    return QStringLiteral("kasbon_refused_uid_") + uidOf(user) + QStringLiteral("_v2");
+}
+
+QJsonArray KasbonService::loadRefusals(const QJsonObject &user)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : readArray(getRefusalStorageKey(user), false))
+        if (v.isObject())
+            out.append(v);
+    return out;
+}
+
+void KasbonService::keepRefusal(const QJsonObject &user, const QString &message)
+{
+    QJsonArray kept = loadRefusals(user);
+    kept.prepend(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(ApiRequest::newIdempotencyKey())},
+                             {QStringLiteral("message"), message},
+                             {QStringLiteral("created_at"), isoLocal(Clock::now())}});
+    writeArray(getRefusalStorageKey(user), kept);
+}
+
+void KasbonService::dismissRefusal(const QJsonObject &user, const QString &id)
+{
+    QJsonArray kept = loadRefusals(user);
+    for (qsizetype i = kept.size() - 1; i >= 0; --i)
+        if (kept.at(i).toObject().value(QLatin1String("id")).toString() == id)
+            kept.removeAt(i);
+    if (kept.isEmpty())
+        LocalStore::instance().remove(getRefusalStorageKey(user));
+    else
+        writeArray(getRefusalStorageKey(user), kept);
 }
 
 bool KasbonService::hasPendingWrites(const QJsonObject &user)
@@ -661,17 +713,23 @@ bool KasbonService::hasPendingWrites(const QJsonObject &user)
     return false;
 }
 
-QStringList KasbonService::keysHoldingPendingWrites()
+QStringList KasbonService::keysKeptAtLogout()
 {
-    static const QString prefix = QStringLiteral("kasbon_list_uid_"), suffix = QStringLiteral("_v2");
+    static const QString suffix = QStringLiteral("_v2");
     QStringList kept;
     for (const QString &key : LocalStore::instance().keys()) {
-        if (!key.startsWith(prefix) || !key.endsWith(suffix))
+        if (!key.endsWith(suffix))
             continue;
-        const QString uid = key.mid(prefix.size(), key.size() - prefix.size() - suffix.size());
-        const QJsonObject user{{QStringLiteral("id"), uid}};
-        if (getStorageKey(user) == key && hasPendingWrites(user))
-            kept << key << getRepaymentStorageKey(user);
+        for (const QString prefix : {QStringLiteral("kasbon_list_uid_"), QStringLiteral("kasbon_refused_uid_")}) {
+            if (!key.startsWith(prefix))
+                continue;
+            const QString uid = key.mid(prefix.size(), key.size() - prefix.size() - suffix.size());
+            const QJsonObject user{{QStringLiteral("id"), uid}};
+            if (getStorageKey(user) == key && hasPendingWrites(user))
+                kept << key << getRepaymentStorageKey(user);
+            else if (getRefusalStorageKey(user) == key && !loadRefusals(user).isEmpty())
+                kept << key;
+        }
     }
     return kept;
 }

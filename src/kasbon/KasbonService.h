@@ -1,8 +1,9 @@
 #pragma once
 // The only code that reads or writes kasbon records, their per-user cache and the repayment log.
-// Writes are local first: the change is cached, then sent with its Idempotency-Key (also the
-// body's "client_ref"). A write the server did not answer stays pending in the cache and is
-// sent again, with the same key, by the next resendPending; one the server refused is undone.
+// Writes are local first: the change is cached, then sent once with its Idempotency-Key (also
+// the body's "client_ref"). A write without a definite answer stays pending in the cache; it
+// is sent again only when the cashier asks (resendWrite), with the same key and body, or is
+// settled by a fetch whose rows echo its reference. One the server refused is undone.
 // Writes are never tied to a screen: closing the page does not abort one.
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include <QCoroTask>
 
@@ -46,20 +48,33 @@ public:
     static QCoro::Task<KasbonList> fetchKasbonList(QString apiBase, QString search, QString statusFilter,
                                                    QString token, QJsonObject user, QObject *owner = nullptr);
 
-    // {"success", "message", "pending"?, "kasbon"?}
+    // {"success", "message", "pending"?, "refused"? (the server said no), "kasbon"?}
     static QCoro::Task<QJsonObject> createKasbon(QString apiBase, QString cashierName, QString customerName,
                                                  QString customerPhone, QDateTime dueDate, QString notes,
                                                  Money amount, QString token, QJsonObject user);
-    // {"success", "message", "pending"?, "remaining_amount", "is_lunas", "kasbon", "repayment"}
+    // {"success", "message", "pending"?, "refused"?, "remaining_amount", "is_lunas", "kasbon", "repayment"}
     static QCoro::Task<QJsonObject> processRepayment(QString apiBase, QString cashierName, QString kasbonId,
                                                      QString notes, QString paymentMethod, QString token,
                                                      Money amount, QJsonObject user);
 
-    // Sends the user's pending writes again, oldest first, each with its own key; stops at the
-    // first the server does not answer. Gives the messages of the writes it refused (undone).
-    static QCoro::Task<QStringList> resendPending(QString apiBase, QString token, QJsonObject user);
+    // Sends one unsent write (by its key) again, with the key and body of its first send: only
+    // when the cashier asks. Nothing is sent (none) when it no longer waits or is being sent.
+    // A refusal undoes the write and is kept as a refusal notice.
+    static QCoro::Task<std::optional<kasbon::WriteOutcome>> resendWrite(QString apiBase, QString token,
+                                                                        QJsonObject user, QString ref);
+    // Whether the write with this key is on its way to the server now.
+    static bool isSending(const QString &ref);
     static bool hasPendingWrites(const QJsonObject &user);
-    // The stored kasbon keys (list and log) of every user who holds a pending write: a logout
-    // keeps them so the write is sent after the next login.
-    static QStringList keysHoldingPendingWrites();
+
+    // Refused writes the cashier has not dismissed yet, newest first: {"id", "message", "created_at"}.
+    static QString getRefusalStorageKey(const QJsonObject &user);
+    static QJsonArray loadRefusals(const QJsonObject &user);
+    static void keepRefusal(const QJsonObject &user, const QString &message);
+    static void dismissRefusal(const QJsonObject &user, const QString &id);
+    // "Kasbon Budi ditolak server: …" / "Pembayaran kasbon Budi ditolak server: …"
+    static QString refusalLine(bool create, const QString &customer, const QString &reason);
+
+    // The stored kasbon keys a logout keeps: the list and log of every user who holds an unsent
+    // write (it is sent after the next login) and refusals not yet dismissed.
+    static QStringList keysKeptAtLogout();
 };

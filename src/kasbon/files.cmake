@@ -16,4 +16,5 @@ set(AREA_QML
   KasbonDetailDialog.qml
   KasbonItemSheet.qml
   KasbonRecapPreview.qml
+  KasbonSyncPanel.qml
 )

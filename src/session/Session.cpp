@@ -37,7 +37,7 @@ bool clearUserSession()
     // A kasbon write the server has not taken yet must survive the logout: it is sent after the
     // same user signs in again.
     LocalStore &store = LocalStore::instance();
-    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysHoldingPendingWrites());
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout());
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qCWarning(lcSession) << "[session] the stored session could not be cleared";

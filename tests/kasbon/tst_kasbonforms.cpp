@@ -80,6 +80,8 @@ private slots:
     void hangingRepaymentIsMarkedInTheHistory();
     void remainingWithAFractionIsSettled();
     void samplesAndPendingRecordsCannotBePaid();
+    void earlierOpeningsSaveLeavesTheNewerForm_data();
+    void earlierOpeningsSaveLeavesTheNewerForm();
 
 private:
     KasbonHomeScreen *open()
@@ -213,10 +215,10 @@ void TestKasbonForms::goodsLine()
 void TestKasbonForms::dueDateOfTheForm()
 {
     open();
-    KasbonCreateForm *form = screen->creation();
     QSignalSpy opened(screen.get(), &KasbonHomeScreen::newKasbonRequested);
     screen->requestNewKasbon();
     QCOMPARE(opened.size(), 1);
+    KasbonCreateForm *form = screen->creation();
     QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 3, 12), QTime(9, 0)));
     QCOMPARE(form->dueDateText(), "Selasa, 12 Maret 2024");
     QCOMPARE(form->pickerInitial(), (QVariantList{2024, 2, 12}));
@@ -226,9 +228,10 @@ void TestKasbonForms::dueDateOfTheForm()
     QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
     QCOMPARE(form->dueDateText(), "Senin, 01 April 2024");
     QCOMPARE(form->pickerInitial(), (QVariantList{2024, 3, 1}));
-    // A new opening forgets the pick.
+    // A new opening is a new form: the pick is forgotten.
     screen->showCreateKasbonModal();
-    QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 3, 12), QTime(9, 0)));
+    QVERIFY(screen->creation() != form);
+    QCOMPARE(screen->creation()->dueDate(), QDateTime(QDate(2024, 3, 12), QTime(9, 0)));
 }
 
 void TestKasbonForms::createTypedAmounts_data()
@@ -353,7 +356,7 @@ void TestKasbonForms::createHangingIsPending()
     form->submit();
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
-             "Kasbon baru berhasil dicatat!\nBelum terkirim ke server, akan dikirim ulang otomatis.");
+             "Kasbon baru berhasil dicatat!\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
     QCOMPARE(notices.at(0).at(1).toString(), "success");
 }
 
@@ -482,7 +485,7 @@ void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
              "Pembayaran Kasbon Rudi Berhasil!\nStatus: LUNAS ✨ (Sisa Kasbon: Rp 0)\n"
-             "Belum terkirim ke server, akan dikirim ulang otomatis.");
+             "Belum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
     QTRY_COMPARE(screen->repaymentLogs()->count(), 1);
     const QHash<int, QByteArray> roles = screen->repaymentLogs()->roleNames();
     QCOMPARE(screen->repaymentLogs()->data(screen->repaymentLogs()->index(0), roles.key("syncLabel")).toString(),
@@ -528,6 +531,77 @@ void TestKasbonForms::samplesAndPendingRecordsCannotBePaid()
     screen->payDetail();
     QCOMPARE(asked.size(), 0);
     QVERIFY(!screen->generateRecapReceiptText(screen->sheetGroup()));
+}
+
+void TestKasbonForms::earlierOpeningsSaveLeavesTheNewerForm_data()
+{
+    QTest::addColumn<bool>("repayment");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("repayment recorded") << true << false;
+    QTest::newRow("repayment refused") << true << true;
+    QTest::newRow("new kasbon recorded") << false << false;
+    QTest::newRow("new kasbon refused") << false << true;
+}
+
+// A save whose answer comes after its sheet was closed and opened again: the new opening is
+// another form, its save button stays disabled until that save ends, and the answer neither
+// closes it nor writes into it. A refusal nobody saw stays listed on the screen.
+void TestKasbonForms::earlierOpeningsSaveLeavesTheNewerForm()
+{
+    QFETCH(bool, repayment);
+    QFETCH(bool, refused);
+    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    server.setKeyMemory(false);
+    open();
+    QTRY_VERIFY(!screen->isLoading());
+    const QString path = repayment ? QStringLiteral("/orders/17/payments") : QStringLiteral("/orders");
+    if (refused)
+        server.on("POST", path, FakeResponse::fail(422, "Ditolak").delayed(300));
+    else
+        server.on("POST", path, FakeResponse::json(201, QJsonObject{{"status", true}}).delayed(300));
+    const auto openForm = [&]() -> KasbonForm * {
+        if (repayment) {
+            screen->payGroup(groupRow("Rudi"));
+            return screen->repayment();
+        }
+        screen->showCreateKasbonModal();
+        return screen->creation();
+    };
+    KasbonForm *first = openForm();
+    if (repayment) {
+        screen->repayment()->setAmountText("1000");
+    } else {
+        first->setProperty("customerName", "Budi");
+        first->setProperty("amountText", "5000");
+    }
+    QSignalSpy notices(screen.get(), &KasbonHomeScreen::noticeShown);
+    QMetaObject::invokeMethod(first, "submit");
+    QVERIFY(first->saving());
+    first->sheetClosed();
+    KasbonForm *second = openForm();
+    QVERIFY(second != first);
+    QSignalSpy finished(second, &KasbonForm::finished);
+    QVERIFY(second->saving());
+    QMetaObject::invokeMethod(second, "submit"); // disabled: nothing happens
+    QTRY_VERIFY(!second->saving());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(server.count("POST", path), 1);
+    if (repayment)
+        QCOMPARE(screen->repayment()->errorText(), QString());
+    if (refused) {
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(screen->refusals()->count(), 1);
+        const QHash<int, QByteArray> roles = screen->refusals()->roleNames();
+        QCOMPARE(screen->refusals()->data(screen->refusals()->index(0), roles.key("message")).toString(),
+                 repayment ? QStringLiteral("Pembayaran kasbon Rudi ditolak server: Ditolak")
+                           : QStringLiteral("Kasbon Budi ditolak server: Ditolak"));
+    } else {
+        QTRY_COMPARE(notices.size(), 1);
+        QCOMPARE(notices.at(0).at(1).toString(), repayment ? "navy" : "success");
+        QCOMPARE(screen->refusals()->count(), 0);
+    }
+    QCOMPARE(screen->currentForm(repayment ? KasbonForm::Kind::Repayment : KasbonForm::Kind::Create), second);
+    QTRY_VERIFY(!screen->isLoading());
 }
 
 VELKO_TEST_MAIN(TestKasbonForms)

@@ -64,6 +64,9 @@ private slots:
     void repaymentLowersStoredFigures();
     void mergeKeepsWhatWaits();
     void mergeTakesEchoedReferences();
+    void mergeKeepsAPaymentOnARecordMadeDuringTheFetch_data();
+    void mergeKeepsAPaymentOnARecordMadeDuringTheFetch();
+    void unsentWritesOldestFirst();
 };
 
 void TestKasbonRules::conversion_data()
@@ -365,7 +368,8 @@ void TestKasbonRules::writeOutcome_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("message");
-    const int answered = -1, timedOut = int(ApiResult::Kind::TimedOut), network = int(ApiResult::Kind::NetworkError);
+    const int answered = -1, timedOut = int(ApiResult::Kind::TimedOut), network = int(ApiResult::Kind::NetworkError),
+              unknown = int(ApiResult::Kind::OutcomeUnknown);
     const int ok = int(WriteOutcome::Accepted), refused = int(WriteOutcome::Refused), pending = int(WriteOutcome::Pending);
     const QString fallback = QStringLiteral("Gagal memproses transaksi.");
     QTest::newRow("201") << answered << 201 << QByteArray(R"({"status":true})") << ok << fallback;
@@ -381,6 +385,7 @@ void TestKasbonRules::writeOutcome_data()
     QTest::newRow("500") << answered << 500 << QByteArray("{}") << pending << fallback;
     QTest::newRow("time-out") << timedOut << 0 << QByteArray() << pending << fallback;
     QTest::newRow("network") << network << 0 << QByteArray() << pending << fallback;
+    QTest::newRow("outcome unknown") << unknown << 0 << QByteArray() << pending << fallback;
 }
 
 void TestKasbonRules::writeOutcome()
@@ -461,6 +466,59 @@ void TestKasbonRules::mergeTakesEchoedReferences()
     QCOMPARE(merged.at(2).toObject().value("remaining_amount").toDouble(), 70.0);
     // Without the fetch overlapping it, a confirmed record is the server's to list.
     QCOMPARE(mergeFetched(server, cache, {}).size(), 2);
+}
+
+void TestKasbonRules::mergeKeepsAPaymentOnARecordMadeDuringTheFetch_data()
+{
+    QTest::addColumn<QString>("cachedId");
+    QTest::newRow("the server's id taken from the answer") << "31";
+    QTest::newRow("still the local id") << "KB-1";
+}
+
+// A kasbon created and confirmed while the fetch ran, then paid without an answer: the fetched
+// row echoes the kasbon but not the payment, which goes onto that row and keeps waiting.
+void TestKasbonRules::mergeKeepsAPaymentOnARecordMadeDuringTheFetch()
+{
+    QFETCH(QString, cachedId);
+    QJsonObject cached = obj(R"({"client_ref":"c1","total_amount":100,"remaining_amount":60,"paid_amount":40,"status":"partial",
+        "repayments":[{"amount":40,"client_ref":"p1","sync_status":"pending","status_before":"unpaid"}]})");
+    cached.insert("id", cachedId);
+    const QJsonArray server = arr(R"([{"id":"31","client_ref":"c1","total_amount":100,"remaining_amount":100,"paid_amount":0,
+                                       "status":"unpaid","repayments":[]}])");
+    const QJsonArray merged = mergeFetched(server, QJsonArray{cached}, {QStringLiteral("c1"), QStringLiteral("p1")});
+    QCOMPARE(merged.size(), 1);
+    const QJsonObject rec = merged.at(0).toObject();
+    QCOMPARE(rec.value("id").toString(), "31");
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 60.0);
+    QCOMPARE(rec.value("repayments").toArray().size(), 1);
+    QVERIFY(isPending(rec.value("repayments").toArray().at(0).toObject()));
+    QCOMPARE(unsentWrites(merged).size(), 1);
+}
+
+void TestKasbonRules::unsentWritesOldestFirst()
+{
+    const QJsonArray records = arr(R"([
+        {"id":"KB-1","customer_name":"Baru","total_amount":5000,"created_at":"2024-03-05T10:00:00","client_ref":"c1",
+         "sync_status":"pending","queued_at":30},
+        {"id":"7","customer_name":"Ani","invoice_no":"INV-7","repayments":[
+            {"amount":300,"created_at":"2024-03-04T10:00:00","client_ref":"p2","sync_status":"pending","queued_at":20},
+            {"amount":5,"client_ref":"p0"},
+            {"amount":7,"client_ref":"p9","sync_status":"rejected"},
+            {"amount":200,"client_ref":"p1","sync_status":"pending","queued_at":10}]},
+        {"id":"8","client_ref":"c0"}
+    ])");
+    const QList<UnsentWrite> unsent = unsentWrites(records);
+    QCOMPARE(unsent.size(), 3);
+    QCOMPARE(unsent.at(0).ref, "p1");
+    QCOMPARE(unsent.at(1).ref, "p2");
+    QCOMPARE(unsent.at(1).amount, Money::fromRupiah(300));
+    QCOMPARE(unsent.at(1).customer, "Ani");
+    QCOMPARE(unsent.at(1).invoice, "INV-7");
+    QVERIFY(!unsent.at(1).create);
+    QCOMPARE(unsent.at(2).ref, "c1");
+    QVERIFY(unsent.at(2).create);
+    QCOMPARE(unsent.at(2).amount, Money::fromRupiah(5000));
+    QCOMPARE(unsent.at(2).createdAt, "2024-03-05T10:00:00");
 }
 
 VELKO_TEST_MAIN(TestKasbonRules)

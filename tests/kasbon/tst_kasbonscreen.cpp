@@ -1,5 +1,7 @@
 // KasbonHomeScreen's state against the fake server: loading, the summary after the fetch, the
-// newest search winning, the keys, and what the history shows of writes.
+// newest search winning, the keys, what the history shows of writes, and unsent writes: loads
+// send nothing, "Kirim Ulang" sends one again, refusals stay listed until dismissed. The server
+// ignores "Idempotency-Key", so every request sent is counted as one more write.
 #include "Clock.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
@@ -43,6 +45,7 @@ private slots:
         timing().request = 2000;
         timing().kasbonWrite = 600;
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        server.setKeyMemory(false);
     }
     void cleanup()
     {
@@ -56,7 +59,10 @@ private slots:
     void chipsFilterAndAlwaysFetch();
     void keys();
     void historyMarksWritesThatWait();
-    void refusalOnResendIsShown();
+    void loadsOverlappingASaveSendItOnce_data();
+    void loadsOverlappingASaveSendItOnce();
+    void resendControlSendsTheFirstKeyAndBody();
+    void refusedResendsStayUntilDismissed();
 
 private:
     std::unique_ptr<KasbonHomeScreen> open(const QString &base)
@@ -224,21 +230,131 @@ void TestKasbonScreen::historyMarksWritesThatWait()
     QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 600");
 }
 
-void TestKasbonScreen::refusalOnResendIsShown()
+void TestKasbonScreen::loadsOverlappingASaveSendItOnce_data()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("dropped after the work") << "dropped";
+    QTest::newRow("late, after the limit") << "late";
+    QTest::newRow("never, the work not done") << "hanging";
+}
+
+// Two loads started while the repayment form's save runs, and a third after it: the payment
+// goes out once, and stays in the cache until the server's rows hold it.
+void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
+{
+    QFETCH(QString, answer);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    const QString path = QStringLiteral("/orders/7/payments");
+    if (answer == "dropped")
+        server.dropAnswersAfterWork("POST", path);
+    else if (answer == "late")
+        server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
+    else
+        server.on("POST", path, FakeResponse::hanging());
+    s->payGroup(0);
+    KasbonRepaymentForm *form = s->repayment();
+    form->setAmountText("300");
+    QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
+    form->submit();
+    s->loadData();
+    s->loadData();
+    QTRY_COMPARE(notices.size(), 1);
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 700");
+    const bool serverHasIt = answer != "hanging";
+    QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), serverHasIt ? 700.0 : 1000.0);
+    // What the server holds is settled by the read; what it does not waits for the cashier.
+    QCOMPARE(s->unsentWrites()->count(), serverHasIt ? 0 : 1);
+    QCOMPARE(KasbonService::hasPendingWrites(kUser), !serverHasIt);
+}
+
+void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    server.on("POST", "/orders", FakeResponse::hanging());
+    s->showCreateKasbonModal();
+    s->creation()->setProperty("customerName", "Budi");
+    s->creation()->setProperty("amountText", "20000");
+    s->creation()->submit();
+    QTRY_COMPARE(s->unsentWrites()->count(), 1);
+    QTRY_VERIFY(!role(s->unsentWrites(), 0, "sending").toBool());
+    QCOMPARE(role(s->unsentWrites(), 0, "title").toString(), "Kasbon baru • Budi");
+    QCOMPARE(role(s->unsentWrites(), 0, "detailText").toString(), "Rp 20.000 • 5/3/2024");
+    QTRY_VERIFY(!s->isLoading());
+    const RecordedRequest first = server.requests("POST", "/orders").at(0);
+
+    // The server is back; a load sends nothing.
+    FakeKasbonLedger::install(server, ledger->debts());
+    ledger = FakeKasbonLedger::of(server);
+    server.answerLateAfterWork("POST", "/orders", 200);
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(s->unsentWrites()->count(), 1);
+
+    QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
+    s->resendWrite(0);
+    QVERIFY(role(s->unsentWrites(), 0, "sending").toBool());
+    s->resendWrite(0); // a second press while it is on its way
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(), "Terkirim ke server.");
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> sent = server.requests("POST", "/orders");
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).header("idempotency-key"), first.header("idempotency-key"));
+    QCOMPARE(sent.at(1).json, first.json);
+    QCOMPARE(s->unsentWrites()->count(), 0);
+    QCOMPARE(ledger->debts().size(), 1);
+    QCOMPARE(s->kasbonList().size(), 1);
+}
+
+void TestKasbonScreen::refusedResendsStayUntilDismissed()
+{
+    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::json(502, QJsonObject{}));
-    QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", "tok", Money::fromRupiah(400), kUser));
+    for (const char *id : {"7", "8"})
+        QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", "tok", Money::fromRupiah(400), kUser));
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Nominal melebihi sisa piutang"));
-    QSignalSpy errors(s.get(), &KasbonHomeScreen::errorShown);
     s->loadData();
     QTRY_VERIFY(!s->isLoading());
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(), "Pembayaran kasbon Ani ditolak server: Nominal melebihi sisa piutang");
+    QCOMPARE(s->unsentWrites()->count(), 2);
+    QCOMPARE(server.count("POST", "/orders/7/payments") + server.count("POST", "/orders/8/payments"), 2);
+    for (int i = 0; i < 2; ++i) {
+        s->resendWrite(0);
+        QTRY_COMPARE(s->refusals()->count(), i + 1);
+        QTRY_VERIFY(!s->isLoading());
+    }
+    QCOMPARE(s->unsentWrites()->count(), 0);
+    QCOMPARE(role(s->refusals(), 0, "message").toString(), "Pembayaran kasbon Budi ditolak server: Nominal melebihi sisa piutang");
+    QCOMPARE(role(s->refusals(), 1, "message").toString(), "Pembayaran kasbon Ani ditolak server: Nominal melebihi sisa piutang");
+    QCOMPARE(role(s->refusals(), 0, "dateText").toString(), "5/3/2024");
     QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "DITOLAK");
-    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 1.000");
+    QCOMPARE(s->totalDebtText(), "Rp 1.500");
+    // A new screen (a reload, another visit) still lists both; one dismissed, one stays.
+    s.reset();
+    s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(s->refusals()->count(), 2);
+    s->dismissRefusal(1);
+    QCOMPARE(s->refusals()->count(), 1);
+    QCOMPARE(role(s->refusals(), 0, "message").toString(), "Pembayaran kasbon Budi ditolak server: Nominal melebihi sisa piutang");
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(s->refusals()->count(), 1);
 }
 
 VELKO_TEST_MAIN(TestKasbonScreen)

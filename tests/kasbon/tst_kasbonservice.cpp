@@ -1,5 +1,8 @@
 // KasbonService against the fake server: endpoint fallback and paging, the cache, writes that
-// are accepted, refused or left unanswered, their resending, and what a logout keeps.
+// are accepted, refused or left unanswered, their resending by the cashier, and what a logout
+// keeps. Writes are checked on a server that ignores "Idempotency-Key": every request the
+// client sends is one more record there.
+#include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
@@ -59,9 +62,14 @@ private slots:
     void repaymentOfTheExactRemaining();
     void samplesCannotBeRepaid();
     void repaymentPathIsOneSegment();
-    void unansweredCreateIsResentOnce();
-    void refusalOnResendUndoesAndIsLogged();
+    void unsentCreateWaitsForTheCashier();
+    void unknownWriteIsSettledByTheRead_data();
+    void unknownWriteIsSettledByTheRead();
+    void overlappingFetchesSendNothing();
+    void resendWhileTheFirstSendRunsSendsNothing();
+    void refusalOnResendUndoesAndIsKept();
     void fetchEndingAfterARepaymentKeepsIt();
+    void fetchDuringACreateKeepsARepaymentOnIt();
     void pendingWriteSurvivesLogout();
 
 private:
@@ -97,6 +105,7 @@ void TestKasbonService::init()
     timing().kasbonWrite = 600;
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     user = kUser;
+    server.setKeyMemory(false);
 }
 
 void TestKasbonService::cleanup()
@@ -350,7 +359,7 @@ void TestKasbonService::repaymentPathIsOneSegment()
     QVERIFY2(server.requests().at(0).fullPath.endsWith("/orders/a%2Fb/payments"), qPrintable(server.requests().at(0).fullPath));
 }
 
-void TestKasbonService::unansweredCreateIsResentOnce()
+void TestKasbonService::unsentCreateWaitsForTheCashier()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
     server.on("POST", "/orders", FakeResponse::hanging());
@@ -361,6 +370,7 @@ void TestKasbonService::unansweredCreateIsResentOnce()
     QVERIFY(KasbonService::hasPendingWrites(user));
     const QString ref = KasbonService::loadLocalKasbon(user).at(0).toObject().value("client_ref").toString();
     QVERIFY(!ref.isEmpty());
+    const RecordedRequest first = server.requests("POST", "/orders").at(0);
 
     // A repayment of a note that waits for the server is refused.
     const QString localId = KasbonService::loadLocalKasbon(user).at(0).toObject().value("id").toString();
@@ -368,44 +378,149 @@ void TestKasbonService::unansweredCreateIsResentOnce()
                                                                            Money::fromRupiah(1), user));
     QVERIFY(!pay.value("success").toBool());
 
-    // The server answers again: the ledger's own route takes it.
+    // The server answers again; fetches send nothing and keep the write.
     FakeKasbonLedger::install(server, ledger->debts());
     ledger = FakeKasbonLedger::of(server);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendPending(server.apiBase(), kToken, user)), QStringList());
-    QCOMPARE(QCoro::waitFor(KasbonService::resendPending(server.apiBase(), kToken, user)), QStringList());
+    fetch();
+    fetch();
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    const QList<kasbon::UnsentWrite> unsent = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    QCOMPARE(unsent.size(), 1);
+    QCOMPARE(unsent.at(0).ref, ref);
+    QVERIFY(unsent.at(0).create);
+
+    // The cashier's resend: the key and body of the first send; then nothing waits.
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::WriteOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), std::nullopt);
     const QList<RecordedRequest> sent = server.requests("POST", "/orders");
-    QCOMPARE(sent.size(), 2); // the first try and one resend
+    QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].header("idempotency-key"), ref.toLatin1());
+    QCOMPARE(sent[1].json, first.json);
+    QCOMPARE(sent[1].json.toObject().value("client_ref").toString(), ref);
     QVERIFY(!KasbonService::hasPendingWrites(user));
     const KasbonList l = fetch();
     QCOMPARE(l.records.size(), 1);
     QCOMPARE(ledger->debts().size(), 1);
 }
 
-void TestKasbonService::refusalOnResendUndoesAndIsLogged()
+void TestKasbonService::unknownWriteIsSettledByTheRead_data()
+{
+    QTest::addColumn<bool>("late");
+    QTest::newRow("answer dropped after the work") << false;
+    QTest::newRow("answer after the limit") << true;
+}
+
+void TestKasbonService::unknownWriteIsSettledByTheRead()
+{
+    QFETCH(bool, late);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    for (const QString path : {QStringLiteral("/orders"), QStringLiteral("/orders/7/payments")}) {
+        if (late)
+            server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
+        else
+            server.dropAnswersAfterWork("POST", path);
+    }
+    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+                                                                           Money::fromRupiah(5000), kToken, user));
+    const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+                                                                            Money::fromRupiah(300), user));
+    QVERIFY(created.value("pending").toBool());
+    QVERIFY(paid.value("pending").toBool());
+    QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).size(), 2);
+    QVERIFY(waitClientIdle());
+
+    // The list echoes both references: the read settles them, nothing is sent again.
+    const KasbonList l = fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QCOMPARE(l.records.size(), 2);
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
+    QCOMPARE(ledger->debts().size(), 2);
+    QJsonObject ani;
+    for (const QJsonValue &v : KasbonService::loadLocalKasbon(user))
+        if (v.toObject().value("customer_name") == "Ani")
+            ani = v.toObject();
+    QCOMPARE(ani.value("remaining_amount").toDouble(), 700.0);
+}
+
+void TestKasbonService::overlappingFetchesSendNothing()
 {
     FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
+    server.on("POST", "/orders/7/payments", FakeResponse::hanging());
+    QVERIFY(QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+                                                           Money::fromRupiah(300), user))
+                .value("pending")
+                .toBool());
+    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    server.on("GET", "/kasbon/list", page(QJsonArray{row(7, "Ani", "0811", 1000)}).delayed(300));
+    int done = 0;
+    for (int i = 0; i < 2; ++i)
+        QCoro::connect(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { ++done; });
+    QTRY_COMPARE(done, 2);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
+    // Still waiting, once, on top of the server's row.
+    const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).size(), 1);
+}
+
+void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    server.answerLateAfterWork("POST", "/orders/7/payments", timing().kasbonWrite / 2);
+    bool answered = false;
+    QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
+                   this, [&](QJsonObject) { answered = true; });
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    QVERIFY(KasbonService::isSending(ref));
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), std::nullopt);
+    QTRY_VERIFY(answered);
+    QVERIFY(!KasbonService::isSending(ref));
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
+    QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), 700.0);
+}
+
+void TestKasbonService::refusalOnResendUndoesAndIsKept()
+{
+    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
+    fetch();
     const QString before = stored();
-    server.on("POST", "/orders/7/payments", FakeResponse::json(503, QJsonObject{{"message", "maintenance"}}));
-    const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
-                                                                         Money::fromRupiah(300), user));
-    QVERIFY(r.value("pending").toBool());
+    server.on("POST", "/orders/*", FakeResponse::json(503, QJsonObject{{"message", "maintenance"}}));
+    for (const char *id : {"7", "8"})
+        QVERIFY(QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", kToken,
+                                                               Money::fromRupiah(300), user))
+                    .value("pending")
+                    .toBool());
     QCOMPARE(KasbonService::loadLocalKasbon(user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
-    // A fetch keeps the payment that waits on top of the server's row.
+    // A fetch keeps the payments that wait on top of the server's rows.
     fetch();
     QCOMPARE(KasbonService::loadLocalKasbon(user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
 
-    server.on("POST", "/orders/7/payments", FakeResponse::fail(422, "Kasbon sudah ditutup"));
-    const QStringList refused = QCoro::waitFor(KasbonService::resendPending(server.apiBase(), kToken, user));
-    QCOMPARE(refused, QStringList{"Pembayaran kasbon Ani ditolak server: Kasbon sudah ditutup"});
+    server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
+    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)))
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::WriteOutcome::Refused);
     const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
     QCOMPARE(rec.value("repayments").toArray().size(), 0);
     QCOMPARE(stored(), before);
     const QJsonArray log = KasbonService::loadRepaymentLogs(user);
-    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(0).toObject().value("sync_status").toString(), "rejected");
+    // Both refusals are kept, the second beside the first, until each is dismissed.
+    const QJsonArray kept = KasbonService::loadRefusals(user);
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0).toObject().value("message").toString(), "Pembayaran kasbon Budi ditolak server: Kasbon sudah ditutup");
+    QCOMPARE(kept.at(1).toObject().value("message").toString(), "Pembayaran kasbon Ani ditolak server: Kasbon sudah ditutup");
+    KasbonService::dismissRefusal(user, kept.at(1).toObject().value("id").toString());
+    QCOMPARE(KasbonService::loadRefusals(user).size(), 1);
+    QCOMPARE(KasbonService::loadRefusals(user).at(0).toObject().value("message").toString(),
+             "Pembayaran kasbon Budi ditolak server: Kasbon sudah ditutup");
 }
 
 void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
@@ -431,6 +546,37 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
     QCOMPARE(KasbonService::loadLocalKasbon(user).at(0).toObject().value("remaining_amount").toDouble(), 750.0);
 }
 
+// A kasbon created while a fetch runs, and paid at once without an answer: the fetch's rows hold
+// the kasbon (echoing its reference) but not the payment, which must stay waiting on it.
+void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    server.on("GET", "/kasbon/list", FakeResponse::fail(404, "none").delayed(800));
+    server.on("GET", "/kasbon", [ledger](const RecordedRequest &) { return page(ledger->debts()); });
+    bool fetched = false;
+    QCoro::connect(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { fetched = true; });
+    QTRY_COMPARE(server.count("GET", "/kasbon/list"), 1);
+    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+                                                                           Money::fromRupiah(5000), kToken, user));
+    QVERIFY(created.value("success").toBool() && !created.contains("pending"));
+    const QString id = created.value("kasbon").toObject().value("id").toString();
+    server.on("POST", "/orders/*", FakeResponse::hanging());
+    bool paid = false;
+    QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", kToken, Money::fromRupiah(2000), user),
+                   this, [&](QJsonObject) { paid = true; });
+    QVERIFY(!fetched);
+    QTRY_VERIFY(fetched);
+    QTRY_VERIFY(paid);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QCOMPARE(cache.size(), 1);
+    const QJsonObject rec = cache.at(0).toObject();
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 3000.0);
+    QCOMPARE(rec.value("repayments").toArray().size(), 1);
+    QCOMPARE(kasbon::unsentWrites(cache).size(), 1);
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.count("POST", QStringLiteral("/orders/") + id + QStringLiteral("/payments")), 1);
+}
+
 void TestKasbonService::pendingWriteSurvivesLogout()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
@@ -446,13 +592,21 @@ void TestKasbonService::pendingWriteSurvivesLogout()
     QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(other)));
     QVERIFY(KasbonService::hasPendingWrites(user));
 
+    // A refusal not yet dismissed is kept too.
+    KasbonService::keepRefusal(other, "Kasbon A ditolak server: x");
+    QVERIFY(clearUserSession());
+    QCOMPARE(KasbonService::loadRefusals(other).size(), 1);
+
     FakeKasbonLedger::install(server, ledger->debts());
-    QCOMPARE(QCoro::waitFor(KasbonService::resendPending(server.apiBase(), kToken, user)), QStringList());
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::WriteOutcome::Accepted);
     QCOMPARE(FakeKasbonLedger::of(server)->debts().size(), 1);
     QVERIFY(!KasbonService::hasPendingWrites(user));
+    KasbonService::dismissRefusal(other, KasbonService::loadRefusals(other).at(0).toObject().value("id").toString());
     // Nothing waits any more: the next logout empties the keys as usual.
     QVERIFY(clearUserSession());
     QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(user)));
+    QVERIFY(!LocalStore::instance().contains(KasbonService::getRefusalStorageKey(other)));
 }
 
 VELKO_TEST_MAIN(TestKasbonService)

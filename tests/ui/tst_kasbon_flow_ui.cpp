@@ -62,6 +62,22 @@ private:
             QTest::mouseMove(ui.window(), start + QPoint(0, dy), 15);
         QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 260), 15);
     }
+    // The texts under a popup's content that contain `part`, in the order drawn.
+    static QList<QQuickItem *> textsContaining(UiHarness &ui, const QString &popup, const QString &part)
+    {
+        QList<QQuickItem *> found;
+        auto *content = qvariant_cast<QQuickItem *>(ui.findObject(popup)->property("contentItem"));
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->isVisible() && plain(item->property("text").toString()).contains(part))
+                found.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(content);
+        return found;
+    }
+    // A text with its unbreakable spaces as plain ones.
+    static QString plain(QString text) { return text.replace(QChar(0x00A0), u' '); }
     FakeBusinessServer server;
 };
 
@@ -159,13 +175,23 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     // The recap of the customer, printed on the stored printer; the form has gone first.
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
     uisteps::settle();
+    // On a 1366x768 screen: every kasbon's totals line shows whole, the paid amount included.
+    ui.window()->resize(1366, 768);
+    QVERIFY(UiHarness::nextFrame(ui.window()));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
     QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesRecap")));
     QVERIFY(opened(ui, QStringLiteral("recapPreview")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("RIWAYAT PEMBAYARAN:")));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("kasbon-recap"));
+    const QList<QQuickItem *> totals = textsContaining(ui, QStringLiteral("recapPreview"), QStringLiteral("Lunas:"));
+    QCOMPARE(totals.size(), 3);
+    for (QQuickItem *t : totals) {
+        QVERIFY2(!t->property("truncated").toBool(), qPrintable(t->property("text").toString()));
+        QVERIFY(t->property("lineCount").toInt() <= 2);
+    }
+    QVERIFY(plain(totals.at(0)->property("text").toString()).startsWith(QStringLiteral("Total: Rp 150.000 | Lunas: Rp 0")));
+    ui.screenshot(QStringLiteral("kasbon-recap-1366x768"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("recapPrint")));
     QVERIFY(printer.waitForJobs(1));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Struk rekap berhasil dicetak! ✅")));

@@ -1,0 +1,114 @@
+import QtQuick
+import Velko
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Writes the server has not confirmed: each unsent one with its "Kirim Ulang", and the refused
+// ones until the cashier closes them.
+Column {
+    id: panel
+    objectName: "kasbonSyncPanel"
+    required property KasbonHomeScreen kasbon
+    spacing: 8
+    visible: refusedRows.count > 0 || unsentRows.count > 0
+
+    component Badge: Rectangle {
+        id: badge
+        property string text
+        property color tone
+        implicitWidth: badgeText.implicitWidth + 12
+        implicitHeight: badgeText.implicitHeight + 4
+        radius: 6
+        color: tone
+        Label { id: badgeText; anchors.centerIn: parent; text: badge.text; color: Theme.onAccent; font.pixelSize: 10; font.weight: Font.Bold }
+    }
+
+    Repeater {
+        id: refusedRows
+        model: panel.kasbon.refusals
+        delegate: Rectangle {
+            id: refusal
+            required property int index
+            required property string message
+            required property string dateText
+            objectName: "refusal" + index
+            width: panel.width
+            implicitHeight: refusalRow.implicitHeight + 12
+            radius: 10
+            color: Theme.withAlpha(Theme.error, 0.08)
+            border.color: Theme.error
+            RowLayout {
+                id: refusalRow
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 4
+                spacing: 10
+                AppIcon { name: "warning"; size: 20; color: Theme.error }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label { Layout.fillWidth: true; text: refusal.message; wrapMode: Text.Wrap; color: Theme.error; font.weight: Font.DemiBold }
+                    RowLayout {
+                        spacing: 6
+                        Badge { text: "DITOLAK"; tone: Theme.stockOut }
+                        Label { text: refusal.dateText; font.pixelSize: 11; color: Theme.subtleText }
+                    }
+                }
+                ToolButton {
+                    objectName: "refusalDismiss" + refusal.index
+                    Accessible.name: "Tutup pemberitahuan"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Tutup pemberitahuan"
+                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 18; color: Theme.error } }
+                    onClicked: panel.kasbon.dismissRefusal(refusal.index)
+                }
+            }
+        }
+    }
+
+    Repeater {
+        id: unsentRows
+        model: panel.kasbon.unsentWrites
+        delegate: Rectangle {
+            id: unsent
+            required property int index
+            required property string title
+            required property string detailText
+            required property bool sending
+            objectName: "unsent" + index
+            width: panel.width
+            implicitHeight: unsentRow.implicitHeight + 12
+            radius: 10
+            color: Theme.withAlpha(Theme.warning, 0.12)
+            border.color: Theme.warning
+            RowLayout {
+                id: unsentRow
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                spacing: 10
+                AppIcon { name: "wifiOff"; size: 20; color: Theme.warning }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Badge { text: "BELUM TERKIRIM"; tone: Theme.warning }
+                        Label { Layout.fillWidth: true; text: unsent.title; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
+                    }
+                    Label { Layout.fillWidth: true; text: unsent.detailText; font.pixelSize: 12; color: Theme.subtleText; elide: Text.ElideRight }
+                }
+                Button {
+                    objectName: "resend" + unsent.index
+                    text: unsent.sending ? "Mengirim..." : "Kirim Ulang"
+                    enabled: !unsent.sending
+                    flat: true
+                    Material.foreground: Theme.accent
+                    onClicked: panel.kasbon.resendWrite(unsent.index)
+                }
+            }
+        }
+    }
+}

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +15,8 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "Json.h"
@@ -26,6 +27,72 @@ constexpr const char *kTimedOutProp = "velkoTimedOut";
 constexpr const char *kCancelledProp = "velkoCancelled";
 constexpr const char *kOwnerProp = "velkoOwner";
 constexpr const char *kRedirectRefusedProp = "velkoRedirectRefused";
+constexpr const char *kWriteProp = "velkoWrite";
+constexpr const char *kSentProp = "velkoSent";
+constexpr const char *kUploadProp = "velkoUpload";
+
+// Reads are the methods a server must not act on; every other method is a write.
+bool isWrite(const QByteArray &method)
+{
+    const QByteArray m = method.toUpper();
+    return m != "GET" && m != "HEAD" && m != "OPTIONS";
+}
+
+// Errors raised before a request could leave this machine: a write that ends with one of them
+// cannot have reached the server.
+bool neverLeft(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError: // no route
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A write's body that Qt's network layer cannot rewind. Qt sends a request again by itself when
+// a kept-alive connection closes before the answer; for that it rewinds the body, and this
+// refuses once any of it was read, so the reply fails (ContentReSendError) instead of the server
+// getting the write twice. An empty body refuses at once: its headers alone are the request.
+class OnceBody : public QIODevice
+{
+public:
+    OnceBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return m_pos == 0 && !m_data.isEmpty(); }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos; }
+    bool atEnd() const override { return m_pos >= m_data.size(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 left = m_data.size() - m_pos;
+        if (left <= 0)
+            return -1; // the end of a sequential stream
+        const qint64 n = std::min(left, max);
+        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 void abortAs(QNetworkReply *reply, const char *why, const QVariant &value = true)
 {
@@ -49,33 +116,31 @@ void armDeadlineAndOwner(QNetworkReply *reply, int timeoutMs, QObject *owner)
     }
 }
 
-// Text fields, then files, in the order given; null when a file cannot be read (`unreadable`
+// A multipart/form-data body: text fields, then files, in the order given. Built as bytes so it
+// goes out through OnceBody like any other write. Empty when a file cannot be read (`unreadable`
 // names it).
-QHttpMultiPart *buildMultipart(const QueryItems &fields, const FileItems &files, QString *unreadable)
+std::optional<QByteArray> buildMultipart(const QueryItems &fields, const FileItems &files,
+                                         const QByteArray &boundary, QString *unreadable)
 {
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QByteArray body;
+    const auto open = [&](const QByteArray &disposition) {
+        body += "--" + boundary + "\r\nContent-Disposition: " + disposition + "\r\n\r\n";
+    };
     for (const auto &[name, value] : fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(name));
-        part.setBody(value.toUtf8());
-        multi->append(part);
+        open("form-data; name=\"" + name.toUtf8() + '"');
+        body += value.toUtf8() + "\r\n";
     }
     for (const auto &[name, path] : files) {
-        auto *file = new QFile(path, multi);
-        if (!file->open(QIODevice::ReadOnly)) {
-            delete multi;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
             *unreadable = QFileInfo(path).fileName();
-            return nullptr;
+            return std::nullopt;
         }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(name, QFileInfo(path).fileName()));
-        part.setBodyDevice(file);
-        multi->append(part);
+        open("form-data; name=\"" + name.toUtf8() + "\"; filename=\"" + QFileInfo(path).fileName().toUtf8() + '"');
+        body += file.readAll() + "\r\n";
     }
-    return multi;
+    body += "--" + boundary + "--\r\n";
+    return body;
 }
 
 // Takes the body in as it arrives, a bounded step at a time. One readAll() of a large answer
@@ -210,12 +275,18 @@ QByteArray ApiRequest::newIdempotencyKey()
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
 
-QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject *owner, QHttpMultiPart *multi)
+QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject *owner, QByteArray body,
+                                const QByteArray &boundary)
 {
     QNetworkRequest nr(url);
     const bool tokenAllowed = !req.token.isEmpty() && sameOrigin(url, QUrl(req.base));
-    if (req.jsonContentType && !multi)
+    const bool upload = !boundary.isEmpty();
+    const bool write = isWrite(req.method);
+    if (upload) {
+        nr.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+    } else if (req.jsonContentType) {
         nr.setRawHeader("Content-Type", "application/json");
+    }
     if (tokenAllowed)
         nr.setRawHeader("Authorization", "Bearer " + req.token.toUtf8());
     if (!req.idempotencyKey.isEmpty())
@@ -224,25 +295,34 @@ QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject 
         nr.setRawHeader(name, value);
 
     QNetworkReply *reply = nullptr;
-    if (multi) {
-        reply = m_nam->sendCustomRequest(nr, req.method, multi);
-        multi->setParent(reply);
+    if (write) {
+        // Goes on the wire once: Qt may not buffer it (it would rewind the copy) and cannot
+        // rewind OnceBody.
+        nr.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        nr.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *device = new OnceBody(std::move(body), nullptr);
+        reply = m_nam->sendCustomRequest(nr, req.method, device);
+        device->setParent(reply);
+        reply->setProperty(kWriteProp, true);
+        reply->setProperty(kUploadProp, upload);
+        connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(kSentProp, true); });
     } else {
-        reply = m_nam->sendCustomRequest(nr, req.method, req.json ? json::compact(*req.json) : QByteArray());
+        reply = m_nam->sendCustomRequest(nr, req.method, body);
     }
     reply->setParent(this);
 
-    // Redirects that carry the token must stay on its origin; an upload is never replayed.
+    // Redirects that carry the token must stay on its origin; a write is never replayed, so its
+    // redirect is refused (the server answered without doing it).
     const QUrl origin = url;
-    const bool upload = multi != nullptr;
     QPointer<QNetworkReply> guard(reply);
-    connect(reply, &QNetworkReply::redirected, reply, [guard, origin, tokenAllowed, upload](const QUrl &to) {
+    connect(reply, &QNetworkReply::redirected, reply, [guard, origin, tokenAllowed, upload, write](const QUrl &to) {
         if (!guard)
             return;
-        if (upload || (tokenAllowed && !sameOrigin(origin, origin.resolved(to)))) {
+        if (write || (tokenAllowed && !sameOrigin(origin, origin.resolved(to)))) {
             abortAs(guard, kRedirectRefusedProp,
-                    upload ? QStringLiteral("Pengalihan unggahan ditolak")
-                           : QStringLiteral("Pengalihan ke server lain ditolak"));
+                    upload  ? QStringLiteral("Pengalihan unggahan ditolak")
+                    : write ? QStringLiteral("Pengalihan permintaan ditolak")
+                            : QStringLiteral("Pengalihan ke server lain ditolak"));
             return;
         }
         emit guard->redirectAllowed();
@@ -282,18 +362,27 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
         r.raw = reply->readAll();
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool write = reply->property(kWriteProp).toBool();
     if (reply->property(kCancelledProp).toBool()) {
         r.kind = ApiResult::Kind::Cancelled;
         r.error = QStringLiteral("Permintaan dibatalkan");
     } else if (reply->property(kTimedOutProp).toBool()) {
-        r.kind = ApiResult::Kind::TimedOut;
+        // A write past its deadline may have been done: only a read of the server's state tells.
+        r.kind = write ? ApiResult::Kind::OutcomeUnknown : ApiResult::Kind::TimedOut;
         r.error = QStringLiteral("Waktu koneksi habis");
     } else if (const QVariant refused = reply->property(kRedirectRefusedProp); refused.isValid()) {
         r.kind = ApiResult::Kind::NetworkError;
         r.error = refused.toString();
     } else if (!status.isValid()) {
-        r.kind = ApiResult::Kind::NetworkError;
+        const bool reached = reply->property(kSentProp).toBool() || !neverLeft(reply->error());
+        r.kind = write && reached ? ApiResult::Kind::OutcomeUnknown : ApiResult::Kind::NetworkError;
         r.error = reply->errorString();
+    } else if (write && status.toInt() >= 300 && status.toInt() < 400) {
+        // Qt hands a write's redirect over unfollowed (its body cannot be sent again); it is
+        // refused like any other redirect of a write.
+        r.kind = ApiResult::Kind::NetworkError;
+        r.error = reply->property(kUploadProp).toBool() ? QStringLiteral("Pengalihan unggahan ditolak")
+                                                        : QStringLiteral("Pengalihan permintaan ditolak");
     } else {
         r.status = status.toInt();
         if (!decodeJson) {
@@ -313,15 +402,19 @@ QCoro::Task<ApiResult> ApiClient::send(ApiRequest req, QObject *owner)
     const QUrl url = buildUrl(req);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         co_return failed(ApiResult::Kind::NetworkError, QStringLiteral("Alamat server tidak valid"));
-    QHttpMultiPart *multi = nullptr;
+    QByteArray body = req.json ? json::compact(*req.json) : QByteArray();
+    QByteArray boundary;
     if (req.multipart) {
         QString unreadable;
-        multi = buildMultipart(req.multipart->first, req.multipart->second, &unreadable);
-        if (!multi)
+        boundary = "velko-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        std::optional<QByteArray> multipart =
+            buildMultipart(req.multipart->first, req.multipart->second, boundary, &unreadable);
+        if (!multipart)
             co_return failed(ApiResult::Kind::NetworkError,
                              QStringLiteral("Berkas tidak dapat dibaca: ") + unreadable);
+        body = std::move(*multipart);
     }
-    QNetworkReply *reply = start(req, url, owner, multi);
+    QNetworkReply *reply = start(req, url, owner, std::move(body), boundary);
     co_return co_await finish(reply, req.decodeJson);
 }
 

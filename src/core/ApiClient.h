@@ -18,7 +18,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QHttpMultiPart;
 
 // Query items and form fields, sent in the order listed.
 using QueryItems = QList<std::pair<QString, QString>>;
@@ -33,8 +32,9 @@ struct ApiRequest {
     std::optional<QJsonValue> json; // request body
     QString token;           // sent only to the base's own origin
     QList<std::pair<QByteArray, QByteArray>> headers; // more headers (X-Branch-Id ...)
-    // Sent as "Idempotency-Key" when set: the server answers a repeat with its first answer.
-    // Keep one key per intended write, reused for every retry of it.
+    // Sent as "Idempotency-Key" when set. A server may answer a repeat with its first answer, but
+    // nothing relies on it: keep one key per body (WriteAttempt), reused only to send again a
+    // body whose outcome is unknown.
     QByteArray idempotencyKey;
     // multipart/form-data in place of a JSON body: text fields, then files (name → local path).
     std::optional<std::pair<QueryItems, FileItems>> multipart;
@@ -78,7 +78,9 @@ public:
 
 private:
     explicit ApiClient(QObject *parent = nullptr);
-    QNetworkReply *start(const ApiRequest &req, const QUrl &url, QObject *owner, QHttpMultiPart *multi);
+    // `boundary` set: `body` is multipart/form-data with that boundary.
+    QNetworkReply *start(const ApiRequest &req, const QUrl &url, QObject *owner, QByteArray body,
+                         const QByteArray &boundary);
     QCoro::Task<ApiResult> finish(QNetworkReply *reply, bool decodeJson);
 
     QNetworkAccessManager *m_nam;

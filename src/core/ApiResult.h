@@ -8,7 +8,10 @@
 
 struct ApiResult {
     // Cancelled: the owner given to ApiClient was destroyed (or aborted it) before an answer.
-    enum class Kind { Answered, TimedOut, NetworkError, NotJson, Cancelled };
+    // OutcomeUnknown: a write that may have reached the server but got no answer (its deadline
+    // passed or the connection closed after it went out); the server may or may not have done
+    // it. A write that never reached the server is a NetworkError. Reads never give it.
+    enum class Kind { Answered, TimedOut, NetworkError, NotJson, Cancelled, OutcomeUnknown };
     Kind kind = Kind::NetworkError;
     int status = 0;      // HTTP status when the server answered (also for NotJson)
     QJsonValue body;     // the decoded JSON (Answered only)
@@ -16,6 +19,7 @@ struct ApiResult {
     QString error;       // the platform's description of a network failure
 
     bool answered() const { return kind == Kind::Answered; }
+    bool outcomeUnknown() const { return kind == Kind::OutcomeUnknown; }
     QJsonObject object() const { return body.toObject(); }
     // The envelope's "status" is the boolean true.
     bool statusTrue() const;

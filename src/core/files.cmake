@@ -1,6 +1,7 @@
 set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
   ApiResult.h ApiResult.cpp
+  WriteAttempt.h WriteAttempt.cpp
   WorkerDecode.h WorkerDecode.cpp
   ApiService.h ApiService.cpp
   ApiImageProvider.h ApiImageProvider.cpp

@@ -267,6 +267,8 @@ QString failureText(const ApiResult &r)
     switch (r.kind) {
     case ApiResult::Kind::TimedOut:
         return QStringLiteral("Waktu koneksi habis. Periksa jaringan lalu coba lagi.");
+    case ApiResult::Kind::OutcomeUnknown:
+        return QStringLiteral("Jawaban server tidak diterima; permintaan mungkin sudah tercatat.");
     case ApiResult::Kind::NotJson:
         return QStringLiteral("Jawaban server tidak dapat dibaca.");
     case ApiResult::Kind::Cancelled:

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
+#include "WriteAttempt.h"
 #include "TestMain.h"
 
 #include <QCoroTask>
@@ -38,7 +39,10 @@ private slots:
     void multipartSendsPartsInOrder();
     void uploadRedirectIsRefusedAndSaysSo();
     void repeatedIdempotencyKeyRunsTheWorkOnce();
-    void answerLostAfterTheWorkIsRetriedWithTheSameKey();
+    void writeGoesOutOnce_data();
+    void writeGoesOutOnce();
+    void writeRedirectIsRefused();
+    void writeAttemptKeepsItsKeyOnlyWhileUnknown();
 
 private:
     FakeBusinessServer server;
@@ -371,25 +375,121 @@ void TestApiClient::repeatedIdempotencyKeyRunsTheWorkOnce()
     QCOMPARE(server.requests().value(1).header("idempotency-key"), key);
 }
 
-void TestApiClient::answerLostAfterTheWorkIsRetriedWithTheSameKey()
+void TestApiClient::writeGoesOutOnce_data()
 {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reached");
+    // The server ignores keys: a second request would do the work again.
+    QTest::newRow("POST, answer dropped after the work") << QByteArray("POST") << 0 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    QTest::newRow("PUT, answer dropped after the work") << QByteArray("PUT") << 0 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    QTest::newRow("DELETE without a body, dropped") << QByteArray("DELETE") << 0 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    QTest::newRow("POST, answer after the deadline") << QByteArray("POST") << 1 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    QTest::newRow("POST, never answered") << QByteArray("POST") << 2 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    QTest::newRow("POST, connection refused") << QByteArray("POST") << 3 << int(ApiResult::Kind::NetworkError) << 0;
+    QTest::newRow("POST, answered") << QByteArray("POST") << 4 << int(ApiResult::Kind::Answered) << 1;
+    QTest::newRow("GET, dropped, stays a network error") << QByteArray("GET") << 0 << int(ApiResult::Kind::NetworkError) << -1;
+    QTest::newRow("GET, past the deadline, stays a time-out") << QByteArray("GET") << 1 << int(ApiResult::Kind::TimedOut) << 1;
+}
+
+void TestApiClient::writeGoesOutOnce()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, answer);
+    QFETCH(int, kind);
+    QFETCH(int, reached);
+    server.setKeyMemory(false);
     int next = 7;
-    server.on("POST", QStringLiteral("/orders"), [&](const RecordedRequest &) {
+    server.on(method, QStringLiteral("/orders"), [&](const RecordedRequest &) {
         return FakeResponse::ok(QJsonObject{{"id", next++}});
     });
-    server.dropAnswersAfterWork("POST", QStringLiteral("/orders"));
-    const QByteArray key = ApiRequest::newIdempotencyKey();
-    const ApiResult r = await(ApiClient::instance().send(keyedOrder(server.apiBase(), key, 12500)));
+    if (answer == 0)
+        server.dropAnswersAfterWork(method, QStringLiteral("/orders"), 5);
+    else if (answer == 1)
+        server.answerLateAfterWork(method, QStringLiteral("/orders"), 2000, 5);
+    else if (answer == 2)
+        server.on(method, QStringLiteral("/orders"), FakeResponse::hanging());
 
-    // Qt sent the POST again by itself after the connection closed unanswered.
-    const QList<RecordedRequest> sent = server.requests("POST", QStringLiteral("/orders"));
-    QCOMPARE(sent.size(), 2);
-    QCOMPARE(sent.at(0).header("idempotency-key"), key);
-    QCOMPARE(sent.at(1).header("idempotency-key"), key);
-    QCOMPARE(sent.at(1).json, sent.at(0).json);
-    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), 1);
-    QVERIFY(r.ok());
-    QCOMPARE(json::whole(r.data().toObject().value("id")), 7);
+    // A warm kept-alive connection first: Qt resends over a reused one that closes unanswered.
+    server.on("GET", QStringLiteral("/warm"), FakeResponse::ok(QJsonObject{}));
+    QVERIFY(await(ApiClient::instance().get(server.apiBase(), QStringLiteral("/warm"), QString())).ok());
+
+    QString base = server.apiBase();
+    if (answer == 3) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        base = QStringLiteral("http://127.0.0.1:%1/velko/public/api/v1").arg(closed.serverPort());
+        closed.close();
+    }
+    ApiRequest req = keyedOrder(base, ApiRequest::newIdempotencyKey(), 5000);
+    req.method = method;
+    if (method == "DELETE" || method == "GET")
+        req.json.reset();
+    req.timeoutMs = 600;
+    const ApiResult r = await(ApiClient::instance().send(req));
+    QCOMPARE(int(r.kind), kind);
+    if (reached >= 0) {
+        QCOMPARE(server.count(method, QStringLiteral("/orders")), reached);
+        QCOMPARE(server.handled(method, QStringLiteral("/orders")), reached);
+    }
+    if (r.kind == ApiResult::Kind::OutcomeUnknown)
+        QVERIFY(r.outcomeUnknown() && !r.answered() && !r.error.isEmpty());
+    // A late answer arriving after the deadline changes nothing.
+    if (answer == 1)
+        QTRY_COMPARE(server.count(method, QStringLiteral("/orders")), reached);
+}
+
+void TestApiClient::writeRedirectIsRefused()
+{
+    server.setKeyMemory(false);
+    server.on("POST", QStringLiteral("/orders"), [&](const RecordedRequest &) {
+        FakeResponse r = FakeResponse::empty(307);
+        r.headers.append({"Location", (server.apiBase() + QStringLiteral("/orders2")).toUtf8()});
+        return r;
+    });
+    server.on("POST", QStringLiteral("/orders2"), FakeResponse::ok(QJsonObject{}));
+    const ApiResult r = await(ApiClient::instance().send(keyedOrder(server.apiBase(), "k", 5000)));
+    QCOMPARE(r.kind, ApiResult::Kind::NetworkError);
+    QCOMPARE(server.count("POST", QStringLiteral("/orders")), 1);
+    QCOMPARE(server.count("POST", QStringLiteral("/orders2")), 0);
+}
+
+void TestApiClient::writeAttemptKeepsItsKeyOnlyWhileUnknown()
+{
+    const QJsonObject body{{"total", 5000}};
+    const QJsonObject corrected{{"total", 6000}};
+    const auto result = [](ApiResult::Kind kind) {
+        ApiResult r;
+        r.kind = kind;
+        return r;
+    };
+    WriteAttempt attempt;
+    const QByteArray first = attempt.keyFor(body);
+    QVERIFY(!first.isEmpty());
+    attempt.settle(result(ApiResult::Kind::OutcomeUnknown));
+    QVERIFY(attempt.unknown());
+    QCOMPARE(attempt.keyFor(body), first); // sent again by the user: same body, same key
+    QCOMPARE(attempt.body(), QJsonValue(body));
+
+    // A refusal is definite: the corrected write, and even the same body again, is a new write.
+    attempt.settle(result(ApiResult::Kind::Answered));
+    QVERIFY(!attempt.unknown());
+    const QByteArray second = attempt.keyFor(body);
+    QVERIFY(second != first);
+    attempt.settle(result(ApiResult::Kind::NetworkError)); // never left: nothing to settle
+    QVERIFY(!attempt.unknown());
+    QVERIFY(attempt.keyFor(body) != second);
+
+    // While unknown, another body is another write.
+    attempt.settle(result(ApiResult::Kind::Cancelled));
+    QVERIFY(attempt.unknown());
+    const QByteArray held = attempt.key();
+    QVERIFY(attempt.keyFor(corrected) != held);
+    QVERIFY(!attempt.unknown());
+    attempt.settle(result(ApiResult::Kind::OutcomeUnknown));
+    attempt.forget();
+    QVERIFY(!attempt.unknown() && attempt.key().isEmpty());
 }
 
 VELKO_TEST_MAIN(TestApiClient)

@@ -236,22 +236,18 @@ private slots:
         QCOMPARE(t->receiptView().value("customer").toString(), QStringLiteral("Budi Santoso"));
     }
 
-    void lostAnswerIsResentWithTheSameKey()
+    void lostAnswerIsNotResent()
     {
-        // The server stores the sale and the connection closes unanswered: Qt resends it.
+        // The server stores the sale and the connection closes unanswered: nothing sends it again.
+        server.setKeyMemory(false);
         server.dropAnswersAfterWork("POST", "/orders");
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
         t->processPayment();
-        QVERIFY(success.wait());
+        QTRY_VERIFY(!t->processing());
         QVERIFY(waitClientIdle()); // no further send is under way
-        const auto posted = server.requests("POST", "/orders");
-        QCOMPARE(posted.size(), 2);
-        QCOMPARE(posted.at(0).header("idempotency-key"), posted.at(1).header("idempotency-key"));
-        QCOMPARE(server.handled("POST", "/orders"), 1);
+        QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.takenOrders().size(), 1);
-        QCOMPARE(success.size(), 1);
-        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
     }
 
     void timeOutThenPayAgainKeepsKeyAndReference()

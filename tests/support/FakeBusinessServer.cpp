@@ -329,6 +329,11 @@ void FakeBusinessServer::onStatic(const QString &path, FakeHandler handler)
     m_static.insert(normalisedPath(path), std::move(handler));
 }
 
+void FakeBusinessServer::answerLateAfterWork(const QByteArray &method, const QString &apiPath, int delayMs, int times)
+{
+    m_lateAfterWork.insert(routeKey(method, apiPath), {delayMs, times});
+}
+
 void FakeBusinessServer::dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times)
 {
     m_dropAfterWork.insert(routeKey(method, apiPath), times);
@@ -345,6 +350,8 @@ void FakeBusinessServer::reset()
     m_static.clear();
     m_idempotent.clear();
     m_dropAfterWork.clear();
+    m_lateAfterWork.clear();
+    m_keyMemory = true;
     m_handled.clear();
     m_requests.clear();
     m_demoUsers.clear();
@@ -468,7 +475,7 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     const QString route = routeKey(rec.method, rec.path);
     const QByteArray key = rec.header("idempotency-key");
     const QString keyed = route + u' ' + QString::fromLatin1(key.toHex());
-    if (!key.isEmpty()) {
+    if (!key.isEmpty() && m_keyMemory) {
         const auto seen = m_idempotent.constFind(keyed);
         if (seen != m_idempotent.cend()) {
             answer(socket, rec, *seen);
@@ -479,11 +486,16 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     ++m_handled[route];
     // A failure that asks for a retry (5xx, 408, 429) is not the write's answer: it is not kept.
     const bool retryable = response.status >= 500 || response.status == 408 || response.status == 429;
-    if (!key.isEmpty() && !response.hang && !response.drop && !retryable)
+    if (!key.isEmpty() && m_keyMemory && !response.hang && !response.drop && !retryable)
         m_idempotent.insert(keyed, response);
     if (const auto drop = m_dropAfterWork.find(route); drop != m_dropAfterWork.end() && *drop > 0) {
         --*drop;
         answer(socket, rec, FakeResponse::dropped());
+        return true;
+    }
+    if (const auto late = m_lateAfterWork.find(route); late != m_lateAfterWork.end() && late->second > 0) {
+        --late->second;
+        answer(socket, rec, response.delayed(late->first));
         return true;
     }
     answer(socket, rec, response);

@@ -94,10 +94,15 @@ public:
 
     // Like the business server, a request carrying an "Idempotency-Key" already seen for the
     // same method and path gets the first answer again; its handler does not run again. An
-    // answer asking for a retry (5xx, 408, 429) is not kept.
+    // answer asking for a retry (5xx, 408, 429) is not kept. With the key memory off the key is
+    // ignored and every request runs its handler, as on a server that does not honour it.
+    void setKeyMemory(bool on) { m_keyMemory = on; }
     // The next `times` requests to method and path run their handler, then the connection is
     // closed unanswered (the work is done, the answer is lost).
     void dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times = 1);
+    // The next `times` requests to method and path run their handler, whose answer is written
+    // only after `delayMs` (past the client's deadline: the work is done, the answer comes late).
+    void answerLateAfterWork(const QByteArray &method, const QString &apiPath, int delayMs, int times = 1);
     // How many times a route's handler ran (repeats answered from an idempotency key excluded).
     int handled(const QByteArray &method, const QString &path) const;
 
@@ -191,6 +196,8 @@ private:
     QMap<QString, FakeHandler> m_static;
     QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
+    QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late
+    bool m_keyMemory = true;
     QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;
     QJsonArray m_orders;                 // sales taken by POST /orders

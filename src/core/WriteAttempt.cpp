@@ -1,0 +1,29 @@
+#include "WriteAttempt.h"
+
+#include "ApiClient.h"
+
+QByteArray WriteAttempt::keyFor(const QJsonValue &body)
+{
+    if (!m_unknown || m_key.isEmpty() || body != m_body) {
+        m_body = body;
+        m_key = ApiRequest::newIdempotencyKey();
+        m_unknown = false;
+    }
+    return m_key;
+}
+
+void WriteAttempt::settle(const ApiResult &r)
+{
+    if (r.kind == ApiResult::Kind::OutcomeUnknown || r.kind == ApiResult::Kind::Cancelled) {
+        m_unknown = true;
+        return;
+    }
+    forget();
+}
+
+void WriteAttempt::forget()
+{
+    m_body = QJsonValue();
+    m_key.clear();
+    m_unknown = false;
+}

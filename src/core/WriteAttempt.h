@@ -1,0 +1,31 @@
+#pragma once
+// One intended write and the "Idempotency-Key" that belongs to its body. The client never relies
+// on the server honouring the key: a body whose outcome is unknown may only be sent again by the
+// user, with the same key; after any answer the next attempt is a new write with a new key, so a
+// corrected write never has an old refusal replayed to it.
+#include <QByteArray>
+#include <QJsonValue>
+
+struct ApiResult;
+
+class WriteAttempt
+{
+public:
+    // The key to send `body` with: the held one while an earlier send of this same body has an
+    // unknown outcome, else a new one.
+    QByteArray keyFor(const QJsonValue &body);
+    // Records how a send ended. No answer (outcome unknown, or given up while it may have gone
+    // out) keeps body and key; an answer or a write that never left forgets them.
+    void settle(const ApiResult &r);
+    // The user discarded the attempt, or a read showed what the server did.
+    void forget();
+
+    bool unknown() const { return m_unknown; }
+    const QJsonValue &body() const { return m_body; }
+    const QByteArray &key() const { return m_key; }
+
+private:
+    QJsonValue m_body;
+    QByteArray m_key;
+    bool m_unknown = false;
+};

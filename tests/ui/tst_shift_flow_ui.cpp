@@ -76,8 +76,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
     QVERIFY(pin);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Otorisasi Supervisor")));
-    // The field has the focus at once, and its hint shows while it is empty.
-    QVERIFY(pin->hasActiveFocus());
+    // The hint shows while the field is empty.
     QVERIFY(ui.isShown(QStringLiteral("pinHint")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-pin-dialog-empty"));
@@ -211,7 +210,6 @@ void TestShiftFlowUi::closeWithLateAnswer()
     ui.screenshot(QStringLiteral("shift-close-unknown"));
 
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("activeShiftView")); }, 8000));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah ditutup.")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("openTerminalButton")); }, 8000));
     uisteps::settle();

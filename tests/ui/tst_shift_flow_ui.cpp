@@ -209,8 +209,10 @@ void TestShiftFlowUi::closeWithLateAnswer()
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-close-unknown"));
 
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("activeShiftView")); }, 8000));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    // The spinner hides the view while the look runs: wait for the hub itself.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 10000));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 5000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah ditutup.")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("openTerminalButton")); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-close-found"));

@@ -195,7 +195,7 @@ void TestShiftFlowUi::closeWithLateAnswer()
         for (const QJsonValue &s : server.demoShifts())
             if (s["id"].toInteger() == id && s["status"].toString() == QLatin1String("open"))
                 open = QJsonObject{{"id", id}, {"status", "open"}};
-        return FakeResponse::ok(QJsonObject{{"has_active_shift", open.isObject()}, {"shift", open}}).delayed(1500);
+        return FakeResponse::ok(QJsonObject{{"has_active_shift", open.isObject()}, {"shift", open}}).delayed(800);
     });
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
     ui.click(count);

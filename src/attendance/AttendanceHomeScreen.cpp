@@ -15,6 +15,10 @@ using namespace attendance;
 namespace {
 
 const QString kFacePhotoKey = QStringLiteral("face_photo");
+const QString kClockStillUnknown =
+    QStringLiteral("Status absensi belum dapat dipastikan. Tekan tombol muat ulang untuk memeriksa.");
+const QString kFaceStillUnknown =
+    QStringLiteral("Status perekaman wajah belum dapat dipastikan. Tekan tombol muat ulang untuk memeriksa.");
 
 QString &photoFolderOverride()
 {
@@ -179,15 +183,15 @@ QCoro::Task<void> AttendanceHomeScreen::initAll()
     co_await getCurrentGps();
 }
 
-QCoro::Task<void> AttendanceHomeScreen::loadTodayStatus()
+QCoro::Task<bool> AttendanceHomeScreen::loadTodayStatus()
 {
     const TodayResult r = co_await guarded(this, m_service.getToday());
     if (m_closed)
-        co_return;
+        co_return false;
     m_isLoading = false;
     if (!r.success) {
         emit changed();
-        co_return;
+        co_return false;
     }
     const QString face = json::text(r.values.value(kFacePhotoKey));
     m_attendance = r.attendance;
@@ -198,6 +202,7 @@ QCoro::Task<void> AttendanceHomeScreen::loadTodayStatus()
         LocalStore::instance().setString(kFacePhotoKey, face);
     else
         LocalStore::instance().remove(kFacePhotoKey);
+    co_return true;
 }
 
 void AttendanceHomeScreen::setFacePhoto(const QString &ref)
@@ -305,6 +310,22 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
         m_isLoading = true;
         emit changed();
         co_await loadTodayStatus();
+    } else if (r.outcomeUnknown) {
+        // The server may hold the clocking: today's record says, nothing is sent again.
+        showSnack(r.message, true);
+        m_isLoading = true;
+        emit changed();
+        const bool read = co_await loadTodayStatus();
+        if (m_closed)
+            co_return;
+        const bool recorded = wasClockedIn ? clockedOut() : clockedIn();
+        if (!read)
+            showSnack(kClockStillUnknown, true);
+        else if (recorded)
+            showSnack(wasClockedIn ? QStringLiteral("Absensi pulang sudah tercatat.")
+                                   : QStringLiteral("Absensi masuk sudah tercatat."));
+        else
+            showSnack(QStringLiteral("Absensi belum tercatat. Silakan ulangi."), true);
     } else {
         showSnack(r.message.isEmpty() ? QStringLiteral("Gagal.") : r.message, true);
         emit changed();
@@ -372,6 +393,7 @@ QCoro::Task<void> AttendanceHomeScreen::startCamera()
         co_return;
     }
     m_isCameraActive = true;
+    ++m_cameraRun;
     m_blink = {};
     m_showFallback = false;
     emit changed();
@@ -390,6 +412,7 @@ QCoro::Task<void> AttendanceHomeScreen::detectionTick()
         || !m_faceAnalyzer)
         co_return;
     m_isDetecting = true;
+    const quint64 run = m_cameraRun;
     std::optional<FaceAnalysis> analysis;
     StillResult taken;
     {
@@ -400,7 +423,8 @@ QCoro::Task<void> AttendanceHomeScreen::detectionTick()
             analysis = co_await guarded(this, m_faceAnalyzer->analyze(still));
     }
     m_isDetecting = false;
-    if (!shown() || !m_isCameraActive)
+    // A camera closed (or closed and opened again) meanwhile: this still is not of it.
+    if (!shown() || !m_isCameraActive || run != m_cameraRun)
         co_return;
     const QString error = !taken.ok() ? taken.error : analysis ? analysis->error : QString();
     if (!error.isEmpty() || !analysis) {
@@ -450,17 +474,22 @@ QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
         co_return;
     const QString failure = fallback ? QStringLiteral("Gagal mendeteksi wajah pada foto: ")
                                      : QStringLiteral("Gagal mendeteksi wajah: ");
+    // What the camera was opened for, fixed for this capture.
+    const bool registering = m_isRegisteringFace;
+    const quint64 run = m_cameraRun;
+    // "Batal" while the photo is taken or checked: the capture ends there and sends nothing.
+    const auto cancelled = [this, run] { return !shown() || run != m_cameraRun; };
     m_isProcessing = true;
     emit changed();
-    const QString photo = newPhotoPath(m_isRegisteringFace ? "face" : "selfie");
+    const QString photo = newPhotoPath(registering ? "face" : "selfie");
     PhotoFile photoFile(photo);
     const StillResult taken = co_await guarded(this, m_camera->takeStill(photo));
-    if (!shown())
+    if (cancelled())
         co_return;
     std::optional<FaceAnalysis> analysis;
     if (taken.ok() && m_faceAnalyzer)
         analysis = co_await guarded(this, m_faceAnalyzer->analyze(photo));
-    if (!shown())
+    if (cancelled())
         co_return;
     const QString error = !taken.ok() ? taken.error : analysis ? analysis->error : QStringLiteral("kamera ditutup");
     if (!error.isEmpty()) {
@@ -484,7 +513,6 @@ QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
         }
         co_return;
     }
-    const bool registering = m_isRegisteringFace;
     holdPhoto(photoFile.keep(), registering);
     m_blink.faceDetected = true;
     if (fallback)
@@ -500,6 +528,7 @@ QCoro::Task<void> AttendanceHomeScreen::captureSelfie(bool fallback)
 
 void AttendanceHomeScreen::stopCamera(bool clearSelfie)
 {
+    ++m_cameraRun; // a capture or tick still under way belongs to a closed camera
     m_fallbackTimer.stop();
     m_detectionTimer.stop();
     if (m_camera) {
@@ -521,6 +550,9 @@ void AttendanceHomeScreen::cancelCamera()
     if (m_closed)
         return;
     m_isRegisteringFace = false;
+    // While the camera is open only a capture is processing; the cancelled one sends nothing.
+    if (m_isCameraActive)
+        m_isProcessing = false;
     stopCamera();
 }
 
@@ -539,6 +571,25 @@ QCoro::Task<void> AttendanceHomeScreen::registerFaceToServer(QString path)
     if (m_closed)
         co_return;
     m_isProcessing = false;
+    if (r.outcomeUnknown) {
+        // The face may be stored: today's status carries its reference, nothing is sent again.
+        emit changed();
+        showSnack(r.message, true);
+        const bool read = co_await loadTodayStatus();
+        if (m_closed)
+            co_return;
+        if (!read) {
+            showSnack(kFaceStillUnknown, true);
+        } else if (faceRegistered()) {
+            m_isRegisteringFace = false;
+            emit changed();
+            showSnack(QStringLiteral("Wajah sudah terekam. Silakan lakukan absensi."));
+        } else {
+            // As after a refusal: the photo stays on show, the register card stays.
+            showSnack(QStringLiteral("Wajah belum terekam. Silakan rekam ulang."), true);
+        }
+        co_return;
+    }
     if (!r.success) {
         // The refused photo stays on show; it is never sent as a selfie.
         emit changed();

@@ -125,7 +125,8 @@ signals:
 private:
     bool shown() const { return !m_closed; }
     QCoro::Task<void> initAll();
-    QCoro::Task<void> loadTodayStatus();
+    // True when today's status was read.
+    QCoro::Task<bool> loadTodayStatus();
     QCoro::Task<void> loadBranchLocation();
     QCoro::Task<void> getCurrentGps();
     bool validateGps(double lat, double lng); // false when the check cannot be made
@@ -163,6 +164,7 @@ private:
 
     bool m_isRegisteringFace = false;
     bool m_isCameraActive = false;
+    quint64 m_cameraRun = 0; // one per opening and closing of the camera
     attendance::BlinkState m_blink;
     bool m_showFallback = false;
     bool m_isDetecting = false;

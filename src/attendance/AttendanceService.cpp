@@ -45,32 +45,42 @@ struct MultipartKind {
     QString failure;
     QString success;
     bool longNotJsonText; // clock calls quote the body in their format messages
+    QString unknown;      // sent, but no answer came
 };
 
 MultipartKind clockInKind()
 {
     return {"Attendance Clock-In HTTP ", QStringLiteral("Gagal mencatat absensi masuk."),
-            QStringLiteral("Absensi masuk berhasil."), true};
+            QStringLiteral("Absensi masuk berhasil."), true,
+            QStringLiteral("Jawaban server tidak diterima. Absensi masuk mungkin sudah tercatat; "
+                           "status hari ini dimuat ulang.")};
 }
 
 MultipartKind clockOutKind()
 {
     return {"Attendance Clock-Out HTTP ", QStringLiteral("Gagal mencatat absensi pulang."),
-            QStringLiteral("Absensi pulang berhasil."), true};
+            QStringLiteral("Absensi pulang berhasil."), true,
+            QStringLiteral("Jawaban server tidak diterima. Absensi pulang mungkin sudah tercatat; "
+                           "status hari ini dimuat ulang.")};
 }
 
 MultipartKind registerFaceKind()
 {
     return {"Register Face HTTP ", QStringLiteral("Gagal merekam wajah."), QStringLiteral("Perekaman wajah berhasil."),
-            false};
+            false,
+            QStringLiteral("Jawaban server tidak diterima. Wajah mungkin sudah terekam; status wajah dimuat ulang.")};
 }
 
 // Shared steps of the three uploads: the diagnostic line, the body checks and the envelope.
 // Gives the decoded object on success, else fills `out` with the failure.
 std::optional<QJsonObject> judgeUpload(const ApiResult &r, const MultipartKind &kind, AttendanceResult &out)
 {
-    if (r.kind == ApiResult::Kind::NetworkError || r.kind == ApiResult::Kind::TimedOut
-        || r.kind == ApiResult::Kind::OutcomeUnknown) {
+    if (r.outcomeUnknown()) {
+        out.outcomeUnknown = true;
+        out.message = kind.unknown;
+        return std::nullopt;
+    }
+    if (r.kind == ApiResult::Kind::NetworkError || r.kind == ApiResult::Kind::TimedOut) {
         out.message = QStringLiteral("Gagal terhubung ke server: ") + r.error;
         return std::nullopt;
     }

@@ -15,6 +15,9 @@ struct AttendanceResult {
     QString message;
     // The keys an operation passes on as sent ("clock_in", "face_photo", "data" ...).
     QJsonObject values;
+    // An upload went out but no answer came: the server may have recorded it (the message says
+    // so). Only today's status can tell; the upload is never sent again by itself.
+    bool outcomeUnknown = false;
 };
 
 struct TodayResult : AttendanceResult {

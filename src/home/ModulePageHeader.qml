@@ -10,6 +10,8 @@ ToolBar {
     property string title
     property string subtitle
     property string backTooltip: "Kembali"
+    // Off while the page waits for an answer that must land on it.
+    property bool backEnabled: true
     // Buttons at the right end of the bar.
     property alias actions: actionRow.data
     signal back()
@@ -28,7 +30,9 @@ ToolBar {
         anchors.rightMargin: 16
         spacing: 8
         ToolButton {
+            id: backButton
             objectName: "pageBack"
+            enabled: bar.backEnabled
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44
             Accessible.name: bar.backTooltip
@@ -37,7 +41,7 @@ ToolBar {
             ToolTip.delay: 500
             onClicked: bar.back()
             contentItem: Item {
-                AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text }
+                AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: backButton.enabled ? Theme.text : Theme.hintText }
             }
         }
         ColumnLayout {

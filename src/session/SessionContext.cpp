@@ -81,15 +81,28 @@ bool SessionContext::setBranchId(std::optional<qint64> id)
 bool SessionContext::applyBranchContext(qint64 id, const std::optional<QJsonArray> &assignments)
 {
     LocalStore &store = LocalStore::instance();
-    QJsonObject user = m_user;
-    user.insert(QStringLiteral("branch_id"), id);
+    // Only "branch_id" of the stored user changes: what other pages wrote there (the owner's
+    // till adds the shift's "branch") stays, and the record in memory is not written over it.
+    std::optional<QString> storedUser;
+    bool userReadable = true;
+    if (const std::optional<QString> text = store.getString(SessionKeys::user)) {
+        QJsonValue user = json::parse(text->toUtf8());
+        userReadable = user.isObject();
+        if (userReadable) {
+            QJsonObject withBranch = user.toObject();
+            withBranch.insert(QStringLiteral("branch_id"), id);
+            storedUser = QString::fromUtf8(json::compact(withBranch));
+        }
+    }
     const bool stored = store.transaction([&] {
-        return store.setString(SessionKeys::user, QString::fromUtf8(json::compact(user)))
+        return (!storedUser || store.setString(SessionKeys::user, *storedUser))
                && (!assignments || store.setString(SessionKeys::assignments, QString::fromUtf8(json::compact(*assignments))))
                && store.setInt(SessionKeys::branchId, id) && store.setInt(SessionKeys::activeBranchId, id);
     });
+    QJsonObject user = m_user;
+    user.insert(QStringLiteral("branch_id"), id);
     adoptBranch(user, id, assignments);
-    return stored;
+    return stored && userReadable;
 }
 
 void SessionContext::adoptBranch(const QJsonObject &user, qint64 id, const std::optional<QJsonArray> &assignments)

@@ -69,8 +69,10 @@ public:
     // A page chose the branch to work in: written into the user's "branch_id" as well, and both
     // "branch_id" and "auth_user" are stored together.
     Q_INVOKABLE bool chooseBranch(qint64 id);
-    // The shift page made a branch the working one: the user's "branch_id", the assignment list
-    // given (none: unchanged), "branch_id" and "active_branch_id", stored in one transaction.
+    // The shift page made a branch the working one: "branch_id" of the stored user (its other keys
+    // as stored; nothing when no user is stored), the assignment list given (none: unchanged),
+    // "branch_id" and "active_branch_id", stored in one transaction; the user in memory gets the
+    // same "branch_id". False when the store refused or its user is unreadable (left as it is).
     bool applyBranchContext(qint64 id, const std::optional<QJsonArray> &assignments);
     void setApiBase(const QString &base);
 

@@ -11,6 +11,11 @@ namespace {
 
 const QString kNetworkRead = QStringLiteral("Kesalahan jaringan. Gagal mengambil data.");
 const QString kNetworkWrite = QStringLiteral("Kesalahan jaringan. Gagal memproses data.");
+// A generation or revocation whose answer never came: the list tells what the server holds.
+const QString kGenerateUnknown =
+    QStringLiteral("Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang.");
+const QString kRevokeUnknown =
+    QStringLiteral("Jawaban server tidak diterima. PIN mungkin sudah dinonaktifkan; daftar PIN dimuat ulang.");
 
 ApiRequest pinRequest(const QByteArray &method, const QString &base, const QString &path, const QString &token)
 {
@@ -133,12 +138,19 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
         emit generatedChanged();
     }
     ApiRequest req = pinRequest("POST", sessionApiBase(), QStringLiteral("/owner/pos-pins/generate"), token());
-    req.json = QJsonObject{{QStringLiteral("permission_code"), m_code}};
+    const QJsonObject body{{QStringLiteral("permission_code"), m_code}};
+    req.json = body;
+    req.idempotencyKey = m_generation.keyFor(body);
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    m_generation.settle(r);
     setGenerating(false);
     // Only 201 means a PIN was made; a 200 is a refusal even with "status" true.
     const bool created = r.answered() && r.status == 201 && r.statusTrue();
-    if (!r.answered() || (created && !r.data().isObject())) {
+    if (r.outcomeUnknown()) {
+        // Never generated again by itself: the list shows whether the PIN exists.
+        emit errorShown(kGenerateUnknown);
+        fetchPins();
+    } else if (!r.answered() || (created && !r.data().isObject())) {
         emit errorShown(kNetworkWrite);
     } else if (!created) {
         emit errorShown(refusal(r, QStringLiteral("Gagal membuat PIN.")));
@@ -161,7 +173,10 @@ QCoro::Task<void> OwnerPosPinScreen::revokeTask(qint64 id)
     ApiRequest req = pinRequest("DELETE", sessionApiBase(),
                                 QStringLiteral("/owner/pos-pins/") + QString::number(id) + QStringLiteral("/revoke"), token());
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
-    if (!r.answered()) {
+    if (r.outcomeUnknown()) {
+        emit errorShown(kRevokeUnknown);
+        fetchPins();
+    } else if (!r.answered()) {
         emit errorShown(kNetworkWrite);
     } else if (!r.ok()) {
         emit errorShown(refusal(r, QStringLiteral("Gagal menonaktifkan PIN.")));

@@ -12,6 +12,7 @@
 #include "LatestOnly.h"
 #include "OwnerPosRules.h"
 #include "SessionScreen.h"
+#include "WriteAttempt.h"
 
 class OwnerPosPinScreen : public SessionScreen, public QQmlParserStatus
 {
@@ -84,4 +85,6 @@ private:
     QString m_generatedPin;
     QString m_code = QStringLiteral("pos.open_session");
     LatestOnly m_lists;
+    // The generation last sent: its key is used again only while its outcome is unknown.
+    WriteAttempt m_generation;
 };

@@ -76,6 +76,7 @@ BottomSheet {
                     Material.foreground: Theme.onAccent
                     Material.elevation: 0
                     onClicked: sheet.reportRequested()
+                    contentItem: HistoryButtonContent { iconName: "printer"; text: "Cetak Laporan Shift"; color: Theme.onAccent }
                 }
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
                 RowLayout {

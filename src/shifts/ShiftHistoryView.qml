@@ -184,6 +184,7 @@ Page {
                     flat: true
                     Material.foreground: Theme.accent
                     background: Rectangle { radius: 8; color: Theme.surface; border.color: Theme.accent }
+                    contentItem: HistoryButtonContent { iconName: "receipt"; text: "Lihat Detail Rincian Shift" }
                     onClicked: screen.showShiftDetail(screen.shiftIdAt(card.index))
                 }
             }

@@ -14,6 +14,21 @@
 namespace {
 
 const QString kNetworkOnClose = QStringLiteral("Kesalahan jaringan saat menutup shift.");
+// An opening or a close whose answer never came, and what the look at the server found.
+const QString kOpenUnknown =
+    QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang memeriksa shift aktif...");
+const QString kOpenFound = QStringLiteral("Shift sudah dibuka.");
+const QString kOpenNotOpened = QStringLiteral("Shift belum terbuka. Silakan coba buka shift lagi.");
+const QString kOpenStillUnknown =
+    QStringLiteral("Status pembukaan shift belum dapat dipastikan. Periksa koneksi lalu coba lagi; "
+                   "shift akan diperiksa dulu sebelum dikirim ulang.");
+const QString kCloseUnknown =
+    QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang memeriksa status shift...");
+const QString kCloseFound = QStringLiteral("Shift sudah ditutup.");
+const QString kCloseNotClosed = QStringLiteral("Shift belum ditutup. Silakan coba tutup shift lagi.");
+const QString kCloseStillUnknown =
+    QStringLiteral("Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan \"Tutup Shift "
+                   "Sekarang\" untuk memeriksa lagi.");
 
 QString withoutException(QString text)
 {
@@ -209,7 +224,7 @@ void ShiftManagementScreen::applyBranchContext(qint64 id)
     if (s->applyBranchContext(id, assignmentsForBranch(s->assignments(), id)))
         qCDebug(lcShifts).noquote() << "[ShiftMgmt] Branch context applied: branch_id=" << id;
     else
-        qCWarning(lcShifts).noquote() << "[ShiftMgmt] Failed to apply branch context: the store refused the write";
+        qCWarning(lcShifts).noquote() << "[ShiftMgmt] Failed to apply branch context: the stored login could not be rewritten";
 }
 
 void ShiftManagementScreen::chooseBranchAt(int index)
@@ -223,23 +238,6 @@ void ShiftManagementScreen::chooseBranchAt(int index)
 }
 
 // ---- opening ----
-
-QByteArray ShiftManagementScreen::keyFor(QByteArray &key, QByteArray &keyedBody, const QByteArray &body)
-{
-    if (key.isEmpty() || keyedBody != body) {
-        key = ApiRequest::newIdempotencyKey();
-        keyedBody = body;
-    }
-    return key;
-}
-
-void ShiftManagementScreen::keepKeyAfter(const ApiResult &r, QByteArray &key)
-{
-    // Without an answer the server may have done the work: the same write again must carry the
-    // same key, so it gets that first answer instead of "already open".
-    if (r.kind != ApiResult::Kind::TimedOut && r.kind != ApiResult::Kind::NetworkError)
-        key.clear();
-}
 
 QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::openShift(std::optional<QString> pin)
 {
@@ -259,18 +257,47 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::openShift
     const bool withPin = pin.has_value();
     if (!withPin)
         setLoading(true);
+    setWriting(true);
+    const OpenOutcome outcome = co_await sendOpening(std::get<Money>(cash), std::move(pin));
+    setWriting(false);
+    if (!withPin)
+        setLoading(false);
+    co_return outcome;
+}
+
+QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpening(Money cash, std::optional<QString> pin)
+{
+    const bool withPin = pin.has_value();
+    const auto fail = [this, withPin](const QString &message) {
+        if (withPin)
+            return OpenOutcome{std::nullopt, message};
+        emit errorShown(message);
+        return OpenOutcome{};
+    };
     const qint64 branch = *m_selectedBranchId;
     applyBranchContext(branch);
 
     const bool owner = isUserOwner();
-    QJsonObject body{{QStringLiteral("open_cash"), std::get<Money>(cash).toJson()},
-                     {QStringLiteral("resto_mode"), m_restoMode},
+    const int chosenMode = m_restoMode;
+    QJsonObject body{{QStringLiteral("open_cash"), cash.toJson()},
+                     {QStringLiteral("resto_mode"), chosenMode},
                      {QStringLiteral("branch_id"), branch},
                      {QStringLiteral("branchId"), branch}};
     if (owner)
         body.insert(QStringLiteral("is_owner"), true);
     if (pin)
         body.insert(QStringLiteral("supervisor_pin"), *pin);
+
+    // An earlier opening whose answer never came may have opened the shift: look before
+    // sending another one.
+    if (m_open.unknown()) {
+        const ActiveShift found = co_await lookForOpenShift(branch);
+        if (!found)
+            co_return fail(kOpenStillUnknown);
+        if (*found)
+            co_return OpenOutcome{takeOpenShift(**found, chosenMode, kOpenFound), std::nullopt};
+        // Not open: sent again below, with the same key when the form is unchanged.
+    }
 
     ApiRequest req;
     req.method = "POST";
@@ -281,18 +308,26 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::openShift
     req.token = token();
     const QByteArray branchText = QByteArray::number(branch);
     req.headers = {{"X-Branch-Id", branchText}, {"branch_id", branchText}};
-    req.idempotencyKey = keyFor(m_openKey, m_openKeyBody, json::compact(body));
+    req.idempotencyKey = m_open.keyFor(body);
     req.timeoutMs = timing().request;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    keepKeyAfter(r, m_openKey);
+    m_open.settle(r);
 
-    const auto fail = [&](const QString &message) {
+    if (r.outcomeUnknown()) {
+        // Never sent again by itself: the server's own record tells what happened.
         if (withPin)
-            return OpenOutcome{std::nullopt, message};
-        emit errorShown(message);
-        setLoading(false);
-        return OpenOutcome{};
-    };
+            setPinState(true, kOpenUnknown);
+        else
+            emit errorShown(kOpenUnknown);
+        const ActiveShift found = co_await lookForOpenShift(branch);
+        if (!found)
+            co_return fail(kOpenStillUnknown);
+        if (*found)
+            co_return OpenOutcome{takeOpenShift(**found, chosenMode, kOpenFound), std::nullopt};
+        // The attempt stays unknown: the server may still be working on it, so a second press
+        // looks again first and repeats the same key.
+        co_return fail(kOpenNotOpened);
+    }
     if (!r.answered())
         co_return fail(failureText(r));
     const QJsonObject answer = r.object();
@@ -312,18 +347,44 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::openShift
         }
         co_return OpenOutcome{};
     }
+    co_return OpenOutcome{takeOpenShift(data, chosenMode, QStringLiteral("Shift berhasil dibuka.")), std::nullopt};
+}
 
-    const std::optional<qint64> id = shiftIdOf(data);
-    const int mode = isRestoShift(data) ? 1 : m_restoMode;
+ShiftManagementScreen::Opened ShiftManagementScreen::takeOpenShift(const QJsonObject &shift, int chosenMode,
+                                                                   const QString &message)
+{
+    const std::optional<qint64> id = shiftIdOf(shift);
+    const int mode = isRestoShift(shift) ? 1 : chosenMode;
     if (!id)
         qCWarning(lcShifts) << "the opened shift came without a readable id; no mode is stored for it";
     else if (!LocalStore::instance().setInt(restoModeKey(*id), mode))
         qCWarning(lcShifts) << "the POS mode of shift" << *id << "was not stored";
     emit shiftDone();
-    emit successShown(QStringLiteral("Shift berhasil dibuka."));
-    if (!withPin)
-        setLoading(false);
-    co_return OpenOutcome{Opened{id.value_or(0), mode}, std::nullopt};
+    emit successShown(message);
+    return Opened{id.value_or(0), mode};
+}
+
+QCoro::Task<ShiftManagementScreen::ActiveShift> ShiftManagementScreen::lookForOpenShift(std::optional<qint64> branch)
+{
+    ApiRequest req;
+    req.base = sessionApiBase();
+    req.path = QStringLiteral("/shifts/active");
+    req.token = token();
+    req.timeoutMs = timing().request;
+    if (branch) {
+        req.query = {{QStringLiteral("branch_id"), QString::number(*branch)}};
+        req.headers = {{"X-Branch-Id", QByteArray::number(*branch)}};
+    }
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    co_return readActiveShift(r);
+}
+
+void ShiftManagementScreen::setWriting(bool v)
+{
+    if (v == m_writing)
+        return;
+    m_writing = v;
+    emit writingChanged();
 }
 
 void ShiftManagementScreen::openShiftNow()
@@ -440,6 +501,22 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
         co_return;
     }
     setLoading(true);
+    setWriting(true);
+    // An earlier close whose answer never came may have closed the shift: look before sending
+    // another one.
+    if (m_close.unknown()) {
+        const std::optional<bool> closed = co_await shiftClosedNow(*id);
+        if (!closed) {
+            closeEndsOnPage(kCloseStillUnknown);
+            co_return;
+        }
+        if (*closed) {
+            closedOnServer(kCloseFound);
+            co_return;
+        }
+        // Still open: sent again below, with the same key when the count is unchanged.
+    }
+
     const QJsonObject body{{QStringLiteral("close_cash"), std::get<Money>(cash).toJson()}};
     ApiRequest req;
     req.method = "POST";
@@ -447,29 +524,63 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     req.path = QStringLiteral("/shifts/") + QString::number(*id) + QStringLiteral("/close");
     req.json = body;
     req.token = token();
-    req.idempotencyKey = keyFor(m_closeKey, m_closeKeyBody, QByteArray::number(*id) + json::compact(body));
+    req.idempotencyKey = m_close.keyFor(body);
     req.timeoutMs = timing().request;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    keepKeyAfter(r, m_closeKey);
+    m_close.settle(r);
 
+    if (r.outcomeUnknown()) {
+        emit errorShown(kCloseUnknown);
+        const std::optional<bool> closed = co_await shiftClosedNow(*id);
+        if (!closed) {
+            closeEndsOnPage(kCloseStillUnknown);
+        } else if (*closed) {
+            closedOnServer(kCloseFound);
+        } else {
+            closeEndsOnPage(kCloseNotClosed);
+        }
+        co_return;
+    }
     const QJsonValue message = r.object().value(QLatin1String("message"));
     if (!r.answered() || !r.body.isObject() || (json::isPresent(message) && !message.isString())) {
-        emit errorShown(kNetworkOnClose);
+        closeEndsOnPage(kNetworkOnClose);
     } else if (r.ok()) {
-        m_refresh.stop();
-        emit shiftDone();
-        emit successShown(QStringLiteral("Shift berhasil ditutup."));
-        setLoading(false);
-        emit pageCloseRequested();
-        co_return;
+        closedOnServer(QStringLiteral("Shift berhasil ditutup."));
     } else {
         const QString text = r.message();
-        emit errorShown(text.isEmpty() ? QStringLiteral("Gagal menutup shift.") : text);
+        closeEndsOnPage(text.isEmpty() ? QStringLiteral("Gagal menutup shift.") : text);
     }
+}
+
+QCoro::Task<std::optional<bool>> ShiftManagementScreen::shiftClosedNow(qint64 id)
+{
+    // A cashier has one open shift at most: another one open, or none, means this one is closed.
+    const ActiveShift found = co_await lookForOpenShift(std::nullopt);
+    if (!found)
+        co_return std::nullopt;
+    co_return !*found || shiftIdOf(**found) != id;
+}
+
+void ShiftManagementScreen::closedOnServer(const QString &message)
+{
+    m_refresh.stop();
+    emit shiftDone();
+    emit successShown(message);
+    setWriting(false);
+    setLoading(false);
+    emit pageCloseRequested();
+}
+
+void ShiftManagementScreen::closeEndsOnPage(const QString &error)
+{
+    emit errorShown(error);
+    setWriting(false);
     setLoading(false);
 }
 
 void ShiftManagementScreen::openHistory()
 {
-    emit historyRequested();
+    // The answer of a write on its way must land on this page, not on one above it.
+    if (!m_writing)
+        emit historyRequested();
 }

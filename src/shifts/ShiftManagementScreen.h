@@ -19,6 +19,7 @@
 #include "LatestOnly.h"
 #include "Money.h"
 #include "SessionScreen.h"
+#include "WriteAttempt.h"
 
 class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
 {
@@ -29,6 +30,9 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QVariant activeShift READ activeShiftValue WRITE setActiveShift NOTIFY givenChanged)
     Q_PROPERTY(bool hasActiveShift READ hasActiveShift NOTIFY givenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // An opening or a close is on its way or being checked: the page must stay where it is, so
+    // its answer lands on this page (history and back are off).
+    Q_PROPERTY(bool writing READ writing NOTIFY writingChanged)
     // The open form.
     Q_PROPERTY(QString openCash READ openCash WRITE setOpenCash NOTIFY formChanged)
     Q_PROPERTY(int restoMode READ restoMode WRITE setRestoMode NOTIFY formChanged)
@@ -56,6 +60,10 @@ public:
     void setActiveShift(const QVariant &shift);
     bool hasActiveShift() const { return m_activeShift.has_value(); }
     bool isLoading() const { return m_loading; }
+    bool writing() const { return m_writing; }
+    // An opening or a close went out and its outcome is not known yet.
+    bool openUnknown() const { return m_open.unknown(); }
+    bool closeUnknown() const { return m_close.unknown(); }
     QString openCash() const { return m_openCash; }
     void setOpenCash(const QString &v);
     QString closeCash() const { return m_closeCash; }
@@ -101,6 +109,7 @@ public:
 signals:
     void givenChanged();
     void loadingChanged();
+    void writingChanged();
     void formChanged();
     void branchesChanged();
     void detailChanged();
@@ -124,22 +133,32 @@ private:
         std::optional<Opened> opened;
         std::optional<QString> failure;
     };
+    // What "/shifts/active" said: the open shift, none, or nothing readable (outer none).
+    using ActiveShift = std::optional<std::optional<QJsonObject>>;
     QCoro::Task<OpenOutcome> openShift(std::optional<QString> pin);
+    QCoro::Task<OpenOutcome> sendOpening(Money cash, std::optional<QString> pin);
+    // The open shift as GET "/shifts/active" tells it, for one branch or for any.
+    QCoro::Task<ActiveShift> lookForOpenShift(std::optional<qint64> branch);
+    // A shift the server holds open: its POS mode stored, the opener told, the message shown.
+    Opened takeOpenShift(const QJsonObject &shift, int chosenMode, const QString &message);
     QCoro::Task<void> openAndHandOver();
     QCoro::Task<void> submitPinTask(QString pin);
     QCoro::Task<void> closeTask();
+    // The close's outcome as the server holds it: true when this shift is no longer open.
+    QCoro::Task<std::optional<bool>> shiftClosedNow(qint64 id);
+    void closedOnServer(const QString &message);
+    void closeEndsOnPage(const QString &error);
+    void setWriting(bool v);
     QCoro::Task<void> loadDetail(bool withSpinner);
     void setLoading(bool v);
     void setPinState(bool submitting, const QString &error);
     std::optional<qint64> fallbackBranchId() const;
     QString token() const;
-    // One key per intended write, kept for a repeat of the same write after no answer came.
-    static QByteArray keyFor(QByteArray &key, QByteArray &keyedBody, const QByteArray &body);
-    static void keepKeyAfter(const ApiResult &r, QByteArray &key);
 
     std::optional<QJsonObject> m_activeShift;
     std::optional<QJsonObject> m_detail;
     bool m_loading = false;
+    bool m_writing = false;
     bool m_started = false;
     QString m_openCash = QStringLiteral("100000");
     QString m_closeCash;
@@ -150,5 +169,5 @@ private:
     QString m_pinError;
     QTimer m_refresh;
     LatestOnly m_detailLoads;
-    QByteArray m_openKey, m_openKeyBody, m_closeKey, m_closeKeyBody;
+    WriteAttempt m_open, m_close;
 };

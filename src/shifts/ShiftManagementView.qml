@@ -36,10 +36,14 @@ Page {
         title: "Manajemen Shift Kasir"
         subtitle: shiftScreen.hasActiveShift ? "Kelola Shift Aktif" : "Buka Shift Baru"
         backTooltip: "Kembali"
+        // An opening or a close on its way: its answer must find this page on top.
+        backEnabled: !shiftScreen.writing
         onBack: ApplicationWindow.window.popPage() // qmllint disable type
         actions: [
             ToolButton {
+                id: historyButton
                 objectName: "shiftHistoryButton"
+                enabled: !shiftScreen.writing
                 Accessible.name: "Riwayat Shift"
                 ToolTip.visible: hovered
                 ToolTip.text: "Riwayat Shift"
@@ -47,7 +51,7 @@ Page {
                 contentItem: Item {
                     implicitWidth: 28
                     implicitHeight: 28
-                    AppIcon { anchors.centerIn: parent; name: "history"; size: 22; color: Theme.accent }
+                    AppIcon { anchors.centerIn: parent; name: "history"; size: 22; color: historyButton.enabled ? Theme.accent : Theme.hintText }
                 }
             }
         ]

@@ -26,7 +26,10 @@ BottomSheet {
             Layout.rightMargin: 8
             Label { Layout.fillWidth: true; text: "Pratinjau Laporan Shift"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
             ToolButton {
+                objectName: "reportSheetClose"
                 Accessible.name: "Tutup"
+                ToolTip.visible: hovered
+                ToolTip.text: "Tutup"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
             }
@@ -71,6 +74,7 @@ BottomSheet {
                         Material.foreground: Theme.accent
                         background: Rectangle { radius: 8; color: Theme.surface; border.color: Theme.accent }
                         onClicked: sheet.exportImage()
+                        contentItem: HistoryButtonContent { iconName: "download"; text: "Unduh Gambar" }
                     }
                     Button {
                         objectName: "reportPrint"
@@ -81,6 +85,7 @@ BottomSheet {
                         Material.background: Theme.accent
                         Material.foreground: Theme.onAccent
                         Material.elevation: 0
+                        contentItem: HistoryButtonContent { iconName: "printer"; text: "Cetak Laporan"; color: Theme.onAccent }
                         onClicked: {
                             printSheet.text = sheet.screen.reportText()
                             printSheet.logoBytes = sheet.screen.logoBytes

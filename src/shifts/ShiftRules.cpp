@@ -292,3 +292,17 @@ QString openRefusalText(const QJsonObject &body)
         return json::text(general);
     return QStringLiteral("Gagal membuka shift.");
 }
+
+std::optional<std::optional<QJsonObject>> readActiveShift(const ApiResult &r)
+{
+    if (!r.ok())
+        return std::nullopt;
+    const QJsonObject data = r.data().toObject();
+    const QJsonValue has = data.value(QLatin1String("has_active_shift"));
+    if (!(has.isBool() && has.toBool()))
+        return std::optional<QJsonObject>();
+    const QJsonValue shift = data.value(QLatin1String("shift"));
+    if (!shift.isObject())
+        return std::nullopt;
+    return std::optional<QJsonObject>(shift.toObject());
+}

@@ -135,3 +135,8 @@ std::optional<QJsonArray> assignmentsForBranch(const QJsonArray &assignments, qi
 QString failureText(const ApiResult &r);
 // The refusal of an opening: "message", else "errors"."general", else "Gagal membuka shift.".
 QString openRefusalText(const QJsonObject &body);
+
+// What GET "/shifts/active" says: the open shift (an inner none when "has_active_shift" is not
+// the boolean true), or an outer none when the answer cannot tell (a refusal, no answer, or an
+// open shift that is not an object).
+std::optional<std::optional<QJsonObject>> readActiveShift(const ApiResult &r);

@@ -33,6 +33,9 @@ BottomSheet {
             ToolButton {
                 Accessible.name: "Tutup"
                 objectName: "receiptSheetClose"
+                Accessible.name: "Tutup"
+                ToolTip.visible: hovered
+                ToolTip.text: "Tutup"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
             }
@@ -77,6 +80,7 @@ BottomSheet {
                         Material.foreground: Theme.accent
                         onClicked: sheet.exportImage()
                         background: Rectangle { radius: 8; color: Theme.surface; border.color: Theme.accent }
+                        contentItem: HistoryButtonContent { iconName: "download"; text: "Unduh Struk" }
                     }
                     Button {
                         objectName: "receiptPrint"
@@ -87,6 +91,7 @@ BottomSheet {
                         Material.background: Theme.accent
                         Material.foreground: Theme.onAccent
                         Material.elevation: 0
+                        contentItem: HistoryButtonContent { iconName: "printer"; text: "Cetak Struk"; color: Theme.onAccent }
                         onClicked: {
                             printSheet.text = sheet.screen.receiptText()
                             printSheet.logoBytes = sheet.screen.logoBytes

@@ -49,7 +49,9 @@ Dialog {
             id: pin
             objectName: "pinField"
             Layout.fillWidth: true
-            placeholderText: "PIN 6 DIGIT"
+            // The style hides a centred placeholder while the field has the focus, which it has
+            // from the start: the hint is drawn here instead.
+            Accessible.name: "PIN 6 DIGIT"
             echoMode: TextInput.Password
             passwordCharacter: "•"
             maximumLength: 6
@@ -58,6 +60,15 @@ Dialog {
             font.pixelSize: 24
             font.letterSpacing: 8
             onAccepted: if (!dialog.submitting) dialog.submit(text)
+            Label {
+                objectName: "pinHint"
+                anchors.centerIn: parent
+                visible: pin.length === 0 && pin.preeditText.length === 0
+                text: "PIN 6 DIGIT"
+                font.pixelSize: 18
+                font.letterSpacing: 4
+                color: Theme.hintText
+            }
         }
         Label {
             objectName: "pinError"

@@ -23,6 +23,7 @@ set(AREA_QML
   ShiftReportSheet.qml
   ShiftReportView.qml
   HistoryBusyLayer.qml
+  HistoryButtonContent.qml
   OwnerPosDashboardView.qml
   OwnerPosInfoItem.qml
   OwnerPosMetricCard.qml

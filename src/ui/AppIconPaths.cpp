@@ -73,6 +73,7 @@ const QHash<QString, QString> &iconPaths()
         // the cashier hub, profile and stock
         {u"image"_s, u"M4 4h16a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1z M3 16l5-5 5 5 3-3 5 5 M14.5 8.5h.01"_s},
         {u"history"_s, u"M3 12a9 9 0 1 0 3-6.7 M3 4v5h5 M12 8v4l3 2"_s},
+        {u"download"_s, u"M4 15v4a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-4 M7 10l5 5 5-5 M12 15V3"_s},
         {u"business"_s, u"M4 21V5a1 1 0 0 1 1-1h8a1 1 0 0 1 1 1v16 M14 9h5a1 1 0 0 1 1 1v11 M2 21h20 M7 8h4 M7 12h4 M7 16h4"_s},
         {u"location"_s, u"M12 21s-7-6.5-7-12a7 7 0 0 1 14 0c0 5.5-7 12-7 12z M9.5 9a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0"_s},
         {u"phone"_s, u"M5 4h4l2 5-2.5 1.5a11 11 0 0 0 5 5L15 13l5 2v4a2 2 0 0 1-2 2A16 16 0 0 1 3 6a2 2 0 0 1 2-2"_s},

@@ -39,6 +39,11 @@ private slots:
     void fallbackOnlyWithoutAFace();
     void automaticSelfieWithoutAFaceKeepsTheCamera();
     void cancelDuringRegistrationUploadsNothing();
+    void cancelDuringTheFaceCheckSendsNothing_data();
+    void cancelDuringTheFaceCheckSendsNothing();
+    void clockingWithoutAnswerIsRecordedOnce_data();
+    void clockingWithoutAnswerIsRecordedOnce();
+    void registrationWithoutAnswerIsReadBack();
     void refusedRegistrationIsNeverSentAsASelfie();
     void noCamera();
     void noFaceImageIsLeftBehind();
@@ -312,6 +317,143 @@ void TestAttendanceScreen::cancelDuringRegistrationUploadsNothing()
     QCOMPARE(s->actionArea(), QStringLiteral("register"));
     QCOMPARE(server.count("POST", "/attendance/register-face"), 0);
     QTRY_VERIFY(photos().isEmpty());
+}
+
+void TestAttendanceScreen::cancelDuringTheFaceCheckSendsNothing_data()
+{
+    QTest::addColumn<bool>("registering");
+    QTest::newRow("face registration") << true;
+    QTest::newRow("clock-in selfie") << false;
+}
+
+// "Batal" while the photo taken after the blink is still being checked: the capture ends there,
+// so neither a registration nor a clock-in leaves (a registration photo never goes out as a
+// clock-in past the clock window).
+void TestAttendanceScreen::cancelDuringTheFaceCheckSendsNothing()
+{
+    QFETCH(bool, registering);
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    if (!registering)
+        registerFace(*s);
+    const int registrations = server.count("POST", "/attendance/register-face");
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    devices->analyzer->holdFrom = 3; // the capture's own check
+    if (registering)
+        s->startRegistration();
+    else
+        s->pressAction();
+    QTRY_COMPARE(devices->analyzer->waiting, 1);
+    QVERIFY(s->isProcessing());
+    QCOMPARE(s->cameraStatusLine(), QStringLiteral("🔍 Memverifikasi Wajah..."));
+
+    s->cancelCamera();
+    QVERIFY(!s->isCameraActive());
+    QVERIFY(!s->isProcessing());
+    devices->analyzer->holdFrom = -1;
+    devices->analyzer->release->release();
+    QTRY_COMPARE(devices->analyzer->waiting, 0);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/attendance/register-face"), registrations);
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
+    QVERIFY(s->selfiePath().isEmpty());
+    QVERIFY(!s->isRegisteringFace());
+    QVERIFY(errors().isEmpty());
+    QTRY_VERIFY(photos().isEmpty());
+
+    // The page works on: the next attempt opens the camera afresh.
+    devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    if (registering)
+        s->startRegistration();
+    else
+        s->pressAction();
+    QTRY_VERIFY(s->isCameraActive());
+    QTRY_COMPARE(server.count("POST", registering ? "/attendance/register-face" : "/attendance/clock-in"),
+                 registering ? registrations + 1 : 1);
+}
+
+void TestAttendanceScreen::clockingWithoutAnswerIsRecordedOnce_data()
+{
+    QTest::addColumn<bool>("clockOut");
+    QTest::addColumn<bool>("late"); // else the answer is lost after the work
+    QTest::addColumn<QList<std::pair<QString, bool>>>("shown");
+    const QString inUnknown = QStringLiteral("Jawaban server tidak diterima. Absensi masuk mungkin sudah tercatat; "
+                                             "status hari ini dimuat ulang.");
+    const QString outUnknown = QStringLiteral("Jawaban server tidak diterima. Absensi pulang mungkin sudah tercatat; "
+                                              "status hari ini dimuat ulang.");
+    QTest::newRow("clock-in, answer lost") << false << false
+        << QList<std::pair<QString, bool>>{{inUnknown, true}, {QStringLiteral("Absensi masuk sudah tercatat."), false}};
+    // Uploads have no deadline: a late answer is waited for.
+    QTest::newRow("clock-in, late answer") << false << true
+        << QList<std::pair<QString, bool>>{{QStringLiteral("Absensi masuk berhasil dicatat."), false}};
+    QTest::newRow("clock-out, answer lost") << true << false
+        << QList<std::pair<QString, bool>>{{outUnknown, true}, {QStringLiteral("Absensi pulang sudah tercatat."), false}};
+}
+
+// Against a server that keeps no idempotency keys: one record, the unknown state said, then
+// what today's record shows; nothing is sent again.
+void TestAttendanceScreen::clockingWithoutAnswerIsRecordedOnce()
+{
+    QFETCH(bool, clockOut);
+    QFETCH(bool, late);
+    using Shown = QList<std::pair<QString, bool>>;
+    QFETCH(Shown, shown);
+    server.setKeyMemory(false);
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    registerFace(*s);
+    const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
+    const auto clock = [&] {
+        devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+        devices->analyzer->calls = 0;
+        s->pressAction();
+    };
+    if (clockOut) {
+        clock();
+        QTRY_COMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
+        Clock::setFixed(QDateTime(QDate::currentDate(), QTime(17, 5)));
+        QTRY_COMPARE(s->actionArea(), QStringLiteral("button"));
+    }
+    if (late)
+        server.answerLateAfterWork("POST", path, 400);
+    else
+        server.dropAnswersAfterWork("POST", path);
+    snacks.clear();
+    clock();
+    QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), shown.size(), 8000);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(snacks, shown);
+    QCOMPARE(server.count("POST", path), 1);
+    QCOMPARE(server.handled("POST", path), 1);
+    QVERIFY(clockOut ? s->clockedOut() : s->clockedIn());
+    QVERIFY(!s->isLoading());
+    QVERIFY(!s->isProcessing());
+    QVERIFY(s->selfiePath().isEmpty());
+    QVERIFY(photos().isEmpty());
+}
+
+void TestAttendanceScreen::registrationWithoutAnswerIsReadBack()
+{
+    server.setKeyMemory(false);
+    auto s = open();
+    QTRY_VERIFY(!s->locating());
+    server.dropAnswersAfterWork("POST", "/attendance/register-face");
+    devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    s->startRegistration();
+    QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), 2, 8000);
+    QCOMPARE(snacks.at(0), (std::pair<QString, bool>{QStringLiteral("Jawaban server tidak diterima. Wajah mungkin sudah "
+                                                                     "terekam; status wajah dimuat ulang."),
+                                                      true}));
+    QCOMPARE(snacks.at(1), (std::pair<QString, bool>{QStringLiteral("Wajah sudah terekam. Silakan lakukan absensi."), false}));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/attendance/register-face"), 1);
+    QVERIFY(s->faceRegistered());
+    QVERIFY(!s->isRegisteringFace());
+    QVERIFY(s->selfiePath().isEmpty());
+    QCOMPARE(s->actionArea(), QStringLiteral("button"));
+    QCOMPARE(*(*store)->getString(QStringLiteral("face_photo")), QStringLiteral("uploads/faces/3.jpg"));
 }
 
 void TestAttendanceScreen::refusedRegistrationIsNeverSentAsASelfie()

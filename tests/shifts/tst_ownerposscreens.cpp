@@ -52,6 +52,7 @@ private slots:
     void init()
     {
         server.reset();
+        server.setKeyMemory(false);
         timing() = Timing{};
         sessions.clear();
     }
@@ -74,6 +75,8 @@ private slots:
     void olderListArrivingLastIsDropped();
 
     void ownerPinOpensACashierShiftOnce();
+    void pinWritesWithoutAnswerHappenOnce_data();
+    void pinWritesWithoutAnswerHappenOnce();
 
 private:
     SessionContext *session(const QJsonObject &user, const QJsonArray &assignments = {},
@@ -328,7 +331,9 @@ void TestOwnerPosScreens::generationOutcomes_data()
     QTest::newRow("201 status false") << FakeResponse::json(201, QJsonObject{{"status", false}, {"message", "Kuota habis"}})
                                       << "Kuota habis" << false;
     QTest::newRow("html") << FakeResponse::html(500) << network << false;
-    QTest::newRow("time-out") << FakeResponse::hanging() << network << false;
+    // Sent, and no answer before the deadline: the list shows whether the PIN exists.
+    QTest::newRow("time-out") << FakeResponse::hanging()
+                              << "Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang." << false;
 }
 
 void TestOwnerPosScreens::generationOutcomes()
@@ -352,7 +357,8 @@ void TestOwnerPosScreens::generationOutcomes()
     if (!error.isEmpty())
         QCOMPARE(errors.first().first().toString(), error);
     QCOMPARE(successes.size(), success ? 1 : 0);
-    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/owner/pos-pins")), success ? 2 : 1, 5000);
+    const bool unknown = qstrcmp(QTest::currentDataTag(), "time-out") == 0;
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/owner/pos-pins")), success || unknown ? 2 : 1, 5000);
 }
 
 void TestOwnerPosScreens::revokeSendsDeleteAndReloads()
@@ -384,7 +390,8 @@ void TestOwnerPosScreens::revokeFailures_data()
     QTest::newRow("refused with message") << FakeResponse::fail(422, "PIN sudah tidak aktif.") << "PIN sudah tidak aktif.";
     QTest::newRow("refused without") << FakeResponse::json(200, QJsonObject{{"status", false}}) << "Gagal menonaktifkan PIN.";
     QTest::newRow("html") << FakeResponse::html(502) << "Kesalahan jaringan. Gagal memproses data.";
-    QTest::newRow("time-out") << FakeResponse::hanging() << "Kesalahan jaringan. Gagal memproses data.";
+    QTest::newRow("time-out") << FakeResponse::hanging()
+                              << "Jawaban server tidak diterima. PIN mungkin sudah dinonaktifkan; daftar PIN dimuat ulang.";
 }
 
 void TestOwnerPosScreens::revokeFailures()
@@ -402,7 +409,10 @@ void TestOwnerPosScreens::revokeFailures()
     QVERIFY(ended.wait(5000));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
-    QCOMPARE(server.count("GET", QStringLiteral("/owner/pos-pins")), 1);
+    // Without an answer the list is read again to show what the server holds.
+    const bool unknown = qstrcmp(QTest::currentDataTag(), "time-out") == 0;
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/owner/pos-pins")), unknown ? 2 : 1, 5000);
+    QVERIFY(waitClientIdle());
     QVERIFY(page->pins().first().active());
 }
 
@@ -526,6 +536,71 @@ void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
     pins->revokePin(pins->pins().first().id);
     QVERIFY(revocation.wait(5000));
     QCOMPARE(openWith(revoked)->pinError(), QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
+}
+
+void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce_data()
+{
+    QTest::addColumn<bool>("revoke"); // else a generation
+    QTest::addColumn<bool>("late");   // else the answer is lost after the work
+    QTest::newRow("generation, answer lost") << false << false;
+    QTest::newRow("generation, answer after the deadline") << false << true;
+    QTest::newRow("revocation, answer lost") << true << false;
+    QTest::newRow("revocation, answer after the deadline") << true << true;
+}
+
+// The server did the work, its answer never came: the page says so, reads the list and shows
+// what the server holds; nothing is sent a second time.
+void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
+{
+    QFETCH(bool, revoke);
+    QFETCH(bool, late);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.loadDemoData();
+    auto page = openPins(session(QJsonObject{{"id", 1}}, {}, login("owner@velko.test", "owner123")));
+    qint64 revoked = 0;
+    if (revoke) {
+        QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+        QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+        page->generatePin();
+        QVERIFY(ended.wait(5000));
+        QVERIFY(loaded.wait(5000));
+        revoked = page->pins().first().id;
+    }
+    const int pinsBefore = server.demoPosPins().size();
+    const QByteArray method = revoke ? "DELETE" : "POST";
+    const QString path = revoke ? QStringLiteral("/owner/pos-pins/%1/revoke").arg(revoked)
+                                : QStringLiteral("/owner/pos-pins/generate");
+    if (late)
+        server.answerLateAfterWork(method, path, 900);
+    else
+        server.dropAnswersAfterWork(method, path);
+    QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    if (revoke)
+        page->revokePin(revoked);
+    else
+        page->generatePin();
+    QVERIFY(loaded.wait(8000));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(),
+             revoke ? QStringLiteral("Jawaban server tidak diterima. PIN mungkin sudah dinonaktifkan; daftar PIN dimuat ulang.")
+                    : QStringLiteral("Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang."));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count(method, path), 1);
+    QCOMPARE(server.handled(method, path), 1);
+    if (revoke) {
+        QCOMPARE(server.demoPosPins().size(), pinsBefore);
+        QCOMPARE(page->pins().first().id, revoked);
+        QVERIFY(!page->pins().first().active());
+    } else {
+        // One PIN made, and the list shows it; no result card for a PIN the answer never gave.
+        QCOMPARE(page->generatedPin(), QString());
+        QCOMPARE(server.demoPosPins().size(), pinsBefore + 1);
+        const QString made = server.demoPosPins().last()["pin_code"].toString();
+        QCOMPARE(page->pins().first().pinText, made);
+        QVERIFY(page->pins().first().active());
+    }
 }
 
 VELKO_TEST_MAIN(TestOwnerPosScreens)

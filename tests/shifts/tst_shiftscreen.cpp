@@ -22,6 +22,8 @@ private slots:
     void init()
     {
         server.reset();
+        // Every write here must be right without the server's help.
+        server.setKeyMemory(false);
         timing() = Timing{};
         timing().hubRefresh = 60 * 1000; // ticks only where a test asks for them
         setCurrentApiBaseUrl(server.apiBase());
@@ -35,13 +37,21 @@ private slots:
     void refusalIsShown();
     void badCashSendsNothing_data();
     void badCashSendsNothing();
-    void lostAnswerStillOpensOnce();
+    void openingWithoutAnswerOpensOnce_data();
+    void openingWithoutAnswerOpensOnce();
+    void openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked();
+    void historyAndBackWaitForTheWrite();
     void ownerIsNotAskedForAPin();
     void branchesFromTheServer();
     void sessionAssignmentsWhenTheRecordHasNone();
     void closeIsBlindAndPostsTheCount();
     void closeRefusals_data();
     void closeRefusals();
+    void closeWithoutAnswerClosesOnce_data();
+    void closeWithoutAnswerClosesOnce();
+    void closeLookFailsThenFindsItClosed();
+    void branchWriteChangesOnlyBranchId_data();
+    void branchWriteChangesOnlyBranchId();
     void staleRefreshIsDropped();
     void nothingLeavesAfterThePageIsGone();
 
@@ -73,6 +83,29 @@ private:
                            {"assignments", QJsonArray{QJsonObject{{"branch_id", 3}, {"branch_name", "Kemang"}}}}};
     }
     RecordedRequest lastOpen() const { return server.requests("POST", QStringLiteral("/shifts/open")).last(); }
+    // The demo's cashier signed in, working in branch 3 (no supervisor asked there).
+    SessionContext *demoCashier()
+    {
+        server.loadDemoData();
+        server.on("GET", QStringLiteral("/owner/dashboard"), FakeResponse::fail(403, QStringLiteral("Forbidden")));
+        auto t = ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/login"), {},
+                                                QJsonObject{{"email", "kasir@velko.test"}, {"password", "kasir123"}});
+        const ApiResult r = QCoro::waitFor(std::move(t));
+        sessions.emplace_back(std::make_unique<SessionContext>(SessionContext::Values{
+            r.data().toObject().value("token").toString(), cashier(), {}, std::nullopt, server.apiBase()}));
+        return sessions.back().get();
+    }
+    int openDemoShifts() const
+    {
+        int open = 0;
+        for (const QJsonValue &s : server.demoShifts())
+            open += s["status"].toString() == QLatin1String("open");
+        return open;
+    }
+    static FakeResponse activeAnswer(const QJsonValue &shift)
+    {
+        return FakeResponse::ok(QJsonObject{{"has_active_shift", shift.isObject()}, {"shift", shift}});
+    }
 
     FakeBusinessServer server;
     std::vector<std::unique_ptr<SessionContext>> sessions;
@@ -238,31 +271,116 @@ void TestShiftScreen::badCashSendsNothing()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 0);
 }
 
-void TestShiftScreen::lostAnswerStillOpensOnce()
+void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
+{
+    QTest::addColumn<bool>("late"); // else the answer is lost after the work
+    QTest::newRow("answer lost") << false;
+    QTest::newRow("answer after the deadline") << true;
+}
+
+// The server opened the shift but its answer never came: the page says so, reads the open shift
+// and hands over to the terminal for it. One shift, one opening sent.
+void TestShiftScreen::openingWithoutAnswerOpensOnce()
+{
+    QFETCH(bool, late);
+    TestStore store;
+    timing().request = 400;
+    auto page = openPage(demoCashier());
+    if (late)
+        server.answerLateAfterWork("POST", QStringLiteral("/shifts/open"), 900);
+    else
+        server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy successes(page.get(), &ShiftManagementScreen::successShown);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    page->openShiftNow();
+    QVERIFY(page->writing());
+    QVERIFY(terminal.wait(8000));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(),
+             QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang memeriksa shift aktif..."));
+    QCOMPARE(successes.size(), 1);
+    QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah dibuka."));
+    QCOMPARE(done.size(), 1);
+    QVERIFY(!page->writing());
+    QVERIFY(!page->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+    QCOMPARE(server.handled("POST", QStringLiteral("/shifts/open")), 1);
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/active")), 1);
+    QCOMPARE(openDemoShifts(), 1);
+    const qint64 id = server.demoShifts().last()["id"].toInteger();
+    QCOMPARE(terminal.first().at(0).toLongLong(), id);
+    QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_") + QString::number(id)), std::optional<qint64>(0));
+}
+
+// Lost before the server did anything: the look finds no shift, and nothing more is sent until
+// the cashier presses again; then the server is looked at first and the same opening goes out
+// with the same key.
+void TestShiftScreen::openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked()
 {
     TestStore store;
-    server.loadDemoData();
-    server.on("GET", QStringLiteral("/owner/dashboard"), FakeResponse::fail(403, QStringLiteral("Forbidden")));
-    const QByteArray token = [&] {
-        auto t = ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/login"), {},
-                                                QJsonObject{{"email", "kasir@velko.test"}, {"password", "kasir123"}});
-        const ApiResult r = QCoro::waitFor(std::move(t));
-        return r.object().value("data").toObject().value("token").toString().toUtf8();
-    }();
-    sessions.emplace_back(std::make_unique<SessionContext>(SessionContext::Values{
-        QString::fromUtf8(token), cashier(), {}, std::nullopt, server.apiBase()}));
-    // Branch 3 needs no supervisor in the demo.
-    auto page = openPage(sessions.back().get());
-    server.setKeyMemory(false);
-    server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
+    int reads = 0;
+    int opens = 0;
+    server.on("GET", QStringLiteral("/shifts/active"), [&reads](const RecordedRequest &) {
+        return ++reads == 1 ? FakeResponse::fail(503, QStringLiteral("Server sibuk")) : activeAnswer(QJsonValue());
+    });
+    server.on("POST", QStringLiteral("/shifts/open"), [&opens](const RecordedRequest &) {
+        if (++opens == 1)
+            return FakeResponse::dropped();
+        return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 31}}}});
+    });
+    auto page = openPage(session(cashier()));
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     page->openShiftNow();
-    QTRY_COMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
-    QVERIFY(waitClientIdle()); // nothing sends it again
+    QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);
+    QStringList shown;
+    for (const auto &e : errors)
+        shown << e.first().toString();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang "
+                                                "memeriksa shift aktif..."),
+                                 QStringLiteral("Status pembukaan shift belum dapat dipastikan. Periksa koneksi lalu "
+                                                "coba lagi; shift akan diperiksa dulu sebelum dikirim ulang.")}));
+    QVERIFY(page->openUnknown());
+    QVERIFY(!page->isLoading());
+    QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
-    int open = 0;
-    for (const QJsonValue &s : server.demoShifts())
-        open += s["status"].toString() == QLatin1String("open");
-    QCOMPARE(open, 1);
+    QCOMPARE(terminal.size(), 0);
+
+    page->openShiftNow();
+    QVERIFY(terminal.wait(5000));
+    QCOMPARE(terminal.first().at(0).toLongLong(), 31);
+    QStringList order;
+    for (const RecordedRequest &r : server.requests())
+        if (r.path != QLatin1String("/owner/dashboard"))
+            order << QString::fromLatin1(r.method) + u' ' + r.path;
+    QCOMPARE(order, (QStringList{"POST /shifts/open", "GET /shifts/active", "GET /shifts/active", "POST /shifts/open"}));
+    const QList<RecordedRequest> posts = server.requests("POST", QStringLiteral("/shifts/open"));
+    QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
+    QCOMPARE(posts.at(1).json, posts.at(0).json);
+    QVERIFY(!page->openUnknown());
+}
+
+// While an opening is on its way the page cannot be covered: its answer must land on it.
+void TestShiftScreen::historyAndBackWaitForTheWrite()
+{
+    TestStore store;
+    server.on("POST", QStringLiteral("/shifts/open"),
+              FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 9}}}}).delayed(300));
+    auto page = openPage(session(cashier()));
+    QSignalSpy history(page.get(), &ShiftManagementScreen::historyRequested);
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QVERIFY(!page->writing());
+    page->openShiftNow();
+    QVERIFY(page->writing());
+    page->openHistory();
+    QCOMPARE(history.size(), 0);
+    QVERIFY(terminal.wait(5000));
+    QVERIFY(!page->writing());
+    page->openHistory();
+    QCOMPARE(history.size(), 1);
 }
 
 void TestShiftScreen::ownerIsNotAskedForAPin()
@@ -399,6 +517,127 @@ void TestShiftScreen::closeRefusals()
     QVERIFY(!page->isLoading());
     QCOMPARE(closed.size(), 0);
     QCOMPARE(page->closeCash(), typed); // kept as typed
+}
+
+void TestShiftScreen::closeWithoutAnswerClosesOnce_data()
+{
+    QTest::addColumn<bool>("late"); // else the answer is lost after the work
+    QTest::newRow("answer lost") << false;
+    QTest::newRow("answer after the deadline") << true;
+}
+
+void TestShiftScreen::closeWithoutAnswerClosesOnce()
+{
+    QFETCH(bool, late);
+    TestStore store;
+    timing().request = 400;
+    SessionContext *s = demoCashier();
+    const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
+    const QString path = QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close");
+    auto page = openPage(s, shift.toVariantMap());
+    if (late)
+        server.answerLateAfterWork("POST", path, 900);
+    else
+        server.dropAnswersAfterWork("POST", path);
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy successes(page.get(), &ShiftManagementScreen::successShown);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    page->setCloseCash(QStringLiteral("250000"));
+    page->closeShift();
+    QVERIFY(page->writing());
+    QVERIFY(closed.wait(8000));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(),
+             QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang memeriksa status shift..."));
+    QCOMPARE(successes.size(), 1);
+    QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
+    QCOMPARE(done.size(), 1);
+    QVERIFY(!page->writing());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+    QCOMPARE(server.handled("POST", path), 1);
+    const QJsonObject after = server.demoShifts().last().toObject();
+    QCOMPARE(after["status"].toString(), QStringLiteral("closed"));
+    QCOMPARE(after["close_cash"].toDouble(), 250000.0);
+    QVERIFY(!page->refreshRunning());
+}
+
+// The look after a lost answer fails too: the page stays, says it cannot tell, and sends
+// nothing; pressed again, it looks first and finds the shift closed, so no second close leaves.
+void TestShiftScreen::closeLookFailsThenFindsItClosed()
+{
+    TestStore store;
+    int reads = 0;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}}));
+    server.on("GET", QStringLiteral("/shifts/active"), [&reads](const RecordedRequest &) {
+        return ++reads == 1 ? FakeResponse::html(502) : activeAnswer(QJsonValue());
+    });
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::dropped());
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy successes(page.get(), &ShiftManagementScreen::successShown);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    page->setCloseCash(QStringLiteral("100"));
+    page->closeShift();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, 5000);
+    QCOMPARE(errors.at(1).first().toString(),
+             QStringLiteral("Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan \"Tutup Shift "
+                            "Sekarang\" untuk memeriksa lagi."));
+    QVERIFY(page->closeUnknown());
+    QVERIFY(!page->isLoading());
+    QVERIFY(!page->writing());
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+
+    page->closeShift();
+    QVERIFY(closed.wait(5000));
+    QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/active")), 2);
+}
+
+void TestShiftScreen::branchWriteChangesOnlyBranchId_data()
+{
+    QTest::addColumn<QString>("stored");   // "auth_user" before; empty: none stored
+    QTest::addColumn<QString>("expected"); // after choosing branch 4
+    QTest::newRow("the owner's till wrote a branch")
+        << R"({"id":2,"username":"kasir","branch_id":3,"branch":{"id":3,"name":"Kemang"}})"
+        << R"({"id":2,"username":"kasir","branch_id":4,"branch":{"id":3,"name":"Kemang"}})";
+    QTest::newRow("stored without assignments") << R"({"id":2,"username":"kasir"})" << R"({"id":2,"username":"kasir","branch_id":4})";
+    QTest::newRow("none stored") << "" << "";
+    QTest::newRow("unreadable") << "{not json" << "{not json";
+}
+
+// Choosing a branch changes "branch_id" of the stored user and nothing else of it; the record in
+// memory (with its assignments) is never written over it.
+void TestShiftScreen::branchWriteChangesOnlyBranchId()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    TestStore store;
+    if (!stored.isEmpty())
+        store->setString(SessionKeys::user, stored);
+    QJsonObject user = cashier();
+    user.insert("assignments", QJsonArray{QJsonObject{{"branch_id", 3}, {"branch_name", "Kemang"}},
+                                          QJsonObject{{"branch_id", 4}, {"branch_name", "Blok M"}}});
+    SessionContext *s = session(user);
+    auto page = openPage(s);
+    QCOMPARE(page->branchOptionList().size(), 2);
+    page->chooseBranchAt(1);
+
+    const std::optional<QString> after = store->getString(SessionKeys::user);
+    if (expected.isEmpty())
+        QVERIFY(!after);
+    else if (expected.startsWith(u'{') && json::parse(expected.toUtf8()).isObject())
+        QCOMPARE(json::parse(after.value_or(QString()).toUtf8()).toObject(), json::parse(expected.toUtf8()).toObject());
+    else
+        QCOMPARE(after, std::optional<QString>(expected));
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(4));
+    QCOMPARE(store->getInt(SessionKeys::activeBranchId), std::optional<qint64>(4));
+    user.insert("branch_id", 4);
+    QCOMPARE(s->userRecord(), user);
 }
 
 void TestShiftScreen::staleRefreshIsDropped()

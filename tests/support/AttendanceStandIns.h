@@ -3,13 +3,16 @@
 // installs them together with a file camera.
 #include "AttendanceDevices.h"
 #include "FileCamera.h"
+#include "SignalLatch.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 // Answers analyses from a script, one entry per call; the last entry repeats. Notes each path
-// and whether the file existed when it was analysed.
+// and whether the file existed when it was analysed. From call `holdFrom` on, an analysis waits
+// until `release` is let go (a face check still running).
 class ScriptedFaceAnalyzer : public FaceAnalyzer
 {
 public:
@@ -17,6 +20,9 @@ public:
         QList<FaceAnalysis> script;
         QStringList analysed;
         int calls = 0;
+        int holdFrom = -1; // none held
+        int waiting = 0;   // analyses held now
+        std::unique_ptr<SignalLatch> release = std::make_unique<SignalLatch>(); // release() lets them answer
     };
     explicit ScriptedFaceAnalyzer(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
     QCoro::Task<FaceAnalysis> analyze(QString imagePath) override
@@ -24,6 +30,11 @@ public:
         auto s = m_shared;
         s->analysed.append(QFile::exists(imagePath) ? imagePath : QStringLiteral("missing:") + imagePath);
         const int i = s->calls++;
+        if (s->holdFrom >= 0 && i >= s->holdFrom) {
+            ++s->waiting;
+            co_await s->release->wait();
+            --s->waiting;
+        }
         if (s->script.isEmpty())
             co_return FaceAnalysis{};
         co_return s->script.at(std::min<qsizetype>(i, s->script.size() - 1));

@@ -31,6 +31,7 @@ private slots:
     }
 
     void openSellAndCloseBlind();
+    void closeWithLateAnswer();
 
 private:
     FakeBusinessServer server;
@@ -41,6 +42,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     TestStore store;
     UiHarness ui;
     QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
 
     // The hub: no shift is open yet.
@@ -74,7 +76,12 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
     QVERIFY(pin);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Otorisasi Supervisor")));
+    // The hint shows while the field is empty.
+    QVERIFY(ui.isShown(QStringLiteral("pinHint")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-pin-dialog-empty"));
     ui.type(pin, QStringLiteral("velk"));
+    QVERIFY(!ui.isShown(QStringLiteral("pinHint")));
     QVERIFY(ui.click(QStringLiteral("pinVerify")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN harus terdiri dari 6 karakter.")));
     uisteps::settle();
@@ -156,6 +163,64 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-history-tab"));
+}
+
+// The close reaches the server but its answer comes after the deadline, on a server that keeps no
+// idempotency keys: the page says the outcome is unknown, stays put (history and back off) while
+// it reads the open shift, then shows what the server holds: closed, back to the hub.
+void TestShiftFlowUi::closeWithLateAnswer()
+{
+    TestStore store;
+    server.setKeyMemory(false);
+    const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
+    const qint64 id = shift["id"].toInteger();
+    const QString closePath = QStringLiteral("/shifts/") + QString::number(id) + QStringLiteral("/close");
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(ui.find(QStringLiteral("openTerminalButton"), 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
+    QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
+
+    // The answer comes 2.5 s late against a 1.5 s deadline; the look at the open shift takes a
+    // moment, long enough to see the page while it waits.
+    timing().request = 1500;
+    server.answerLateAfterWork("POST", closePath, 2500);
+    server.on("GET", QStringLiteral("/shifts/active"), [this, id](const RecordedRequest &) {
+        QJsonValue open;
+        for (const QJsonValue &s : server.demoShifts())
+            if (s["id"].toInteger() == id && s["status"].toString() == QLatin1String("open"))
+                open = QJsonObject{{"id", id}, {"status", "open"}};
+        return FakeResponse::ok(QJsonObject{{"has_active_shift", open.isObject()}, {"shift", open}}).delayed(800);
+    });
+    QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
+    ui.click(count);
+    ui.type(count, QStringLiteral("725000"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
+                                                  "memeriksa status shift..."), 5000));
+    QVERIFY(ui.isShown(QStringLiteral("shiftSpinner")));
+    QVERIFY(!ui.find(QStringLiteral("shiftHistoryButton"))->isEnabled());
+    QVERIFY(!ui.find(QStringLiteral("pageBack"))->isEnabled());
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-close-unknown"));
+
+    // The spinner hides the view while the look runs: wait for the hub itself.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 10000));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 5000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah ditutup.")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("openTerminalButton")); }, 8000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-close-found"));
+    QCOMPARE(server.count("POST", closePath), 1);
+    QCOMPARE(server.handled("POST", closePath), 1);
+    const QJsonObject closed = server.demoShifts().last().toObject();
+    QCOMPARE(closed["status"].toString(), QStringLiteral("closed"));
+    QCOMPARE(closed["close_cash"].toDouble(), 725000.0);
 }
 
 VELKO_TEST_MAIN(TestShiftFlowUi)

@@ -163,7 +163,7 @@ QCoro::Task<void> PosTerminalScreen::loadLogo(bool force)
 {
     // Named first: GCC 12 destroys temporaries of a co_await expression twice.
     const QString base = baseUrl(), bearer = token();
-    const auto logo = co_await guarded(this, ReceiptLogo::loadCachedLogo(base, bearer, force));
+    const auto logo = co_await guarded(this, ReceiptLogo::loadCachedLogo(base, bearer, force, this));
     if (logo)
         m_logo = *logo;
 }

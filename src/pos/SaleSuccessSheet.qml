@@ -45,7 +45,6 @@ BottomSheet {
                 color: Theme.text
             }
             ToolButton {
-                Accessible.name: "Tutup"
                 objectName: "successCloseIcon"
                 Accessible.name: "Tutup"
                 onClicked: sheet.close()
@@ -190,7 +189,6 @@ BottomSheet {
                     onTextEdited: sheet.terminal.receiptEmail = text
                 }
                 RoundButton {
-                    Accessible.name: "Kirim struk ke email"
                     objectName: "successSendEmail"
                     Accessible.name: "Kirim Struk ke Email"
                     Layout.preferredWidth: 44; Layout.preferredHeight: 44

@@ -46,7 +46,7 @@ std::optional<QByteArray> storedLogoBytes()
 }
 
 QCoro::Task<std::optional<QByteArray>> loadCachedLogo(QString baseUrl, QString token,
-                                                      bool forceRefresh)
+                                                      bool forceRefresh, QObject *owner)
 {
     LocalStore &store = LocalStore::instance();
     if (!forceRefresh) {
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QByteArray>> loadCachedLogo(QString baseUrl, QString t
     profile.path = QStringLiteral("/users/get-profile");
     profile.token = token;
     profile.timeoutMs = timing().logoDownload;
-    const ApiResult r = co_await ApiClient::instance().send(profile);
+    const ApiResult r = co_await ApiClient::instance().send(profile, owner);
     if (!r.answered()) {
         logFailure(r.kind == ApiResult::Kind::NotJson ? QStringLiteral("the profile answer is not JSON")
                                                       : r.error);
@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QByteArray>> loadCachedLogo(QString baseUrl, QString t
     download.jsonContentType = false; // no headers at all, no token
     download.decodeJson = false;
     download.timeoutMs = timing().logoDownload;
-    const ApiResult d = co_await ApiClient::instance().send(download);
+    const ApiResult d = co_await ApiClient::instance().send(download, owner);
     if (!d.answered()) {
         logFailure(d.error);
         co_return std::nullopt;

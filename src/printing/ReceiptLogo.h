@@ -21,9 +21,10 @@ QString posRealLogoUrl(const QString &logo, const QString &apiBase);
 // no request is made; otherwise (or when none is stored) the profile is asked for the business
 // and the stored logo is replaced by its "logo_base64" or its downloaded "logo". Gives the new
 // logo bytes, or none when the caller's bytes stay as they were; never fails. The caller
-// applies the bytes only while its screen is shown; the store is written in any case.
+// applies the bytes only while its screen is shown. With an `owner`, its requests end when the
+// owner goes, and nothing is stored then.
 QCoro::Task<std::optional<QByteArray>> loadCachedLogo(QString baseUrl, QString token,
-                                                      bool forceRefresh = false);
+                                                      bool forceRefresh = false, QObject *owner = nullptr);
 
 // The stored logo's bytes; none when absent, empty or not valid Base64.
 std::optional<QByteArray> storedLogoBytes();

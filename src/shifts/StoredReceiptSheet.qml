@@ -31,7 +31,6 @@ BottomSheet {
                 font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent
             }
             ToolButton {
-                Accessible.name: "Tutup"
                 objectName: "receiptSheetClose"
                 Accessible.name: "Tutup"
                 ToolTip.visible: hovered

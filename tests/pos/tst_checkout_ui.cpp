@@ -159,7 +159,13 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(printer.waitForJobs(1));
     QStringList expected = t->successStruk().split('\n');
     expected.removeLast();
-    QCOMPARE(decodeEscPos(printer.lastJob()).lines(), expected);
+    // The demo business has a logo: it prints first, with its own line end.
+    const EscPosDocument job = decodeEscPos(printer.lastJob());
+    QStringList printed = job.lines();
+    QCOMPARE(job.rasters().size(), 1);
+    QCOMPARE(printed.value(0), QString());
+    printed.removeFirst();
+    QCOMPARE(printed, expected);
     QQuickItem *finish = ui.find(QStringLiteral("finishPrintButton"), 8000);
     QVERIFY(finish);
     uisteps::settle();

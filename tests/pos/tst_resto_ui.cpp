@@ -65,7 +65,7 @@ private:
     static bool noShortcutActs(UiHarness &ui, PosTerminalScreen *t)
     {
         QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
-        QSignalSpy checkout(t, &PosTerminalScreen::checkoutRequested);
+        QSignalSpy checkout(t->checkout(), &CartCheckout::showRequested);
         ui.key(Qt::Key_F2);
         ui.key(Qt::Key_Return, Qt::ControlModifier);
         ui.key(Qt::Key_F1);

@@ -802,7 +802,7 @@ private slots:
         }
         if (withLines)
             t->performAddToCart(croissant());
-        QSignalSpy checkout(t.get(), &PosTerminalScreen::checkoutRequested);
+        QSignalSpy checkout(t->checkout(), &CartCheckout::showRequested);
         snacks->clear();
         t->shortcutCheckout();
         QCOMPARE(checkout.size(), withLines ? 1 : 0);

@@ -50,7 +50,12 @@ private:
         QQuickItem *finish = ui.find(QStringLiteral("finishPrintButton"), 8000);
         if (finish)
             ui.click(finish);
-        return decodeEscPos(printer.lastJob()).lines();
+        // The demo business has a logo: it prints first, with its own line end.
+        const EscPosDocument job = decodeEscPos(printer.lastJob());
+        QStringList lines = job.lines();
+        if (!job.rasters().isEmpty() && lines.value(0).isEmpty())
+            lines.removeFirst();
+        return lines;
     }
     static QStringList linesOf(const QString &text)
     {

@@ -120,7 +120,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(ui.click(QStringLiteral("launcherAvatar")));
     QVERIFY(ui.find(QStringLiteral("profileView"), 3000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Sari Wulandari")));
-    for (const char *t : {"Staf Kasir", "Informasi Toko & Cabang", "Velko Business", "Jl. Sudirman No. 10, Jakarta Pusat",
+    for (const char *t : {"Staf Kasir", "Informasi Toko & Cabang", "Kopi Nuv", "Jl. Sudirman No. 10, Jakarta Pusat",
                           "081200000002", "v1.0.3-premium"})
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
     uisteps::settle();

@@ -119,7 +119,8 @@ void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
     QVERIFY(texts.contains(QStringLiteral("Mode Local")));
     QVERIFY(ui.find(QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("moduleCard_attendance")));
-    QVERIFY(!ui.isShown(QStringLiteral("moduleCard_payslip")));
+    // The demo cashier is an employee of the one demo business: the payslip is hers to read.
+    QVERIFY(ui.find(QStringLiteral("moduleCard_payslip")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-cashier"));
 

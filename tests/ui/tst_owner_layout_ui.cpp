@@ -1,3 +1,4 @@
+#include <functional>
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -127,8 +128,15 @@ void TestOwnerLayoutUi::demoConsole()
     QVERIFY(ui.click(QStringLiteral("navStock")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("stockList")));
     uisteps::settle();
-    const QList<QQuickItem *> badges = ui.window()->contentItem()->findChildren<QQuickItem *>(
-        QRegularExpression(QStringLiteral("^stockStatus_")));
+    // List delegates are found through the item tree, not the object tree.
+    QList<QQuickItem *> badges;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(QLatin1String("stockStatus_")))
+            badges.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(ui.window()->contentItem());
     QVERIFY(!badges.isEmpty());
     for (QQuickItem *badge : badges)
         if (badge->isVisible())

@@ -45,7 +45,8 @@ Rectangle {
                     Label { id: badge; anchors.centerIn: parent; text: row.modelData.statusLabel; font.pixelSize: 11; font.bold: true; color: row.tone }
                 }
             }
-            Label { text: row.modelData.permissionName; font.bold: true; color: Theme.strongText }
+            // Fills, so the column takes the row's width and the revoke button sits at its right edge.
+            Label { Layout.fillWidth: true; text: row.modelData.permissionName; font.bold: true; color: Theme.strongText }
             Label { text: row.modelData.creatorLine; font.pixelSize: 12; color: Theme.secondaryText }
             Label {
                 visible: row.modelData.detailLine !== ""

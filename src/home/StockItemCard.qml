@@ -24,8 +24,10 @@ ElevatedCard {
             Layout.fillWidth: true
             spacing: 12
             Rectangle {
-                width: 44
-                height: 44
+                objectName: "stockIcon_" + model.name
+                // Sized through the layout, as the badge: a width set directly is lost on a hidden first layout.
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
                 radius: 22
                 color: Theme.withAlpha(card.tone, 0.12)
                 AppIcon { anchors.centerIn: parent; name: "inventory"; size: 22; color: card.tone }

@@ -122,7 +122,7 @@ void TestOwnerLayoutUi::demoConsole()
     QCOMPARE(columns.size(), 2);
     ui.screenshot(QStringLiteral("layout-owner-menu"));
 
-    // The stock tab first: every card shows its status badge.
+    // The stock tab first: every card shows its status badge and its icon's circle.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
     QVERIFY(ui.click(QStringLiteral("navStock")));
@@ -131,7 +131,7 @@ void TestOwnerLayoutUi::demoConsole()
     // List delegates are found through the item tree, not the object tree.
     QList<QQuickItem *> badges;
     const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-        if (item->objectName().startsWith(QLatin1String("stockStatus_")))
+        if (item->objectName().startsWith(QLatin1String("stockStatus_")) || item->objectName().startsWith(QLatin1String("stockIcon_")))
             badges.append(item);
         for (QQuickItem *child : item->childItems())
             collect(child);
@@ -140,7 +140,7 @@ void TestOwnerLayoutUi::demoConsole()
     QVERIFY(!badges.isEmpty());
     for (QQuickItem *badge : badges)
         if (badge->isVisible())
-            QVERIFY2(badge->width() > 20 && badge->height() > 10, qPrintable(badge->objectName()));
+            QVERIFY2(badge->width() > 20 && badge->height() > 20, qPrintable(badge->objectName()));
     ui.screenshot(QStringLiteral("layout-stock-first"));
 
     // The demo's three low-stock items.

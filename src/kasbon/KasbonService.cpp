@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
 
 using namespace kasbon;
@@ -687,7 +688,8 @@ QJsonArray KasbonService::loadRefusals(const QJsonObject &user)
 void KasbonService::keepRefusal(const QJsonObject &user, const QString &message)
 {
     QJsonArray kept = loadRefusals(user);
-    kept.prepend(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(ApiRequest::newIdempotencyKey())},
+    // Only the notice's own id, to dismiss it by; no request carries it.
+    kept.prepend(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
                              {QStringLiteral("message"), message},
                              {QStringLiteral("created_at"), isoLocal(Clock::now())}});
     writeArray(getRefusalStorageKey(user), kept);

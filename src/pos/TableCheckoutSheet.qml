@@ -13,6 +13,7 @@ BottomSheet {
     readonly property var pay: payment ? payment.view : ({})
     signal addMemberRequested()
     fixedHeight: (parent ? parent.height : 700) * 0.9
+    onAboutToShow: flick.contentY = 0
     onClosed: if (payment) payment.close()
 
     Connections {
@@ -28,183 +29,194 @@ BottomSheet {
         }
     }
 
-    Flickable {
-        id: flick
+    // The form scrolls; the two buttons stay pinned below it, in reach on a short screen.
+    ColumnLayout {
         anchors.fill: parent
-        contentHeight: content.implicitHeight + 24
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
-        ColumnLayout {
-            id: content
-            x: 24
-            width: flick.width - 48
-            spacing: 10
-            readonly property bool editable: sheet.pay.editable !== false
-            RowLayout {
-                Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
-                ToolButton {
-                    Accessible.name: "Tutup"
-                    objectName: "tablePayClose"
-                    onClicked: sheet.close()
-                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
-                }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
-            Rectangle {
-                objectName: "tablePayError"
-                visible: (sheet.pay.error || "") !== ""
-                Layout.fillWidth: true
-                implicitHeight: errLabel.implicitHeight + 20
-                radius: 8
-                color: Theme.withAlpha(Theme.error, 0.08)
-                border.color: Theme.error
-                Label { id: errLabel; anchors.fill: parent; anchors.margins: 10; text: sheet.pay.error || ""; color: Theme.error; wrapMode: Text.Wrap }
-            }
-            Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }
-            Row {
-                spacing: 8
-                enabled: content.editable
-                PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.payment.chooseCustomer("walkin") }
-                PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.payment.chooseCustomer("member") }
-            }
-            TextField {
-                visible: sheet.terminal.customerType === "walkin"
-                enabled: content.editable
-                Layout.fillWidth: true
-                placeholderText: "Nama Pelanggan Walk-in (Opsional)"
-                text: sheet.terminal.walkinName
-                onTextEdited: sheet.terminal.walkinName = text
-            }
-            RowLayout {
-                visible: sheet.terminal.customerType === "member"
-                enabled: content.editable
-                Layout.fillWidth: true
-                ComboBox {
-                    objectName: "tableMemberCombo"
-                    Layout.fillWidth: true
-                    model: sheet.terminal.memberLabels
-                    currentIndex: sheet.terminal.selectedMemberIndex
-                    displayText: currentIndex < 0 ? "Pilih Member" : currentText
-                    onActivated: (index) => sheet.payment.chooseMember(index)
-                }
-                RoundButton {
-                    Accessible.name: "Tambah pelanggan baru"
-                    Layout.preferredWidth: 40; Layout.preferredHeight: 40
-                    highlighted: true
-                    Material.background: Theme.accent
-                    Material.elevation: 0
-                    onClicked: sheet.addMemberRequested()
-                    contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.onAccent } }
-                }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
-            RowLayout {
-                Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: "Total Tagihan"; font.weight: Font.DemiBold; color: Theme.text }
-                Label { objectName: "tablePayTotal"; text: sheet.pay.totalText || ""; font.pixelSize: 20; font.weight: Font.Bold; color: Theme.accent }
-            }
-            Label { text: "Metode Pembayaran"; font.weight: Font.Bold; color: Theme.text }
-            Row {
-                spacing: 8
-                enabled: content.editable
-                PosChip { objectName: "tableMethodCash"; text: "Tunai"; selected: sheet.pay.method === "cash"; onClicked: sheet.payment.chooseMethod("cash") }
-                PosChip { objectName: "tableMethodQris"; text: "QRIS"; selected: sheet.pay.method === "qris"; onClicked: sheet.payment.chooseMethod("qris") }
-                PosChip { objectName: "tableMethodKasbon"; visible: sheet.pay.kasbonAllowed === true; text: "Kasbon"; selected: sheet.pay.method === "kasbon"; onClicked: sheet.payment.chooseMethod("kasbon") }
-            }
-            Label { text: "Jumlah Dibayar"; font.weight: Font.Bold; color: Theme.text }
-            TextField {
-                id: amountField
-                objectName: "tablePayAmount"
-                Layout.fillWidth: true
-                enabled: content.editable
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                leftPadding: 36
-                onTextEdited: sheet.payment.typeAmount(text)
-                Label { text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
-            }
-            Flow {
-                visible: sheet.pay.method === "cash"
-                enabled: content.editable
-                Layout.fillWidth: true
-                spacing: 8
-                Repeater {
-                    model: sheet.pay.suggestions || []
-                    PosChip {
-                        required property int index
-                        required property string modelData
-                        text: modelData
-                        onClicked: sheet.payment.pickSuggestion(index)
-                    }
-                }
-            }
-            RowLayout {
-                visible: sheet.pay.method === "cash"
-                Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: "Kembalian"; color: Theme.text }
-                Label { objectName: "tablePayChange"; text: sheet.pay.changeText || ""; font.weight: Font.Bold; color: sheet.pay.changeShort ? Theme.error : Theme.success }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
-            Label { text: "Catatan Transaksi"; font.weight: Font.Bold; color: Theme.text }
-            TextField {
-                Layout.fillWidth: true
-                placeholderText: "Catatan tambahan kasir..."
-                enabled: content.editable
-                text: sheet.pay.notes || ""
-                onTextEdited: sheet.payment.setNotes(text)
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: mailCol.implicitHeight + 20
-                enabled: content.editable
-                radius: 10
-                color: Theme.mutedSurface
-                ColumnLayout {
-                    id: mailCol
-                    anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
-                    anchors.margins: 10
-                    RowLayout {
-                        Layout.fillWidth: true
-                        AppIcon { name: "mail"; size: 20; color: Theme.accent }
-                        Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
-                        Switch { checked: sheet.pay.sendEmail === true; onToggled: sheet.payment.setSendEmail(checked) }
-                    }
-                    TextField {
-                        id: emailField
-                        visible: sheet.pay.sendEmail === true
-                        Layout.fillWidth: true
-                        placeholderText: "contoh: pelanggan@email.com"
-                        inputMethodHints: Qt.ImhEmailCharactersOnly
-                        onTextEdited: sheet.payment.setEmail(text)
-                    }
-                }
-            }
-            RowLayout {
-                Layout.fillWidth: true
+        spacing: 0
+        Flickable {
+            id: flick
+            objectName: "tablePayScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: content.implicitHeight + 16
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            ColumnLayout {
+                id: content
+                x: 24
+                width: flick.width - 48
                 spacing: 10
-                Button {
-                    objectName: "tablePayPreview"
-                    Layout.preferredWidth: content.width * 0.4 - 5
-                    Layout.preferredHeight: 50
-                    text: "Pratinjau"
-                    flat: true
-                    Material.foreground: Theme.accent
-                    onClicked: sheet.payment.preview()
-                }
-                Button {
-                    objectName: "tablePayConfirm"
+                readonly property bool editable: sheet.pay.editable !== false
+                RowLayout {
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 50
-                    enabled: sheet.pay.canPay === true
-                    highlighted: true
-                    Material.background: Theme.accent
-                    Material.foreground: Theme.onAccent
-                    Material.elevation: 0
-                    text: sheet.pay.processing ? "" : "Bayar && Selesai"
-                    font.weight: Font.Bold
-                    onClicked: sheet.payment.pay()
-                    BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: sheet.pay.processing === true; visible: running }
+                    Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
+                    ToolButton {
+                        Accessible.name: "Tutup"
+                        objectName: "tablePayClose"
+                        onClicked: sheet.close()
+                        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
+                    }
                 }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+                Rectangle {
+                    objectName: "tablePayError"
+                    visible: (sheet.pay.error || "") !== ""
+                    Layout.fillWidth: true
+                    implicitHeight: errLabel.implicitHeight + 20
+                    radius: 8
+                    color: Theme.withAlpha(Theme.error, 0.08)
+                    border.color: Theme.error
+                    Label { id: errLabel; anchors.fill: parent; anchors.margins: 10; text: sheet.pay.error || ""; color: Theme.error; wrapMode: Text.Wrap }
+                }
+                Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }
+                Row {
+                    spacing: 8
+                    enabled: content.editable
+                    PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.payment.chooseCustomer("walkin") }
+                    PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.payment.chooseCustomer("member") }
+                }
+                TextField {
+                    visible: sheet.terminal.customerType === "walkin"
+                    enabled: content.editable
+                    Layout.fillWidth: true
+                    placeholderText: "Nama Pelanggan Walk-in (Opsional)"
+                    text: sheet.terminal.walkinName
+                    onTextEdited: sheet.terminal.walkinName = text
+                }
+                RowLayout {
+                    visible: sheet.terminal.customerType === "member"
+                    enabled: content.editable
+                    Layout.fillWidth: true
+                    ComboBox {
+                        objectName: "tableMemberCombo"
+                        Layout.fillWidth: true
+                        model: sheet.terminal.memberLabels
+                        currentIndex: sheet.terminal.selectedMemberIndex
+                        displayText: currentIndex < 0 ? "Pilih Member" : currentText
+                        onActivated: (index) => sheet.payment.chooseMember(index)
+                    }
+                    RoundButton {
+                        Accessible.name: "Tambah pelanggan baru"
+                        Layout.preferredWidth: 40; Layout.preferredHeight: 40
+                        highlighted: true
+                        Material.background: Theme.accent
+                        Material.elevation: 0
+                        onClicked: sheet.addMemberRequested()
+                        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.onAccent } }
+                    }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label { Layout.fillWidth: true; text: "Total Tagihan"; font.weight: Font.DemiBold; color: Theme.text }
+                    Label { objectName: "tablePayTotal"; text: sheet.pay.totalText || ""; font.pixelSize: 20; font.weight: Font.Bold; color: Theme.accent }
+                }
+                Label { text: "Metode Pembayaran"; font.weight: Font.Bold; color: Theme.text }
+                Row {
+                    spacing: 8
+                    enabled: content.editable
+                    PosChip { objectName: "tableMethodCash"; text: "Tunai"; selected: sheet.pay.method === "cash"; onClicked: sheet.payment.chooseMethod("cash") }
+                    PosChip { objectName: "tableMethodQris"; text: "QRIS"; selected: sheet.pay.method === "qris"; onClicked: sheet.payment.chooseMethod("qris") }
+                    PosChip { objectName: "tableMethodKasbon"; visible: sheet.pay.kasbonAllowed === true; text: "Kasbon"; selected: sheet.pay.method === "kasbon"; onClicked: sheet.payment.chooseMethod("kasbon") }
+                }
+                Label { text: "Jumlah Dibayar"; font.weight: Font.Bold; color: Theme.text }
+                TextField {
+                    id: amountField
+                    objectName: "tablePayAmount"
+                    Layout.fillWidth: true
+                    enabled: content.editable
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    leftPadding: 36
+                    onTextEdited: sheet.payment.typeAmount(text)
+                    Label { text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+                }
+                Flow {
+                    visible: sheet.pay.method === "cash"
+                    enabled: content.editable
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: sheet.pay.suggestions || []
+                        PosChip {
+                            required property int index
+                            required property string modelData
+                            text: modelData
+                            onClicked: sheet.payment.pickSuggestion(index)
+                        }
+                    }
+                }
+                RowLayout {
+                    visible: sheet.pay.method === "cash"
+                    Layout.fillWidth: true
+                    Label { Layout.fillWidth: true; text: "Kembalian"; color: Theme.text }
+                    Label { objectName: "tablePayChange"; text: sheet.pay.changeText || ""; font.weight: Font.Bold; color: sheet.pay.changeShort ? Theme.error : Theme.success }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+                Label { text: "Catatan Transaksi"; font.weight: Font.Bold; color: Theme.text }
+                TextField {
+                    Layout.fillWidth: true
+                    placeholderText: "Catatan tambahan kasir..."
+                    enabled: content.editable
+                    text: sheet.pay.notes || ""
+                    onTextEdited: sheet.payment.setNotes(text)
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: mailCol.implicitHeight + 20
+                    enabled: content.editable
+                    radius: 10
+                    color: Theme.mutedSurface
+                    ColumnLayout {
+                        id: mailCol
+                        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+                        anchors.margins: 10
+                        RowLayout {
+                            Layout.fillWidth: true
+                            AppIcon { name: "mail"; size: 20; color: Theme.accent }
+                            Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
+                            Switch { checked: sheet.pay.sendEmail === true; onToggled: sheet.payment.setSendEmail(checked) }
+                        }
+                        TextField {
+                            id: emailField
+                            visible: sheet.pay.sendEmail === true
+                            Layout.fillWidth: true
+                            placeholderText: "contoh: pelanggan@email.com"
+                            inputMethodHints: Qt.ImhEmailCharactersOnly
+                            onTextEdited: sheet.payment.setEmail(text)
+                        }
+                    }
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 8
+            Layout.bottomMargin: 16
+            spacing: 10
+            Button {
+                objectName: "tablePayPreview"
+                Layout.preferredWidth: (sheet.availableWidth - 48) * 0.4 - 5
+                Layout.preferredHeight: 50
+                text: "Pratinjau"
+                flat: true
+                Material.foreground: Theme.accent
+                onClicked: sheet.payment.preview()
+            }
+            Button {
+                objectName: "tablePayConfirm"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                enabled: sheet.pay.canPay === true
+                highlighted: true
+                Material.background: Theme.accent
+                Material.foreground: Theme.onAccent
+                Material.elevation: 0
+                text: sheet.pay.processing ? "" : "Bayar && Selesai"
+                font.weight: Font.Bold
+                onClicked: sheet.payment.pay()
+                BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: sheet.pay.processing === true; visible: running }
             }
         }
     }

@@ -27,22 +27,6 @@
 
 namespace {
 
-// Whether the whole item lies inside the window and inside the visible part of every Flickable
-// around it.
-bool fullyOnScreen(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || !item->window())
-        return false;
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const QRectF window(0, 0, item->window()->width(), item->window()->height());
-    if (!window.contains(r))
-        return false;
-    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
-        if (p->inherits("QQuickFlickable") && !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).contains(r))
-            return false;
-    return true;
-}
-
 // Scrolls a Flickable to its end.
 void scrollToEnd(QQuickItem *flick)
 {
@@ -200,7 +184,7 @@ void TestCheckoutUi::checkoutOpensAtTheTop()
     QVERIFY(t);
     QVERIFY(fillCartAndCheckout(ui, t));
     uisteps::settle();
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
     QQuickItem *scroll = ui.find(QStringLiteral("checkoutScroll"));
     QVERIFY(scroll);
     scrollToEnd(scroll);
@@ -215,8 +199,8 @@ void TestCheckoutUi::checkoutOpensAtTheTop()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     uisteps::settle();
     QCOMPARE(scroll->property("contentY").toReal(), 0.0);
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutWalkin"))));
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutWalkin"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
     ui.screenshot(QStringLiteral("checkout-1366-reopened"));
 
     // A refused sale's message: the pay button stays on screen.
@@ -226,8 +210,8 @@ void TestCheckoutUi::checkoutOpensAtTheTop()
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutErrorBox")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Stok Croissant Butter tidak cukup")));
     uisteps::settle();
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutErrorBox"))));
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutErrorBox"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
     ui.screenshot(QStringLiteral("checkout-1366-error"));
 }
 
@@ -244,10 +228,10 @@ void TestCheckoutUi::successSheetOpensAtTheTop()
         QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
         uisteps::settle();
         const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
-        QVERIFY(fullyOnScreen(ui.find(QStringLiteral("successCardTitle"))));
-        QVERIFY(fullyOnScreen(ui.find(QStringLiteral("successCardLine"))));
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successCardTitle"))));
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successCardLine"))));
         QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
-        QVERIFY(fullyOnScreen(ui.find(QStringLiteral("successDone"))));
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successDone"))));
         ui.screenshot(QStringLiteral("success-1366-sale-%1").arg(sale));
         // Read down to the end of the receipt before closing.
         QQuickItem *title = ui.find(QStringLiteral("successCardTitle"));
@@ -315,8 +299,8 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QVERIFY(!ui.find(QStringLiteral("methodCash"))->isEnabled());
     QVERIFY(!ui.find(QStringLiteral("checkoutAmount"), 0) || !ui.find(QStringLiteral("checkoutAmount"), 0)->isEnabled());
     uisteps::settle();
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
-    QVERIFY(fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
     ui.screenshot(late ? QStringLiteral("checkout-unknown-late") : QStringLiteral("checkout-unknown-dropped"));
 
     QVERIFY(uisteps::waitSnackGone(ui));

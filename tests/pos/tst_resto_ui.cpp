@@ -87,6 +87,8 @@ void TestRestoUi::cashierServesATable()
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
     UiHarness ui;
     QVERIFY(ui.loadMain());
+    // A counter's common laptop screen.
+    ui.window()->resize(1366, 768);
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
     uisteps::settle();
@@ -148,15 +150,13 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitMinus_0")));
     QCOMPARE(t->splitBill()->view().value("totalText").toString(), QStringLiteral("Rp 18.000"));
-    // At 1366 x 768 the table's snack stays above the sheet: the pay button is in reach.
-    ui.window()->resize(1366, 768);
+    // The table's snack stays above the sheet: the pay button is in reach.
     QQuickItem *snack = uisteps::showSnack(ui, QStringLiteral("Pesanan meja berhasil disimpan."));
     QVERIFY(snack);
     uisteps::settle();
     QVERIFY(!uisteps::overlap(snack, ui.find(QStringLiteral("splitPay"))));
     ui.screenshot(QStringLiteral("resto-split"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
-    ui.window()->resize(1280, 800);
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return t->currentTableOrderLines().size() == 2; }, 5000));
     uisteps::settle();
@@ -169,6 +169,9 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
     uisteps::settle();
+    // Both buttons in reach at once, below the scrolling form.
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tablePayConfirm"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tablePayPreview"))));
     ui.screenshot(QStringLiteral("resto-table-checkout"));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));

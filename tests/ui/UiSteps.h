@@ -82,6 +82,22 @@ inline bool overlap(const QQuickItem *a, const QQuickItem *b)
     return ra.intersects(rb);
 }
 
+// Whether the whole item lies inside the window and inside the visible part of every Flickable
+// around it.
+inline bool fullyOnScreen(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window())
+        return false;
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF window(0, 0, item->window()->width(), item->window()->height());
+    if (!window.contains(r))
+        return false;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem())
+        if (p->inherits("QQuickFlickable") && !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).contains(r))
+            return false;
+    return true;
+}
+
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)

@@ -7,6 +7,7 @@
 #include "RoleRules.h"
 #include "ServerAddresses.h"
 #include "Session.h"
+#include "UserRecord.h"
 
 #include <QDebug>
 #include "core/Logging.h"
@@ -30,26 +31,15 @@ QString NuvHomeScreen::greetingForHour(int hour)
 
 QString NuvHomeScreen::cashierNameOf(const QJsonObject &user)
 {
-    const QJsonValue employee = user.value(QLatin1String("employee"));
-    if (employee.isObject()) {
-        const QJsonObject e = employee.toObject();
-        const QString full = (json::text(e.value(QLatin1String("first_name"))) + u' '
-                              + json::text(e.value(QLatin1String("last_name"))))
-                                 .trimmed();
-        if (!full.isEmpty())
-            return full;
-    }
+    if (const QString full = employeeFullName(user); !full.isEmpty())
+        return full;
     const QJsonValue name = json::first(user, {"name", "username"});
     return json::isPresent(name) ? json::text(name) : QStringLiteral("Kasir");
 }
 
 QString NuvHomeScreen::initialOf(const QString &name)
 {
-    if (name.isEmpty())
-        return QStringLiteral("K");
-    // One character, whole even when it lies outside the basic plane.
-    const int length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return name.left(length).toUpper();
+    return ::initialOf(name, QStringLiteral("K"));
 }
 
 QString NuvHomeScreen::branchNameOf(const QJsonArray &assignments, const QJsonObject &user)

@@ -2,6 +2,7 @@
 #include "ApiResult.h"
 #include "Format.h"
 #include "Json.h"
+#include "UserRecord.h"
 
 #include <QLocale>
 
@@ -464,14 +465,8 @@ QString filterName(const QString &filter)
 
 QString cashierName(const QJsonObject &user)
 {
-    const QJsonValue employee = user.value(QLatin1String("employee"));
-    if (employee.isObject()) {
-        const QJsonObject e = employee.toObject();
-        const QString full = (json::text(e.value(QLatin1String("first_name"))) + u' '
-                              + json::text(e.value(QLatin1String("last_name")))).trimmed();
-        if (!full.isEmpty())
-            return full;
-    }
+    if (const QString full = employeeFullName(user); !full.isEmpty())
+        return full;
     for (const char *key : {"name", "username"})
         if (const QString t = json::text(user.value(QLatin1String(key))); !t.isEmpty())
             return t;

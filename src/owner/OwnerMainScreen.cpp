@@ -5,6 +5,7 @@
 #include "RoleRules.h"
 #include "ServerAddresses.h"
 #include "Session.h"
+#include "UserRecord.h"
 
 #include <QDebug>
 #include "core/Logging.h"
@@ -13,25 +14,15 @@ OwnerMainScreen::OwnerMainScreen(QObject *parent) : SessionScreen(parent) {}
 
 QString OwnerMainScreen::displayNameOf(const QJsonObject &user)
 {
-    const QJsonValue employee = user.value(QLatin1String("employee"));
-    if (employee.isObject()) {
-        const QJsonObject e = employee.toObject();
-        const QString full = (json::text(e.value(QLatin1String("first_name"))) + u' '
-                              + json::text(e.value(QLatin1String("last_name"))))
-                                 .trimmed();
-        if (!full.isEmpty())
-            return full;
-    }
+    if (const QString full = employeeFullName(user); !full.isEmpty())
+        return full;
     const QJsonValue username = user.value(QLatin1String("username"));
     return json::isPresent(username) ? json::text(username) : QStringLiteral("Owner");
 }
 
 QString OwnerMainScreen::initialOf(const QString &name)
 {
-    if (name.isEmpty())
-        return QStringLiteral("O");
-    const int length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return name.left(length).toUpper();
+    return ::initialOf(name, QStringLiteral("O"));
 }
 
 QString OwnerMainScreen::businessNameOf(const QJsonObject &user, const QJsonArray &assignments)

@@ -77,3 +77,21 @@ UserRecord UserRecord::from(const QJsonObject &user)
     u.business = BusinessInfo::from(user.value(QLatin1String("business")));
     return u;
 }
+
+QString employeeFullName(const QJsonObject &user)
+{
+    const QJsonValue employee = user.value(QLatin1String("employee"));
+    if (!employee.isObject())
+        return {};
+    const QJsonObject e = employee.toObject();
+    return (json::text(e.value(QLatin1String("first_name"))) + u' ' + json::text(e.value(QLatin1String("last_name"))))
+        .trimmed();
+}
+
+QString initialOf(const QString &name, const QString &fallback)
+{
+    if (name.isEmpty())
+        return fallback;
+    const int length = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(length).toUpper();
+}

@@ -35,6 +35,14 @@ struct RoleAssignment {
     static QList<RoleAssignment> listFrom(const QJsonArray &assignments);
 };
 
+// "employee"."first_name" and "last_name" joined and trimmed; empty when there is no employee
+// object or both are blank.
+QString employeeFullName(const QJsonObject &user);
+
+// The first character of a name in upper case (whole even outside the basic plane), else the
+// fallback.
+QString initialOf(const QString &name, const QString &fallback);
+
 // The user record as the fields screens show.
 struct UserRecord {
     QJsonObject raw;

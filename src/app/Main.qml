@@ -91,12 +91,14 @@ ApplicationWindow {
             snackBar.show(message, colour, durationMs, icon, edge)
     }
 
-    // Open bottom sheets, the latest last (BottomSheet reports itself).
+    // Open bottom sheets and calendars, the latest last (each reports itself through
+    // MessageClearance).
     property var openSheets: []
     function sheetShown(sheet) { openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet]) }
     function sheetHidden(sheet) { openSheets = openSheets.filter(s => s && s !== sheet) }
-    // The bottom part of the window that messages keep clear of: the latest open sheet, whose
-    // action buttons sit at its foot, or else the page's bottom bar (the hub's tabs).
+    // The bottom part of the window that messages keep clear of: from the top of the latest open
+    // sheet (its action buttons sit at its foot) or calendar, or else the page's bottom bar (the
+    // hub's tabs).
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
         if (sheet)

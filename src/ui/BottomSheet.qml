@@ -24,18 +24,7 @@ Popup {
     Material.accent: Theme.accent
 
     // The window's messages keep clear of an open sheet and its buttons.
-    function tellWindow(shown) {
-        const w = ApplicationWindow.window
-        if (!w || !w.sheetShown) // qmllint disable
-            return
-        if (shown)
-            w.sheetShown(sheet) // qmllint disable
-        else
-            w.sheetHidden(sheet) // qmllint disable
-    }
-    onAboutToShow: tellWindow(true)
-    onAboutToHide: tellWindow(false)
-    Component.onDestruction: tellWindow(false)
+    readonly property MessageClearance clearance: MessageClearance { popup: sheet }
 
     // A fade, not a slide: the sheet's height follows its content after it opens, and an
     // animation of y would break the binding that keeps it on the bottom edge.

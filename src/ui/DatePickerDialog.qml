@@ -41,6 +41,8 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    // A message shown meanwhile sits above the calendar, not over its month arrows.
+    readonly property MessageClearance clearance: MessageClearance { popup: picker }
     modal: true
     width: 360
     padding: 12

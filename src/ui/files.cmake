@@ -17,4 +17,5 @@ set(AREA_QML
   PullToRefresh.qml
   DatePickerDialog.qml
   DateRangePicker.qml
+  MessageClearance.qml
 )

@@ -339,6 +339,11 @@ void FakeBusinessServer::answerLateAfterWork(const QByteArray &method, const QSt
     m_lateAfterWork.insert(routeKey(method, apiPath), {delayMs, times});
 }
 
+void FakeBusinessServer::hangBeforeWork(const QByteArray &method, const QString &apiPath, int times)
+{
+    m_hangBeforeWork.insert(routeKey(method, apiPath), times);
+}
+
 void FakeBusinessServer::dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times)
 {
     m_dropAfterWork.insert(routeKey(method, apiPath), times);
@@ -356,6 +361,7 @@ void FakeBusinessServer::reset()
     m_site.clear();
     m_idempotent.clear();
     m_dropAfterWork.clear();
+    m_hangBeforeWork.clear();
     m_lateAfterWork.clear();
     m_keyMemory = true;
     m_handled.clear();
@@ -481,6 +487,11 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     emit requestRecorded(rec);
 
     const QString route = routeKey(rec.method, rec.path);
+    if (const auto hang = m_hangBeforeWork.find(route); hang != m_hangBeforeWork.end() && *hang > 0) {
+        --*hang;
+        answer(socket, rec, FakeResponse::hanging());
+        return true;
+    }
     const QByteArray key = rec.header("idempotency-key");
     const QString keyed = route + u' ' + QString::fromLatin1(key.toHex());
     if (!key.isEmpty() && m_keyMemory) {

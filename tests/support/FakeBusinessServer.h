@@ -106,6 +106,9 @@ public:
     // The next `times` requests to method and path run their handler, whose answer is written
     // only after `delayMs` (past the client's deadline: the work is done, the answer comes late).
     void answerLateAfterWork(const QByteArray &method, const QString &apiPath, int delayMs, int times = 1);
+    // The next `times` requests to method and path are never answered and their handler does
+    // not run (the server never got to the work).
+    void hangBeforeWork(const QByteArray &method, const QString &apiPath, int times = 1);
     // How many times a route's handler ran (repeats answered from an idempotency key excluded).
     int handled(const QByteArray &method, const QString &path) const;
 
@@ -200,6 +203,7 @@ private:
     QMap<QString, FakeHandler> m_site;
     QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
+    QHash<QString, int> m_hangBeforeWork;      // method + path → requests still to leave unworked
     QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late
     bool m_keyMemory = true;
     QHash<QString, int> m_handled;             // method + path → handler runs

@@ -30,10 +30,12 @@ private slots:
         timing() = Timing{};
         timing().request = 1500;
         setCurrentApiBaseUrl(QString());
+        server.setKeyMemory(true);
     }
 
     void cashierUsesTheKasbonPage();
     void cashierPaysRecordsAndPrints();
+    void unsentKasbonWaitsForTheCashier();
 
 private:
     // A sheet or dialog (a Popup, no item) that has finished opening.
@@ -155,7 +157,13 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     const QString before = QQmlProperty::read(ui.find(QStringLiteral("createDueText")), "text").toString();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createDueDate")));
     QVERIFY(opened(ui, QStringLiteral("datePicker")));
+    // The payment's message is still up; it sits above the calendar, clear of its arrows.
+    QQuickItem *snack = ui.find(QStringLiteral("snackBar"), 0);
+    QVERIFY(snack);
+    QVERIFY(!uisteps::overlap(snack, ui.find(QStringLiteral("dateNextMonth"))));
+    const QString month = QQmlProperty::read(ui.find(QStringLiteral("dateMonthTitle")), "text").toString();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateNextMonth")));
+    QVERIFY(QQmlProperty::read(ui.find(QStringLiteral("dateMonthTitle")), "text").toString() != month);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("dateDay_15")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-datepicker"));
@@ -298,6 +306,62 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-samples"));
     server.loadDemoData();
+}
+
+// A new kasbon whose answer never comes, on a server that does not honour the idempotency key:
+// the page shows it as not sent, nothing goes again by itself, and "Kirim Ulang" sends the same
+// body with the same key once; the debt is then recorded once.
+void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
+{
+    TestStore store;
+    server.loadDemoData();
+    server.setKeyMemory(false);
+    timing().kasbonWrite = 1500;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    openKasbon(ui);
+
+    // The server's log runs across the tests: only what this one sends counts.
+    const qsizetype before = server.requests("POST", QStringLiteral("/orders")).size();
+    const int handledBefore = server.handled("POST", QStringLiteral("/orders"));
+    server.hangBeforeWork("POST", QStringLiteral("/orders"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
+    QVERIFY(opened(ui, QStringLiteral("createKasbonSheet")));
+    ui.type(ui.find(QStringLiteral("createName")), QStringLiteral("Rudi Hartono"));
+    ui.type(ui.find(QStringLiteral("createAmount")), QStringLiteral("150.000"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
+    QQuickItem *unsent = ui.find(QStringLiteral("unsent0"), 10000);
+    QVERIFY(unsent);
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("BELUM TERKIRIM")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Kasbon baru • Rudi Hartono")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
+    uisteps::waitSnackGone(ui);
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
+    ui.screenshot(QStringLiteral("kasbon-unsent"));
+    QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore);
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("resend0")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim ke server.")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    const QList<RecordedRequest> sent = server.requests("POST", QStringLiteral("/orders")).mid(before);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(1).json, sent.at(0).json);
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore + 1);
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rudi Hartono")));
+    uisteps::waitSnackGone(ui);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-unsent-resent"));
 }
 
 VELKO_TEST_MAIN(TestKasbonFlowUi)

@@ -91,13 +91,13 @@ ApplicationWindow {
             snackBar.show(message, colour, durationMs, icon, edge)
     }
 
-    // Open bottom sheets and calendars, the latest last (each reports itself through
+    // Open bottom sheets and dialogs, the latest last (each reports itself through
     // MessageClearance).
     property var openSheets: []
     function sheetShown(sheet) { openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet]) }
     function sheetHidden(sheet) { openSheets = openSheets.filter(s => s && s !== sheet) }
     // The bottom part of the window that messages keep clear of: from the top of the latest open
-    // sheet (its action buttons sit at its foot) or calendar, or else the page's bottom bar (the
+    // sheet (its action buttons sit at its foot) or dialog, or else the page's bottom bar (the
     // hub's tabs).
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // show; "Batal" then abandons the request and the fields come back as typed.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "passwordDialog"
     property bool busy: false
     signal save(string current, string next, string confirm)

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Keluar Aplikasi": "Batal" or a tap outside closes it; "Keluar" closes it and confirms.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "logoutDialog"
     signal confirmed()
     anchors.centerIn: Overlay.overlay

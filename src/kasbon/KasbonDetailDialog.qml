@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // One kasbon: its goods, its three totals and its repayments.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "kasbonDetailDialog"
     required property KasbonHomeScreen screen
     readonly property var info: screen.detail

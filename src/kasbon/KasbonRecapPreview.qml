@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Struk Rekap Kasbon": the recap as on paper, and its printing.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "recapPreview"
     required property KasbonHomeScreen screen
     signal chooserWanted()

@@ -86,6 +86,7 @@ Rectangle {
 
     Dialog {
         id: dateDialog
+        readonly property MessageClearance clearance: MessageClearance { popup: dateDialog }
         objectName: "breakdownDateDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // In range mode the first tap is the start and the second the end; "Pilih" applies.
 Dialog {
     id: picker
+    readonly property MessageClearance clearance: MessageClearance { popup: picker }
     objectName: "ownerDatePicker"
     property bool rangeMode: false
     property date first: new Date(NaN)

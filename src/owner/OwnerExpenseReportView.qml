@@ -107,6 +107,7 @@ Page {
 
     Dialog {
         id: detailDialog
+        readonly property MessageClearance clearance: MessageClearance { popup: detailDialog }
         objectName: "expenseDetailDialog"
         property var detail: ({})
         parent: Overlay.overlay

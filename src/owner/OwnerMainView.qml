@@ -203,6 +203,7 @@ Page {
 
     Dialog {
         id: exitDialog
+        readonly property MessageClearance clearance: MessageClearance { popup: exitDialog }
         objectName: "ownerExitDialog"
         anchors.centerIn: Overlay.overlay
         width: Math.min(400, page.width - 48)

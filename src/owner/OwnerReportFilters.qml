@@ -105,6 +105,7 @@ Rectangle {
 
     Dialog {
         id: kindDialog
+        readonly property MessageClearance clearance: MessageClearance { popup: kindDialog }
         objectName: "dateKindDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Daftarkan Member Baru": name and phone; the terminal registers and selects the new member.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "addMemberDialog"
     property PosTerminalScreen terminal
     parent: Overlay.overlay

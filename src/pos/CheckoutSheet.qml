@@ -330,6 +330,7 @@ BottomSheet {
 
     Dialog {
         id: discardDialog
+        readonly property MessageClearance clearance: MessageClearance { popup: discardDialog }
         objectName: "discardSaleDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Terapkan Diskon POS": rupiah or percent; the terminal refuses a discount out of bounds.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "discountDialog"
     property PosTerminalScreen terminal
     property string kind: "fixed"

@@ -426,6 +426,7 @@ Page {
     }
     Dialog {
         id: cancelDialog
+        readonly property MessageClearance clearance: MessageClearance { popup: cancelDialog }
         objectName: "cancelTableDialog"
         anchors.centerIn: Overlay.overlay
         modal: true

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // holds the window until the write is settled (found done, sent again, or dropped).
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "tableWriteDialog"
     property TableWrite write: null
     readonly property bool checking: write !== null && write.checking

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The network printer's address dialog. The owner decides what "Simpan" stores.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "wifiIpDialog"
     property string initialText: "192.168.1.100"
     signal saveRequested(string typed)

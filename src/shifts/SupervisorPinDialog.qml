@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Otorisasi Supervisor": the one-time PIN a supervisor gives when the server asks for approval.
 Dialog {
     id: dialog
+    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "pinDialog"
     property bool submitting: false
     property string error

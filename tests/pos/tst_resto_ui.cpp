@@ -87,8 +87,6 @@ void TestRestoUi::cashierServesATable()
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    // A counter's common laptop screen.
-    ui.window()->resize(1366, 768);
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
     uisteps::settle();

@@ -75,6 +75,10 @@ bool UiHarness::loadFile(const QUrl &url)
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
     if (!m_window)
         return false;
+    // Flows walk the common counter laptop's screen; VELKO_UI_SIZE=1280x800 walks them at another.
+    const QStringList size = qEnvironmentVariable("VELKO_UI_SIZE", QStringLiteral("1366x768")).split(u'x');
+    if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0)
+        m_window->resize(size.at(0).toInt(), size.at(1).toInt());
     m_window->show();
     return QTest::qWaitForWindowExposed(m_window, 10000);
 }

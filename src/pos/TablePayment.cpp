@@ -198,7 +198,7 @@ QJsonObject TablePayment::bodyNow() const
     return {{QStringLiteral("send_email"), m_sendEmail},
             {QStringLiteral("email_receipt"), m_email.trimmed()},
             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("payment_method"), m_method},
-                                                    {QStringLiteral("amount_paid"), m_paid.toDouble()},
+                                                    {QStringLiteral("amount_paid"), m_paid.toJson()},
                                                     {QStringLiteral("contact_id"), contact},
                                                     {QStringLiteral("notes"), m_notes}}}};
 }

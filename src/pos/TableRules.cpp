@@ -310,7 +310,7 @@ QJsonObject splitBody(const QJsonArray &items, const QString &method, Money tota
     const QString address = email.trimmed();
     return {{QStringLiteral("items"), items},
             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("payment_method"), method},
-                                                    {QStringLiteral("amount_paid"), total.toDouble()},
+                                                    {QStringLiteral("amount_paid"), total.toJson()},
                                                     {QStringLiteral("cash_account_id"), 0}}},
             {QStringLiteral("email_receipt"), address.isEmpty() ? kNull : QJsonValue(address)}};
 }

@@ -90,6 +90,18 @@ class TestTables : public QObject
         QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
     }
+    // T1 seated, then opened: its order read and shown.
+    void openT1Order()
+    {
+        seatT1();
+        if (QTest::currentTestFailed())
+            return;
+        t->tapTable(0);
+        QTRY_VERIFY(t->hasTableOrder());
+        QTRY_VERIFY(!t->isLoading());
+    }
+    // The path of the order shown.
+    QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
 
 private slots:
     void initTestCase()
@@ -225,11 +237,9 @@ private slots:
 
     void addItemsReloads()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         t->addMoreToTable();
         QCOMPARE(t->restoView(), QStringLiteral("catalog"));
         t->performAddToCart(croissant(), std::nullopt, {}, QStringLiteral("hangatkan"));
@@ -245,11 +255,9 @@ private slots:
 
     void cancelFreesTheTable()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         QSignalSpy asked(t.get(), &PosTerminalScreen::cancelConfirmRequested);
         t->askCancelTableOrder();
         QCOMPARE(asked.size(), 1);
@@ -306,11 +314,9 @@ private slots:
 
     void payAnswer201IsARefusal()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         server.on("POST", "/pos/table-order/501/pay",
                   FakeResponse::json(201, QJsonObject{{"status", true}, {"message", "Dibuat ulang"}}));
         t->showTableCheckoutSheet();
@@ -323,11 +329,9 @@ private slots:
 
     void closingThePaySheetKeepsTheSuccess()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         t->showTableCheckoutSheet();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->pay();
@@ -403,13 +407,10 @@ private slots:
         QFETCH(FakeResponse, answer);
         QFETCH(bool, terminalGone);
         QFETCH(bool, paid);
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
-        QTRY_VERIFY(!t->isLoading());
-        const QString orderPath = "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
+        const QString orderPath = shownOrderPath();
         server.on("POST", orderPath + "/split", answer);
         t->showSplitBillSheet();
         t->splitBill()->toggleLine(0, true);
@@ -447,11 +448,9 @@ private slots:
     // shows it at its next load.
     void kasbonPaymentBecomesADebt()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         t->showTableCheckoutSheet();
         t->tablePayment()->chooseCustomer(QStringLiteral("member"));
         t->tablePayment()->chooseMember(0);
@@ -483,11 +482,9 @@ private slots:
 
     void failedLoadNeverShowsAnotherTablesOrder()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         t->restoBack();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
         server.on("GET", "/pos/table-order/2", FakeResponse::fail(500, "Server sibuk"));
@@ -585,13 +582,10 @@ private slots:
             w = t->placeOrder();
             path = QStringLiteral("/pos/place-table-order");
         } else {
-            seatT1();
+            openT1Order();
             if (QTest::currentTestFailed())
                 return;
-            t->tapTable(0);
-            QTRY_VERIFY(t->hasTableOrder());
-            QTRY_VERIFY(!t->isLoading());
-            const QString order = "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
+            const QString order = shownOrderPath();
             if (road == QLatin1String("add")) {
                 t->addMoreToTable();
                 t->performAddToCart(croissant());
@@ -691,12 +685,9 @@ private slots:
     void notFoundSendsAgainOnlyWhenAsked()
     {
         QFETCH(bool, resend);
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
-        QTRY_VERIFY(!t->isLoading());
         server.setKeyMemory(false);
         const QString path = QStringLiteral("/pos/table-order/501/pay");
         int calls = 0;
@@ -753,11 +744,9 @@ private slots:
     // A refusal is definite: the payment sent again, corrected or not, is a new attempt.
     void refusalNeverKeepsTheKey()
     {
-        seatT1();
+        openT1Order();
         if (QTest::currentTestFailed())
             return;
-        t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
         const QString path = QStringLiteral("/pos/table-order/501/pay");
         server.on("POST", path, FakeResponse::fail(422, "Jumlah kurang"));
         TablePayment *pay = t->tablePayment();

@@ -6,9 +6,8 @@ import QtQuick.Layouts
 
 // "Ubah Password": three hidden fields. While the request waits only a spinner and "Batal"
 // show; "Batal" then abandons the request and the fields come back as typed.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "passwordDialog"
     property bool busy: false
     signal save(string current, string next, string confirm)

@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Keluar Aplikasi": "Batal" or a tap outside closes it; "Keluar" closes it and confirms.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "logoutDialog"
     signal confirmed()
     anchors.centerIn: Overlay.overlay

@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // One kasbon: its goods, its three totals and its repayments.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "kasbonDetailDialog"
     required property KasbonHomeScreen screen
     readonly property var info: screen.detail

@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Struk Rekap Kasbon": the recap as on paper, and its printing.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "recapPreview"
     required property KasbonHomeScreen screen
     signal chooserWanted()

@@ -84,9 +84,8 @@ Rectangle {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: dateDialog
-        readonly property MessageClearance clearance: MessageClearance { popup: dateDialog }
         objectName: "breakdownDateDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

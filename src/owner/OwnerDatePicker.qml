@@ -6,9 +6,8 @@ import QtQuick.Layouts
 
 // A month calendar for one day or a range of days, between 1 January 2020 and a year from now.
 // In range mode the first tap is the start and the second the end; "Pilih" applies.
-Dialog {
+AppDialog {
     id: picker
-    readonly property MessageClearance clearance: MessageClearance { popup: picker }
     objectName: "ownerDatePicker"
     property bool rangeMode: false
     property date first: new Date(NaN)

@@ -105,9 +105,8 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: detailDialog
-        readonly property MessageClearance clearance: MessageClearance { popup: detailDialog }
         objectName: "expenseDetailDialog"
         property var detail: ({})
         parent: Overlay.overlay

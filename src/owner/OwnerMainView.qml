@@ -201,9 +201,8 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: exitDialog
-        readonly property MessageClearance clearance: MessageClearance { popup: exitDialog }
         objectName: "ownerExitDialog"
         anchors.centerIn: Overlay.overlay
         width: Math.min(400, page.width - 48)

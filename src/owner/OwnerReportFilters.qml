@@ -103,9 +103,8 @@ Rectangle {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: kindDialog
-        readonly property MessageClearance clearance: MessageClearance { popup: kindDialog }
         objectName: "dateKindDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

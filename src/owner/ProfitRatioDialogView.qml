@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Analisis Margin Keuntungan": today's and this month's figures for one branch or all.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "profitRatioDialog"
     property alias session: screen.session
     property alias apiBase: screen.apiBase

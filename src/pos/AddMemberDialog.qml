@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Daftarkan Member Baru": name and phone; the terminal registers and selects the new member.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "addMemberDialog"
     property PosTerminalScreen terminal
     parent: Overlay.overlay

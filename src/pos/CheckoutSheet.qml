@@ -328,9 +328,8 @@ BottomSheet {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: discardDialog
-        readonly property MessageClearance clearance: MessageClearance { popup: discardDialog }
         objectName: "discardSaleDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Terapkan Diskon POS": rupiah or percent; the terminal refuses a discount out of bounds.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "discountDialog"
     property PosTerminalScreen terminal
     property string kind: "fixed"

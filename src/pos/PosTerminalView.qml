@@ -424,9 +424,8 @@ Page {
             }
         }
     }
-    Dialog {
+    AppDialog {
         id: cancelDialog
-        readonly property MessageClearance clearance: MessageClearance { popup: cancelDialog }
         objectName: "cancelTableDialog"
         anchors.centerIn: Overlay.overlay
         modal: true

@@ -6,9 +6,8 @@ import QtQuick.Layouts
 
 // A table write whose answer never came: says so while the table's order is read back, and
 // holds the window until the write is settled (found done, sent again, or dropped).
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "tableWriteDialog"
     property TableWrite write: null
     readonly property bool checking: write !== null && write.checking

@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The network printer's address dialog. The owner decides what "Simpan" stores.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "wifiIpDialog"
     property string initialText: "192.168.1.100"
     signal saveRequested(string typed)

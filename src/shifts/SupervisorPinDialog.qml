@@ -5,9 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Otorisasi Supervisor": the one-time PIN a supervisor gives when the server asks for approval.
-Dialog {
+AppDialog {
     id: dialog
-    readonly property MessageClearance clearance: MessageClearance { popup: dialog }
     objectName: "pinDialog"
     property bool submitting: false
     property string error

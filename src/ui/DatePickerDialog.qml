@@ -6,7 +6,7 @@ import QtQuick.Layouts
 
 // A calendar in a dialog: one month at a time, days outside [first, last] disabled. Days come
 // and go as [year, month from 0, day] so no time zone moves them.
-Dialog {
+AppDialog {
     id: picker
     objectName: "datePicker"
     property var initial: [2024, 0, 1]
@@ -41,8 +41,6 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    // A message shown meanwhile sits above the calendar, not over its month arrows.
-    readonly property MessageClearance clearance: MessageClearance { popup: picker }
     modal: true
     width: 360
     padding: 12

@@ -7,7 +7,7 @@ import QtQuick.Layouts
 // A date range chosen on a month grid: the first tap sets the start, the second the end (a day
 // before the start swaps them). Days outside [from, to] cannot be chosen. "Simpan" hands the
 // range over by `accepted(start, end)`; "Batal" changes nothing.
-Dialog {
+AppDialog {
     id: picker
     objectName: "dateRangePicker"
     property date from: new Date(2020, 0, 1)
@@ -23,8 +23,6 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    // A message shown meanwhile sits above the calendar, not over its month arrows.
-    readonly property MessageClearance clearance: MessageClearance { popup: picker }
     modal: true
     width: 360
     title: "Pilih Rentang Tanggal"

@@ -18,4 +18,5 @@ set(AREA_QML
   DatePickerDialog.qml
   DateRangePicker.qml
   MessageClearance.qml
+  AppDialog.qml
 )

@@ -83,6 +83,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
 
     // "Transaksi" at 1366 x 768: the shift history's error runs along the bottom edge, above the
     // tabs, which stay in reach.
+    const QSize walked = ui.window()->size();
     ui.window()->resize(1366, 768);
     QVERIFY(ui.click(QStringLiteral("hubTab1")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
@@ -93,7 +94,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QCOMPARE(snack->width(), qreal(ui.window()->width()));
     ui.screenshot(QStringLiteral("hub-transaksi-snack"));
     QMetaObject::invokeMethod(snack, "hide");
-    ui.window()->resize(1280, 800);
+    ui.window()->resize(walked);
 
     // Back on "Beranda", the terminal opens in Resto mode for shift 42.
     QVERIFY(ui.click(QStringLiteral("hubTab0")));

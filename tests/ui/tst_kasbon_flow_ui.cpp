@@ -319,7 +319,6 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     timing().kasbonWrite = 1500;
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    ui.window()->resize(1366, 768);
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 #include "FakePrinter.h"
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
@@ -126,7 +127,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(uisteps::waitSnackGone(ui)); // the last "ditambahkan" message lies over the pay button
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("No. Invoice: INV/2024/88")); }));
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains("No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)); }));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
     QCOMPARE(t->cartLineCount(), 0);
     QCOMPARE(server.takenOrders().size(), 1);

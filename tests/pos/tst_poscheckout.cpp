@@ -8,6 +8,7 @@
 #include "EscPosDecoder.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 #include "FakePrinter.h"
 #include "Format.h"
 #include "Json.h"
@@ -54,6 +55,12 @@ int rowOf(PosTerminalScreen &t, const QString &name)
         if (t.products()->at(r)->name == name)
             return r;
     return -1;
+}
+
+// The demo's invoice number of its sale `id` today, sold in the terminal's branch (3).
+QString demoInvoice(qint64 id)
+{
+    return fakedemo::invoiceNumber(QDate::currentDate(), 3, id);
 }
 
 QStringList snackTexts(const QSignalSpy &spy)
@@ -148,7 +155,7 @@ private slots:
         QVERIFY(t->successOpen());
         QVERIFY(!t->successIsDraft());
         const QVariantMap r = t->receiptView();
-        QCOMPARE(r.value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(r.value("invoice").toString(), demoInvoice(88));
         QCOMPARE(r.value("customer").toString(), QStringLiteral("Pak Agus"));
         QCOMPARE(r.value("methodText").toString(), QStringLiteral("CASH"));
         QCOMPARE(r.value("paidText").toString(), QStringLiteral("Rp ") + formatRupiah(paid));
@@ -156,7 +163,7 @@ private slots:
         QCOMPARE(r.value("branchName").toString(), QStringLiteral("Cabang Kemang"));
         QCOMPARE(r.value("lines").toList().size(), 2);
         QCOMPARE(t->successStruk(), receipt::buildPlainTextStruk(t->successData(), kUser, lines));
-        QVERIFY(t->successStruk().contains(QStringLiteral("INV/2024/88")));
+        QVERIFY(t->successStruk().contains(demoInvoice(88)));
 
         QSignalSpy closed(t.get(), &PosTerminalScreen::successClosed);
         t->closeSuccessDialog();
@@ -322,7 +329,7 @@ private slots:
         QVERIFY(!c->outcomeUnknown());
         QCOMPARE(t->cartLineCount(), 0);
         const QVariantMap r = t->receiptView();
-        QCOMPARE(r.value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(r.value("invoice").toString(), demoInvoice(88));
         QCOMPARE(r.value("methodText").toString(), QStringLiteral("QRIS"));
         QCOMPARE(r.value("customer").toString(), QStringLiteral("Pak Agus"));
         QCOMPARE(r.value("lines").toList().size(), 2);
@@ -337,7 +344,7 @@ private slots:
         c->pay();
         QVERIFY(success.wait(8000));
         QCOMPARE(server.takenOrders().size(), 2);
-        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/89"));
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QVERIFY(posted.at(0).header("idempotency-key") != posted.at(1).header("idempotency-key"));
@@ -497,7 +504,7 @@ private slots:
         QStringList expected = t->successStruk().split('\n');
         expected.removeLast();
         QCOMPARE(decodeEscPos(printer.lastJob()).lines(), expected);
-        QVERIFY(expected.contains(receipt::justify(QStringLiteral("Inv:"), QStringLiteral("INV/2024/88"))));
+        QVERIFY(expected.contains(receipt::justify(QStringLiteral("Inv:"), demoInvoice(88))));
     }
 
 private:

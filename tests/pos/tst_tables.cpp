@@ -5,6 +5,7 @@
 #include "ClientIdle.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
 #include "FakePrinter.h"
 #include "Json.h"
@@ -659,7 +660,7 @@ private slots:
         } else if (road == QLatin1String("pay")) {
             QCOMPARE(success.size(), 1);
             QVERIFY(!t->tablePayment()->isOpen());
-            QCOMPARE(t->successData().value("invoice_no").toString(), QStringLiteral("INV/T/501"));
+            QCOMPARE(t->successData().value("invoice_no").toString(), fakedemo::invoiceNumber(QDate::currentDate(), 1, 501));
             QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
             QCOMPARE(server.takenOrders().size(), 1);
             QVERIFY(!t->hasTableOrder());

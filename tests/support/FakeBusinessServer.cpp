@@ -370,7 +370,6 @@ void FakeBusinessServer::reset()
     m_tokens.clear();
     m_orders = QJsonArray();
     m_demoShifts = {};
-    m_usedPins.clear();
 }
 
 QList<RecordedRequest> FakeBusinessServer::requests() const

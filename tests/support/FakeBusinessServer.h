@@ -146,7 +146,8 @@ public:
     void demoTookTablePayment(const RecordedRequest &req, const QJsonObject &payment);
     // Every demo shift, oldest first.
     QJsonArray demoShifts() const { return m_demoShifts; }
-    // The owner's one-time PINs as stored (demo data): seeded with a used and an expired one.
+    // The owner's one-time PINs as stored (demo data): seeded with a used and an expired one and
+    // the `demoPins`.
     QJsonArray demoPosPins() const { return m_posPins; }
     // The branch a demo request asks for: "branch_id" in the query, else "X-Branch-Id"; none
     // when neither is a whole number.
@@ -191,8 +192,8 @@ private:
     void loadDemoTables(const QJsonObject &data);         // FakeDemoTables.cpp
     void loadDemoHistory(); // shift and order histories (FakeDemoHistory.cpp)
     void loadDemoPins();    // the owner's one-time PINs (FakeDemoPins.cpp)
-    // The shift opening's approval: a demo PIN once, or an active, unexpired "pos.open_session"
-    // PIN of the owner's, which becomes used by `cashierName`. False when refused.
+    // The shift opening's approval: an active, unexpired "pos.open_session" PIN of the owner's
+    // (the demo PINs among them), which becomes used by `cashierName`. False when refused.
     bool takeApprovalPin(const QString &pin, const QString &cashierName);
     QList<QJsonObject> historyOrdersOf(const QJsonObject &shift) const;
     static QJsonObject historyOrder(const QJsonObject &taken);
@@ -212,7 +213,6 @@ private:
     QList<QJsonObject> m_demoUsers;      // entries of the fixture's "users"
     QHash<QString, qsizetype> m_tokens;  // bearer token → index into m_demoUsers
     QJsonArray m_demoShifts;             // with "user_index" and the orders they took
-    QStringList m_usedPins;
     QJsonArray m_posPins;                // the owner's one-time PINs, "expires_at" as local time text
     QJsonArray m_historyShifts;          // seeded closed shifts with their sales in full
 };

@@ -1,7 +1,8 @@
-// Attendance routes of the demo business: the employee's shift (08:00–17:00), the main branch's
-// geofence, face registration and clocking in and out; the employee's payslips (last month
-// paid, this month a draft) and the owner's team attendance and payroll reports, whose log
-// holds every clock-in made here with its selfie. State lives as long as the server.
+// Attendance routes of the demo business: the employee's shift (08:00–17:00, or from the demo
+// program's start), the main branch's geofence, face registration and clocking in and out; the
+// employee's payslips (last month paid, this month a draft) and the owner's team attendance and
+// payroll reports, whose log holds every clock-in made here with its selfie. State lives as long
+// as the server.
 #include "AttendanceRules.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -35,6 +36,10 @@ struct DemoAttendanceState {
     QHash<qint64, DemoAttendance> byUser; // demo user id → today
     QList<std::pair<qint64, QByteArray>> selfies; // served under uploads/selfies/<index + 1>.jpg
     QList<DemoLogEntry> log;                      // seeded days, then every clock-in made here
+    // The employees' work shift.
+    QString shiftName = QStringLiteral("Shift Pagi");
+    QTime shiftStart{8, 0}, shiftEnd{17, 0};
+    int postClockLimit = 30;
 };
 
 // The state as the server's child, so the owner's dashboard reads the same clock-ins.
@@ -156,13 +161,13 @@ Period periodOf(const RecordedRequest &r)
 const double kBranchLat = -6.2;
 const double kBranchLng = 106.8166;
 const int kRadius = 100;
-const QTime kShiftStart(8, 0);
 const int kLateTolerance = 15;
 
-QJsonObject shiftJson()
+QJsonObject shiftJson(const DemoAttendanceState &s)
 {
-    return {{"shift_name", "Shift Pagi"}, {"start_time", "08:00:00"}, {"end_time", "17:00:00"},
-            {"late_tolerance", kLateTolerance}, {"pre_clock_limit", 30}, {"post_clock_limit", 30}};
+    return {{"shift_name", s.shiftName}, {"start_time", s.shiftStart.toString(QStringLiteral("HH:mm:ss"))},
+            {"end_time", s.shiftEnd.toString(QStringLiteral("HH:mm:ss"))}, {"late_tolerance", kLateTolerance},
+            {"pre_clock_limit", 30}, {"post_clock_limit", s.postClockLimit}};
 }
 
 QJsonObject branchJson()
@@ -222,6 +227,23 @@ int staffOf(qint64 branch)
                              [branch](const DemoStaff &s) { return branch < 1 || s.branch == branch; }));
 }
 
+void startWorkShiftNow(FakeBusinessServer &server)
+{
+    const QTime now = Clock::now().time();
+    const QTime start(now.hour(), now.minute() / 15 * 15);
+    for (QObject *child : server.children())
+        if (auto *holder = dynamic_cast<DemoAttendanceHolder *>(child)) {
+            DemoAttendanceState &s = *holder->state;
+            s.shiftName = start.hour() < 11 ? QStringLiteral("Shift Pagi")
+                          : start.hour() < 15 ? QStringLiteral("Shift Siang")
+                          : start.hour() < 19 ? QStringLiteral("Shift Sore")
+                                              : QStringLiteral("Shift Malam");
+            s.shiftStart = start;
+            s.shiftEnd = start.addSecs(8 * 3600);
+            s.postClockLimit = 8 * 60; // the whole shift: clocking out opens at its start
+        }
+}
+
 QJsonObject attendanceToday(const FakeBusinessServer &server, qint64 branch)
 {
     for (QObject *child : server.children())
@@ -263,7 +285,7 @@ void FakeBusinessServer::loadDemoAttendance()
         const DemoAttendance &a = today(*state, *id);
         const QDate d = Clock::now().date();
         return FakeResponse::ok(QJsonObject{{"attendance", recordJson(a)},
-                                            {"shift", shiftJson()},
+                                            {"shift", shiftJson(*state)},
                                             {"face_photo", a.facePhoto},
                                             {"date", d.toString(Qt::ISODate)},
                                             {"day", QLocale(QLocale::Indonesian).dayName(d.dayOfWeek())}});
@@ -298,7 +320,7 @@ void FakeBusinessServer::loadDemoAttendance()
             return *refused;
         const QDateTime now = Clock::now();
         a.clockIn = now.time().toString(QStringLiteral("HH:mm:ss"));
-        a.status = now.time() > kShiftStart.addSecs(kLateTolerance * 60) ? QStringLiteral("late") : QStringLiteral("present");
+        a.status = now.time() > state->shiftStart.addSecs(kLateTolerance * 60) ? QStringLiteral("late") : QStringLiteral("present");
         state->selfies.append({*id, selfie->bytes});
         const QString name = userName(r);
         state->log.append({*id, name, 1, now.date(), a.clockIn, {}, a.status,

@@ -3,7 +3,11 @@
 // clock-ins (FakeDemoAttendance.cpp), the seeded sales of today and the kasbon ledger's totals
 // (FakeDemoOwner.cpp). The owner's dashboard, the team report and the POS dashboard read them,
 // so each shows the same day.
+#include <QDate>
 #include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QTime>
 #include <QtGlobal>
 
 class FakeBusinessServer;
@@ -27,6 +31,38 @@ struct KasbonTotals {
     qint64 outstanding = 0, active = 0, overdue = 0;
 };
 KasbonTotals kasbonTotals(const FakeBusinessServer &server, qint64 branch);
+
+// The demo's member of that id ("contact_id" as sent: a number or its text), those registered
+// through POST "/contacts" included; empty when there is none.
+QJsonObject member(const FakeBusinessServer &server, const QJsonValue &id);
+
+// The customer a posted sale names: its member's name, else its walk-in name, else its own
+// "customer_name"; empty when it names none.
+QString customerOf(const FakeBusinessServer &server, const QJsonObject &sale);
+
+// What a stored sale or a shift report says of where it was sold: the business's name and logo,
+// the branch's name, address and phone, from the one list of branches.
+QJsonObject branchKeys(qint64 branch);
+
+// Every demo sale's invoice number: "INV-", the day, the branch and the id in five digits.
+QString invoiceNumber(QDate day, qint64 branch, qint64 id);
+
+// The stock book: what each branch's warehouse holds of each item. The stock list, the
+// dashboard's low-stock sheet and counts and the branch ranking all read it.
+struct StockLevel {
+    QString name, sku, branchName;
+    qint64 branch = 0;
+    double qty = 0;
+};
+// The items of a branch (0: all) at or below the low mark, the empty ones first.
+QList<StockLevel> lowStock(qint64 branch);
+// The quantity of every item a branch (0: all) holds, added up.
+double stockTotal(qint64 branch);
+
+// The employees' work shift is 08:00–17:00 unless this moves it: to eight hours from the quarter
+// hour before now, clocking out open from its start. The demo program calls it at its start, so
+// a newcomer can clock in and out whenever the program runs.
+void startWorkShiftNow(FakeBusinessServer &server);
 
 // A taken sale as the demo keeps it: with the "branch_id" it was sold in (its own, else the
 // request's branch, else the seller's, else the main branch), so every branch filter finds it.

@@ -4,6 +4,8 @@
 // shifts opened and the sales taken in a run, weeks of closed demo shifts with their sales
 // stand behind them (one shift short, one over) so a newcomer has a history to browse.
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
+#include "Json.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,13 +42,10 @@ constexpr int kSeedDays = 30;
 constexpr int kShortDay = 3; // closed 20.000 short
 constexpr int kOverDay = 5;  // closed 50.000 over
 
-QJsonObject businessKeys()
+qint64 branchOf(const QJsonObject &o)
 {
-    return {{QStringLiteral("business_name"), QStringLiteral("Kopi Nuv")},
-            {QStringLiteral("business_logo"), QStringLiteral("uploads/logo.png")},
-            {QStringLiteral("branch_name"), QStringLiteral("Cabang Utama")},
-            {QStringLiteral("branch_address"), QStringLiteral("Jl. Sudirman No. 10, Jakarta Pusat")},
-            {QStringLiteral("branch_phone"), QStringLiteral("021-5550123")}};
+    const qint64 branch = json::whole(o.value(QLatin1String("branch_id")));
+    return branch > 0 ? branch : FakeBusinessServer::supervisedBranch;
 }
 
 // A closed shift on each of the last `kSeedDays` days, 2 to 4 sales each; oldest first.
@@ -81,9 +80,9 @@ QJsonArray seededShifts()
             const double paid = isCash ? std::ceil(total / 50000.0) * 50000.0 : total;
             if (isCash)
                 cash += total;
-            QJsonObject order = businessKeys();
+            QJsonObject order = fakedemo::branchKeys(1);
             order.insert(QStringLiteral("id"), 5000 + orderNo);
-            order.insert(QStringLiteral("invoice_no"), QStringLiteral("INV/%1/%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(orderNo, 4, 10, QLatin1Char('0')));
+            order.insert(QStringLiteral("invoice_no"), fakedemo::invoiceNumber(day, 1, 5000 + orderNo));
             order.insert(QStringLiteral("created_at"), QStringLiteral("%1 %2:%3:00").arg(date).arg(9 + k * 2, 2, 10, QLatin1Char('0')).arg(orderNo * 7 % 60, 2, 10, QLatin1Char('0')));
             order.insert(QStringLiteral("cashier_name"), QStringLiteral("Sari Wulandari"));
             order.insert(QStringLiteral("walkin_name"), k % 2 ? QJsonValue(QStringLiteral("Pak Joko")) : QJsonValue());
@@ -176,7 +175,7 @@ QJsonObject reportOf(const QJsonObject &s, const QList<QJsonObject> &orders)
         productRows.append(p.second);
     for (const QJsonObject &o : orders)
         summaries.append(orderSummary(o));
-    QJsonObject d = businessKeys();
+    QJsonObject d = fakedemo::branchKeys(branchOf(s));
     for (const char *key : {"id", "status", "opened_at", "closed_at", "username", "open_cash", "close_cash", "resto_mode", "notes"})
         d.insert(QLatin1String(key), s.value(QLatin1String(key)));
     d.insert(QStringLiteral("branch_name"), s.value(QLatin1String("branch_name")));
@@ -204,6 +203,23 @@ QJsonObject listRow(QJsonObject shift, const QList<QJsonObject> &orders)
 
 } // namespace
 
+QJsonObject fakedemo::branchKeys(qint64 branch)
+{
+    const QJsonObject demo = FakeBusinessServer::demoData();
+    const QJsonObject business = demo.value(QLatin1String("business")).toObject();
+    QJsonObject keys{{QStringLiteral("business_name"), business.value(QLatin1String("name"))},
+                     {QStringLiteral("business_logo"), business.value(QLatin1String("logo"))}};
+    for (const QJsonValue &v : demo.value(QLatin1String("branches")).toArray()) {
+        const QJsonObject b = v.toObject();
+        if (json::whole(b.value(QLatin1String("id"))) != branch)
+            continue;
+        keys.insert(QStringLiteral("branch_name"), b.value(QLatin1String("name")));
+        keys.insert(QStringLiteral("branch_address"), b.value(QLatin1String("address")));
+        keys.insert(QStringLiteral("branch_phone"), b.value(QLatin1String("phone")));
+    }
+    return keys;
+}
+
 QList<QJsonObject> FakeBusinessServer::historyOrdersOf(const QJsonObject &shift) const
 {
     QList<QJsonObject> out;
@@ -225,7 +241,7 @@ QList<QJsonObject> FakeBusinessServer::historyOrdersOf(const QJsonObject &shift)
 
 QJsonObject FakeBusinessServer::historyOrder(const QJsonObject &taken)
 {
-    QJsonObject o = businessKeys();
+    QJsonObject o = fakedemo::branchKeys(branchOf(taken));
     for (auto it = taken.begin(); it != taken.end(); ++it)
         o.insert(it.key(), it.value());
     return o;

@@ -1,4 +1,6 @@
 #include "FakeDemoHub.h"
+#include "FakeDemoBook.h"
+#include "Json.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -38,18 +40,89 @@ QJsonArray demoStocks()
     const auto wh = [](const char *name, double qty) {
         return QJsonObject{{QStringLiteral("warehouse_name"), QString::fromUtf8(name)}, {QStringLiteral("qty"), qty}};
     };
+    // Gudang Utama is Cabang Utama's, Gudang Kemang Cabang Kemang's (warehouseBranch).
     return QJsonArray{
-        item("Biji Kopi Arabika", "BK-ARB", "raw_material", 12.5, "kg",
-             {wh("Gudang Utama", 10), wh("Gudang Kemang", 2.5)}),
-        item("Susu Segar", "SS-1L", "raw_material", 8, "liter", {wh("Gudang Utama", 8)}),
-        item("Gula Aren Cair", "GA-01", "raw_material", 0, "liter", {wh("Gudang Utama", 0), wh("Gudang Kemang", 0)}),
-        item("Croissant Butter", "CRS-01", "finished_goods", 24, "pcs", {wh("Gudang Utama", 14), wh("Gudang Kemang", 10)}),
-        item("Air Mineral 600ml", "8991002101234", "product", 96, "botol", {wh("Gudang Utama", 96)}),
+        item("Biji Kopi Arabika", "BK-ARB", "raw_material", 18.5, "kg",
+             {wh("Gudang Utama", 12.5), wh("Gudang Kemang", 6)}),
+        item("Susu Segar", "SS-1L", "raw_material", 14, "liter", {wh("Gudang Utama", 2), wh("Gudang Kemang", 12)}),
+        item("Gula Aren Cair", "GA-01", "raw_material", 1, "liter", {wh("Gudang Utama", 0), wh("Gudang Kemang", 1)}),
+        item("Croissant Butter", "CRS-01", "finished_goods", 14, "pcs", {wh("Gudang Utama", 3), wh("Gudang Kemang", 11)}),
+        item("Air Mineral 600ml", "8991002101234", "product", 96, "botol", {wh("Gudang Utama", 60), wh("Gudang Kemang", 36)}),
         item("Mesin Espresso", "", "asset", 2, "unit", {}),
     };
 }
 
 } // namespace fakehub
+
+namespace {
+
+// The branch a demo warehouse belongs to.
+qint64 warehouseBranch(const QString &warehouse)
+{
+    return warehouse == QLatin1String("Gudang Kemang") ? 2 : 1;
+}
+
+QString branchNameOf(qint64 branch)
+{
+    for (const QJsonValue &b : FakeBusinessServer::demoData().value(QLatin1String("branches")).toArray())
+        if (b.toObject().value(QLatin1String("id")).toInteger() == branch)
+            return b.toObject().value(QLatin1String("name")).toString();
+    return QString();
+}
+
+// The stock answer for a branch (0: all, consolidated): a branch sees only its warehouse, and
+// an item none of its warehouses keeps is not in its list.
+QJsonArray stocksOf(qint64 branch)
+{
+    QJsonArray stocks = fakehub::demoStocks();
+    if (branch < 1)
+        return stocks;
+    QJsonArray out;
+    for (const QJsonValue &v : stocks) {
+        QJsonObject item = v.toObject();
+        QJsonArray kept;
+        double total = 0;
+        for (const QJsonValue &w : item.value(QLatin1String("warehouse_stocks")).toArray())
+            if (warehouseBranch(w.toObject().value(QLatin1String("warehouse_name")).toString()) == branch) {
+                kept.append(w);
+                total += w.toObject().value(QLatin1String("qty")).toDouble();
+            }
+        if (kept.isEmpty())
+            continue;
+        item.insert(QStringLiteral("warehouse_stocks"), kept);
+        item.insert(QStringLiteral("total_qty"), total);
+        out.append(item);
+    }
+    return out;
+}
+
+} // namespace
+
+QList<fakedemo::StockLevel> fakedemo::lowStock(qint64 branch)
+{
+    constexpr double lowMark = 10; // where the stock list says "Minim"
+    QList<StockLevel> out;
+    for (const QJsonValue &v : fakehub::demoStocks()) {
+        const QJsonObject item = v.toObject();
+        for (const QJsonValue &w : item.value(QLatin1String("warehouse_stocks")).toArray()) {
+            const qint64 at = warehouseBranch(w.toObject().value(QLatin1String("warehouse_name")).toString());
+            const double qty = w.toObject().value(QLatin1String("qty")).toDouble();
+            if ((branch < 1 || at == branch) && qty <= lowMark)
+                out.append({item.value(QLatin1String("item_name")).toString(), item.value(QLatin1String("item_sku")).toString(),
+                            branchNameOf(at), at, qty});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const StockLevel &a, const StockLevel &b) { return a.qty < b.qty; });
+    return out;
+}
+
+double fakedemo::stockTotal(qint64 branch)
+{
+    double total = 0;
+    for (const QJsonValue &v : stocksOf(branch))
+        total += v.toObject().value(QLatin1String("total_qty")).toDouble();
+    return total;
+}
 
 // ---- demo shifts ----------------------------------------------------------------------------
 
@@ -282,7 +355,6 @@ void FakeBusinessServer::loadDemoHub()
     // The demo starts with no open shift: a cashier opens one (with a supervisor PIN in the
     // supervised branch) and closes it blind.
     m_demoShifts = {};
-    m_usedPins.clear();
     on("GET", QStringLiteral("/shifts/active"), [this](const RecordedRequest &r) {
         const QJsonObject *entry = demoUserFor(r);
         if (!entry)
@@ -304,27 +376,8 @@ void FakeBusinessServer::loadDemoHub()
     on("GET", QStringLiteral("/inventory/stocks"), [this](const RecordedRequest &r) {
         if (!demoUserFor(r))
             return FakeResponse::fail(401, QStringLiteral("Sesi tidak valid atau telah berakhir. Silakan login kembali."));
-        QJsonArray stocks = fakehub::demoStocks();
-        // One branch sees only its own warehouse.
         const QString branch = r.queryValue(QStringLiteral("branch_id"));
-        if (!branch.isNull()) {
-            const QString warehouse = branch == QLatin1String("2") ? QStringLiteral("Gudang Kemang")
-                                                                    : QStringLiteral("Gudang Utama");
-            for (qsizetype i = 0; i < stocks.size(); ++i) {
-                QJsonObject item = stocks.at(i).toObject();
-                QJsonArray kept;
-                double total = 0;
-                for (const QJsonValue &w : item.value(QLatin1String("warehouse_stocks")).toArray())
-                    if (w.toObject().value(QLatin1String("warehouse_name")).toString() == warehouse) {
-                        kept.append(w);
-                        total += w.toObject().value(QLatin1String("qty")).toDouble();
-                    }
-                item.insert(QStringLiteral("warehouse_stocks"), kept);
-                item.insert(QStringLiteral("total_qty"), total);
-                stocks.replace(i, item);
-            }
-        }
-        return FakeResponse::ok(QJsonObject{{QStringLiteral("stocks"), stocks}});
+        return FakeResponse::ok(QJsonObject{{QStringLiteral("stocks"), stocksOf(branch.isNull() ? 0 : json::whole(QJsonValue(branch)))}});
     });
 
     on("POST", QStringLiteral("/users/update-avatar"), [this](const RecordedRequest &r) {

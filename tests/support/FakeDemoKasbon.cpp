@@ -1,5 +1,6 @@
 #include "FakeDemoKasbon.h"
 #include "Clock.h"
+#include "FakeDemoBook.h"
 #include "Json.h"
 
 namespace {
@@ -49,8 +50,9 @@ QJsonObject line(const char *name, int qty, qint64 price)
                        {QStringLiteral("unit_price"), price}};
 }
 
-// The customer of a sale: the manual kasbon's fields, else its contact or member.
-QString customerField(const QJsonObject &body, const char *field, const char *manualKey)
+// The customer of a sale: the manual kasbon's fields, else its contact or member, else the
+// member its "contact_id" names (a sale sends only that), else a walk-in's name.
+QString customerField(const QObject *ledger, const QJsonObject &body, const char *field, const char *manualKey)
 {
     const QJsonValue manual = body.value(QLatin1String(manualKey));
     if (json::isPresent(manual))
@@ -58,7 +60,11 @@ QString customerField(const QJsonObject &body, const char *field, const char *ma
     for (const char *holder : {"contact", "member", "customer"})
         if (const QJsonValue v = body.value(QLatin1String(holder)).toObject().value(QLatin1String(field)); json::isPresent(v))
             return json::text(v);
-    return QString();
+    if (const auto *server = qobject_cast<const FakeBusinessServer *>(ledger->parent()))
+        if (const QJsonValue v = fakedemo::member(*server, body.value(QLatin1String("contact_id"))).value(QLatin1String(field));
+            json::isPresent(v))
+            return json::text(v);
+    return qstrcmp(field, "name") == 0 ? json::text(body.value(QLatin1String("walkin_name"))).trimmed() : QString();
 }
 
 } // namespace
@@ -140,8 +146,9 @@ void FakeKasbonLedger::openDebt(const QJsonObject &body, int id, Money total)
     }
     QJsonObject row{{QStringLiteral("id"), id},
                     {QStringLiteral("kasbon_number"), QStringLiteral("KSB/%1").arg(id, 5, 10, QLatin1Char('0'))},
-                    {QStringLiteral("customer_name"), customerField(body, "name", "customer_name")},
-                    {QStringLiteral("customer_phone"), customerField(body, "phone", "customer_phone")},
+                    {QStringLiteral("contact_id"), body.value(QLatin1String("contact_id"))},
+                    {QStringLiteral("customer_name"), customerField(this, body, "name", "customer_name")},
+                    {QStringLiteral("customer_phone"), customerField(this, body, "phone", "customer_phone")},
                     {QStringLiteral("amount"), total.toJson()},
                     {QStringLiteral("paid_amount"), 0},
                     {QStringLiteral("remaining"), total.toJson()},

@@ -25,6 +25,11 @@ double number(const QJsonValue &v)
 
 } // namespace
 
+QString fakedemo::invoiceNumber(QDate day, qint64 branch, qint64 id)
+{
+    return QStringLiteral("INV-%1-%2-%3").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(branch).arg(id, 5, 10, QLatin1Char('0'));
+}
+
 QJsonObject fakedemo::stampBranch(const QJsonObject &order, const RecordedRequest &req, const QJsonObject *userEntry)
 {
     if (json::whole(order.value(QLatin1String("branch_id"))) > 0)
@@ -59,18 +64,25 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         const double total = subtotal - number(body.value(QLatin1String("discount"))) + number(body.value(QLatin1String("tax")));
         const QJsonObject user = entry->value(QLatin1String("user")).toObject();
 
-        QJsonObject order = body;
+        QJsonObject order = fakedemo::stampBranch(body, r, entry);
         const qint64 id = 88 + m_orders.size();
+        const QDateTime now = QDateTime::currentDateTime();
         order.insert(QStringLiteral("id"), id);
-        order.insert(QStringLiteral("invoice_no"), QStringLiteral("INV/2024/") + QString::number(id));
-        order.insert(QStringLiteral("created_at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        order.insert(QStringLiteral("invoice_no"),
+                     fakedemo::invoiceNumber(now.date(), json::whole(order.value(QLatin1String("branch_id"))), id));
+        order.insert(QStringLiteral("created_at"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        // The sale names its member by id only; every reader after it wants the name.
+        if (const QJsonObject member = fakedemo::member(*this, body.value(QLatin1String("contact_id"))); !member.isEmpty())
+            order.insert(QStringLiteral("contact"), member);
+        if (const QString customer = fakedemo::customerOf(*this, body); !customer.isEmpty())
+            order.insert(QStringLiteral("customer_name"), customer);
         order.insert(QStringLiteral("subtotal"), subtotal);
         order.insert(QStringLiteral("total"), total);
         order.insert(QStringLiteral("grand_total"), total);
         order.insert(QStringLiteral("status"), QStringLiteral("completed"));
         order.insert(QStringLiteral("cashier_name"), user.value(QLatin1String("name")));
         order.insert(QStringLiteral("user_id"), user.value(QLatin1String("id")));
-        m_orders.append(fakedemo::stampBranch(order, r, entry));
+        m_orders.append(order);
         // A sale on credit also opens a debt in the kasbon ledger, as the business server does.
         if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
             ledger->createOrder(r);

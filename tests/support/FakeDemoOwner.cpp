@@ -128,10 +128,7 @@ History makeHistory()
                 if (back == 0 && o.time > h.now)
                     continue; // today's later orders have not happened yet
                 o.id = ++id;
-                o.invoice = QStringLiteral("INV-%1-%2-%3")
-                                .arg(day.toString(QStringLiteral("yyyyMMdd")))
-                                .arg(b.id)
-                                .arg(o.id, 5, 10, QLatin1Char('0'));
+                o.invoice = fakedemo::invoiceNumber(day, b.id, o.id);
                 h.orders.append(o);
             }
         }
@@ -152,7 +149,14 @@ DemoOrder takenOrder(const History &h, const QJsonObject &t)
     const qint64 branch = json::whole(t.value(QLatin1String("branch_id")));
     o.branch = branch > 0 ? int(branch) : 1;
     o.invoice = json::text(json::first(t, {"invoice_no", "invoice_number"}));
-    o.customer = json::text(json::first(t, {"customer_name"}), QStringLiteral("Pelanggan Umum"));
+    // The customer as a receipt names it: the member, the walk-in's name, the order's own
+    // ("-" on a table order is none).
+    for (const QJsonValue &v : {t.value(QLatin1String("contact")).toObject().value(QLatin1String("name")),
+                                t.value(QLatin1String("walkin_name")), t.value(QLatin1String("customer_name"))})
+        if (const QString name = json::text(v).trimmed(); o.customer.isEmpty() && !name.isEmpty() && name != QLatin1String("-"))
+            o.customer = name;
+    if (o.customer.isEmpty())
+        o.customer = QStringLiteral("Pelanggan Umum");
     o.method = json::text(t.value(QLatin1String("payment")).toObject().value(QLatin1String("method")), QStringLiteral("cash"));
     o.cashier = json::text(t.value(QLatin1String("cashier_name")));
     o.total = qint64(std::llround(json::number(json::first(t, {"grand_total", "total"}))));
@@ -238,24 +242,9 @@ QDate monthStart(const History &h)
     return QDate(h.today.year(), h.today.month(), 1);
 }
 
-struct LowStock {
-    QString name, sku;
-    int branch;
-    int qty;
-};
-
-const QList<LowStock> &lowStock()
-{
-    static const QList<LowStock> items{{QStringLiteral("Susu Segar 1L"), QStringLiteral("SSG-1L"), 1, 2},
-                                       {QStringLiteral("Gula Aren Cair"), QStringLiteral("GAC-500"), 2, 1},
-                                       {QStringLiteral("Croissant Butter"), QStringLiteral("CRS-01"), 1, 3}};
-    return items;
-}
-
 int lowStockIn(int branch)
 {
-    return int(std::count_if(lowStock().begin(), lowStock().end(),
-                             [branch](const LowStock &s) { return !branch || s.branch == branch; }));
+    return int(fakedemo::lowStock(branch).size());
 }
 
 QJsonArray productRows(const History &h, QDate from, QDate to, int branch, const QString &search)
@@ -363,14 +352,11 @@ FakeResponse dashboard(const FakeBusinessServer &server, const RecordedRequest &
     qint64 maxSales = 0;
     QJsonArray performance = branchRanking(h, &maxSales);
     QJsonArray lowItems;
-    for (const LowStock &s : lowStock()) {
-        if (branch && s.branch != branch)
-            continue;
+    for (const fakedemo::StockLevel &s : fakedemo::lowStock(branch))
         lowItems.append(QJsonObject{{QStringLiteral("item_name"), s.name},
                                     {QStringLiteral("item_sku"), s.sku},
-                                    {QStringLiteral("branch_name"), branchName(h, s.branch)},
+                                    {QStringLiteral("branch_name"), s.branchName},
                                     {QStringLiteral("qty"), s.qty}});
-    }
     // Today's clock-ins and the kasbon ledger, as the team report and the kasbon list read them.
     const QJsonObject attendance = fakedemo::attendanceToday(server, branch);
     const int absent = attendance.value(QLatin1String("absent")).toInt();
@@ -418,7 +404,7 @@ FakeResponse dashboard(const FakeBusinessServer &server, const RecordedRequest &
         {QStringLiteral("branch_performance"), performance},
         {QStringLiteral("low_stock_items"), lowItems},
         {QStringLiteral("alerts"), alerts},
-        {QStringLiteral("total_stock"), branch ? 420 : 780},
+        {QStringLiteral("total_stock"), fakedemo::stockTotal(branch)},
         {QStringLiteral("low_stock_count"), lowItems.size()},
     };
     return FakeResponse::ok(data);
@@ -567,28 +553,24 @@ FakeResponse orderDetail(const RecordedRequest &r)
     for (const DemoOrder &o : h.orders) {
         if (!ok || o.id != id)
             continue;
-        const QJsonObject demo = FakeBusinessServer::demoData();
-        QString address;
-        for (const QJsonValue &b : demo.value(QLatin1String("branches")).toArray())
-            if (b.toObject().value(QLatin1String("id")).toInt() == o.branch)
-                address = b.toObject().value(QLatin1String("address")).toString();
         // Cash is handed over rounded up to the next 50.000.
         const qint64 paid = o.method == QLatin1String("cash") ? (o.total + 49999) / 50000 * 50000 : o.total;
-        return FakeResponse::ok(QJsonObject{
+        QJsonObject detail = fakedemo::branchKeys(o.branch);
+        const QJsonObject sale{
             {QStringLiteral("id"), o.id},
             {QStringLiteral("invoice_no"), o.invoice},
             {QStringLiteral("created_at"), stampOf(o)},
             {QStringLiteral("cashier_name"), cashierOf(o)},
             {QStringLiteral("customer_name"), o.customer},
-            {QStringLiteral("business_name"), QStringLiteral("Kopi Nuv")},
-            {QStringLiteral("branch_name"), branchName(h, o.branch)},
-            {QStringLiteral("branch_address"), address},
             {QStringLiteral("items"), linesOf(o)},
             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), o.method}, {QStringLiteral("paid_amount"), paid}}},
             {QStringLiteral("total"), o.total},
             {QStringLiteral("grand_total"), o.total},
             {QStringLiteral("tax"), 0},
-            {QStringLiteral("discount"), 0}});
+            {QStringLiteral("discount"), 0}};
+        for (auto it = sale.begin(); it != sale.end(); ++it)
+            detail.insert(it.key(), it.value());
+        return FakeResponse::ok(detail);
     }
     return FakeResponse::fail(404, QStringLiteral("Transaksi tidak ditemukan."));
 }

@@ -1,6 +1,6 @@
 // The owner's one-time authorisation PINs: listed, generated (valid one hour) and revoked by
 // the owner; the shift opening's approval takes an active "pos.open_session" PIN once and marks
-// it used by the cashier. Seeded with a used and an expired PIN.
+// it used by the cashier. Seeded with a used and an expired PIN and the demo's own PINs.
 #include "FakeBusinessServer.h"
 
 #include <QDateTime>
@@ -47,12 +47,6 @@ std::optional<qint64> FakeBusinessServer::askedBranch(const RecordedRequest &req
 
 bool FakeBusinessServer::takeApprovalPin(const QString &pin, const QString &cashierName)
 {
-    if (demoPins().contains(pin)) {
-        if (m_usedPins.contains(pin))
-            return false;
-        m_usedPins.append(pin);
-        return true;
-    }
     for (qsizetype i = 0; i < m_posPins.size(); ++i) {
         QJsonObject row = withStatusNow(m_posPins.at(i).toObject());
         if (row.value(QLatin1String("pin_code")).toString() != pin)
@@ -77,6 +71,11 @@ void FakeBusinessServer::loadDemoPins()
     m_posPins = QJsonArray{pinRow(2, QStringLiteral("H4ZP9C"), QStringLiteral("pos.open_session"),
                                   QStringLiteral("active"), now.addSecs(-3600), QStringLiteral("Budi Santoso")),
                            used};
+    // The PINs the demo hands out for opening a shift are the owner's too: the one that opened a
+    // shift shows as used in his list. They last the day; a restart renews them.
+    for (const QString &code : demoPins())
+        m_posPins.append(pinRow(m_posPins.size() + 1, code, QStringLiteral("pos.open_session"), QStringLiteral("active"),
+                                now.addDays(1), QStringLiteral("Budi Santoso")));
 
     const auto ownerOnly = [this](const RecordedRequest &r) -> const QJsonObject * {
         const QJsonObject *entry = demoUserFor(r);

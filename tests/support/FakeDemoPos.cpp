@@ -1,6 +1,8 @@
 #include "FakeDemoPos.h"
 
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
+#include "Json.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -33,7 +35,37 @@ QJsonObject product(int id, const QString &name, const QString &sku, const QStri
             {QStringLiteral("addons"), QJsonArray()}};
 }
 
+// The members as the server's child, so a sale, a table payment and the kasbon ledger find the
+// one a request names by its id.
+struct DemoMembersHolder : QObject {
+    std::shared_ptr<QJsonArray> members;
+};
+
 } // namespace
+
+QJsonObject fakedemo::member(const FakeBusinessServer &server, const QJsonValue &id)
+{
+    const qint64 wanted = json::whole(id);
+    if (wanted <= 0)
+        return {};
+    for (QObject *child : server.children())
+        if (auto *holder = dynamic_cast<DemoMembersHolder *>(child))
+            for (const QJsonValue &m : *holder->members)
+                if (json::whole(m.toObject().value(QLatin1String("id"))) == wanted)
+                    return m.toObject();
+    return {};
+}
+
+QString fakedemo::customerOf(const FakeBusinessServer &server, const QJsonObject &sale)
+{
+    const QString name = json::text(member(server, sale.value(QLatin1String("contact_id"))).value(QLatin1String("name")));
+    if (!name.isEmpty())
+        return name;
+    for (const char *key : {"walkin_name", "customer_name"})
+        if (const QString text = json::text(sale.value(QLatin1String(key))).trimmed(); !text.isEmpty())
+            return text;
+    return QString();
+}
 
 namespace FakeDemoPos {
 
@@ -111,6 +143,13 @@ void loadDemoPos(FakeBusinessServer &server, const QJsonObject &data)
                     {QStringLiteral("phone"), QStringLiteral("081234567890")}, {QStringLiteral("email"), QStringLiteral("budi@example.com")}},
         QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("Sari Dewi")},
                     {QStringLiteral("phone"), QJsonValue()}, {QStringLiteral("email"), QJsonValue()}}});
+    const QObjectList kids = server.children();
+    for (QObject *child : kids)
+        if (dynamic_cast<DemoMembersHolder *>(child))
+            delete child;
+    auto *holder = new DemoMembersHolder;
+    holder->members = contacts;
+    holder->setParent(&server);
     server.on("GET", QStringLiteral("/contacts"), signedIn([contacts](const RecordedRequest &) {
                   return FakeResponse::ok(*contacts);
               }));

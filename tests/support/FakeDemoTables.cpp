@@ -7,6 +7,7 @@
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -32,7 +33,6 @@ QString now()
 struct TableBook {
     QJsonArray tables;   // as configured: id, name, capacity
     QJsonArray products; // for the names of ordered items
-    QJsonArray contacts; // for the names of members
     struct Order {
         QJsonObject invoice;
         QJsonArray details;
@@ -144,8 +144,10 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
     auto book = std::make_shared<TableBook>();
     book->tables = data.value(QLatin1String("tables")).toArray();
     book->products = data.value(QLatin1String("products")).toArray();
-    book->contacts = QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("Budi Santoso")}},
-                                QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("name"), QStringLiteral("Sari Dewi")}}};
+    // The branch a table write is made in, as a sale's.
+    const auto branchOf = [this](const RecordedRequest &r) {
+        return json::whole(fakedemo::stampBranch({}, r, demoUserFor(r)).value(QLatin1String("branch_id")));
+    };
 
     on("GET", QStringLiteral("/pos/tables"), [this, book](const RecordedRequest &r) {
         if (!demoUserFor(r))
@@ -168,7 +170,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                             {QStringLiteral("details"), o->details}});
     });
 
-    on("POST", QStringLiteral("/pos/place-table-order"), [this, book](const RecordedRequest &r) {
+    on("POST", QStringLiteral("/pos/place-table-order"), [this, book, branchOf](const RecordedRequest &r) {
         if (!demoUserFor(r))
             return unauthorised();
         const QJsonObject body = r.json.toObject();
@@ -182,16 +184,15 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
             return FakeResponse::fail(422, QStringLiteral("Item pesanan tidak valid"));
         QString customer = body.value(QLatin1String("customer_name_manual")).toString();
         const QJsonValue contact = body.value(QLatin1String("contact_id"));
-        for (const QJsonValue &c : book->contacts)
-            if (!contact.isNull() && c.toObject().value(QLatin1String("id")).toInteger() == contact.toInteger())
-                customer = c.toObject().value(QLatin1String("name")).toString();
+        if (const QJsonObject member = fakedemo::member(*this, contact); !member.isEmpty())
+            customer = member.value(QLatin1String("name")).toString();
         TableBook::Order o;
         const qint64 id = book->nextInvoice++;
         o.tableId = tableId;
         o.details = *lines;
         o.discount = number(body.value(QLatin1String("discount")));
         o.invoice = QJsonObject{{QStringLiteral("id"), id},
-                                {QStringLiteral("invoice_number"), QStringLiteral("INV/T/") + QString::number(id)},
+                                {QStringLiteral("invoice_number"), fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), id)},
                                 {QStringLiteral("customer_name"), customer.isEmpty() ? QStringLiteral("-") : customer},
                                 {QStringLiteral("contact_id"), contact.isNull() ? QJsonValue() : contact},
                                 {QStringLiteral("notes"), body.value(QLatin1String("notes"))},
@@ -201,7 +202,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         return FakeResponse::ok(o.invoice, QStringLiteral("Pesanan meja berhasil disimpan"));
     });
 
-    on("POST", QStringLiteral("/pos/table-order/*"), [this, book](const RecordedRequest &r) {
+    on("POST", QStringLiteral("/pos/table-order/*"), [this, book, branchOf](const RecordedRequest &r) {
         const QJsonObject *entry = demoUserFor(r);
         if (!entry)
             return unauthorised();
@@ -234,6 +235,10 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         if (method.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Metode pembayaran wajib diisi"));
         const QString cashier = entry->value(QLatin1String("user")).toObject().value(QLatin1String("name")).toString();
+        // Paid by a member chosen at the payment, the sale is theirs; else the order's customer.
+        const QJsonObject payer = fakedemo::member(*this, payment.value(QLatin1String("contact_id")));
+        const QJsonValue customer = payer.isEmpty() ? o->invoice.value(QLatin1String("customer_name")) : payer.value(QLatin1String("name"));
+        const QJsonValue contactId = payer.isEmpty() ? o->invoice.value(QLatin1String("contact_id")) : payer.value(QLatin1String("id"));
 
         if (action == QLatin1String("pay")) {
             QJsonArray items;
@@ -251,8 +256,8 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                              {QStringLiteral("invoice_no"), o->invoice.value(QLatin1String("invoice_number"))},
                              {QStringLiteral("invoice_number"), o->invoice.value(QLatin1String("invoice_number"))},
                              {QStringLiteral("created_at"), o->invoice.value(QLatin1String("created_at"))},
-                             {QStringLiteral("customer_name"), o->invoice.value(QLatin1String("customer_name"))},
-                             {QStringLiteral("contact_id"), payment.value(QLatin1String("contact_id"))},
+                             {QStringLiteral("customer_name"), customer},
+                             {QStringLiteral("contact_id"), contactId},
                              {QStringLiteral("table_name"), tableName},
                              {QStringLiteral("cashier_name"), cashier},
                              {QStringLiteral("subtotal"), o->invoice.value(QLatin1String("subtotal"))},
@@ -267,11 +272,8 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
             // On credit, the member owes it: the kasbon screen finds the debt at its next load.
             if (method == QLatin1String("kasbon"))
                 if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this)) {
-                    QJsonObject contact;
-                    for (const QJsonValue &c : book->contacts)
-                        if (json::whole(c.toObject().value(QLatin1String("id"))) == json::whole(payment.value(QLatin1String("contact_id"))))
-                            contact = c.toObject();
-                    ledger->openTableDebt(QJsonObject{{QStringLiteral("contact"), contact},
+                    ledger->openTableDebt(QJsonObject{{QStringLiteral("contact"), payer},
+                                                      {QStringLiteral("contact_id"), contactId},
                                                       {QStringLiteral("items"), items},
                                                       {QStringLiteral("notes"), QStringLiteral("Pesanan ") + tableName}},
                                           json::money(total));
@@ -284,6 +286,8 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         if (chosen.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Pilih item untuk split bill"));
         QJsonArray details = o->details;
+        QJsonArray partItems; // the part's share of the lines, as a sale's items
+        double partSubtotal = 0, partTax = 0;
         for (const QJsonValue &c : chosen) {
             const QJsonObject want = c.toObject();
             double qty = number(want.value(QLatin1String("qty")));
@@ -299,7 +303,18 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                 const double left = have - take;
                 qty -= take;
                 const double unit = number(l.value(QLatin1String("unit_price")));
-                l.insert(QStringLiteral("tax_amount"), have > 0 ? number(l.value(QLatin1String("tax_amount"))) * left / have : 0);
+                const double tax = number(l.value(QLatin1String("tax_amount")));
+                if (take > 0) {
+                    partItems.append(QJsonObject{{QStringLiteral("item_id"), l.value(QLatin1String("item_id"))},
+                                                 {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
+                                                 {QStringLiteral("variant_name"), l.value(QLatin1String("variant_name"))},
+                                                 {QStringLiteral("qty"), take},
+                                                 {QStringLiteral("price"), unit},
+                                                 {QStringLiteral("addons"), QJsonArray()}});
+                    partSubtotal += unit * take;
+                    partTax += have > 0 ? tax * take / have : 0;
+                }
+                l.insert(QStringLiteral("tax_amount"), have > 0 ? tax * left / have : 0);
                 l.insert(QStringLiteral("qty"), left);
                 l.insert(QStringLiteral("total_price"), unit * left);
                 details.replace(i, l);
@@ -317,14 +332,24 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
             o->open = false;
         const qint64 partId = book->nextInvoice++;
         const double amount = number(payment.value(QLatin1String("amount_paid")));
+        const QString invoice = fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), partId);
+        // A part is a sale of its own: its lines, cashier, customer and table, as a whole payment's.
         const QJsonObject part{{QStringLiteral("id"), partId},
                                {QStringLiteral("invoice_id"), partId},
-                               {QStringLiteral("invoice_no"), QStringLiteral("SPL/") + QString::number(partId)},
-                               {QStringLiteral("invoice_number"), QStringLiteral("SPL/") + QString::number(partId)},
+                               {QStringLiteral("invoice_no"), invoice},
+                               {QStringLiteral("invoice_number"), invoice},
                                {QStringLiteral("created_at"), now()},
+                               {QStringLiteral("customer_name"), o->invoice.value(QLatin1String("customer_name"))},
+                               {QStringLiteral("contact_id"), o->invoice.value(QLatin1String("contact_id"))},
+                               {QStringLiteral("table_name"), tableName},
+                               {QStringLiteral("cashier_name"), cashier},
+                               {QStringLiteral("subtotal"), partSubtotal},
+                               {QStringLiteral("discount"), 0},
+                               {QStringLiteral("tax"), partTax},
                                {QStringLiteral("total"), amount},
                                {QStringLiteral("grand_total"), amount},
-                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}}};
+                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}},
+                               {QStringLiteral("items"), partItems}};
         demoTookTablePayment(r, part);
         return FakeResponse::ok(part, QStringLiteral("Split bill berhasil"));
     });

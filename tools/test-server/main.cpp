@@ -1,5 +1,6 @@
 // The demo business server: answers the client on 127.0.0.1 with the demo business until killed.
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
 
     FakeBusinessServer server;
     server.loadDemoData();
+    // The work shift starts now, so a newcomer can clock in and out whenever this runs.
+    fakedemo::startWorkShiftNow(server);
     if (!server.start(QHostAddress::LocalHost, quint16(port))) {
         err << "Tidak dapat membuka port " << port << " pada 127.0.0.1 (sudah dipakai?)." << Qt::endl;
         return 1;

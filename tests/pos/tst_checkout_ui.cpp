@@ -161,7 +161,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     // Save the receipt as a picture at three times its size.
     QQuickItem *receipt = ui.find(QStringLiteral("saleReceiptView"));
     QVERIFY(receipt);
-    const QString file = QDir(home.path()).filePath(QStringLiteral("Downloads/struk_INV_2024_88.png"));
+    const QString file = QDir(home.path()).filePath("Downloads/struk_" + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88) + ".png");
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successExport")));
     QVERIFY(UiHarness::waitFor([&] { return QFile::exists(file); }));
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Struk berhasil diunduh sebagai gambar")); }));

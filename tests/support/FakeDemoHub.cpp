@@ -45,7 +45,7 @@ QJsonArray demoStocks()
         item("Biji Kopi Arabika", "BK-ARB", "raw_material", 18.5, "kg",
              {wh("Gudang Utama", 12.5), wh("Gudang Kemang", 6)}),
         item("Susu Segar", "SS-1L", "raw_material", 14, "liter", {wh("Gudang Utama", 2), wh("Gudang Kemang", 12)}),
-        item("Gula Aren Cair", "GA-01", "raw_material", 1, "liter", {wh("Gudang Utama", 0), wh("Gudang Kemang", 1)}),
+        item("Gula Aren Cair", "GA-01", "raw_material", 0, "liter", {wh("Gudang Utama", 0), wh("Gudang Kemang", 0)}),
         item("Croissant Butter", "CRS-01", "finished_goods", 14, "pcs", {wh("Gudang Utama", 3), wh("Gudang Kemang", 11)}),
         item("Air Mineral 600ml", "8991002101234", "product", 96, "botol", {wh("Gudang Utama", 60), wh("Gudang Kemang", 36)}),
         item("Mesin Espresso", "", "asset", 2, "unit", {}),

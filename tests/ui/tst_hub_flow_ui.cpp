@@ -77,7 +77,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(QStringLiteral("Susu Segar")); }));
     QVERIFY(ui.click(QStringLiteral("stockCard_Biji Kopi Arabika")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Sebaran Stok per Gudang:")));
-    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("2.50 kg")));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("12.50 kg")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-stock-search"));
 

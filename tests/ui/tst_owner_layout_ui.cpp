@@ -146,7 +146,7 @@ void TestOwnerLayoutUi::demoConsole()
     // The demo's three low-stock items.
     QVERIFY(ui.click(QStringLiteral("navDashboard")));
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
-    checkLowStockSheet(ui, 3, QStringLiteral("layout-low-stock-3"));
+    checkLowStockSheet(ui, 5, QStringLiteral("layout-low-stock-5"));
 
     // The trend at 7, 14 and 30 days.
     openTrend(ui);

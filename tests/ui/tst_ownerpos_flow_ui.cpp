@@ -130,12 +130,13 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(pinView);
     auto *pins = qvariant_cast<OwnerPosPinScreen *>(pinView->property("screen"));
     QVERIFY(UiHarness::waitFor([&] { return !pins->isLoading(); }, 8000));
-    QCOMPARE(pins->pins().size(), 2);
+    // The seeded used and expired PINs and the three the demo hands out for opening a shift.
+    QCOMPARE(pins->pins().size(), 2 + int(FakeBusinessServer::demoPins().size()));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Digunakan oleh: Sari Wulandari")));
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("generatePinButton")));
     QVERIFY(ui.find(QStringLiteral("pinResultCard"), 5000));
-    QVERIFY(UiHarness::waitFor([&] { return pins->pins().size() == 3 && !pins->isLoading(); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return pins->pins().size() == 3 + FakeBusinessServer::demoPins().size() && !pins->isLoading(); }, 5000));
     const QString pin = pins->generatedPin();
     QCOMPARE(pin.size(), 6);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN Otorisasi Berhasil Dibuat!")));
@@ -147,7 +148,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
         QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
     uisteps::settle();
     ui.screenshot(QStringLiteral("ownerpos-pins"));
-    // The whole list: the new active PIN, the seeded used and expired ones.
+    // The whole list: the new active PIN, the demo's, the seeded used and expired ones.
     QQuickItem *body = ui.find(QStringLiteral("pinBody"));
     body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toReal() - body->height()));
     uisteps::settle();

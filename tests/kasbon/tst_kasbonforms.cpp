@@ -254,7 +254,7 @@ void TestKasbonForms::createTypedAmounts()
     QFETCH(QString, amount);
     QFETCH(QString, message);
     QFETCH(qint64, total);
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->showCreateKasbonModal();
@@ -279,7 +279,7 @@ void TestKasbonForms::createTypedAmounts()
 
 void TestKasbonForms::createPostsClosesAndReloads()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->showCreateKasbonModal();
@@ -316,7 +316,7 @@ void TestKasbonForms::createPostsClosesAndReloads()
 
 void TestKasbonForms::createRefusedKeepsTheForm()
 {
-    FakeKasbonLedger::install(server);
+    FakeKasbonLedger::installPlain(server);
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders", FakeResponse::fail(422, "Nomor HP tidak valid"));
@@ -343,7 +343,7 @@ void TestKasbonForms::createRefusedKeepsTheForm()
 
 void TestKasbonForms::createHangingIsPending()
 {
-    FakeKasbonLedger::install(server);
+    FakeKasbonLedger::installPlain(server);
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders", FakeResponse::hanging());
@@ -374,7 +374,7 @@ void TestKasbonForms::repaymentTypedAmounts()
 {
     QFETCH(QString, amount);
     QFETCH(qint64, paid);
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->showRepaymentModal(recordOf(4)); // Hendra, 180,000 left
@@ -397,7 +397,7 @@ void TestKasbonForms::repaymentTypedAmounts()
 
 void TestKasbonForms::fullQrisRepayment()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 75000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 75000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->payGroup(groupRow("Rudi"));
@@ -427,7 +427,7 @@ void TestKasbonForms::fullQrisRepayment()
 
 void TestKasbonForms::partRepaymentShowsWhatRemains()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->payGroup(groupRow("Rudi"));
@@ -445,7 +445,7 @@ void TestKasbonForms::partRepaymentShowsWhatRemains()
 
 void TestKasbonForms::refusedRepaymentKeepsTheForm()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
@@ -473,7 +473,7 @@ void TestKasbonForms::refusedRepaymentKeepsTheForm()
 
 void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders/*", FakeResponse::hanging());
@@ -494,7 +494,7 @@ void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
 
 void TestKasbonForms::remainingWithAFractionIsSettled()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 100.5)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 100.5)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->payGroup(groupRow("Rudi"));
@@ -550,7 +550,7 @@ void TestKasbonForms::earlierOpeningsSaveLeavesTheNewerForm()
 {
     QFETCH(bool, repayment);
     QFETCH(bool, refused);
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     server.setKeyMemory(false);
     open();
     QTRY_VERIFY(!screen->isLoading());

@@ -99,7 +99,7 @@ private slots:
 private:
     KasbonHomeScreen *openWith(const QJsonArray &debts)
     {
-        FakeKasbonLedger::install(server, debts);
+        FakeKasbonLedger::installPlain(server, debts);
         session = std::make_unique<SessionContext>(SessionContext::Values{"tok", kUser, {}, std::nullopt, server.apiBase()});
         screen = std::make_unique<KasbonHomeScreen>();
         screen->setSession(session.get());

@@ -99,7 +99,7 @@ void TestKasbonScreen::firstOpeningWithoutServerShowsSamples()
 
 void TestKasbonScreen::summaryFollowsTheFetch()
 {
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     QVERIFY(!s->showsSamples());
@@ -126,7 +126,7 @@ void TestKasbonScreen::summaryFollowsTheFetch()
 
 void TestKasbonScreen::newestSearchWins()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(1, "Ani", "0812", 100), row(2, "Budi", "0899", 200)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(1, "Ani", "0812", 100), row(2, "Budi", "0899", 200)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     // The answer to "08" is late; "081" is asked meanwhile and answers at once.
@@ -146,7 +146,7 @@ void TestKasbonScreen::newestSearchWins()
 
 void TestKasbonScreen::chipsFilterAndAlwaysFetch()
 {
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     const struct {
@@ -181,7 +181,7 @@ void TestKasbonScreen::chipsFilterAndAlwaysFetch()
 
 void TestKasbonScreen::keys()
 {
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     QSignalSpy newKasbon(s.get(), &KasbonHomeScreen::newKasbonRequested);
@@ -210,7 +210,7 @@ void TestKasbonScreen::keys()
 
 void TestKasbonScreen::historyMarksWritesThatWait()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::hanging());
@@ -220,7 +220,9 @@ void TestKasbonScreen::historyMarksWritesThatWait()
     s->loadData();
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(s->repaymentLogs()->count(), 1);
-    QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "BELUM TERKIRIM");
+    QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "BELUM PASTI"); // it went out
+    QCOMPARE(role(s->groups(), 0, "pendingText").toString(), "BELUM PASTI");
+    QCOMPARE(role(s->unsentWrites(), 0, "label").toString(), "BELUM PASTI");
     QCOMPARE(role(s->repaymentLogs(), 0, "methodLine").toString(), "No. INV-KASBON • Met. QRIS");
     QCOMPARE(role(s->repaymentLogs(), 0, "cashierName").toString(), "Dewi");
     QCOMPARE(role(s->repaymentLogs(), 0, "amountText").toString(), "Rp 400");
@@ -243,7 +245,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce_data()
 void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
 {
     QFETCH(QString, answer);
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     const QString path = QStringLiteral("/orders/7/payments");
@@ -278,7 +280,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
 
 void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders", FakeResponse::hanging());
@@ -294,7 +296,7 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
     const RecordedRequest first = server.requests("POST", "/orders").at(0);
 
     // The server is back; a load sends nothing.
-    FakeKasbonLedger::install(server, ledger->debts());
+    FakeKasbonLedger::installPlain(server, ledger->debts());
     ledger = FakeKasbonLedger::of(server);
     server.answerLateAfterWork("POST", "/orders", 200);
     s->loadData();
@@ -305,7 +307,7 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
 
     QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
     s->resendWrite(0);
-    QVERIFY(role(s->unsentWrites(), 0, "sending").toBool());
+    QVERIFY(role(s->unsentWrites(), 0, "checking").toBool()); // it looks at the list first
     s->resendWrite(0); // a second press while it is on its way
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(), "Terkirim ke server.");
@@ -322,7 +324,7 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
 
 void TestKasbonScreen::refusedResendsStayUntilDismissed()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::json(502, QJsonObject{}));

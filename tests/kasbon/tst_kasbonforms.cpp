@@ -82,6 +82,8 @@ private slots:
     void samplesAndPendingRecordsCannotBePaid();
     void earlierOpeningsSaveLeavesTheNewerForm_data();
     void earlierOpeningsSaveLeavesTheNewerForm();
+    void refusalAfterThePageClosedStaysListed_data();
+    void refusalAfterThePageClosedStaysListed();
 
 private:
     KasbonHomeScreen *open()
@@ -339,6 +341,7 @@ void TestKasbonForms::createRefusedKeepsTheForm()
     QCOMPARE(form->property("amountText").toString(), "150000");
     QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
     QVERIFY(KasbonService::loadLocalKasbon(kUser).isEmpty()); // nothing kept of the refused write
+    QCOMPARE(screen->refusals()->count(), 0);                 // the form said it: no notice besides
 }
 
 void TestKasbonForms::createHangingIsPending()
@@ -356,7 +359,8 @@ void TestKasbonForms::createHangingIsPending()
     form->submit();
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
-             "Kasbon baru berhasil dicatat!\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+             "Kasbon baru berhasil dicatat!\nJawaban server belum diterima: server mungkin sudah mencatatnya. "
+             "Lihat \"BELUM PASTI\" di daftar Kas Bon.");
     QCOMPARE(notices.at(0).at(1).toString(), "success");
 }
 
@@ -485,11 +489,11 @@ void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
              "Pembayaran Kasbon Rudi Berhasil!\nStatus: LUNAS ✨ (Sisa Kasbon: Rp 0)\n"
-             "Belum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+             "Jawaban server belum diterima: server mungkin sudah mencatatnya. Lihat \"BELUM PASTI\" di daftar Kas Bon.");
     QTRY_COMPARE(screen->repaymentLogs()->count(), 1);
     const QHash<int, QByteArray> roles = screen->repaymentLogs()->roleNames();
     QCOMPARE(screen->repaymentLogs()->data(screen->repaymentLogs()->index(0), roles.key("syncLabel")).toString(),
-             "BELUM TERKIRIM");
+             "BELUM PASTI");
 }
 
 void TestKasbonForms::remainingWithAFractionIsSettled()
@@ -602,6 +606,46 @@ void TestKasbonForms::earlierOpeningsSaveLeavesTheNewerForm()
     }
     QCOMPARE(screen->currentForm(repayment ? KasbonForm::Kind::Repayment : KasbonForm::Kind::Create), second);
     QTRY_VERIFY(!screen->isLoading());
+}
+
+void TestKasbonForms::refusalAfterThePageClosedStaysListed_data()
+{
+    QTest::addColumn<bool>("repayment");
+    QTest::newRow("repayment") << true;
+    QTest::newRow("new kasbon") << false;
+}
+
+// The first send of a form is refused after the kasbon page has closed: the next visit lists it
+// as refused, and nothing of it is counted.
+void TestKasbonForms::refusalAfterThePageClosedStaysListed()
+{
+    QFETCH(bool, repayment);
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    open();
+    QTRY_VERIFY(!screen->isLoading());
+    const QString path = repayment ? QStringLiteral("/orders/17/payments") : QStringLiteral("/orders");
+    server.on("POST", path, FakeResponse::fail(422, "Ditolak").delayed(300));
+    if (repayment) {
+        screen->payGroup(groupRow("Rudi"));
+        screen->repayment()->setAmountText("1000");
+        screen->repayment()->submit();
+    } else {
+        screen->showCreateKasbonModal();
+        screen->creation()->setProperty("customerName", "Budi");
+        screen->creation()->setProperty("amountText", "5000");
+        screen->creation()->submit();
+    }
+    screen.reset();
+    QTRY_COMPARE(KasbonService::loadRefusals(kUser).size(), 1);
+    QVERIFY(waitClientIdle());
+    open();
+    QTRY_VERIFY(!screen->isLoading());
+    QCOMPARE(screen->refusals()->count(), 1);
+    const QHash<int, QByteArray> roles = screen->refusals()->roleNames();
+    QCOMPARE(screen->refusals()->data(screen->refusals()->index(0), roles.key("message")).toString(),
+             repayment ? QStringLiteral("Pembayaran kasbon Rudi ditolak server: Ditolak") : QStringLiteral("Kasbon Budi ditolak server: Ditolak"));
+    QCOMPARE(screen->unsentWrites()->count(), 0);
+    QCOMPARE(screen->totalDebtText(), "Rp 120.000");
 }
 
 VELKO_TEST_MAIN(TestKasbonForms)

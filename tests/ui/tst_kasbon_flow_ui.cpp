@@ -374,6 +374,20 @@ static bool coveredInList(QQuickItem *item, QQuickItem *list, QQuickItem *cover)
     return !shown.isEmpty() && shown.intersects(cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height())));
 }
 
+// The visible items named `name` under `root`, by the item tree (delegates are no QObject children).
+static QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            out.append(child);
+        out += itemsNamed(child, name);
+    }
+    return out;
+}
+
 // How far a centred content lies from its button's centre, in pixels.
 static qreal offCentre(QQuickItem *button, QQuickItem *content)
 {
@@ -454,22 +468,18 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
         list->setProperty("contentY", std::min(y, end));
         QVERIFY(UiHarness::nextFrame(ui.window()));
         for (const char *name : {"groupPay", "groupBadges", "groupPaid"})
-            for (QQuickItem *item : list->findChildren<QQuickItem *>(QString::fromUtf8(name)))
-                if (item->isVisible()) {
-                    QVERIFY2(!coveredInList(item, list, fab), name);
-                    ++checked;
-                }
+            for (QQuickItem *item : itemsNamed(list, QString::fromUtf8(name))) {
+                QVERIFY2(!coveredInList(item, list, fab), name);
+                ++checked;
+            }
         if (y >= end)
             break;
     }
     QVERIFY(checked > 0);
     // At the end, the last card's action shows whole above the button.
-    QList<QQuickItem *> pays = list->findChildren<QQuickItem *>(QStringLiteral("groupPay"));
+    QList<QQuickItem *> pays = itemsNamed(list, QStringLiteral("groupPay"));
     std::sort(pays.begin(), pays.end(), [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
-    QQuickItem *lastPay = nullptr;
-    for (QQuickItem *p : pays)
-        if (p->isVisible())
-            lastPay = p;
+    QQuickItem *lastPay = pays.isEmpty() ? nullptr : pays.last();
     QVERIFY(lastPay);
     QVERIFY(uisteps::fullyOnScreen(lastPay));
     QVERIFY(!uisteps::overlap(lastPay, fab));

@@ -63,6 +63,7 @@ private slots:
     void loadsOverlappingASaveSendItOnce();
     void resendControlSendsTheFirstKeyAndBody();
     void refusedResendsStayUntilDismissed();
+    void lookAlikesAreTheCashiersToSettle();
 
 private:
     std::unique_ptr<KasbonHomeScreen> open(const QString &base)
@@ -357,6 +358,46 @@ void TestKasbonScreen::refusedResendsStayUntilDismissed()
     s->loadData();
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(s->refusals()->count(), 1);
+}
+
+// A new kasbon lost on its way while two look-alikes were recorded elsewhere: its row says so,
+// "Kirim Ulang" sends nothing, and "Sudah Tercatat" ends its wait without changing a figure.
+void TestKasbonScreen::lookAlikesAreTheCashiersToSettle()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    server.hangBeforeWork("POST", "/orders");
+    s->showCreateKasbonModal();
+    s->creation()->setProperty("customerName", "Budi");
+    s->creation()->setProperty("phone", "0812");
+    s->creation()->setProperty("amountText", "5000");
+    s->creation()->submit();
+    QTRY_COMPARE(s->unsentWrites()->count(), 1);
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    for (int i = 0; i < 2; ++i)
+        ledger->openTableDebt(QJsonObject{{"customer_name", "Budi"}, {"customer_phone", "0812"}}, Money::fromRupiah(5000));
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(role(s->unsentWrites(), 0, "label").toString(), "BELUM PASTI");
+    QVERIFY(role(s->unsentWrites(), 0, "canSettle").toBool());
+    QVERIFY(role(s->unsentWrites(), 0, "note").toString().startsWith("Server sudah mencatat 2 catatan serupa"));
+    QCOMPARE(s->totalDebtText(), "Rp 10.000");
+    QCOMPARE(s->countLine(), "1 Pelanggan • 2 Nota Transaksi");
+
+    QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
+    const int posts = server.count("POST", "/orders");
+    s->resendWrite(0);
+    QTRY_COMPARE(notices.size(), 1);
+    QVERIFY(notices.at(0).at(0).toString().startsWith("Server sudah mencatat catatan serupa. Tidak dikirim ulang"));
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(server.count("POST", "/orders"), posts);
+    s->settleAsStored(0);
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(s->unsentWrites()->count(), 0);
+    QCOMPARE(s->totalDebtText(), "Rp 10.000");
+    QCOMPARE(server.count("POST", "/orders"), posts);
 }
 
 VELKO_TEST_MAIN(TestKasbonScreen)

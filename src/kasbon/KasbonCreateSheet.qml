@@ -119,25 +119,12 @@ BottomSheet {
                 onTextEdited: sheet.form.notes = text
             }
 
-            Button {
+            KasbonSaveButton {
                 objectName: "createSave"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 52
-                highlighted: true
-                enabled: !sheet.form.saving
-                Material.accent: Theme.accent
-                contentItem: Row {
-                    spacing: 8
-                    anchors.centerIn: parent
-                    BusyIndicator { visible: sheet.form.saving; running: visible; width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter }
-                    AppIcon { visible: !sheet.form.saving; name: "check"; size: 18; color: Theme.onAccent; anchors.verticalCenter: parent.verticalCenter }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: sheet.form.saving ? "Menyimpan..." : "SIMPAN KAS BON BARU"
-                        color: Theme.onAccent
-                        font.weight: Font.Bold
-                    }
-                }
+                saving: sheet.form.saving
+                label: "SIMPAN KAS BON BARU"
+                busyLabel: "Menyimpan..."
                 onClicked: sheet.form.submit()
             }
         }

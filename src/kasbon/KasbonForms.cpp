@@ -9,7 +9,15 @@
 
 namespace {
 
-const QString kPendingLine = QStringLiteral("\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+// A write without an answer: whether it left decides what the cashier is told.
+QString pendingLine(const QJsonObject &r)
+{
+    if (!r.value(QLatin1String("pending")).toBool())
+        return QString();
+    if (r.value(QLatin1String("went_out")).toBool())
+        return QStringLiteral("\nJawaban server belum diterima: server mungkin sudah mencatatnya. Lihat \"BELUM PASTI\" di daftar Kas Bon.");
+    return QStringLiteral("\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+}
 
 QVariantList dayParts(const QDate &d)
 {
@@ -47,9 +55,9 @@ void KasbonForm::endSave()
         deleteLater(); // an earlier opening, kept only for its save
 }
 
-void KasbonForm::keepRefusal(const QString &message)
+void KasbonForm::refusalSeen(const QJsonObject &result)
 {
-    m_screen->keepRefusal(message);
+    m_screen->forgetRefusal(json::text(result.value(QLatin1String("refusal_id"))));
 }
 
 KasbonRepaymentForm::KasbonRepaymentForm(KasbonHomeScreen *screen, const QJsonObject &record)
@@ -149,10 +157,10 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
     endSave();
     if (!r.value(QLatin1String("success")).toBool()) {
         const QString reason = json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi."));
-        if (shown)
+        if (shown) {
             setError(reason);
-        else if (r.value(QLatin1String("refused")).toBool())
-            keepRefusal(KasbonService::refusalLine(false, customer, reason));
+            refusalSeen(r);
+        }
         co_return;
     }
     if (shown)
@@ -166,8 +174,7 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
         message += QStringLiteral("Terbayar: ") + formatRpFull(paid) + QStringLiteral(" • Sisa Kasbon Real-time: ")
                    + formatRpFull(json::money(r.value(QLatin1String("remaining_amount"))));
     }
-    if (r.value(QLatin1String("pending")).toBool())
-        message += kPendingLine;
+    message += pendingLine(r);
     m_screen->afterWrite(message, lunas ? QStringLiteral("success") : QStringLiteral("navy"));
 }
 
@@ -236,16 +243,15 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
     if (!r.value(QLatin1String("success")).toBool()) {
         // Refused by the server: its reason; the input stays for a correction.
         const QString reason = json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi."));
-        if (shown)
+        if (shown) {
             m_screen->showMessage(reason, QStringLiteral("error"));
-        else
-            keepRefusal(KasbonService::refusalLine(true, name, reason));
+            refusalSeen(r);
+        }
         co_return;
     }
     if (shown)
         emit finished();
     QString message = json::text(r.value(QLatin1String("message")));
-    if (r.value(QLatin1String("pending")).toBool())
-        message += kPendingLine;
+    message += pendingLine(r);
     m_screen->afterWrite(message, QStringLiteral("success"));
 }

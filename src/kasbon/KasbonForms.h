@@ -3,7 +3,7 @@
 // Each opening of a sheet gets a new form: it holds that opening's input, checks it, and writes
 // only through KasbonService; the screen that owns them reloads and reports after a write. A
 // save that ends after its sheet closed or was opened again touches no newer form: a refusal
-// then becomes a refusal notice on the screen.
+// then stays a refusal notice on the screen (the service keeps one for every refusal).
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
@@ -43,8 +43,8 @@ protected:
     bool onScreen() const;
     void beginSave();
     void endSave();
-    // A refusal the sheet cannot show any more: kept on the screen until dismissed.
-    void keepRefusal(const QString &message);
+    // A refusal the sheet shows itself: its kept notice goes.
+    void refusalSeen(const QJsonObject &result);
 
     KasbonHomeScreen *m_screen;
 

@@ -24,6 +24,7 @@ Rectangle {
     required property bool hasOverdue
     required property bool isSample
     required property bool hasPending
+    required property string pendingText
     required property bool canPay
 
     signal openInvoices()
@@ -80,6 +81,7 @@ Rectangle {
             }
             Column {
                 id: badges
+                objectName: "groupBadges"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
@@ -87,7 +89,7 @@ Rectangle {
                     model: [
                         { text: card.badgeText, tone: card.badgeColor, shown: true },
                         { text: "CONTOH", tone: Theme.blueGrey, shown: card.isSample },
-                        { text: "BELUM TERKIRIM", tone: Theme.warning, shown: card.hasPending }
+                        { text: card.pendingText, tone: Theme.warning, shown: card.hasPending }
                     ]
                     delegate: Rectangle {
                         required property var modelData

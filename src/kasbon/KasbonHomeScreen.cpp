@@ -19,12 +19,20 @@ QString upperInitial(const QString &name)
 
 QString syncLabel(const QJsonObject &entry)
 {
-    const QString s = entry.value(kasbon::kSyncStatus).toString();
-    if (s == kasbon::kPending)
-        return QStringLiteral("BELUM TERKIRIM");
-    if (s == kasbon::kRejected)
+    if (entry.value(kasbon::kSyncStatus).toString() == kasbon::kRejected)
         return QStringLiteral("DITOLAK");
-    return QString();
+    return kasbon::pendingLabel(entry);
+}
+
+// What a waiting write's row tells the cashier.
+QString unsentNote(const kasbon::UnsentWrite &w)
+{
+    if (w.lookAlikes > 0)
+        return QStringLiteral("Server sudah mencatat ") + QString::number(w.lookAlikes)
+               + QStringLiteral(" catatan serupa; mungkin salah satunya catatan ini. Periksa, lalu pilih \"Sudah Tercatat\" bila benar.");
+    if (w.wentOut)
+        return QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. \"Kirim Ulang\" memeriksa server dulu.");
+    return QStringLiteral("Belum terkirim ke server.");
 }
 
 // What a record still waits for, or that it is no real debt.
@@ -32,9 +40,7 @@ QString recordMark(const QJsonObject &r)
 {
     if (r.value(kasbon::kIsSample).toBool())
         return QStringLiteral("CONTOH");
-    if (kasbon::isPending(r) || kasbon::hasPendingRepayment(r))
-        return QStringLiteral("BELUM TERKIRIM");
-    return QString();
+    return kasbon::recordPendingLabel(r);
 }
 
 bool canPayRecord(const QJsonObject &r)
@@ -96,6 +102,9 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                 {"hasOverdue", [](const CustomerGroup &g) { return g.hasOverdue; }},
                 {"isSample", [](const CustomerGroup &g) { return g.isSample; }},
                 {"hasPending", [](const CustomerGroup &g) { return g.hasPending; }},
+                {"pendingText", [](const CustomerGroup &g) {
+                     return g.hasUnsure ? QStringLiteral("BELUM PASTI") : QStringLiteral("BELUM TERKIRIM");
+                 }},
                 {"canPay", [](const CustomerGroup &g) { return kasbon::payTarget(g) >= 0; }}},
                this),
       m_logs({{"customerName", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan")); }},
@@ -136,6 +145,12 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                          t += QStringLiteral(" • No. ") + w.invoice;
                      return t;
                  }},
+                {"label", [](const kasbon::UnsentWrite &w) {
+                     return w.wentOut ? QStringLiteral("BELUM PASTI") : QStringLiteral("BELUM TERKIRIM");
+                 }},
+                {"note", [](const kasbon::UnsentWrite &w) { return unsentNote(w); }},
+                {"canSettle", [](const kasbon::UnsentWrite &w) { return w.lookAlikes > 0; }},
+                {"checking", [](const kasbon::UnsentWrite &w) { return KasbonService::isChecking(w.ref); }},
                 {"sending", [](const kasbon::UnsentWrite &w) { return KasbonService::isSending(w.ref); }}},
                this),
       m_refusals({{"message", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("message"))); }},
@@ -248,24 +263,56 @@ void KasbonHomeScreen::applySummaryAndLogs()
 
 void KasbonHomeScreen::resendWrite(int row)
 {
-    if (row < 0 || row >= m_unsent.count() || KasbonService::isSending(m_unsent.at(row).ref))
+    if (row < 0 || row >= m_unsent.count() || KasbonService::isSending(m_unsent.at(row).ref)
+        || KasbonService::isChecking(m_unsent.at(row).ref))
         return;
     resend(m_unsent.at(row).ref);
 }
 
 QCoro::Task<void> KasbonHomeScreen::resend(QString ref)
 {
+    using kasbon::ResendOutcome;
     const QString base = sessionApiBase(), bearer = token();
     const QJsonObject who = user();
-    auto sending = KasbonService::resendWrite(base, bearer, who, ref); // on its way before the rows are redrawn
+    auto sending = KasbonService::resendWrite(base, bearer, who, ref); // looking before the rows are redrawn
     applySummaryAndLogs();
-    const std::optional<kasbon::WriteOutcome> outcome = co_await guarded(this, std::move(sending));
-    if (outcome == kasbon::WriteOutcome::Accepted)
-        emit noticeShown(QStringLiteral("Terkirim ke server."), QStringLiteral("success"));
-    else if (outcome == kasbon::WriteOutcome::Pending)
-        emit noticeShown(QStringLiteral("Masih belum terkirim: server tidak menjawab. Tetap tersimpan di daftar."),
-                         QStringLiteral("error"));
-    // A refusal is listed with the refusals until dismissed.
+    const ResendOutcome outcome = co_await guarded(this, std::move(sending));
+    const QString success = QStringLiteral("success"), error = QStringLiteral("error");
+    switch (outcome) {
+    case ResendOutcome::Accepted:
+        emit noticeShown(QStringLiteral("Terkirim ke server."), success);
+        break;
+    case ResendOutcome::OnServer:
+        emit noticeShown(QStringLiteral("Sudah tercatat di server. Tidak dikirim ulang."), success);
+        break;
+    case ResendOutcome::LookAlikes:
+        emit noticeShown(QStringLiteral("Server sudah mencatat catatan serupa. Tidak dikirim ulang: periksa dulu, lalu pilih "
+                                        "\"Sudah Tercatat\" bila benar."),
+                         error);
+        break;
+    case ResendOutcome::LookFailed:
+        emit noticeShown(QStringLiteral("Server tidak bisa diperiksa, jadi tidak dikirim ulang. Coba lagi nanti."), error);
+        break;
+    case ResendOutcome::Unknown:
+        emit noticeShown(QStringLiteral("Terkirim, tetapi jawaban server belum datang. Server mungkin sudah mencatatnya: "
+                                        "periksa dengan \"Refresh Data\"."),
+                         error);
+        break;
+    case ResendOutcome::NotSent:
+        emit noticeShown(QStringLiteral("Masih belum terkirim: server tidak terjangkau. Tetap tersimpan di daftar."), error);
+        break;
+    case ResendOutcome::Refused: // listed with the refusals until dismissed
+    case ResendOutcome::NotWaiting:
+        break;
+    }
+    loadData();
+}
+
+void KasbonHomeScreen::settleAsStored(int row)
+{
+    if (row < 0 || row >= m_unsent.count() || !KasbonService::settleAsStored(user(), m_unsent.at(row).ref))
+        return;
+    emit noticeShown(QStringLiteral("Ditandai sudah tercatat di server."), QStringLiteral("success"));
     loadData();
 }
 
@@ -277,9 +324,11 @@ void KasbonHomeScreen::dismissRefusal(int row)
     applySummaryAndLogs();
 }
 
-void KasbonHomeScreen::keepRefusal(const QString &message)
+void KasbonHomeScreen::forgetRefusal(const QString &id)
 {
-    KasbonService::keepRefusal(user(), message);
+    if (id.isEmpty())
+        return;
+    KasbonService::dismissRefusal(user(), id);
     applySummaryAndLogs();
 }
 

@@ -130,11 +130,14 @@ public:
 
     RowListModelBase *unsentWrites() { return &m_unsent; }
     RowListModelBase *refusals() { return &m_refusals; }
-    // "Kirim Ulang" of an unsent write: the same key and body as its first send.
+    // "Kirim Ulang" of an unsent write: a look at the server's list, then, only when it shows
+    // nothing of it, the same key and body as its first send.
     Q_INVOKABLE void resendWrite(int row);
+    // "Sudah Tercatat": the cashier takes one of the server's look-alikes for this write.
+    Q_INVOKABLE void settleAsStored(int row);
     Q_INVOKABLE void dismissRefusal(int row);
-    // A refused write nobody saw refused: listed until dismissed.
-    void keepRefusal(const QString &message);
+    // A refusal notice a form showed itself: dismissed.
+    void forgetRefusal(const QString &id);
 
     // After a form's write: reload, and the form's message ("success", "navy" or "error").
     void afterWrite(const QString &message, const QString &kind);

@@ -37,6 +37,8 @@ Page {
     KasbonCreateSheet { id: createSheet; form: screen.creation }
     KasbonRepaymentSheet { id: repaymentSheet; form: screen.repayment }
     readonly property KasbonHomeScreen kasbon: screen
+    // The strip at the bottom that the floating button stands in.
+    readonly property real fabClearance: fab.height + 2 * 20 - 8
     KasbonInvoicesSheet { id: invoicesSheet; screen: page.kasbon }
     KasbonDetailDialog { id: detailDialog; screen: page.kasbon }
     KasbonItemSheet { id: itemSheet; screen: page.kasbon }
@@ -214,10 +216,12 @@ Page {
                         anchors.right: parent.right
                         y: syncPanel.visible ? syncPanel.y + syncPanel.height
                                              : (sampleBanner.visible ? sampleBanner.y + sampleBanner.height : 0)
-                        height: parent.height - y
+                        // Ends above the floating button: no scroll position puts it over a card's
+                        // "Bayar Kas Bon" or badge.
+                        height: parent.height - y - page.fabClearance
                         clip: true
                         spacing: 12
-                        bottomMargin: 96
+                        bottomMargin: 16
                         boundsBehavior: Flickable.DragOverBounds
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
@@ -305,6 +309,7 @@ Page {
     }
 
     Button {
+        id: fab
         objectName: "kasbonFab"
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -87,25 +87,41 @@ BottomSheet {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
+                // The shares outlined, the full amount filled: none reads as chosen before a press.
                 Repeater {
                     model: [
                         { text: "25%", share: 0.25 },
                         { text: "50%", share: 0.5 },
-                        { text: "75%", share: 0.75 },
-                        { text: "100% Lunas", share: 1.0 }
+                        { text: "75%", share: 0.75 }
                     ]
                     delegate: Button {
+                        id: share
                         required property var modelData
                         required property int index
                         objectName: "quick" + index
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         text: modelData.text
-                        flat: index < 3
-                        highlighted: index === 3
-                        Material.accent: Theme.keyCap
+                        flat: true
+                        Material.foreground: Theme.keyCap
+                        background: Rectangle {
+                            implicitHeight: 36
+                            radius: 4
+                            color: Theme.withAlpha(Theme.keyCap, share.down ? 0.14 : share.hovered ? 0.06 : 0)
+                            border.color: Theme.keyCap
+                            border.width: 1
+                        }
                         onClicked: sheet.form.setQuickAmount(modelData.share)
                     }
+                }
+                Button {
+                    objectName: "quick3"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "100% Lunas"
+                    highlighted: true
+                    Material.accent: Theme.keyCap
+                    onClicked: sheet.form.setQuickAmount(1.0)
                 }
             }
 
@@ -194,25 +210,12 @@ BottomSheet {
                 onTextEdited: sheet.form.notes = text
             }
 
-            Button {
+            KasbonSaveButton {
                 objectName: "repaymentSave"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 52
-                highlighted: true
-                enabled: !sheet.form.saving
-                Material.accent: Theme.accent
-                contentItem: Row {
-                    spacing: 8
-                    anchors.centerIn: parent
-                    BusyIndicator { visible: sheet.form.saving; running: visible; width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter }
-                    AppIcon { visible: !sheet.form.saving; name: "check"; size: 18; color: Theme.onAccent; anchors.verticalCenter: parent.verticalCenter }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: sheet.form.saving ? "Memproses..." : "SIMPAN PEMBAYARAN KASBON"
-                        color: Theme.onAccent
-                        font.weight: Font.Bold
-                    }
-                }
+                saving: sheet.form.saving
+                label: "SIMPAN PEMBAYARAN KASBON"
+                busyLabel: "Memproses..."
                 onClicked: sheet.form.submit()
             }
         }

@@ -269,11 +269,16 @@ RecordFacts factsOf(const QJsonObject &record)
     f.remaining = remainingOf(record);
     f.sample = record.value(kIsSample).toBool();
     f.pending = isPending(record);
+    f.unsure = isUnsure(record);
+    f.held = isHeld(record);
     for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray()) {
         if (!p.isObject())
             continue;
         const QJsonObject e = p.toObject();
         f.pending = f.pending || isPending(e);
+        f.unsure = f.unsure || isUnsure(e);
+        if (isHeld(e))
+            continue; // the server's figures may hold it already
         f.repayments.append({json::text(e.value(QLatin1String("created_at"))), json::money(e.value(QLatin1String("amount")))});
     }
     return f;
@@ -303,7 +308,7 @@ QList<qsizetype> matchingRecords(const QList<RecordFacts> &facts, const QString 
 {
     QList<qsizetype> out;
     for (qsizetype i = 0; i < facts.size(); ++i)
-        if (passes(facts.at(i), search, filter, now))
+        if (!facts.at(i).held && passes(facts.at(i), search, filter, now))
             out.append(i);
     return out;
 }
@@ -336,6 +341,8 @@ Summary summarise(const QList<RecordFacts> &records, const QDate &today)
         return ms >= dayStart && ms < dayEnd;
     };
     for (const RecordFacts &r : records) {
+        if (r.held)
+            continue;
         if (r.remaining.isPositive()) {
             ++s.unpaidCount;
             s.totalDebt += r.remaining;
@@ -371,6 +378,140 @@ bool hasPendingRepayment(const QJsonObject &record)
     return false;
 }
 
+bool isUnsure(const QJsonObject &entry)
+{
+    return isPending(entry) && entry.value(kWentOut).toBool();
+}
+
+bool isHeld(const QJsonObject &entry)
+{
+    return isUnsure(entry) && json::whole(entry.value(kLookAlikes)) > 0;
+}
+
+QString pendingLabel(const QJsonObject &entry)
+{
+    if (!isPending(entry))
+        return QString();
+    return isUnsure(entry) ? QStringLiteral("BELUM PASTI") : QStringLiteral("BELUM TERKIRIM");
+}
+
+QString recordPendingLabel(const QJsonObject &record)
+{
+    QString label = pendingLabel(record);
+    for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
+        if (const QString l = pendingLabel(p.toObject()); !l.isEmpty() && (label.isEmpty() || isUnsure(p.toObject())))
+            label = l; // "BELUM PASTI" says more than "BELUM TERKIRIM"
+    return label;
+}
+
+namespace {
+
+// A name as people type it: case and runs of spaces do not tell two customers apart.
+QString nameKey(const QJsonValue &v)
+{
+    return json::text(v).simplified().toCaseFolded();
+}
+
+// A phone by its digits ("0812-1" and "08121" are one number); "-" is none.
+QString phoneKey(const QJsonValue &v)
+{
+    QString digits;
+    for (const QChar c : json::text(v))
+        if (c.isDigit())
+            digits.append(c);
+    return digits;
+}
+
+// The local day a time text names; none when it does not read.
+std::optional<QDate> dayOf(const QJsonValue &v)
+{
+    const QString text = json::text(v).trimmed();
+    if (const auto t = parseIsoTime(text))
+        return t->timeSpec() == Qt::LocalTime ? t->date() : t->toLocalTime().date();
+    return std::nullopt;
+}
+
+QSet<QString> textSet(const QJsonValue &v)
+{
+    QSet<QString> out;
+    for (const QJsonValue &x : v.toArray())
+        out.insert(json::text(x));
+    return out;
+}
+
+// The days a write went out on; a write made before they were kept: the day it was made.
+QSet<QString> sentDays(const QJsonObject &entry)
+{
+    QSet<QString> days = textSet(entry.value(kSentDays));
+    if (days.isEmpty())
+        if (const auto d = dayOf(entry.value(QLatin1String("created_at"))))
+            days.insert(d->toString(Qt::ISODate));
+    return days;
+}
+
+bool onSentDay(const QJsonValue &at, const QSet<QString> &days)
+{
+    const auto d = dayOf(at);
+    return d && days.contains(d->toString(Qt::ISODate));
+}
+
+// One payment of a listed note, told apart from the others by its id, else by what it says.
+QString paymentKey(const QJsonObject &p)
+{
+    const QString id = json::text(p.value(QLatin1String("id")));
+    if (!id.isEmpty())
+        return id;
+    return json::money(p.value(QLatin1String("amount"))).toPlainText() + u'|' + json::text(p.value(QLatin1String("payment_method")))
+           + u'|' + json::text(p.value(QLatin1String("created_at")));
+}
+
+} // namespace
+
+bool createLooksLike(const QJsonObject &pending, const QJsonObject &row)
+{
+    if (amountOf(pending, QStringLiteral("total_amount")) != amountOf(row, QStringLiteral("total_amount")))
+        return false;
+    const QJsonValue ownContact = pending.value(QLatin1String("contact_id"));
+    const QJsonValue rowContact = row.value(QLatin1String("contact_id"));
+    if (json::isPresent(ownContact) && json::isPresent(rowContact)) {
+        if (json::text(ownContact) != json::text(rowContact))
+            return false;
+    } else if (nameKey(pending.value(QLatin1String("customer_name"))) != nameKey(row.value(QLatin1String("customer_name")))
+               || phoneKey(pending.value(QLatin1String("customer_phone"))) != phoneKey(row.value(QLatin1String("customer_phone")))) {
+        return false;
+    }
+    return onSentDay(row.value(QLatin1String("created_at")), sentDays(pending));
+}
+
+QJsonArray lookAlikeIds(const QJsonArray &records, const QJsonObject &pending)
+{
+    QJsonArray ids;
+    for (const QJsonValue &v : records) {
+        const QJsonObject r = v.toObject();
+        if (!isPending(r) && !r.value(kIsSample).toBool() && createLooksLike(pending, r))
+            ids.append(json::text(r.value(QLatin1String("id"))));
+    }
+    return ids;
+}
+
+QJsonArray listedPaymentKeys(const QJsonObject &record)
+{
+    QJsonArray keys;
+    for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
+        if (p.isObject() && !isPending(p.toObject()))
+            keys.append(paymentKey(p.toObject()));
+    return keys;
+}
+
+Money serverPaid(const QJsonObject &record)
+{
+    Money paid = amountOf(record, QStringLiteral("paid_amount"));
+    for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
+        if (const QJsonObject e = p.toObject(); isPending(e) && !isHeld(e))
+            paid -= json::money(e.value(QLatin1String("amount")));
+    return paid;
+}
+
 QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now)
 {
     return groupByCustomer(records, factsOf(records), now);
@@ -384,6 +525,8 @@ QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<Reco
     QHash<QString, qsizetype> index;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const RecordFacts &f = facts.at(i);
+        if (f.held)
+            continue;
         const QString phone = f.phone.trimmed();
         const QString name = (f.nameReadable ? f.name : QStringLiteral("Pelanggan Kasbon")).trimmed();
         const QString key = (!phone.isEmpty() && phone != QLatin1String("-")) ? phone : name.toLower();
@@ -407,6 +550,7 @@ QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<Reco
         g.hasOverdue = g.hasOverdue || overdueAt(f.remaining, f.due, now);
         g.isSample = g.isSample || f.sample;
         g.hasPending = g.hasPending || f.pending;
+        g.hasUnsure = g.hasUnsure || f.unsure;
         g.invoices.append(records.at(i));
     }
     return groups;
@@ -498,6 +642,11 @@ WriteOutcome classifyWrite(const ApiResult &r)
     return WriteOutcome::Pending;
 }
 
+bool wentOut(const ApiResult &r)
+{
+    return r.kind != ApiResult::Kind::NetworkError;
+}
+
 QString refusalMessage(const ApiResult &r)
 {
     const QString m = r.answered() ? r.message() : QString();
@@ -528,21 +677,82 @@ QJsonObject undoRepayment(QJsonObject record, const QString &clientRef)
         const QJsonObject e = repayments.at(i).toObject();
         if (clientRef.isEmpty() || ref(e) != clientRef)
             continue;
+        repayments.removeAt(i);
+        record.insert(QStringLiteral("repayments"), repayments);
+        if (isHeld(e))
+            break; // it never changed the figures
         const Money amount = json::money(e.value(QLatin1String("amount")));
         const Money left = remainingOf(record) + amount;
         const Money paid = amountOf(record, QStringLiteral("paid_amount")) - amount;
-        repayments.removeAt(i);
         record.insert(QStringLiteral("paid_amount"), paid.toJson());
         record.insert(QStringLiteral("remaining_amount"), left.toJson());
         record.insert(QStringLiteral("status"), json::isPresent(e.value(kStatusBefore)) ? e.value(kStatusBefore)
                                                                                         : QJsonValue(derivedStatus(left, paid)));
-        record.insert(QStringLiteral("repayments"), repayments);
         break;
     }
     return record;
 }
 
-QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent)
+QJsonObject holdRepayment(QJsonObject record, const QJsonObject &entry)
+{
+    QJsonArray repayments = record.value(QLatin1String("repayments")).toArray();
+    repayments.prepend(entry);
+    record.insert(QStringLiteral("repayments"), repayments);
+    return record;
+}
+
+namespace {
+
+// A write made here that the list may settle, and what in the list might be it.
+struct Claim {
+    QString ref;
+    QStringList candidates; // row ids, or note id + payment (or "paid" for the note's grown total)
+};
+
+// The listed payments of `row` that may be `entry`: same amount and method on a day it went out
+// on, not listed before it. When the note lists no new payment at all, its paid amount grown by
+// exactly the amount stands for it; grown by more, it may or may not hold it (two candidates).
+QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
+{
+    const QString rowId = json::text(row.value(QLatin1String("id")));
+    const Money amount = json::money(entry.value(QLatin1String("amount")));
+    const QString method = json::text(entry.value(QLatin1String("payment_method"))).trimmed().toCaseFolded();
+    const QSet<QString> seen = textSet(entry.value(kSeenBefore));
+    const QSet<QString> days = sentDays(entry);
+    QStringList out;
+    bool newListed = false;
+    for (const QJsonValue &v : row.value(QLatin1String("repayments")).toArray()) {
+        const QJsonObject p = v.toObject();
+        if (isPending(p) || seen.contains(paymentKey(p)))
+            continue;
+        newListed = true;
+        const QString theirs = json::text(p.value(QLatin1String("payment_method"))).trimmed().toCaseFolded();
+        if (json::money(p.value(QLatin1String("amount"))) == amount && !method.isEmpty() && theirs == method
+            && onSentDay(p.value(QLatin1String("created_at")), days))
+            out.append(rowId + u'/' + paymentKey(p));
+    }
+    if (!out.isEmpty() || newListed || !json::isPresent(entry.value(kPaidBefore)))
+        return out;
+    const Money grown = amountOf(row, QStringLiteral("paid_amount")) - json::money(entry.value(kPaidBefore));
+    if (grown == amount)
+        out.append(rowId + QStringLiteral("/paid"));
+    else if (grown > amount)
+        out << rowId + QStringLiteral("/paid") << rowId + QStringLiteral("/paid+");
+    return out;
+}
+
+QJsonArray withSeen(const QJsonValue &seen, const QStringList &more)
+{
+    QJsonArray out = seen.toArray();
+    for (const QString &k : more)
+        if (!out.contains(QJsonValue(k)))
+            out.append(k);
+    return out;
+}
+
+} // namespace
+
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, QStringList *settledOut)
 {
     const auto unconfirmed = [&](const QJsonObject &e) {
         const QString r = ref(e);
@@ -550,29 +760,96 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
     };
     QSet<QString> serverRefs, serverIds;
     QHash<QString, QString> idByRef; // a row echoing a new kasbon's reference: its id there
+    QHash<QString, QJsonObject> rowById;
     for (const QJsonValue &v : server) {
         const QJsonObject row = v.toObject();
-        serverIds.insert(json::text(row.value(QLatin1String("id"))));
+        const QString id = json::text(row.value(QLatin1String("id")));
+        serverIds.insert(id);
+        rowById.insert(id, row);
         if (const QString r = ref(row); !r.isEmpty()) {
             serverRefs.insert(r);
-            idByRef.insert(r, json::text(row.value(QLatin1String("id"))));
+            idByRef.insert(r, id);
         }
         for (const QJsonValue &p : row.value(QLatin1String("repayments")).toArray())
             if (const QString r = ref(p.toObject()); !r.isEmpty())
                 serverRefs.insert(r);
     }
 
+    // What each write that went out (or is on its way) may be in the list, by its reference.
+    QHash<QString, QStringList> candidates;
+    QHash<QString, int> claims;
+    const auto claim = [&](const QString &r, const QStringList &c) {
+        candidates.insert(r, c);
+        for (const QString &k : c)
+            ++claims[k];
+    };
+    for (const QJsonValue &v : cache) {
+        const QJsonObject rec = v.toObject();
+        QString id = json::text(rec.value(QLatin1String("id")));
+        if (unconfirmed(rec) && !serverRefs.contains(ref(rec))) {
+            if (!isUnsure(rec))
+                continue; // never left, or taken by the server already
+            QStringList c;
+            const QSet<QString> seen = textSet(rec.value(kSeenBefore));
+            for (const QJsonValue &s : server) {
+                const QJsonObject row = s.toObject();
+                const QString rowId = json::text(row.value(QLatin1String("id")));
+                if (!seen.contains(rowId) && createLooksLike(rec, row))
+                    c.append(rowId);
+            }
+            claim(ref(rec), c);
+            continue;
+        }
+        if (unconfirmed(rec))
+            id = idByRef.value(ref(rec), id);
+        const auto row = rowById.constFind(id);
+        if (row == rowById.cend())
+            continue;
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
+            const QJsonObject e = p.toObject();
+            if (unconfirmed(e) && !serverRefs.contains(ref(e)) && (isUnsure(e) || !isPending(e)))
+                claim(ref(e), paymentCandidates(*row, e));
+        }
+    }
+    // Settled: exactly one candidate that no other write could be.
+    QSet<QString> settled;
+    QStringList taken;
+    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
+        if (it->size() == 1 && claims.value(it->first()) == 1) {
+            settled.insert(it.key());
+            taken.append(it->first());
+        }
+    const auto lookAlikes = [&](const QString &r) { return int(candidates.value(r).size()); };
+    // A waiting write after this list: what it was seen beside, and whether it counts.
+    const auto stillWaiting = [&](QJsonObject e) {
+        if (!isPending(e))
+            return e;
+        e.insert(kSeenBefore, withSeen(e.value(kSeenBefore), taken));
+        if (const int n = lookAlikes(ref(e)); n > 0)
+            e.insert(kLookAlikes, n);
+        else
+            e.remove(kLookAlikes);
+        return e;
+    };
+
     QJsonArray merged;
     QHash<QString, QList<QJsonObject>> repaymentsById; // newest first, as held
+    QHash<QString, Money> settledPaidById;            // payments this list settled, by note
     QList<QString> order;
     QHash<QString, QJsonObject> holders;
     for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
         QString id = json::text(rec.value(QLatin1String("id")));
         if (unconfirmed(rec)) {
-            const bool confirmedThere = serverRefs.contains(ref(rec)) || (!isPending(rec) && serverIds.contains(id));
+            const bool echoed = serverRefs.contains(ref(rec));
+            if (settled.contains(ref(rec)) || (echoed && isPending(rec))) {
+                if (settledOut)
+                    settledOut->append(ref(rec));
+                continue; // the server's row stands for it
+            }
+            const bool confirmedThere = echoed || (!isPending(rec) && serverIds.contains(id));
             if (!confirmedThere) {
-                merged.append(rec); // with whatever waits on it
+                merged.append(stillWaiting(rec)); // with whatever waits on it
                 continue;
             }
             // The server's row stands for it now; a payment taken on it meanwhile goes onto that row.
@@ -580,13 +857,23 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         }
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
             const QJsonObject e = p.toObject();
-            if (unconfirmed(e) && !serverRefs.contains(ref(e))) {
-                if (!repaymentsById.contains(id)) {
-                    order.append(id);
-                    holders.insert(id, rec);
+            if (!unconfirmed(e))
+                continue;
+            const bool listed = serverRefs.contains(ref(e)) || settled.contains(ref(e))
+                                || (!isPending(e) && lookAlikes(ref(e)) > 0);
+            if (listed) {
+                if (isPending(e)) {
+                    if (settledOut)
+                        settledOut->append(ref(e));
+                    settledPaidById[id] += json::money(e.value(QLatin1String("amount")));
                 }
-                repaymentsById[id].append(e);
+                continue;
             }
+            if (!repaymentsById.contains(id)) {
+                order.append(id);
+                holders.insert(id, rec);
+            }
+            repaymentsById[id].append(e);
         }
     }
     for (const QJsonValue &v : server) {
@@ -594,9 +881,11 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         const QString id = json::text(row.value(QLatin1String("id")));
         const auto held = repaymentsById.take(id);
         for (auto it = held.crbegin(); it != held.crend(); ++it) {
-            QJsonObject e = *it;
+            QJsonObject e = stillWaiting(*it);
             e.remove(kStatusBefore); // the server's row is what a refusal goes back to
-            row = applyRepayment(row, e);
+            if (isPending(e) && json::isPresent(e.value(kPaidBefore)) && settledPaidById.contains(id))
+                e.insert(kPaidBefore, (json::money(e.value(kPaidBefore)) + settledPaidById.value(id)).toJson());
+            row = isHeld(e) ? holdRepayment(row, e) : applyRepayment(row, e);
         }
         merged.append(row);
     }
@@ -617,7 +906,8 @@ QList<UnsentWrite> unsentWrites(const QJsonArray &records)
         const auto add = [&](const QJsonObject &e, bool create, const QString &amountKey) {
             if (isPending(e) && !ref(e).isEmpty())
                 out.append({ref(e), create, customer, invoice, json::money(e.value(amountKey)),
-                            json::text(e.value(QLatin1String("created_at"))), json::whole(e.value(kQueuedAt))});
+                            json::text(e.value(QLatin1String("created_at"))), json::whole(e.value(kQueuedAt)),
+                            isUnsure(e), int(json::whole(e.value(kLookAlikes)))});
         };
         add(rec, true, QStringLiteral("total_amount"));
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "Money.h"
@@ -26,6 +27,12 @@ inline const QString kSyncStatus = QStringLiteral("sync_status");   // "pending"
 inline const QString kQueuedAt = QStringLiteral("queued_at");       // epoch ms of the write
 inline const QString kStatusBefore = QStringLiteral("status_before"); // a repayment's record status before it
 inline const QString kIsSample = QStringLiteral("is_sample");
+// A write's facts for reading a list that echoes nothing back.
+inline const QString kWentOut = QStringLiteral("went_out");       // it reached the wire (the outcome may be unknown)
+inline const QString kSentDays = QStringLiteral("sent_days");     // the local days ("yyyy-MM-dd") it went out on
+inline const QString kSeenBefore = QStringLiteral("seen_before"); // look-alike rows or payments listed before it went out
+inline const QString kPaidBefore = QStringLiteral("paid_before"); // a repayment: what its note had paid on the server before
+inline const QString kLookAlikes = QStringLiteral("look_alikes"); // new look-alikes the last list held; it counts nowhere then
 inline const QString kPending = QStringLiteral("pending");
 inline const QString kRejected = QStringLiteral("rejected");
 
@@ -54,6 +61,8 @@ struct RecordFacts {
     Money total, paid, remaining;
     bool sample = false;
     bool pending = false; // the record or one of its repayments waits for the server
+    bool unsure = false;  // one of those went out without an answer
+    bool held = false;    // a new record the server may already list: counted nowhere
     struct Repayment {
         QString at; // "created_at" as written
         Money amount;
@@ -86,6 +95,24 @@ Summary summarise(const QList<RecordFacts> &records, const QDate &today);
 bool isPending(const QJsonObject &entry);
 // Whether a record holds a repayment that waits for the server.
 bool hasPendingRepayment(const QJsonObject &record);
+// A waiting write that went out and got no answer: the server may hold it.
+bool isUnsure(const QJsonObject &entry);
+// A waiting write whose look-alikes the server lists already: counted nowhere until settled.
+bool isHeld(const QJsonObject &entry);
+// "BELUM PASTI" (went out, no answer) or "BELUM TERKIRIM" (never left); "" when it waits for nothing.
+QString pendingLabel(const QJsonObject &entry);
+// The same for a record and the repayments on it.
+QString recordPendingLabel(const QJsonObject &record);
+
+// Whether a listed row may be the new kasbon `pending` (same customer by contact id, else name
+// and phone; same amount; dated a day it went out on).
+bool createLooksLike(const QJsonObject &pending, const QJsonObject &row);
+// The ids of the listed records that already look like `pending` (before it goes out).
+QJsonArray lookAlikeIds(const QJsonArray &records, const QJsonObject &pending);
+// What a repayment on `record` must not take for itself: the payments listed there now.
+QJsonArray listedPaymentKeys(const QJsonObject &record);
+// What the server had paid on `record`: its paid amount less the waiting payments applied here.
+Money serverPaid(const QJsonObject &record);
 
 struct CustomerGroup {
     QString key;
@@ -98,6 +125,7 @@ struct CustomerGroup {
     bool hasOverdue = false;
     bool isSample = false;  // built from sample records
     bool hasPending = false; // a record or repayment in it not yet sent
+    bool hasUnsure = false;  // one of those went out without an answer
     QJsonArray invoices;
 };
 QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now);
@@ -128,6 +156,20 @@ QString formatDate(const QString &text);
 // How the server took a write.
 enum class WriteOutcome { Accepted, Refused, Pending };
 WriteOutcome classifyWrite(const ApiResult &r);
+// Whether a write got as far as the wire (a pending one may then be on the server).
+bool wentOut(const ApiResult &r);
+// What the cashier's "Kirim Ulang" came to. It looks at the server's list first and sends only
+// when the look went through and still shows nothing of the write.
+enum class ResendOutcome {
+    NotWaiting, // nothing waits under that key, or it is being looked at or sent now
+    LookFailed, // the list could not be read: nothing sent
+    OnServer,   // the look found it: settled, nothing sent
+    LookAlikes, // the server lists look-alikes: the cashier decides, nothing sent
+    Accepted,
+    Refused,
+    Unknown, // sent again, again without an answer
+    NotSent, // it could not leave this time either
+};
 // A refusal's text: the body's "message", else "Gagal memproses transaksi.".
 QString refusalMessage(const ApiResult &r);
 
@@ -135,8 +177,12 @@ QString refusalMessage(const ApiResult &r);
 // wait for the server (or whose reference is in `recent`, written while the fetch ran) are kept:
 // pending records at the head, pending repayments applied again to their row (also to the row
 // that confirms the record they were taken on). A row or a repayment echoing a reference
-// confirms it.
-QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent);
+// settles it. A write that went out is also settled by exactly one new listed look-alike that no
+// other write could be (a row of the same customer, amount and day; a payment of the same
+// amount and method that day on its note, or the note's paid amount grown by it); with several
+// it waits, held out of every figure. `settled` receives the references settled.
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent,
+                        QStringList *settled = nullptr);
 
 // A write made here that got no definite answer: it waits in the cache until the cashier sends
 // it again (with its first key and body) or a fetch shows the server holds it.
@@ -147,6 +193,8 @@ struct UnsentWrite {
     Money amount;
     QString createdAt;
     qint64 queuedAt = 0;
+    bool wentOut = false; // it may be on the server
+    int lookAlikes = 0;   // new look-alikes the server lists
 };
 // The unsent writes of the cached records, oldest first.
 QList<UnsentWrite> unsentWrites(const QJsonArray &records);
@@ -154,8 +202,10 @@ QList<UnsentWrite> unsentWrites(const QJsonArray &records);
 // A repayment applied to a record: remaining − amount, paid + amount, the status, the entry at
 // the head of its repayments.
 QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry);
-// The change undone: the entry removed and its amount given back.
+// The change undone: the entry removed and its amount given back (a held entry gave nothing).
 QJsonObject undoRepayment(QJsonObject record, const QString &clientRef);
+// A waiting entry held on a record without changing its figures.
+QJsonObject holdRepayment(QJsonObject record, const QJsonObject &entry);
 
 // One goods line as every view and the recap read it: the name ("name", "item_name",
 // "product_name", else "Barang"), the quantity as a real number ("qty", else "quantity"; 1 when

@@ -7,6 +7,7 @@
 #include "Logging.h"
 
 #include <QHash>
+#include <functional>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -25,6 +26,8 @@ quint64 s_writeSeq = 0;
 QHash<QString, quint64> s_writtenAt;
 // Writes on their way to the server right now: a resend leaves them to their first sending.
 QSet<QString> s_inFlight;
+// Writes whose resend is reading the list first.
+QSet<QString> s_checking;
 qint64 s_lastQueued = 0;
 
 void noteWrite(const QString &ref)
@@ -65,11 +68,14 @@ QJsonObject result(bool success, const QString &message)
     return QJsonObject{{QStringLiteral("success"), success}, {QStringLiteral("message"), message}};
 }
 
-// The server said no: its reason, marked as the server's (not a check made here).
-QJsonObject refused(const ApiResult &r)
+// The server said no: its reason, marked as the server's (not a check made here), and kept as a
+// refusal notice: the form that sent it may be gone by now. A form still showing dismisses it.
+QJsonObject refused(const ApiResult &r, const QJsonObject &user, bool create, const QString &customer)
 {
     QJsonObject out = result(false, refusalMessage(r));
     out.insert(QStringLiteral("refused"), true);
+    out.insert(QStringLiteral("refusal_id"),
+               KasbonService::keepRefusal(user, KasbonService::refusalLine(create, customer, refusalMessage(r))));
     return out;
 }
 
@@ -151,8 +157,33 @@ QCoro::Task<ApiResult> postWrite(QString base, QString path, QString token, QJso
 
 void dropSyncMarks(QJsonObject &entry)
 {
-    entry.remove(kSyncStatus);
-    entry.remove(kQueuedAt);
+    for (const QString &key : {kSyncStatus, kQueuedAt, kWentOut, kLookAlikes})
+        entry.remove(key);
+}
+
+QString today()
+{
+    return Clock::now().date().toString(Qt::ISODate);
+}
+
+// A write about to go out: the day joins its days.
+void markGoingOut(QJsonObject &entry)
+{
+    QJsonArray days = entry.value(kSentDays).toArray();
+    if (!days.contains(QJsonValue(today())))
+        days.append(today());
+    entry.insert(kSentDays, days);
+    entry.insert(kWentOut, true);
+}
+
+// A send that never left: the write is as it was before it (`before` its earlier state).
+void markNotSent(QJsonObject &entry, const QJsonObject &before)
+{
+    for (const QString &key : {kWentOut, kSentDays})
+        if (before.contains(key))
+            entry.insert(key, before.value(key));
+        else
+            entry.remove(key);
 }
 
 // The record holding `ref` (as itself or as one of its repayments): its index, else -1.
@@ -209,6 +240,61 @@ void updateLog(const QJsonObject &user, const QString &ref, const std::function<
                 writeArray(key, log);
             return;
         }
+}
+
+// Changes the write under `ref` where it is kept: the record or the repayment in the cache, and
+// a repayment's entry in the log.
+void editWrite(const QJsonObject &user, const QString &ref, const std::function<void(QJsonObject &)> &change)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    std::optional<QJsonObject> repayment;
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        QJsonObject rec = cache.at(i).toObject();
+        bool changed = false;
+        if (rec.value(kClientRef).toString() == ref) {
+            change(rec);
+            changed = true;
+        }
+        QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        for (qsizetype j = 0; j < reps.size(); ++j)
+            if (QJsonObject e = reps.at(j).toObject(); e.value(kClientRef).toString() == ref) {
+                change(e);
+                repayment = e;
+                reps.replace(j, e);
+                rec.insert(QStringLiteral("repayments"), reps);
+                changed = true;
+            }
+        if (changed) {
+            cache.replace(i, rec);
+            KasbonService::saveLocalKasbon(cache, user);
+            break;
+        }
+    }
+    if (!repayment)
+        return;
+    // The log shows only whether it went out.
+    updateLog(user, ref, [&](QJsonArray &log, qsizetype i) {
+        QJsonObject e = log.at(i).toObject();
+        for (const QString &key : {kWentOut, kSentDays})
+            if (repayment->contains(key))
+                e.insert(key, repayment->value(key));
+            else
+                e.remove(key);
+        log.replace(i, e);
+        return true;
+    });
+}
+
+// The log's entries of writes a fetch settled: no longer waiting.
+void settleInLog(const QJsonObject &user, const QStringList &refs)
+{
+    for (const QString &ref : refs)
+        updateLog(user, ref, [](QJsonArray &log, qsizetype i) {
+            QJsonObject e = log.at(i).toObject();
+            dropSyncMarks(e);
+            log.replace(i, e);
+            return true;
+        });
 }
 
 QJsonObject confirmRepayment(const QJsonObject &user, const QString &ref)
@@ -467,8 +553,13 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
             if (!succeeded)
                 continue;
             qCInfo(lcKasbon).noquote() << "Kasbon: total loaded" << collected.size() << "records across" << page << "page(s)";
-            const QJsonArray merged = mergeFetched(collected, loadLocalKasbon(user), writtenSince(since));
+            QStringList settled;
+            const QJsonArray merged = mergeFetched(collected, loadLocalKasbon(user), writtenSince(since), &settled);
             saveLocalKasbon(merged, user);
+            if (!settled.isEmpty()) {
+                qCInfo(lcKasbon).noquote() << "Kasbon: the list holds" << settled.size() << "write(s) without an answer";
+                settleInLog(user, settled);
+            }
             co_return shownList(merged, search, statusFilter, KasbonList::Source::Server);
         }
     }
@@ -516,12 +607,16 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
         {kSyncStatus, kPending},
         {kQueuedAt, nextQueuedAt()}};
     QJsonArray cache = loadLocalKasbon(user);
+    const bool sending = !token.isEmpty() && !apiBase.isEmpty();
+    if (sending)
+        markGoingOut(record);
+    record.insert(kSeenBefore, lookAlikeIds(cache, record)); // none of these can be it
     cache.prepend(record);
     saveLocalKasbon(cache, user);
     noteWrite(ref);
 
     QJsonObject out = result(true, QStringLiteral("Kasbon baru berhasil dicatat!"));
-    if (token.isEmpty() || apiBase.isEmpty()) {
+    if (!sending) {
         out.insert(kPending, true);
         out.insert(QStringLiteral("kasbon"), record);
         co_return out;
@@ -533,9 +628,12 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
         break;
     case WriteOutcome::Refused:
         refuseCreate(user, ref);
-        co_return refused(r);
+        co_return refused(r, user, true, customerName.trimmed());
     case WriteOutcome::Pending:
+        if (!wentOut(r))
+            editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
         out.insert(kPending, true);
+        out.insert(QStringLiteral("went_out"), wentOut(r));
         out.insert(QStringLiteral("kasbon"), record);
         break;
     }
@@ -554,6 +652,8 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     if (at < 0 || cache.at(at).toObject().value(kIsSample).toBool())
         co_return result(false, QStringLiteral("Data Kasbon tidak ditemukan."));
     const QJsonObject record = cache.at(at).toObject();
+    if (isUnsure(record))
+        co_return result(false, QStringLiteral("Kasbon ini belum pasti tercatat di server. Pembayaran bisa dicatat setelah dipastikan."));
     if (isPending(record))
         co_return result(false, QStringLiteral("Kasbon ini belum terkirim ke server. Pembayaran bisa dicatat setelah terkirim."));
     const Money remaining = remainingOf(record);
@@ -576,11 +676,20 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                       {QStringLiteral("cashier_name"), cashierName},
                       {kClientRef, ref},
                       {kSyncStatus, kPending},
-                      {kQueuedAt, nextQueuedAt()}};
+                      {kQueuedAt, nextQueuedAt()},
+                      // What the note listed before: a list that echoes nothing is read against it.
+                      {kSeenBefore, listedPaymentKeys(record)},
+                      {kPaidBefore, serverPaid(record).toJson()}};
+    const bool sending = !token.isEmpty() && !apiBase.isEmpty();
+    if (sending)
+        markGoingOut(entry);
     QJsonObject updated = applyRepayment(record, entry);
     cache.replace(at, updated);
     saveLocalKasbon(cache, user);
-    saveRepaymentLog(entry, user);
+    QJsonObject logged = entry;
+    logged.remove(kSeenBefore);
+    logged.remove(kPaidBefore);
+    saveRepaymentLog(logged, user);
     noteWrite(ref);
 
     const Money left = remainingOf(updated);
@@ -589,7 +698,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                                                + QStringLiteral(" Berhasil! Status: LUNAS ✨")
                                          : QStringLiteral("Pembayaran cicilan Rp ") + formatRupiah(amount)
                                                + QStringLiteral(" disimpan. Sisa Kasbon Real-time: Rp ") + formatRupiah(left));
-    if (token.isEmpty() || apiBase.isEmpty()) {
+    if (!sending) {
         out.insert(kPending, true);
     } else {
         const ApiResult r = co_await postWrite(apiBase, paymentsPath(kasbonId), token, repaymentBody(entry, user), ref);
@@ -601,9 +710,14 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
             break;
         case WriteOutcome::Refused:
             refuseRepayment(user, ref, false);
-            co_return refused(r);
+            co_return refused(r, user, false, json::text(record.value(QLatin1String("customer_name"))));
         case WriteOutcome::Pending:
+            if (!wentOut(r)) {
+                editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
+                markNotSent(entry, {});
+            }
             out.insert(kPending, true);
+            out.insert(QStringLiteral("went_out"), wentOut(r));
             break;
         }
     }
@@ -614,50 +728,112 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     co_return out;
 }
 
-QCoro::Task<std::optional<WriteOutcome>> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject user,
-                                                                    QString ref)
-{
-    if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || s_inFlight.contains(ref))
-        co_return std::nullopt;
-    // Read now, not from what a list showed: a fetch or another send may have settled it.
-    const QJsonArray cache = loadLocalKasbon(user);
-    QString path, customer;
-    QJsonObject body;
+namespace {
+
+// The write waiting under `ref` and what resending it takes.
+struct Waiting {
     bool create = false;
+    QString path, customer;
+    QJsonObject entry, record;
+};
+
+std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref)
+{
     for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
-        if (isPending(rec) && rec.value(kClientRef).toString() == ref) {
-            create = true;
-            path = QStringLiteral("/orders");
-            body = createBody(rec, user);
-        }
+        if (isPending(rec) && rec.value(kClientRef).toString() == ref)
+            return Waiting{true, QStringLiteral("/orders"), json::text(rec.value(QLatin1String("customer_name"))), rec, rec};
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
-            if (const QJsonObject e = p.toObject(); isPending(e) && e.value(kClientRef).toString() == ref) {
-                path = paymentsPath(json::text(rec.value(QLatin1String("id"))));
-                body = repaymentBody(e, user);
-            }
-        if (!path.isEmpty()) {
-            customer = json::text(rec.value(QLatin1String("customer_name")));
-            break;
-        }
+            if (const QJsonObject e = p.toObject(); isPending(e) && e.value(kClientRef).toString() == ref)
+                return Waiting{false, paymentsPath(json::text(rec.value(QLatin1String("id")))),
+                               json::text(rec.value(QLatin1String("customer_name"))), e, rec};
     }
-    if (path.isEmpty())
-        co_return std::nullopt;
-    const ApiResult r = co_await postWrite(apiBase, path, token, body, ref);
-    const WriteOutcome outcome = classifyWrite(r);
-    if (outcome == WriteOutcome::Accepted) {
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject user, QString ref)
+{
+    if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || s_inFlight.contains(ref) || s_checking.contains(ref)
+        || !findWaiting(loadLocalKasbon(user), ref))
+        co_return ResendOutcome::NotWaiting;
+    // Look first: the first send may be on the server although its answer never came.
+    s_checking.insert(ref);
+    const KasbonList look = co_await fetchKasbonList(apiBase, QString(), QStringLiteral("all"), token, user);
+    s_checking.remove(ref);
+    if (look.source != KasbonList::Source::Server)
+        co_return ResendOutcome::LookFailed;
+    // Read now, not from what a list showed: the look or another send may have settled it.
+    const QJsonArray cache = loadLocalKasbon(user);
+    const auto waiting = findWaiting(cache, ref);
+    if (!waiting)
+        co_return ResendOutcome::OnServer;
+    if (isHeld(waiting->entry))
+        co_return ResendOutcome::LookAlikes;
+    if (s_inFlight.contains(ref))
+        co_return ResendOutcome::NotWaiting;
+    // What the look showed cannot be this send: a list after it is read against that.
+    const QJsonObject before = waiting->entry;
+    const QJsonArray seen = waiting->create ? lookAlikeIds(cache, waiting->entry) : listedPaymentKeys(waiting->record);
+    const QJsonValue paidBefore = serverPaid(waiting->record).toJson();
+    const bool create = waiting->create;
+    editWrite(user, ref, [&](QJsonObject &e) {
+        QJsonArray all = e.value(kSeenBefore).toArray();
+        for (const QJsonValue &k : seen)
+            if (!all.contains(k))
+                all.append(k);
+        e.insert(kSeenBefore, all);
+        if (!create)
+            e.insert(kPaidBefore, paidBefore);
+        markGoingOut(e);
+    });
+    const QJsonObject body = create ? createBody(waiting->record, user) : repaymentBody(waiting->entry, user);
+    const ApiResult r = co_await postWrite(apiBase, waiting->path, token, body, ref);
+    switch (classifyWrite(r)) {
+    case WriteOutcome::Accepted:
         if (create)
             confirmCreate(user, ref, r);
         else
             confirmRepayment(user, ref);
-    } else if (outcome == WriteOutcome::Refused) {
+        co_return ResendOutcome::Accepted;
+    case WriteOutcome::Refused:
         if (create)
             refuseCreate(user, ref);
         else
             refuseRepayment(user, ref, true);
-        keepRefusal(user, refusalLine(create, customer, refusalMessage(r)));
+        keepRefusal(user, refusalLine(create, waiting->customer, refusalMessage(r)));
+        co_return ResendOutcome::Refused;
+    case WriteOutcome::Pending:
+        break;
     }
-    co_return std::optional<WriteOutcome>(outcome);
+    if (wentOut(r))
+        co_return ResendOutcome::Unknown;
+    editWrite(user, ref, [&](QJsonObject &e) { markNotSent(e, before); });
+    co_return ResendOutcome::NotSent;
+}
+
+bool KasbonService::settleAsStored(const QJsonObject &user, const QString &ref)
+{
+    const auto waiting = findWaiting(loadLocalKasbon(user), ref);
+    if (!waiting || !isHeld(waiting->entry) || s_inFlight.contains(ref) || s_checking.contains(ref))
+        return false;
+    if (waiting->create) {
+        refuseCreate(user, ref); // the server's row stands for it
+    } else {
+        QJsonArray cache = loadLocalKasbon(user);
+        if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
+            cache.replace(i, undoRepayment(cache.at(i).toObject(), ref)); // held: the figures stay
+            saveLocalKasbon(cache, user);
+        }
+        settleInLog(user, {ref});
+    }
+    return true;
+}
+
+bool KasbonService::isChecking(const QString &ref)
+{
+    return s_checking.contains(ref);
 }
 
 bool KasbonService::isSending(const QString &ref)
@@ -685,14 +861,16 @@ QJsonArray KasbonService::loadRefusals(const QJsonObject &user)
     return out;
 }
 
-void KasbonService::keepRefusal(const QJsonObject &user, const QString &message)
+QString KasbonService::keepRefusal(const QJsonObject &user, const QString &message)
 {
     QJsonArray kept = loadRefusals(user);
     // Only the notice's own id, to dismiss it by; no request carries it.
-    kept.prepend(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    kept.prepend(QJsonObject{{QStringLiteral("id"), id},
                              {QStringLiteral("message"), message},
                              {QStringLiteral("created_at"), isoLocal(Clock::now())}});
     writeArray(getRefusalStorageKey(user), kept);
+    return id;
 }
 
 void KasbonService::dismissRefusal(const QJsonObject &user, const QString &id)

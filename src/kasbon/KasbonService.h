@@ -1,10 +1,12 @@
 #pragma once
 // The only code that reads or writes kasbon records, their per-user cache and the repayment log.
 // Writes are local first: the change is cached, then sent once with its Idempotency-Key (also
-// the body's "client_ref"). A write without a definite answer stays pending in the cache; it
-// is sent again only when the cashier asks (resendWrite), with the same key and body, or is
-// settled by a fetch whose rows echo its reference. One the server refused is undone.
-// Writes are never tied to a screen: closing the page does not abort one.
+// the body's "client_ref"). A write without a definite answer stays pending in the cache, "not
+// sent" when it never left and "unsure" when it went out: a fetch settles it when the list holds
+// exactly one new look-alike of it (servers echo no reference). It is sent again only when the
+// cashier asks (resendWrite), after a look finds nothing, with the same key and body. One the
+// server refused is undone and its refusal kept until dismissed. Writes are never tied to a
+// screen: closing the page does not abort one.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QDateTime>
@@ -48,28 +50,35 @@ public:
     static QCoro::Task<KasbonList> fetchKasbonList(QString apiBase, QString search, QString statusFilter,
                                                    QString token, QJsonObject user, QObject *owner = nullptr);
 
-    // {"success", "message", "pending"?, "refused"? (the server said no), "kasbon"?}
+    // {"success", "message", "pending"?, "went_out"? (pending: it may be on the server),
+    //  "refused"? (the server said no), "refusal_id"? (the kept refusal notice), "kasbon"?}
     static QCoro::Task<QJsonObject> createKasbon(QString apiBase, QString cashierName, QString customerName,
                                                  QString customerPhone, QDateTime dueDate, QString notes,
                                                  Money amount, QString token, QJsonObject user);
-    // {"success", "message", "pending"?, "refused"?, "remaining_amount", "is_lunas", "kasbon", "repayment"}
+    // {"success", "message", "pending"?, "went_out"?, "refused"?, "refusal_id"?, "remaining_amount",
+    //  "is_lunas", "kasbon", "repayment"}
     static QCoro::Task<QJsonObject> processRepayment(QString apiBase, QString cashierName, QString kasbonId,
                                                      QString notes, QString paymentMethod, QString token,
                                                      Money amount, QJsonObject user);
 
-    // Sends one unsent write (by its key) again, with the key and body of its first send: only
-    // when the cashier asks. Nothing is sent (none) when it no longer waits or is being sent.
-    // A refusal undoes the write and is kept as a refusal notice.
-    static QCoro::Task<std::optional<kasbon::WriteOutcome>> resendWrite(QString apiBase, QString token,
-                                                                        QJsonObject user, QString ref);
+    // "Kirim Ulang" of one waiting write (by its key): reads the list first (which may settle
+    // it) and sends, with the key and body of its first send, only when the read went through
+    // and shows nothing of it. A refusal undoes the write and is kept as a refusal notice.
+    static QCoro::Task<kasbon::ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObject user, QString ref);
+    // The cashier's word that the server holds a write whose look-alikes it lists: it stops
+    // waiting (it already counts nowhere). False when no such write waits.
+    static bool settleAsStored(const QJsonObject &user, const QString &ref);
     // Whether the write with this key is on its way to the server now.
     static bool isSending(const QString &ref);
+    // Whether its resend is reading the list before sending.
+    static bool isChecking(const QString &ref);
     static bool hasPendingWrites(const QJsonObject &user);
 
     // Refused writes the cashier has not dismissed yet, newest first: {"id", "message", "created_at"}.
     static QString getRefusalStorageKey(const QJsonObject &user);
     static QJsonArray loadRefusals(const QJsonObject &user);
-    static void keepRefusal(const QJsonObject &user, const QString &message);
+    // Returns the notice's id.
+    static QString keepRefusal(const QJsonObject &user, const QString &message);
     static void dismissRefusal(const QJsonObject &user, const QString &id);
     // "Kasbon Budi ditolak server: …" / "Pembayaran kasbon Budi ditolak server: …"
     static QString refusalLine(bool create, const QString &customer, const QString &reason);

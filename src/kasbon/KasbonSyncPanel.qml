@@ -4,8 +4,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// Writes the server has not confirmed: each unsent one with its "Kirim Ulang", and the refused
-// ones until the cashier closes them.
+// Writes the server has not confirmed: each waiting one with what is known of it and its "Kirim
+// Ulang" ("Sudah Tercatat" too when the server lists look-alikes), and the refused ones until
+// the cashier closes them.
 Column {
     id: panel
     objectName: "kasbonSyncPanel"
@@ -75,6 +76,10 @@ Column {
             required property int index
             required property string title
             required property string detailText
+            required property string label
+            required property string note
+            required property bool canSettle
+            required property bool checking
             required property bool sending
             objectName: "unsent" + index
             width: panel.width
@@ -88,22 +93,39 @@ Column {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 8
                 spacing: 10
-                AppIcon { name: "wifiOff"; size: 20; color: Theme.warning }
+                AppIcon { name: unsent.label === "BELUM PASTI" ? "warning" : "wifiOff"; size: 20; color: Theme.warning }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 6
-                        Badge { text: "BELUM TERKIRIM"; tone: Theme.warning }
+                        Badge { objectName: "unsentLabel" + unsent.index; text: unsent.label; tone: Theme.warning }
                         Label { Layout.fillWidth: true; text: unsent.title; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
                     }
                     Label { Layout.fillWidth: true; text: unsent.detailText; font.pixelSize: 12; color: Theme.subtleText; elide: Text.ElideRight }
+                    Label {
+                        objectName: "unsentNote" + unsent.index
+                        Layout.fillWidth: true
+                        text: unsent.note
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: Theme.text
+                    }
+                }
+                Button {
+                    objectName: "settle" + unsent.index
+                    visible: unsent.canSettle
+                    text: "Sudah Tercatat"
+                    enabled: !unsent.sending && !unsent.checking
+                    flat: true
+                    Material.foreground: Theme.accent
+                    onClicked: panel.kasbon.settleAsStored(unsent.index)
                 }
                 Button {
                     objectName: "resend" + unsent.index
-                    text: unsent.sending ? "Mengirim..." : "Kirim Ulang"
-                    enabled: !unsent.sending
+                    text: unsent.checking ? "Memeriksa..." : unsent.sending ? "Mengirim..." : "Kirim Ulang"
+                    enabled: !unsent.sending && !unsent.checking
                     flat: true
                     Material.foreground: Theme.accent
                     onClicked: panel.kasbon.resendWrite(unsent.index)

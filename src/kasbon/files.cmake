@@ -17,4 +17,5 @@ set(AREA_QML
   KasbonItemSheet.qml
   KasbonRecapPreview.qml
   KasbonSyncPanel.qml
+  KasbonSaveButton.qml
 )

@@ -82,6 +82,8 @@ private slots:
     void samplesAndPendingRecordsCannotBePaid();
     void earlierOpeningsSaveLeavesTheNewerForm_data();
     void earlierOpeningsSaveLeavesTheNewerForm();
+    void refusalAfterThePageClosedStaysListed_data();
+    void refusalAfterThePageClosedStaysListed();
 
 private:
     KasbonHomeScreen *open()
@@ -254,7 +256,7 @@ void TestKasbonForms::createTypedAmounts()
     QFETCH(QString, amount);
     QFETCH(QString, message);
     QFETCH(qint64, total);
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->showCreateKasbonModal();
@@ -279,7 +281,7 @@ void TestKasbonForms::createTypedAmounts()
 
 void TestKasbonForms::createPostsClosesAndReloads()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->showCreateKasbonModal();
@@ -316,7 +318,7 @@ void TestKasbonForms::createPostsClosesAndReloads()
 
 void TestKasbonForms::createRefusedKeepsTheForm()
 {
-    FakeKasbonLedger::install(server);
+    FakeKasbonLedger::installPlain(server);
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders", FakeResponse::fail(422, "Nomor HP tidak valid"));
@@ -339,11 +341,12 @@ void TestKasbonForms::createRefusedKeepsTheForm()
     QCOMPARE(form->property("amountText").toString(), "150000");
     QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
     QVERIFY(KasbonService::loadLocalKasbon(kUser).isEmpty()); // nothing kept of the refused write
+    QCOMPARE(screen->refusals()->count(), 0);                 // the form said it: no notice besides
 }
 
 void TestKasbonForms::createHangingIsPending()
 {
-    FakeKasbonLedger::install(server);
+    FakeKasbonLedger::installPlain(server);
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders", FakeResponse::hanging());
@@ -356,7 +359,8 @@ void TestKasbonForms::createHangingIsPending()
     form->submit();
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
-             "Kasbon baru berhasil dicatat!\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+             "Kasbon baru berhasil dicatat!\nJawaban server belum diterima: server mungkin sudah mencatatnya. "
+             "Lihat \"BELUM PASTI\" di daftar Kas Bon.");
     QCOMPARE(notices.at(0).at(1).toString(), "success");
 }
 
@@ -374,7 +378,7 @@ void TestKasbonForms::repaymentTypedAmounts()
 {
     QFETCH(QString, amount);
     QFETCH(qint64, paid);
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->showRepaymentModal(recordOf(4)); // Hendra, 180,000 left
@@ -397,7 +401,7 @@ void TestKasbonForms::repaymentTypedAmounts()
 
 void TestKasbonForms::fullQrisRepayment()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 75000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 75000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->payGroup(groupRow("Rudi"));
@@ -427,7 +431,7 @@ void TestKasbonForms::fullQrisRepayment()
 
 void TestKasbonForms::partRepaymentShowsWhatRemains()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->payGroup(groupRow("Rudi"));
@@ -445,7 +449,7 @@ void TestKasbonForms::partRepaymentShowsWhatRemains()
 
 void TestKasbonForms::refusedRepaymentKeepsTheForm()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
@@ -473,7 +477,7 @@ void TestKasbonForms::refusedRepaymentKeepsTheForm()
 
 void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
 {
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     server.on("POST", "/orders/*", FakeResponse::hanging());
@@ -485,16 +489,16 @@ void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
              "Pembayaran Kasbon Rudi Berhasil!\nStatus: LUNAS ✨ (Sisa Kasbon: Rp 0)\n"
-             "Belum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+             "Jawaban server belum diterima: server mungkin sudah mencatatnya. Lihat \"BELUM PASTI\" di daftar Kas Bon.");
     QTRY_COMPARE(screen->repaymentLogs()->count(), 1);
     const QHash<int, QByteArray> roles = screen->repaymentLogs()->roleNames();
     QCOMPARE(screen->repaymentLogs()->data(screen->repaymentLogs()->index(0), roles.key("syncLabel")).toString(),
-             "BELUM TERKIRIM");
+             "BELUM PASTI");
 }
 
 void TestKasbonForms::remainingWithAFractionIsSettled()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 100.5)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 100.5)});
     open();
     QTRY_VERIFY(!screen->isLoading());
     screen->payGroup(groupRow("Rudi"));
@@ -550,7 +554,7 @@ void TestKasbonForms::earlierOpeningsSaveLeavesTheNewerForm()
 {
     QFETCH(bool, repayment);
     QFETCH(bool, refused);
-    FakeKasbonLedger::install(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
     server.setKeyMemory(false);
     open();
     QTRY_VERIFY(!screen->isLoading());
@@ -602,6 +606,46 @@ void TestKasbonForms::earlierOpeningsSaveLeavesTheNewerForm()
     }
     QCOMPARE(screen->currentForm(repayment ? KasbonForm::Kind::Repayment : KasbonForm::Kind::Create), second);
     QTRY_VERIFY(!screen->isLoading());
+}
+
+void TestKasbonForms::refusalAfterThePageClosedStaysListed_data()
+{
+    QTest::addColumn<bool>("repayment");
+    QTest::newRow("repayment") << true;
+    QTest::newRow("new kasbon") << false;
+}
+
+// The first send of a form is refused after the kasbon page has closed: the next visit lists it
+// as refused, and nothing of it is counted.
+void TestKasbonForms::refusalAfterThePageClosedStaysListed()
+{
+    QFETCH(bool, repayment);
+    FakeKasbonLedger::installPlain(server, QJsonArray{debtRow(17, "Rudi", "0811", 120000)});
+    open();
+    QTRY_VERIFY(!screen->isLoading());
+    const QString path = repayment ? QStringLiteral("/orders/17/payments") : QStringLiteral("/orders");
+    server.on("POST", path, FakeResponse::fail(422, "Ditolak").delayed(300));
+    if (repayment) {
+        screen->payGroup(groupRow("Rudi"));
+        screen->repayment()->setAmountText("1000");
+        screen->repayment()->submit();
+    } else {
+        screen->showCreateKasbonModal();
+        screen->creation()->setProperty("customerName", "Budi");
+        screen->creation()->setProperty("amountText", "5000");
+        screen->creation()->submit();
+    }
+    screen.reset();
+    QTRY_COMPARE(KasbonService::loadRefusals(kUser).size(), 1);
+    QVERIFY(waitClientIdle());
+    open();
+    QTRY_VERIFY(!screen->isLoading());
+    QCOMPARE(screen->refusals()->count(), 1);
+    const QHash<int, QByteArray> roles = screen->refusals()->roleNames();
+    QCOMPARE(screen->refusals()->data(screen->refusals()->index(0), roles.key("message")).toString(),
+             repayment ? QStringLiteral("Pembayaran kasbon Rudi ditolak server: Ditolak") : QStringLiteral("Kasbon Budi ditolak server: Ditolak"));
+    QCOMPARE(screen->unsentWrites()->count(), 0);
+    QCOMPARE(screen->totalDebtText(), "Rp 120.000");
 }
 
 VELKO_TEST_MAIN(TestKasbonForms)

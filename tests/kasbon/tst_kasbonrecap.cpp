@@ -99,7 +99,7 @@ private slots:
 private:
     KasbonHomeScreen *openWith(const QJsonArray &debts)
     {
-        FakeKasbonLedger::install(server, debts);
+        FakeKasbonLedger::installPlain(server, debts);
         session = std::make_unique<SessionContext>(SessionContext::Values{"tok", kUser, {}, std::nullopt, server.apiBase()});
         screen = std::make_unique<KasbonHomeScreen>();
         screen->setSession(session.get());
@@ -252,7 +252,7 @@ void TestKasbonRecap::detailAndItem()
     QTRY_COMPARE(done.size(), 1);
     QTRY_VERIFY(!screen->isLoading());
     screen->openGroup(0);
-    QCOMPARE(role(screen->panels(), 0, "mark").toString(), "BELUM TERKIRIM");
+    QCOMPARE(role(screen->panels(), 0, "mark").toString(), "BELUM PASTI"); // it went out without an answer
     QSignalSpy detailShown(screen.get(), &KasbonHomeScreen::detailRequested);
     screen->showDetailModal(0);
     QCOMPARE(detailShown.size(), 1);
@@ -262,11 +262,11 @@ void TestKasbonRecap::detailAndItem()
     QCOMPARE(d.value("lines").toList().at(0).toMap().value("amountText").toString(), "Rp 70.000");
     QCOMPARE(d.value("paidText").toString(), "Rp 30.000");
     QCOMPARE(d.value("remainingText").toString(), "Rp 40.000");
-    QCOMPARE(d.value("mark").toString(), "BELUM TERKIRIM");
+    QCOMPARE(d.value("mark").toString(), "BELUM PASTI");
     const QVariantList payments = d.value("payments").toList();
     QCOMPARE(payments.size(), 1); // the server's list has no repayments of its own here
     QCOMPARE(payments.at(0).toMap().value("viaText").toString(), "Via CASH • Dewi");
-    QCOMPARE(payments.at(0).toMap().value("mark").toString(), "BELUM TERKIRIM");
+    QCOMPARE(payments.at(0).toMap().value("mark").toString(), "BELUM PASTI");
     QSignalSpy itemShown(screen.get(), &KasbonHomeScreen::itemDetailRequested);
     screen->showItemDetailModal(0, 0);
     QCOMPARE(itemShown.size(), 1);

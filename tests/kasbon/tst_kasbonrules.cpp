@@ -67,6 +67,12 @@ private slots:
     void mergeKeepsAPaymentOnARecordMadeDuringTheFetch_data();
     void mergeKeepsAPaymentOnARecordMadeDuringTheFetch();
     void unsentWritesOldestFirst();
+    void mergeSettlesANewKasbonByItsLookAlike_data();
+    void mergeSettlesANewKasbonByItsLookAlike();
+    void mergeSettlesARepaymentByItsNote_data();
+    void mergeSettlesARepaymentByItsNote();
+    void oneRowTwoWritesSettlesNeither();
+    void settledPaymentIsNotTakenAgain();
 };
 
 void TestKasbonRules::conversion_data()
@@ -519,6 +525,174 @@ void TestKasbonRules::unsentWritesOldestFirst()
     QVERIFY(unsent.at(2).create);
     QCOMPARE(unsent.at(2).amount, Money::fromRupiah(5000));
     QCOMPARE(unsent.at(2).createdAt, "2024-03-05T10:00:00");
+}
+
+// A new kasbon that went out without an answer, against rows that echo nothing: one new row of
+// the same customer, amount and day settles it; anything else leaves it waiting, and held out
+// of every figure while the server lists look-alikes.
+void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike_data()
+{
+    QTest::addColumn<QString>("changes"); // of the new row, as sent by the server
+    QTest::addColumn<int>("rows");        // new rows alike
+    QTest::addColumn<bool>("ownContact"); // the write names contact 9
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<int>("lookAlikes");
+    QTest::newRow("one new row, name case and phone dashes aside")
+        << R"({"customer_name":"budi santoso","customer_phone":"08123456"})" << 1 << false << true << 0;
+    QTest::newRow("the contact's id decides when both carry one")
+        << R"({"contact_id":9,"customer_name":"Pak Budi"})" << 1 << true << true << 0;
+    QTest::newRow("another contact") << R"({"contact_id":8})" << 1 << true << false << 0;
+    QTest::newRow("another amount") << R"({"amount":75001})" << 1 << false << false << 0;
+    QTest::newRow("another day") << R"({"kasbon_date":"2024-03-04T23:59:00"})" << 1 << false << false << 0;
+    QTest::newRow("a UTC time on the same local day") << R"({"kasbon_date":"2024-03-05T02:00:04Z"})" << 1 << false << true << 0;
+    QTest::newRow("another phone") << R"({"customer_phone":"0812-3457"})" << 1 << false << false << 0;
+    QTest::newRow("a row listed before it went out") << R"({"id":"39"})" << 1 << false << false << 0;
+    QTest::newRow("two new look-alikes") << "{}" << 2 << false << false << 2;
+}
+
+void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike()
+{
+    QFETCH(QString, changes);
+    QFETCH(int, rows);
+    QFETCH(bool, ownContact);
+    QFETCH(bool, settled);
+    QFETCH(int, lookAlikes);
+    QJsonObject own = obj(R"({"id":"KB-1","contact_id":null,"customer_name":"Budi Santoso","customer_phone":"0812-3456",
+        "total_amount":75000,"paid_amount":0,"remaining_amount":75000,"created_at":"2024-03-05T09:00:00.000","client_ref":"c1",
+        "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["39"]})");
+    if (ownContact)
+        own.insert("contact_id", 9);
+    QJsonArray server;
+    for (int i = 0; i < rows; ++i) {
+        QJsonObject row = obj(R"({"customer_name":"Budi  Santoso","customer_phone":"0812-3456","amount":75000,
+                                  "kasbon_date":"2024-03-05T09:00:04"})");
+        row.insert("id", QString::number(40 + i));
+        const QJsonObject c = json::parse(changes.toUtf8()).toObject();
+        for (auto it = c.begin(); it != c.end(); ++it)
+            row.insert(it.key(), it.value());
+        server.append(*recordFromRow(row, kNow));
+    }
+    QStringList done;
+    const QJsonArray merged = mergeFetched(server, QJsonArray{own}, {}, &done);
+    QCOMPARE(done, settled ? QStringList{"c1"} : QStringList{});
+    QCOMPARE(merged.size(), server.size() + (settled ? 0 : 1));
+    const Summary s = summarise(merged, kNow.date());
+    const Money listed = amountOf(server.at(0).toObject(), "total_amount").times(qint64(server.size()));
+    if (settled) {
+        QCOMPARE(s.totalDebt, listed); // once
+        QCOMPARE(unsentWrites(merged).size(), 0);
+        return;
+    }
+    const QList<UnsentWrite> waiting = unsentWrites(merged);
+    QCOMPARE(waiting.size(), 1);
+    QVERIFY(waiting.at(0).wentOut);
+    QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
+    QCOMPARE(pendingLabel(merged.at(0).toObject()), "BELUM PASTI");
+    // Held: the server's rows count, the waiting write does not; nor is it listed.
+    QCOMPARE(s.totalDebt, lookAlikes > 0 ? listed : listed + Money::fromRupiah(75000));
+    QCOMPARE(matchingRecords(factsOf(merged), {}, "all", kNow).size(), server.size() + (lookAlikes > 0 ? 0 : 1));
+}
+
+// A repayment that went out without an answer, on note 7 (paid 100 of 1000 before it).
+void TestKasbonRules::mergeSettlesARepaymentByItsNote_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<int>("lookAlikes");
+    QTest::addColumn<double>("remaining"); // after the merge
+    QTest::newRow("a new payment of the amount and method that day")
+        << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":"300","payment_method":"CASH","created_at":"2024-03-05 09:00:03"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << true << 0 << 600.0;
+    QTest::newRow("two such payments")
+        << R"({"id":"7","amount":1000,"paid_amount":700,"payments":[{"id":"P3","amount":300,"payment_method":"cash","created_at":"2024-03-05"},{"id":"P2","amount":300,"payment_method":"cash","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << false << 2 << 300.0;
+    QTest::newRow("a new payment by another method")
+        << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"qris","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << false << 0 << 300.0;
+    QTest::newRow("a new payment of another day")
+        << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","created_at":"2024-03-04"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << false << 0 << 300.0;
+    QTest::newRow("only the payment listed before")
+        << R"({"id":"7","amount":1000,"paid_amount":100,"payments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << false << 0 << 600.0;
+    QTest::newRow("no payments listed, paid grown by it") << R"({"id":"7","amount":1000,"paid_amount":400})" << true << 0 << 600.0;
+    QTest::newRow("no payments listed, paid grown by more") << R"({"id":"7","amount":1000,"paid_amount":450})" << false << 2 << 550.0;
+    QTest::newRow("no payments listed, paid as before") << R"({"id":"7","amount":1000,"paid_amount":100})" << false << 0 << 600.0;
+}
+
+void TestKasbonRules::mergeSettlesARepaymentByItsNote()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, settled);
+    QFETCH(int, lookAlikes);
+    QFETCH(double, remaining);
+    const QJsonObject cached = applyRepayment(
+        obj(R"({"id":"7","total_amount":1000,"paid_amount":100,"remaining_amount":900,"status":"partial",
+                "repayments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"),
+        obj(R"({"id":"REP-1","amount":300,"payment_method":"cash","created_at":"2024-03-05T09:00:00.000","client_ref":"p1",
+                "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["P1"],"paid_before":100})"));
+    QCOMPARE(serverPaid(cached), Money::fromRupiah(100));
+    QStringList done;
+    const QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(row.toUtf8().constData()), kNow)}, QJsonArray{cached}, {}, &done);
+    QCOMPARE(done, settled ? QStringList{"p1"} : QStringList{});
+    QCOMPARE(merged.size(), 1);
+    const QJsonObject rec = merged.at(0).toObject();
+    QCOMPARE(remainingOf(rec).toDouble(), remaining);
+    const QList<UnsentWrite> waiting = unsentWrites(merged);
+    QCOMPARE(waiting.size(), settled ? 0 : 1);
+    if (!settled) {
+        QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
+        QCOMPARE(recordPendingLabel(rec), "BELUM PASTI");
+        // Today's repayments: the server's, and the waiting one only while none may be it.
+        const Summary s = summarise(merged, kNow.date());
+        Money listedToday;
+        for (const QJsonValue &p : rec.value("repayments").toArray())
+            if (!isPending(p.toObject()) && p.toObject().value("created_at").toString().startsWith("2024-03-05"))
+                listedToday += json::money(p.toObject().value("amount"));
+        QCOMPARE(s.todayRepayments, lookAlikes > 0 ? listedToday : listedToday + Money::fromRupiah(300));
+    }
+}
+
+// One new row that two waiting writes could each be: the list cannot tell which, so neither is
+// settled and neither counts.
+void TestKasbonRules::oneRowTwoWritesSettlesNeither()
+{
+    const char *write = R"({"customer_name":"Budi","customer_phone":"0812","total_amount":5000,"remaining_amount":5000,
+        "created_at":"2024-03-05T09:00:00.000","sync_status":"pending","went_out":true,"sent_days":["2024-03-05"]})";
+    QJsonObject a = obj(write), b = obj(write);
+    a.insert("id", "KB-1");
+    a.insert("client_ref", "c1");
+    b.insert("id", "KB-2");
+    b.insert("client_ref", "c2");
+    const QJsonArray server{*recordFromRow(obj(R"({"id":"50","customer_name":"Budi","customer_phone":"0812","amount":5000,"kasbon_date":"2024-03-05"})"), kNow)};
+    QStringList done;
+    const QJsonArray merged = mergeFetched(server, QJsonArray{a, b}, {}, &done);
+    QVERIFY(done.isEmpty());
+    QCOMPARE(unsentWrites(merged).size(), 2);
+    QCOMPARE(summarise(merged, kNow.date()).totalDebt, Money::fromRupiah(5000));
+}
+
+// A payment that settled one write is not the next one's: the note's later lists are read
+// against it.
+void TestKasbonRules::settledPaymentIsNotTakenAgain()
+{
+    QJsonObject note = obj(R"({"id":"7","total_amount":1000,"paid_amount":0,"remaining_amount":1000,"repayments":[]})");
+    note = applyRepayment(note, obj(R"({"amount":200,"payment_method":"cash","created_at":"2024-03-05T09:00:00","client_ref":"p1",
+        "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":0})"));
+    note = applyRepayment(note, obj(R"({"amount":300,"payment_method":"cash","created_at":"2024-03-05T09:01:00","client_ref":"p2",
+        "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":0})"));
+    // The server took the first only, and lists no payments: paid 200.
+    QStringList done;
+    QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":200})"), kNow)},
+                                     QJsonArray{note}, {}, &done);
+    QCOMPARE(done, QStringList{"p1"});
+    QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0);
+    // Then the second: paid 500, grown by exactly it since the first.
+    done.clear();
+    merged = mergeFetched(QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":500})"), kNow)}, merged, {}, &done);
+    QCOMPARE(done, QStringList{"p2"});
+    QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0);
+    QCOMPARE(unsentWrites(merged).size(), 0);
 }
 
 VELKO_TEST_MAIN(TestKasbonRules)

@@ -63,6 +63,7 @@ private slots:
     void loadsOverlappingASaveSendItOnce();
     void resendControlSendsTheFirstKeyAndBody();
     void refusedResendsStayUntilDismissed();
+    void lookAlikesAreTheCashiersToSettle();
 
 private:
     std::unique_ptr<KasbonHomeScreen> open(const QString &base)
@@ -99,7 +100,7 @@ void TestKasbonScreen::firstOpeningWithoutServerShowsSamples()
 
 void TestKasbonScreen::summaryFollowsTheFetch()
 {
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     QVERIFY(!s->showsSamples());
@@ -126,7 +127,7 @@ void TestKasbonScreen::summaryFollowsTheFetch()
 
 void TestKasbonScreen::newestSearchWins()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(1, "Ani", "0812", 100), row(2, "Budi", "0899", 200)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(1, "Ani", "0812", 100), row(2, "Budi", "0899", 200)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     // The answer to "08" is late; "081" is asked meanwhile and answers at once.
@@ -146,7 +147,7 @@ void TestKasbonScreen::newestSearchWins()
 
 void TestKasbonScreen::chipsFilterAndAlwaysFetch()
 {
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     const struct {
@@ -181,7 +182,7 @@ void TestKasbonScreen::chipsFilterAndAlwaysFetch()
 
 void TestKasbonScreen::keys()
 {
-    FakeKasbonLedger::install(server, FakeKasbonLedger::demoDebts());
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     QSignalSpy newKasbon(s.get(), &KasbonHomeScreen::newKasbonRequested);
@@ -210,7 +211,7 @@ void TestKasbonScreen::keys()
 
 void TestKasbonScreen::historyMarksWritesThatWait()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::hanging());
@@ -220,7 +221,9 @@ void TestKasbonScreen::historyMarksWritesThatWait()
     s->loadData();
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(s->repaymentLogs()->count(), 1);
-    QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "BELUM TERKIRIM");
+    QCOMPARE(role(s->repaymentLogs(), 0, "syncLabel").toString(), "BELUM PASTI"); // it went out
+    QCOMPARE(role(s->groups(), 0, "pendingText").toString(), "BELUM PASTI");
+    QCOMPARE(role(s->unsentWrites(), 0, "label").toString(), "BELUM PASTI");
     QCOMPARE(role(s->repaymentLogs(), 0, "methodLine").toString(), "No. INV-KASBON • Met. QRIS");
     QCOMPARE(role(s->repaymentLogs(), 0, "cashierName").toString(), "Dewi");
     QCOMPARE(role(s->repaymentLogs(), 0, "amountText").toString(), "Rp 400");
@@ -243,7 +246,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce_data()
 void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
 {
     QFETCH(QString, answer);
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     const QString path = QStringLiteral("/orders/7/payments");
@@ -278,7 +281,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
 
 void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders", FakeResponse::hanging());
@@ -294,7 +297,7 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
     const RecordedRequest first = server.requests("POST", "/orders").at(0);
 
     // The server is back; a load sends nothing.
-    FakeKasbonLedger::install(server, ledger->debts());
+    FakeKasbonLedger::installPlain(server, ledger->debts());
     ledger = FakeKasbonLedger::of(server);
     server.answerLateAfterWork("POST", "/orders", 200);
     s->loadData();
@@ -305,7 +308,7 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
 
     QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
     s->resendWrite(0);
-    QVERIFY(role(s->unsentWrites(), 0, "sending").toBool());
+    QVERIFY(role(s->unsentWrites(), 0, "checking").toBool()); // it looks at the list first
     s->resendWrite(0); // a second press while it is on its way
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(), "Terkirim ke server.");
@@ -322,7 +325,7 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
 
 void TestKasbonScreen::refusedResendsStayUntilDismissed()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::json(502, QJsonObject{}));
@@ -355,6 +358,46 @@ void TestKasbonScreen::refusedResendsStayUntilDismissed()
     s->loadData();
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(s->refusals()->count(), 1);
+}
+
+// A new kasbon lost on its way while two look-alikes were recorded elsewhere: its row says so,
+// "Kirim Ulang" sends nothing, and "Sudah Tercatat" ends its wait without changing a figure.
+void TestKasbonScreen::lookAlikesAreTheCashiersToSettle()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    server.hangBeforeWork("POST", "/orders");
+    s->showCreateKasbonModal();
+    s->creation()->setProperty("customerName", "Budi");
+    s->creation()->setProperty("phone", "0812");
+    s->creation()->setProperty("amountText", "5000");
+    s->creation()->submit();
+    QTRY_COMPARE(s->unsentWrites()->count(), 1);
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    for (int i = 0; i < 2; ++i)
+        ledger->openTableDebt(QJsonObject{{"customer_name", "Budi"}, {"customer_phone", "0812"}}, Money::fromRupiah(5000));
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(role(s->unsentWrites(), 0, "label").toString(), "BELUM PASTI");
+    QVERIFY(role(s->unsentWrites(), 0, "canSettle").toBool());
+    QVERIFY(role(s->unsentWrites(), 0, "note").toString().startsWith("Server sudah mencatat 2 catatan serupa"));
+    QCOMPARE(s->totalDebtText(), "Rp 10.000");
+    QCOMPARE(s->countLine(), "1 Pelanggan • 2 Nota Transaksi");
+
+    QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
+    const int posts = server.count("POST", "/orders");
+    s->resendWrite(0);
+    QTRY_COMPARE(notices.size(), 1);
+    QVERIFY(notices.at(0).at(0).toString().startsWith("Server sudah mencatat catatan serupa. Tidak dikirim ulang"));
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(server.count("POST", "/orders"), posts);
+    s->settleAsStored(0);
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(s->unsentWrites()->count(), 0);
+    QCOMPARE(s->totalDebtText(), "Rp 10.000");
+    QCOMPARE(server.count("POST", "/orders"), posts);
 }
 
 VELKO_TEST_MAIN(TestKasbonScreen)

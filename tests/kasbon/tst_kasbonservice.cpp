@@ -1,7 +1,7 @@
 // KasbonService against the fake server: endpoint fallback and paging, the cache, writes that
 // are accepted, refused or left unanswered, their resending by the cashier, and what a logout
-// keeps. Writes are checked on a server that ignores "Idempotency-Key": every request the
-// client sends is one more record there.
+// keeps. Writes are checked on a server that ignores "Idempotency-Key" and whose rows echo no
+// "client_ref": every request the client sends is one more record there.
 #include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -65,6 +65,12 @@ private slots:
     void unsentCreateWaitsForTheCashier();
     void unknownWriteIsSettledByTheRead_data();
     void unknownWriteIsSettledByTheRead();
+    void lookAlikesLeaveItUnsure();
+    void rowListedBeforeTheSendIsNotIt();
+    void writeThatNeverLeftIsNotSent();
+    void resendAfterALookThatFindsItSendsNothing_data();
+    void resendAfterALookThatFindsItSendsNothing();
+    void failedLookSendsNothing();
     void overlappingFetchesSendNothing();
     void resendWhileTheFirstSendRunsSendsNothing();
     void refusalOnResendUndoesAndIsKept();
@@ -245,7 +251,7 @@ void TestKasbonService::queryValues()
 
 void TestKasbonService::createIsSentOnceWithItsReference()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     const QJsonObject r = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", " Budi ", "0811", Clock::now().addDays(7),
                                                                      QString(), Money::fromRupiah(75000), kToken, user));
     QVERIFY(r.value("success").toBool());
@@ -310,7 +316,7 @@ void TestKasbonService::refusedWritesLeaveTheStoreAsBefore()
 
 void TestKasbonService::repaymentOfTheExactRemaining()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000, 400)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000, 400)});
     fetch();
     const QString before = stored();
     const QJsonObject over = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
@@ -361,7 +367,7 @@ void TestKasbonService::repaymentPathIsOneSegment()
 
 void TestKasbonService::unsentCreateWaitsForTheCashier()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     server.on("POST", "/orders", FakeResponse::hanging());
     const QJsonObject r = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "rokok",
                                                                      Money::fromRupiah(20000), kToken, user));
@@ -379,7 +385,7 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     QVERIFY(!pay.value("success").toBool());
 
     // The server answers again; fetches send nothing and keep the write.
-    FakeKasbonLedger::install(server, ledger->debts());
+    FakeKasbonLedger::installPlain(server, ledger->debts());
     ledger = FakeKasbonLedger::of(server);
     fetch();
     fetch();
@@ -390,8 +396,8 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     QVERIFY(unsent.at(0).create);
 
     // The cashier's resend: the key and body of the first send; then nothing waits.
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::WriteOutcome::Accepted);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), std::nullopt);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     const QList<RecordedRequest> sent = server.requests("POST", "/orders");
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].header("idempotency-key"), ref.toLatin1());
@@ -413,7 +419,7 @@ void TestKasbonService::unknownWriteIsSettledByTheRead_data()
 void TestKasbonService::unknownWriteIsSettledByTheRead()
 {
     QFETCH(bool, late);
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     for (const QString path : {QStringLiteral("/orders"), QStringLiteral("/orders/7/payments")}) {
         if (late)
@@ -425,35 +431,180 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
                                                                            Money::fromRupiah(5000), kToken, user));
     const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
-    QVERIFY(created.value("pending").toBool());
-    QVERIFY(paid.value("pending").toBool());
-    QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).size(), 2);
+    QVERIFY(created.value("pending").toBool() && created.value("went_out").toBool());
+    QVERIFY(paid.value("pending").toBool() && paid.value("went_out").toBool());
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    QCOMPARE(waiting.size(), 2);
+    for (const kasbon::UnsentWrite &w : waiting)
+        QVERIFY(w.wentOut); // "BELUM PASTI": the server may hold it
+    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM PASTI");
     QVERIFY(waitClientIdle());
 
-    // The list echoes both references: the read settles them, nothing is sent again.
+    // The list echoes nothing, yet holds one new look-alike of each: the read settles both.
     const KasbonList l = fetch();
     QVERIFY(!KasbonService::hasPendingWrites(user));
     QCOMPARE(l.records.size(), 2);
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(ledger->debts().size(), 2);
+    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    QCOMPARE(s.totalDebt, Money::fromRupiah(5000 + 700)); // each counted once
+    QCOMPARE(s.unpaidCount, 2);
+    QCOMPARE(s.todayRepayments, Money::fromRupiah(300));
     QJsonObject ani;
     for (const QJsonValue &v : KasbonService::loadLocalKasbon(user))
         if (v.toObject().value("customer_name") == "Ani")
             ani = v.toObject();
     QCOMPARE(ani.value("remaining_amount").toDouble(), 700.0);
+    QVERIFY(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()).isEmpty());
+    // Nothing is left to resend; a later fetch changes nothing.
+    for (const QString &ref : {created.value("kasbon").toObject().value("client_ref").toString(),
+                               paid.value("repayment").toObject().value("client_ref").toString()})
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
+    fetch();
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5700));
+    QCOMPARE(server.count("POST", "/orders") + server.count("POST", "/orders/7/payments"), 2);
+}
+
+// The create was lost (the server never got to it) while another till recorded two look-alikes:
+// the list cannot say which is it, so it waits, out of every figure, and is not resent.
+void TestKasbonService::lookAlikesLeaveItUnsure()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
+    fetch();
+    server.hangBeforeWork("POST", "/orders");
+    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+                                                                           Money::fromRupiah(5000), kToken, user));
+    QVERIFY(created.value("went_out").toBool());
+    QVERIFY(waitClientIdle());
+    for (int i = 0; i < 2; ++i)
+        ledger->openTableDebt(QJsonObject{{"customer_name", "budi"}, {"customer_phone", "0812"}, {"notes", "meja"}},
+                              Money::fromRupiah(5000));
+    const KasbonList l = fetch();
+    QCOMPARE(l.records.size(), 2); // the server's two; the waiting one is not listed
+    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    QCOMPARE(s.totalDebt, Money::fromRupiah(10000));
+    QCOMPARE(s.unpaidCount, 2);
+    QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.at(0).lookAlikes, 2);
+    QVERIFY(waiting.at(0).wentOut);
+
+    // "Kirim Ulang" looks, sees the look-alikes, sends nothing.
+    const int posts = server.count("POST", "/orders");
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
+             kasbon::ResendOutcome::LookAlikes);
+    QCOMPARE(server.count("POST", "/orders"), posts);
+    // The cashier takes one of them for it: nothing waits, the figures stay.
+    QVERIFY(KasbonService::settleAsStored(user, waiting.at(0).ref));
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+    QCOMPARE(ledger->debts().size(), 2);
+}
+
+// A look-alike listed before the send cannot be it: the lost create waits, counted, and the
+// cashier's resend (after a look that still finds nothing new) stores it once.
+void TestKasbonService::rowListedBeforeTheSendIsNotIt()
+{
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
+    ledger->openTableDebt(QJsonObject{{"customer_name", "Budi"}, {"customer_phone", "0812"}}, Money::fromRupiah(5000));
+    fetch();
+    server.hangBeforeWork("POST", "/orders");
+    QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {}, Money::fromRupiah(5000),
+                                               kToken, user));
+    QVERIFY(waitClientIdle());
+    fetch();
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.at(0).lookAlikes, 0);
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
+             kasbon::ResendOutcome::Accepted);
+    QCOMPARE(ledger->debts().size(), 2);
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+}
+
+// Nothing listens: the write never left, says so, and is no candidate for any row.
+void TestKasbonService::writeThatNeverLeftIsNotSent()
+{
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString closed = QStringLiteral("http://127.0.0.1:1/velko/public/api/v1");
+    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(closed, "Dewi", "Budi", "0812", Clock::now(), {},
+                                                                           Money::fromRupiah(5000), kToken, user));
+    const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(closed, "Dewi", "7", "", "cash", kToken,
+                                                                            Money::fromRupiah(300), user));
+    QVERIFY(created.value("pending").toBool() && !created.value("went_out").toBool());
+    QVERIFY(paid.value("pending").toBool() && !paid.value("went_out").toBool());
+    const QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(cache))
+        QVERIFY(!w.wentOut);
+    for (const QJsonValue &v : cache)
+        QCOMPARE(kasbon::recordPendingLabel(v.toObject()), "BELUM TERKIRIM");
+    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM TERKIRIM");
+    // A resend that cannot leave either: still not sent.
+    const QString ref = created.value("kasbon").toObject().value("client_ref").toString();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(closed, kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
+    QCOMPARE(server.count("POST", "/orders"), 0);
+}
+
+void TestKasbonService::resendAfterALookThatFindsItSendsNothing_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("new kasbon") << true;
+    QTest::newRow("repayment") << false;
+}
+
+// The first send was stored, its answer came too late, and no fetch ran since: "Kirim Ulang"
+// finds it in the list and sends nothing.
+void TestKasbonService::resendAfterALookThatFindsItSendsNothing()
+{
+    QFETCH(bool, create);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
+    const QJsonObject r = create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(),
+                                                                              {}, Money::fromRupiah(5000), kToken, user))
+                                 : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "qris", kToken,
+                                                                                  Money::fromRupiah(300), user));
+    QVERIFY(r.value("pending").toBool());
+    QVERIFY(waitClientIdle());
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::OnServer);
+    QCOMPARE(server.count("POST", path), 1);
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QCOMPARE(ledger->debts().size(), create ? 2 : 1);
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+}
+
+// A resend whose look cannot read the list sends nothing.
+void TestKasbonService::failedLookSendsNothing()
+{
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    server.hangBeforeWork("POST", "/orders/7/payments");
+    QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user));
+    for (const QString path : {QStringLiteral("/kasbon/list"), QStringLiteral("/kasbon"), QStringLiteral("/orders")})
+        server.on("GET", path, FakeResponse::fail(500, "down"));
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
+    QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
+    QVERIFY(KasbonService::hasPendingWrites(user));
 }
 
 void TestKasbonService::overlappingFetchesSendNothing()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     server.on("POST", "/orders/7/payments", FakeResponse::hanging());
     QVERIFY(QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                            Money::fromRupiah(300), user))
                 .value("pending")
                 .toBool());
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     server.on("GET", "/kasbon/list", page(QJsonArray{row(7, "Ani", "0811", 1000)}).delayed(300));
     int done = 0;
     for (int i = 0; i < 2; ++i)
@@ -469,7 +620,7 @@ void TestKasbonService::overlappingFetchesSendNothing()
 
 void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     server.answerLateAfterWork("POST", "/orders/7/payments", timing().kasbonWrite / 2);
     bool answered = false;
@@ -477,7 +628,7 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
                    this, [&](QJsonObject) { answered = true; });
     const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
     QVERIFY(KasbonService::isSending(ref));
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), std::nullopt);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     QTRY_VERIFY(answered);
     QVERIFY(!KasbonService::isSending(ref));
     QVERIFY(!KasbonService::hasPendingWrites(user));
@@ -488,7 +639,7 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
 
 void TestKasbonService::refusalOnResendUndoesAndIsKept()
 {
-    FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
     fetch();
     const QString before = stored();
     server.on("POST", "/orders/*", FakeResponse::json(503, QJsonObject{{"message", "maintenance"}}));
@@ -504,7 +655,7 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
 
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
     for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)))
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::WriteOutcome::Refused);
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::ResendOutcome::Refused);
     const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
     QCOMPARE(rec.value("repayments").toArray().size(), 0);
@@ -525,7 +676,7 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
 
 void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     // The list is read before the payment and arrives after it.
     server.on("GET", "/kasbon/list", page(QJsonArray{row(7, "Ani", "0811", 1000)}).delayed(500));
@@ -550,7 +701,7 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
 // the kasbon (echoing its reference) but not the payment, which must stay waiting on it.
 void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     server.on("GET", "/kasbon/list", FakeResponse::fail(404, "none").delayed(800));
     server.on("GET", "/kasbon", [ledger](const RecordedRequest &) { return page(ledger->debts()); });
     bool fetched = false;
@@ -579,7 +730,7 @@ void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
 
 void TestKasbonService::pendingWriteSurvivesLogout()
 {
-    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     LocalStore::instance().setString("auth_user", "{}");
     const QJsonObject other{{"id", 18}};
     KasbonService::saveLocalKasbon(QJsonArray{row(1, "A", "1", 1)}, other);
@@ -597,9 +748,9 @@ void TestKasbonService::pendingWriteSurvivesLogout()
     QVERIFY(clearUserSession());
     QCOMPARE(KasbonService::loadRefusals(other).size(), 1);
 
-    FakeKasbonLedger::install(server, ledger->debts());
+    FakeKasbonLedger::installPlain(server, ledger->debts());
     const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::WriteOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(FakeKasbonLedger::of(server)->debts().size(), 1);
     QVERIFY(!KasbonService::hasPendingWrites(user));
     KasbonService::dismissRefusal(other, KasbonService::loadRefusals(other).at(0).toObject().value("id").toString());

@@ -82,6 +82,13 @@ FakeKasbonLedger *FakeKasbonLedger::install(FakeBusinessServer &server, const QJ
     return ledger;
 }
 
+FakeKasbonLedger *FakeKasbonLedger::installPlain(FakeBusinessServer &server, const QJsonArray &debts)
+{
+    FakeKasbonLedger *ledger = install(server, debts);
+    ledger->setPlainRows(true);
+    return ledger;
+}
+
 FakeKasbonLedger *FakeKasbonLedger::of(const FakeBusinessServer &server)
 {
     for (QObject *child : server.children())
@@ -106,10 +113,15 @@ QJsonArray FakeKasbonLedger::demoDebts()
     };
 }
 
+QString FakeKasbonLedger::refOf(const QJsonObject &body) const
+{
+    return m_plain ? QString() : json::text(body.value(QLatin1String("client_ref")));
+}
+
 FakeResponse FakeKasbonLedger::createOrder(const RecordedRequest &r)
 {
     const QJsonObject body = r.json.toObject();
-    const QString ref = json::text(body.value(QLatin1String("client_ref")));
+    const QString ref = refOf(body);
     if (!ref.isEmpty() && m_byRef.contains(ref))
         return m_byRef.value(ref);
     m_orders.append(body);
@@ -136,7 +148,7 @@ FakeResponse FakeKasbonLedger::createOrder(const RecordedRequest &r)
 
 void FakeKasbonLedger::openDebt(const QJsonObject &body, int id, Money total)
 {
-    const QString ref = json::text(body.value(QLatin1String("client_ref")));
+    const QString ref = refOf(body);
     QJsonArray items;
     for (const QJsonValue &i : body.value(QLatin1String("items")).toArray()) {
         const QJsonObject o = i.toObject();
@@ -193,7 +205,7 @@ FakeResponse FakeKasbonLedger::pay(const RecordedRequest &r)
         return FakeResponse::fail(404, QStringLiteral("Route tidak ditemukan"));
     const QString id = r.path.mid(prefix.size(), r.path.size() - prefix.size() - suffix.size());
     const QJsonObject body = r.json.toObject();
-    const QString ref = json::text(body.value(QLatin1String("client_ref")));
+    const QString ref = refOf(body);
     if (!ref.isEmpty() && m_byRef.contains(ref))
         return m_byRef.value(ref);
     for (qsizetype i = 0; i < m_debts.size(); ++i) {

@@ -18,8 +18,14 @@ public:
     // Registers the routes on `server` (replacing an earlier ledger's) with these debts, newest
     // first; the ledger lives as the server's child.
     static FakeKasbonLedger *install(FakeBusinessServer &server, const QJsonArray &debts = {});
+    // The same with plain rows (setPlainRows), as the kasbon tests read them.
+    static FakeKasbonLedger *installPlain(FakeBusinessServer &server, const QJsonArray &debts = {});
     // The ledger installed last on `server`, or null.
     static FakeKasbonLedger *of(const FakeBusinessServer &server);
+
+    // As the business server's rows: no row or payment echoes a "client_ref", and a body's
+    // "client_ref" is not remembered (a repeated write is one more debt or payment).
+    void setPlainRows(bool on) { m_plain = on; }
 
     QJsonArray debts() const { return m_debts; }
     QList<QJsonObject> orders() const { return m_orders; } // every order body, as posted
@@ -40,4 +46,6 @@ private:
     QList<QJsonObject> m_orders;
     QHash<QString, FakeResponse> m_byRef; // client_ref → first answer
     int m_nextId = 1;
+    bool m_plain = false;
+    QString refOf(const QJsonObject &body) const;
 };

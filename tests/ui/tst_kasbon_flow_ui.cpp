@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoKasbon.h"
 #include "FakePrinter.h"
 #include "PrinterHelper.h"
 #include "KasbonService.h"
@@ -36,6 +37,7 @@ private slots:
     void cashierUsesTheKasbonPage();
     void cashierPaysRecordsAndPrints();
     void unsentKasbonWaitsForTheCashier();
+    void unsureKasbonIsSettledByRefresh();
 
 private:
     // A sheet or dialog (a Popup, no item) that has finished opening.
@@ -308,9 +310,9 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     server.loadDemoData();
 }
 
-// A new kasbon whose answer never comes, on a server that does not honour the idempotency key:
-// the page shows it as not sent, nothing goes again by itself, and "Kirim Ulang" sends the same
-// body with the same key once; the debt is then recorded once.
+// A new kasbon the server never got to, on a server that does not honour the idempotency key:
+// the page shows it as unsure, nothing goes again by itself, and "Kirim Ulang" looks, finds
+// nothing, and sends the same body with the same key once; the debt is then recorded once.
 void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
 {
     TestStore store;
@@ -336,7 +338,8 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
     QQuickItem *unsent = ui.find(QStringLiteral("unsent0"), 10000);
     QVERIFY(unsent);
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("BELUM TERKIRIM")));
+    // It went out: the server may hold it.
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("BELUM PASTI")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Kasbon baru • Rudi Hartono")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
@@ -361,6 +364,149 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     uisteps::waitSnackGone(ui);
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-unsent-resent"));
+}
+
+// Whether any part of `item` left visible by `list`'s clip lies under `cover`.
+static bool coveredInList(QQuickItem *item, QQuickItem *list, QQuickItem *cover)
+{
+    const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                             .intersected(list->mapRectToScene(QRectF(0, 0, list->width(), list->height())));
+    return !shown.isEmpty() && shown.intersects(cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height())));
+}
+
+// The visible items named `name` under `root`, by the item tree (delegates are no QObject children).
+static QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            out.append(child);
+        out += itemsNamed(child, name);
+    }
+    return out;
+}
+
+// How far a centred content lies from its button's centre, in pixels.
+static qreal offCentre(QQuickItem *button, QQuickItem *content)
+{
+    const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    const QRectF c = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+    return qAbs(b.center().x() - c.center().x());
+}
+
+// A new kasbon stored by a server that echoes nothing, its answer after the limit: the page says
+// the server may hold it ("BELUM PASTI"), and "Refresh Data" finds it and settles it, counted
+// once. Then, at 1366x768, the floating button beside the cards at every scroll position, the
+// repayment form's quick amounts and both forms' save buttons.
+void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
+{
+    TestStore store;
+    server.loadDemoData();
+    server.setKeyMemory(false);
+    FakeKasbonLedger::of(server)->setPlainRows(true);
+    timing().kasbonWrite = 1200;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    openKasbon(ui);
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 505.000")));
+
+    // The server stores it at once but answers late, and its list lags behind for a while.
+    const int handledBefore = server.handled("POST", QStringLiteral("/orders"));
+    server.answerLateAfterWork("POST", QStringLiteral("/orders"), timing().kasbonWrite + 800);
+    const QJsonArray lagging = FakeKasbonLedger::of(server)->debts();
+    server.on("GET", QStringLiteral("/kasbon/list"), [lagging](const RecordedRequest &) {
+        return FakeResponse::ok(QJsonObject{{QStringLiteral("kasbons"), lagging}});
+    });
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
+    QVERIFY(opened(ui, QStringLiteral("createKasbonSheet")));
+    ui.type(ui.find(QStringLiteral("createName")), QStringLiteral("Rudi Hartono"));
+    ui.type(ui.find(QStringLiteral("createPhone")), QStringLiteral("0813-1111-2222"));
+    ui.type(ui.find(QStringLiteral("createAmount")), QStringLiteral("75000"));
+    uisteps::settle();
+    QVERIFY(offCentre(ui.find(QStringLiteral("createSave")), ui.find(QStringLiteral("createSaveContent"))) <= 2);
+    ui.screenshot(QStringLiteral("kasbon-create-1366x768"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
+    QVERIFY(ui.find(QStringLiteral("unsent0"), 10000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("BELUM PASTI")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. \"Kirim Ulang\" memeriksa server dulu.")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
+    uisteps::waitSnackGone(ui);
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 580.000"))); // the local write counts while nothing lists it
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
+    ui.screenshot(QStringLiteral("kasbon-unsure"));
+
+    // The list catches up; the cashier refreshes: it holds the kasbon, counted once.
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore + 1);
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::of(server)->debts());
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonRefresh")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 580.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("5 Pelanggan • 6 Nota Transaksi")));
+    QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("BELUM PASTI")));
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore + 1);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-unsure-settled"));
+
+    // The floating button never lies over a card's "Bayar Kas Bon" or badge, wherever the list is.
+    QQuickItem *list = ui.find(QStringLiteral("kasbonList"));
+    QQuickItem *fab = ui.find(QStringLiteral("kasbonFab"));
+    const qreal end = list->property("contentHeight").toReal() + list->property("originY").toReal()
+                      + list->property("bottomMargin").toReal() - list->height();
+    QVERIFY2(end > 0, "the list scrolls at 1366x768");
+    int checked = 0;
+    for (qreal y = list->property("originY").toReal(); ; y += 24) {
+        list->setProperty("contentY", std::min(y, end));
+        QVERIFY(UiHarness::nextFrame(ui.window()));
+        for (const char *name : {"groupPay", "groupBadges", "groupPaid"})
+            for (QQuickItem *item : itemsNamed(list, QString::fromUtf8(name))) {
+                QVERIFY2(!coveredInList(item, list, fab), name);
+                ++checked;
+            }
+        if (y >= end)
+            break;
+    }
+    QVERIFY(checked > 0);
+    // At the end, the last card's action shows whole above the button.
+    QList<QQuickItem *> pays = itemsNamed(list, QStringLiteral("groupPay"));
+    std::sort(pays.begin(), pays.end(), [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+    QQuickItem *lastPay = pays.isEmpty() ? nullptr : pays.last();
+    QVERIFY(lastPay);
+    QVERIFY(uisteps::fullyOnScreen(lastPay));
+    QVERIFY(!uisteps::overlap(lastPay, fab));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-list-end-1366x768"));
+
+    // The repayment form: the three shares outlined, the full amount filled; the save centred.
+    ui.click(lastPay);
+    QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *share = ui.find(QStringLiteral("quick%1").arg(i));
+        QVERIFY(!share->property("highlighted").toBool());
+        QObject *frame = qvariant_cast<QObject *>(share->property("background"));
+        QVERIFY(frame);
+        QObject *border = frame->property("border").value<QObject *>();
+        QVERIFY(border);
+        QCOMPARE(border->property("width").toInt(), 1);
+        QCOMPARE(QQmlProperty::read(frame, "color").value<QColor>().alpha(), 0); // nothing filled before a press
+    }
+    QVERIFY(ui.find(QStringLiteral("quick3"))->property("highlighted").toBool());
+    QQuickItem *save = ui.find(QStringLiteral("repaymentSave"));
+    uisteps::scrollIntoView(save);
+    QVERIFY(UiHarness::nextFrame(ui.window()));
+    QVERIFY(offCentre(save, ui.find(QStringLiteral("repaymentSaveContent"))) <= 2);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-repayment-quick-1366x768"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentClose")));
 }
 
 VELKO_TEST_MAIN(TestKasbonFlowUi)

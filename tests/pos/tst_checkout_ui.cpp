@@ -62,6 +62,7 @@ private slots:
     void successSheetOpensAtTheTop();
     void unansweredSaleIsStoredOnce_data();
     void unansweredSaleIsStoredOnce();
+    void identicalBasketSecondSaleLost();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -317,6 +318,68 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QCOMPARE(server.takenOrders().size(), 1);
     QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
     QCOMPARE(t->cartLineCount(), 0);
+}
+
+// The cashier sells a basket (answered), goes back to the hub, opens the terminal again and
+// sells the same basket; its POST gets no answer and the server stored nothing. The earlier
+// sale is never shown as this one: the sheet says it was not found, and "Kirim Ulang" stores it
+// once, with its own invoice.
+void TestCheckoutUi::identicalBasketSecondSaleLost()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    server.setKeyMemory(false);
+
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+
+    // Back to the hub, into the terminal again, the same basket.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    QVERIFY(view);
+    t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t && UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000));
+    server.hangBeforeWork("POST", "/orders");
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Kirim Ulang"); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Kirim Ulang")));
+    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("INV/2024/88")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(t->cartLineCount(), 2);
+    QCOMPARE(server.takenOrders().size(), 1);
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
+    ui.screenshot(QStringLiteral("checkout-same-basket-not-found"));
+
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/89")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-same-basket-resent"));
+    const auto posted = server.requests("POST", "/orders");
+    QCOMPARE(posted.size(), 3);
+    QCOMPARE(posted.at(2).header("idempotency-key"), posted.at(1).header("idempotency-key"));
+    QCOMPARE(posted.at(2).json, posted.at(1).json);
+    QCOMPARE(server.takenOrders().size(), 2);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

@@ -106,14 +106,19 @@ QString CartCheckout::payMethod() const
     return m_method;
 }
 
+Money CartCheckout::due() const
+{
+    return locked() ? m_sent.totals.total : m_totals.total;
+}
+
 QString CartCheckout::totalText() const
 {
-    return rp(locked() ? m_sent.totals.total : m_totals.total);
+    return rp(due());
 }
 
 QVariantList CartCheckout::cashSuggestions() const
 {
-    const Money total = m_totals.total;
+    const Money total = due();
     QVariantList out;
     for (const Money &m : pos::paymentSuggestions(total))
         out.append(m == total ? QStringLiteral("Uang Pas") : rp(m));
@@ -122,12 +127,12 @@ QVariantList CartCheckout::cashSuggestions() const
 
 QString CartCheckout::changeText() const
 {
-    return cashChange(m_paid, locked() ? m_sent.totals.total : m_totals.total).text;
+    return cashChange(m_paid, due()).text;
 }
 
 bool CartCheckout::changeShort() const
 {
-    return m_paid < (locked() ? m_sent.totals.total : m_totals.total);
+    return m_paid < due();
 }
 
 bool CartCheckout::canPay() const
@@ -172,6 +177,8 @@ QString CartCheckout::payLabel() const
         return QStringLiteral("Kirim Ulang");
     case Phase::LookFailed:
         return QStringLiteral("Periksa Lagi");
+    case Phase::Choosing:
+        return QStringLiteral("Pilih transaksi di atas");
     default:
         return {};
     }

@@ -167,6 +167,8 @@ private:
         pos::ExpectedSale expected;
     };
 
+    // The amount to pay: the sent one while a sale is on its way or unsettled.
+    Money due() const;
     QCoro::Task<void> post();
     QCoro::Task<void> look();
     void complete(const QJsonObject &order, bool readable);

@@ -1,7 +1,13 @@
 #include "ServerClock.h"
 
+#include "LocalStore.h"
+
 #include <QLocale>
 #include <QRegularExpression>
+
+namespace {
+const QString kZonePrefix = QStringLiteral("server_record_zone:");
+}
 
 ServerClock &ServerClock::instance()
 {
@@ -29,7 +35,7 @@ QDateTime ServerClock::parseHttpDate(const QByteArray &text)
     return {};
 }
 
-QDateTime ServerClock::parseRecordTime(const QJsonValue &v)
+QDateTime ServerClock::parseRecordTime(const QJsonValue &v, std::optional<int> naiveOffsetSecs)
 {
     if (!v.isString())
         return {};
@@ -41,6 +47,10 @@ QDateTime ServerClock::parseRecordTime(const QJsonValue &v)
     QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!d.isValid())
         return {};
+    if (d.timeSpec() == Qt::LocalTime && naiveOffsetSecs) {
+        d.setTimeSpec(Qt::UTC);
+        return d.addSecs(-*naiveOffsetSecs);
+    }
     return d.toUTC();
 }
 
@@ -70,7 +80,40 @@ QDateTime ServerClock::toServer(const QString &base, const QDateTime &local) con
     return local.toUTC().addMSecs(offsetMs(base).value_or(0));
 }
 
+void ServerClock::learnRecordZone(const QString &base, const QJsonValue &createdAt, const QDateTime &serverDate)
+{
+    if (!serverDate.isValid() || !createdAt.isString())
+        return;
+    // Only a time without a zone needs one.
+    const QDateTime asUtc = parseRecordTime(createdAt, 0);
+    if (!asUtc.isValid()
+        || QDateTime::fromString(createdAt.toString().trimmed(), Qt::ISODateWithMs).timeSpec() != Qt::LocalTime)
+        return;
+    constexpr qint64 kQuarter = 15 * 60;
+    const qint64 gap = serverDate.secsTo(asUtc);
+    const qint64 rounded = (gap >= 0 ? gap + kQuarter / 2 : gap - kQuarter / 2) / kQuarter * kQuarter;
+    // A record made by this very answer: seconds apart, never minutes.
+    if (qAbs(gap - rounded) > 120 || qAbs(rounded) > 14 * 3600)
+        return;
+    const QString origin = originOf(QUrl(base));
+    m_zones.insert(origin, int(rounded));
+    LocalStore::instance().setInt(kZonePrefix + origin, rounded);
+}
+
+std::optional<int> ServerClock::recordZone(const QString &base) const
+{
+    const QString origin = originOf(QUrl(base));
+    if (const auto it = m_zones.constFind(origin); it != m_zones.cend())
+        return *it;
+    if (const auto kept = LocalStore::instance().getInt(kZonePrefix + origin)) {
+        m_zones.insert(origin, int(*kept));
+        return int(*kept);
+    }
+    return std::nullopt;
+}
+
 void ServerClock::reset()
 {
     m_offsets.clear();
+    m_zones.clear();
 }

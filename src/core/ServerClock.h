@@ -24,9 +24,10 @@ public:
     // asctime forms) as UTC; invalid when unreadable.
     static QDateTime parseHttpDate(const QByteArray &text);
     // A time a server record carries ("created_at"): with "Z" or an offset it is that moment;
-    // without a zone ("2026-12-15 16:35:35", "2026-12-15T16:35:35.123") it is read in this
-    // till's zone, the shop's. Invalid when unreadable.
-    static QDateTime parseRecordTime(const QJsonValue &v);
+    // without a zone ("2026-12-15 16:35:35", "2026-12-15T16:35:35.123") it is read at
+    // `naiveOffsetSecs` from UTC (the server's zone, see recordZone), else in this till's zone.
+    // Invalid when unreadable.
+    static QDateTime parseRecordTime(const QJsonValue &v, std::optional<int> naiveOffsetSecs = std::nullopt);
     // "scheme://host:port" of an address: the server a clock belongs to.
     static QString originOf(const QUrl &url);
 
@@ -38,9 +39,15 @@ public:
     // `local` (a moment on this till's clock) on the clock of the server at `base`, in UTC;
     // `local` itself while that server has not answered yet.
     QDateTime toServer(const QString &base, const QDateTime &local) const;
+    // The zone a server writes its zone-less record times in, learnt from a record it has just
+    // made (`createdAt`) and the "Date" of the same answer: their gap rounded to a quarter
+    // hour. Kept in the local store, so a restart knows it too.
+    void learnRecordZone(const QString &base, const QJsonValue &createdAt, const QDateTime &serverDate);
+    std::optional<int> recordZone(const QString &base) const;
     // Forgets every server (tests).
     void reset();
 
 private:
     QHash<QString, qint64> m_offsets;
+    mutable QHash<QString, int> m_zones;
 };

@@ -501,6 +501,8 @@ QCoro::Task<void> CartCheckout::post()
                         && (r.status == 201 || (r.answered() && r.status == 200 && r.statusTrue()));
     if (stored) {
         const QJsonValue data = r.data();
+        // The sale it has just made tells the zone of its record times.
+        ServerClock::instance().learnRecordZone(base(), data.toObject().value(QLatin1String("created_at")), r.serverDate);
         complete(data.toObject(), r.answered() && (data.isObject() || data.isUndefined() || data.isNull()));
         co_return;
     }

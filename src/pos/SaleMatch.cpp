@@ -14,11 +14,11 @@ QString trimmedText(const QJsonValue &v)
 
 // The stored time is before the write went out. Both are cut to the second first: the server
 // stamps whole seconds, and the send time is an estimate never later than the true one.
-bool madeBefore(const QJsonValue &createdAt, const QDateTime &sentAt)
+bool madeBefore(const QJsonValue &createdAt, const QDateTime &sentAt, std::optional<int> zone)
 {
     if (!sentAt.isValid())
         return false;
-    const QDateTime at = ServerClock::parseRecordTime(createdAt);
+    const QDateTime at = ServerClock::parseRecordTime(createdAt, zone);
     if (!at.isValid())
         return false;
     const qint64 sentSec = sentAt.toSecsSinceEpoch();
@@ -196,7 +196,7 @@ RowFit rowFit(const QJsonObject &row, const ExpectedSale &e)
     const auto id = json::wholeOpt(idOf(row));
     if (id && e.known.contains(*id))
         return RowFit::No;
-    if (madeBefore(row.value(QLatin1String("created_at")), e.sentAt))
+    if (madeBefore(row.value(QLatin1String("created_at")), e.sentAt, e.recordZone))
         return RowFit::No;
     if (otherTotal(row, e.total))
         return RowFit::No;

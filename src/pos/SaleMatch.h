@@ -37,6 +37,9 @@ struct ExpectedSale {
     // server has answered, when sentAt is not known yet (no answer had come before the send).
     QDateTime sentLocal;
     QSet<qint64> known;              // sales this till knew before it went out
+    // The server's zone for record times written without one (seconds from UTC); none: this
+    // till's zone. The look fills it in from what the server's answers taught.
+    std::optional<int> recordZone;
 
     // Kept with a pending write (PendingWrite::context) and read back after a restart.
     QJsonObject toJson() const;

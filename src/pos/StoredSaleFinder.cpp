@@ -103,6 +103,8 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
         rows = all;
     }
     look.listed = idsOf(*rows);
+    if (!expected.recordZone)
+        expected.recordZone = ServerClock::instance().recordZone(road.base);
     // A send made before the server had ever answered is put on its clock now that it has.
     if (!expected.sentAt.isValid() && expected.sentLocal.isValid() && ServerClock::instance().offsetMs(road.base))
         expected.sentAt = ServerClock::instance().toServer(road.base, expected.sentLocal);

@@ -4,6 +4,7 @@
 #include "FakeBusinessServer.h"
 #include "ServerClock.h"
 #include "TestMain.h"
+#include "TestStore.h"
 
 #include <QCoroTask>
 #include <QtTest>
@@ -59,6 +60,39 @@ private slots:
         if (utc.isValid())
             QCOMPARE(got, utc);
         QVERIFY(!ServerClock::parseRecordTime(QJsonValue(12)).isValid());
+    }
+
+    void learnsTheZoneOfRecordTimes_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("zone"); // -1: nothing learnt
+        QTest::newRow("WIB, seconds apart") << "2026-12-15 23:35:09" << "Tue, 15 Dec 2026 16:35:07 GMT" << 7 * 3600;
+        QTest::newRow("a day behind, over midnight") << "2026-12-14 19:35:07" << "Tue, 15 Dec 2026 00:35:07 GMT" << -5 * 3600;
+        QTest::newRow("India's half hour") << "2026-12-15 22:05:07" << "Tue, 15 Dec 2026 16:35:07 GMT" << 5 * 3600 + 1800;
+        QTest::newRow("minutes apart: not this record") << "2026-12-15 23:45:07" << "Tue, 15 Dec 2026 16:35:07 GMT" << -1;
+        QTest::newRow("with its own zone") << "2026-12-15T16:35:07Z" << "Tue, 15 Dec 2026 16:35:07 GMT" << -1;
+        QTest::newRow("no date") << "2026-12-15 23:35:07" << "" << -1;
+    }
+    void learnsTheZoneOfRecordTimes()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, date);
+        QFETCH(int, zone);
+        TestStore store;
+        ServerClock::instance().reset();
+        const QString base = QStringLiteral("http://127.0.0.1:8080/api");
+        ServerClock::instance().learnRecordZone(base, createdAt, ServerClock::parseHttpDate(date.toLatin1()));
+        const std::optional<int> learnt = ServerClock::instance().recordZone(base);
+        QCOMPARE(learnt.value_or(-1), zone);
+        if (zone == -1)
+            return;
+        // A restart knows it from the store.
+        ServerClock::instance().reset();
+        QCOMPARE(ServerClock::instance().recordZone(base).value_or(-1), zone);
+        // And a zone-less time of that server reads at it: the moment of its answer.
+        const QDateTime read = ServerClock::parseRecordTime(createdAt, learnt);
+        QVERIFY(qAbs(read.secsTo(ServerClock::parseHttpDate(date.toLatin1()))) <= 2);
     }
 
     void followsTheServersAnswers_data()

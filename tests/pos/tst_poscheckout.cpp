@@ -450,18 +450,26 @@ private slots:
         QTest::addColumn<bool>("secondStored"); // stored with its answer dropped, else never stored
         QTest::addColumn<qint64>("serverAhead");
         QTest::addColumn<bool>("utcTimes");
-        QTest::newRow("second lost") << false << qint64(0) << false;
-        QTest::newRow("second stored, answer dropped") << true << qint64(0) << false;
-        QTest::newRow("second lost, server 10 min behind") << false << qint64(-600) << false;
-        QTest::newRow("second stored, server 10 min behind") << true << qint64(-600) << false;
-        QTest::newRow("second lost, server 5 min ahead, UTC times") << false << qint64(300) << true;
-        QTest::newRow("second stored, server 5 min ahead, UTC times") << true << qint64(300) << true;
+        QTest::addColumn<int>("zoneHours"); // the server's zone for its zone-less times; 99: this machine's
+        QTest::newRow("second lost") << false << qint64(0) << false << 99;
+        QTest::newRow("second stored, answer dropped") << true << qint64(0) << false << 99;
+        QTest::newRow("second lost, server 10 min behind") << false << qint64(-600) << false << 99;
+        QTest::newRow("second stored, server 10 min behind") << true << qint64(-600) << false << 99;
+        QTest::newRow("second lost, server 5 min ahead, UTC times") << false << qint64(300) << true << 99;
+        QTest::newRow("second stored, server 5 min ahead, UTC times") << true << qint64(300) << true << 99;
+        // Zone-less times in a zone hours from this till's: learnt from the first sale's answer.
+        const int here = QDateTime::currentDateTime().offsetFromUtc() / 3600;
+        QTest::newRow("second stored, server's times 5 h behind") << true << qint64(0) << false << here - 5;
+        QTest::newRow("second lost, server's times 7 h ahead") << false << qint64(0) << false << here + 7;
     }
     void identicalBasketTwice()
     {
         QFETCH(bool, secondStored);
         QFETCH(qint64, serverAhead);
         QFETCH(bool, utcTimes);
+        QFETCH(int, zoneHours);
+        if (zoneHours != 99)
+            server.setRecordZone(zoneHours * 3600);
         TimingOverride shortRequests;
         shortRequests->request = 1000;
         server.setKeyMemory(false);
@@ -669,6 +677,47 @@ private slots:
         c = t->checkout();
         QVERIFY(!c->isOpen());
         QVERIFY(!c->outcomeUnknown());
+    }
+
+    // Without the shift, the order list is read page after page until its end: a sale behind
+    // a full first page is found, never taken as missing.
+    void lookReadsEveryPageOfTheOrderList()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.dropAnswersAfterWork("POST", "/orders");
+        t->setShiftId(0);
+        server.on("GET", "/orders", [this](const RecordedRequest &r) {
+            QJsonArray rows;
+            const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+            for (int i = 0; i < 60; ++i) // newer sales of other baskets come first
+                rows.append(QJsonObject{{"id", 5000 + i}, {"invoice_no", "INV/L/" + QString::number(i)},
+                                        {"created_at", now}, {"total", 1000}, {"grand_total", 1000}});
+            for (const QJsonValue &v : server.takenOrders()) {
+                const QJsonObject o = v.toObject();
+                rows.append(QJsonObject{{"id", o.value("id")}, {"invoice_no", o.value("invoice_no")},
+                                        {"created_at", o.value("created_at")}, {"total", o.value("total")}});
+            }
+            const int limit = r.queryValue("limit").toInt(), page = r.queryValue("page").toInt();
+            QJsonArray out;
+            for (int i = (page - 1) * limit; i >= 0 && i < rows.size() && out.size() < limit; ++i)
+                out.append(rows.at(i));
+            return FakeResponse::ok(QJsonObject{{"orders", out}});
+        });
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QVERIFY(success.wait(8000));
+        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        const auto pages = server.requests("GET", "/orders");
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.at(0).queryValue("page"), QStringLiteral("1"));
+        QCOMPARE(pages.at(1).queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(pages.at(1).queryValue("branch_id"), QStringLiteral("3"));
+        // Only the one that may be it is read in full.
+        QCOMPARE(server.count("GET", "/orders/88"), 1);
+        QCOMPARE(server.count("POST", "/orders"), 1);
     }
 
     // A stored sale whose full record cannot be read may be the one sent: the look fails, and

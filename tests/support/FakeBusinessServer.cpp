@@ -371,6 +371,8 @@ QString FakeBusinessServer::stampNow() const
 {
     if (m_isoUtcTimes)
         return clockNow().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000Z"));
+    if (m_recordZone)
+        return clockNow().toUTC().addSecs(*m_recordZone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return clockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -384,6 +386,7 @@ void FakeBusinessServer::reset()
     m_cutAfterWork.clear();
     m_clockOffsetSecs = 0;
     m_isoUtcTimes = false;
+    m_recordZone.reset();
     m_routes.clear();
     m_static.clear();
     m_site.clear();

@@ -123,6 +123,8 @@ public:
     // How it stamps "created_at": "yyyy-MM-dd HH:mm:ss" in its local time, or (on) as an ISO UTC
     // time with microseconds and "Z", as many frameworks write it.
     void setIsoUtcTimes(bool on) { m_isoUtcTimes = on; }
+    // Its local zone, `secs` from UTC, for zone-less record times (none: this machine's).
+    void setRecordZone(std::optional<int> secs) { m_recordZone = secs; }
     QString stampNow() const;
     // The next `times` requests to method and path run their handler, whose answer is then cut
     // off halfway through its body (the work is done, the answer is broken).
@@ -224,6 +226,7 @@ private:
     QHash<QString, int> m_cutAfterWork;        // method + path → answers still to cut off
     qint64 m_clockOffsetSecs = 0;
     bool m_isoUtcTimes = false;
+    std::optional<int> m_recordZone;
     bool m_keyMemory = true;
     QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;

@@ -30,7 +30,7 @@ constexpr const char *kOwnerProp = "velkoOwner";
 constexpr const char *kRedirectRefusedProp = "velkoRedirectRefused";
 constexpr const char *kWriteProp = "velkoWrite";
 constexpr const char *kSentProp = "velkoSent";
-constexpr const char *kUploadedProp = "velkoUploaded";
+constexpr const char *kEmptyBodyProp = "velkoEmptyBody";
 constexpr const char *kUploadProp = "velkoUpload";
 
 // Reads are the methods a server must not act on; every other method is a write.
@@ -320,14 +320,7 @@ QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject 
         device->setParent(reply);
         reply->setProperty(kWriteProp, true);
         reply->setProperty(kUploadProp, upload);
-        // Gone out once the request was sent with every byte of its body (requestSent alone may
-        // come after the headers).
-        const qint64 size = nr.header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        reply->setProperty(kUploadedProp, size == 0);
-        connect(reply, &QNetworkReply::uploadProgress, reply, [reply](qint64 sent, qint64 total) {
-            if (total > 0 && sent >= total)
-                reply->setProperty(kUploadedProp, true);
-        });
+        reply->setProperty(kEmptyBodyProp, nr.header(QNetworkRequest::ContentLengthHeader).toLongLong() == 0);
         connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(kSentProp, true); });
     } else {
         reply = m_nam->sendCustomRequest(nr, req.method, body);
@@ -396,7 +389,8 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
     } else if (reply->property(kTimedOutProp).toBool()) {
         // A write past its deadline may have been done: only a read of the server's state tells.
         // One whose request had not been sent yet cannot have been.
-        const bool left = (reply->property(kSentProp).toBool() && reply->property(kUploadedProp).toBool())
+        // Qt tells "sent" only for a request with a body; one without is taken as gone out.
+        const bool left = reply->property(kSentProp).toBool() || reply->property(kEmptyBodyProp).toBool()
                           || status.isValid();
         if (write && !left) {
             r.kind = ApiResult::Kind::NetworkError;

@@ -395,6 +395,8 @@ void TestApiClient::writeGoesOutOnce_data()
     QTest::newRow("DELETE without a body, dropped") << QByteArray("DELETE") << 0 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("POST, answer after the deadline") << QByteArray("POST") << 1 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("POST, never answered") << QByteArray("POST") << 2 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    // Qt says nothing of a write without a body having gone out: it counts as gone.
+    QTest::newRow("DELETE without a body, never answered") << QByteArray("DELETE") << 2 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("POST, connection refused") << QByteArray("POST") << 3 << int(ApiResult::Kind::NetworkError) << 0;
     QTest::newRow("POST, answered") << QByteArray("POST") << 4 << int(ApiResult::Kind::Answered) << 1;
     // The status came, the body did not: never read as the answer (a refusal, a new key).

@@ -88,6 +88,16 @@ QList<PendingWrite> PendingWrites::all(const QString &road) const
     return out;
 }
 
+QList<PendingWrite> PendingWrites::ofShift(qint64 shiftId) const
+{
+    const QString scope = shiftScope(shiftId);
+    QList<PendingWrite> out;
+    for (const PendingWrite &w : all())
+        if (w.scope == scope || w.scope.startsWith(scope + u'/'))
+            out.append(w);
+    return out;
+}
+
 bool PendingWrites::remove(const QString &road, const QString &scope)
 {
     return m_store.remove(keyOf(road, scope));

@@ -5,7 +5,8 @@
 //
 // A write is filed under its road (what kind: "cart_sale", "table_payment", ...) and its scope
 // (where: "shift:12", "shift:12/table:5/split", ...); one road and scope hold one write at most,
-// since a road is locked while its write is unsettled. Each road keeps what it needs to settle
+// since a road is locked while its write is unsettled. A write made in a shift has a scope that
+// starts with "shift:<id>", so the shift is not closed over it. Each road keeps what it needs to settle
 // the write and to finish it (its receipt) in `context`.
 //
 // SeenRecords keeps the ids of server records this till has seen in one scope (the sales of a
@@ -48,6 +49,9 @@ public:
     std::optional<PendingWrite> load(const QString &road, const QString &scope) const;
     // Every readable write of a road (every road when `road` is empty).
     QList<PendingWrite> all(const QString &road = {}) const;
+    // Every readable write of the shift `shiftId`, whatever its road.
+    QList<PendingWrite> ofShift(qint64 shiftId) const;
+    static QString shiftScope(qint64 shiftId) { return QStringLiteral("shift:") + QString::number(shiftId); }
     // Settled: forgets it. True when it is gone.
     bool remove(const QString &road, const QString &scope);
 

@@ -91,7 +91,7 @@ QJsonObject CartCheckout::user() const
 
 QString CartCheckout::scope() const
 {
-    return QStringLiteral("shift:") + QString::number(m_shiftId);
+    return PendingWrites::shiftScope(m_shiftId);
 }
 
 bool CartCheckout::kasbonAllowed() const

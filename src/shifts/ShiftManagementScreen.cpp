@@ -3,6 +3,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "ShiftRules.h"
 
@@ -498,6 +499,13 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     const std::optional<qint64> id = shiftIdOf(*m_activeShift);
     if (!id) {
         emit errorShown(QStringLiteral("ID shift tidak terbaca. Muat ulang halaman shift."));
+        co_return;
+    }
+    // A sale or payment of this shift whose answer never came is settled in the terminal first:
+    // a closed shift would leave it without its road.
+    if (!PendingWrites(LocalStore::instance()).ofShift(*id).isEmpty()) {
+        emit errorShown(QStringLiteral("Masih ada transaksi shift ini yang belum pasti tersimpan. Buka Kasir untuk "
+                                       "menyelesaikannya sebelum menutup shift."));
         co_return;
     }
     setLoading(true);

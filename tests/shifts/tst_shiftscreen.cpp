@@ -6,6 +6,7 @@
 #include "Session.h"
 #include "SessionContext.h"
 #include "ShiftManagementScreen.h"
+#include "PendingWrites.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -52,6 +53,7 @@ private slots:
     void closeLookFailsThenFindsItClosed();
     void closeLookAsksTheShiftsBranch_data();
     void closeLookAsksTheShiftsBranch();
+    void closeWaitsForUnsettledWrites();
     void branchWriteChangesOnlyBranchId_data();
     void branchWriteChangesOnlyBranchId();
     void staleRefreshIsDropped();
@@ -659,6 +661,42 @@ void TestShiftScreen::closeLookAsksTheShiftsBranch()
         QCOMPARE(closed.size(), 0);
         QCOMPARE(errors.last().first().toString(), outcome);
     }
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+}
+
+// A sale of the shift whose answer never came keeps the shift open until it is settled; writes
+// of other shifts do not.
+void TestShiftScreen::closeWaitsForUnsettledWrites()
+{
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}}));
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "closed"}}));
+    PendingWrite w;
+    w.road = QStringLiteral("table_payment");
+    w.scope = QStringLiteral("shift:12/table:3");
+    w.key = "k";
+    w.body = QJsonObject{{"amount_paid", 5000}};
+    w.sentAt = QDateTime::currentDateTimeUtc();
+    PendingWrites pending(*store);
+    QVERIFY(pending.save(w));
+    PendingWrite other = w;
+    other.scope = QStringLiteral("shift:120");
+    QVERIFY(pending.save(other));
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    page->setCloseCash(QStringLiteral("100"));
+    page->closeShift();
+    QVERIFY(waitClientIdle());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().first().toString().startsWith(QStringLiteral("Masih ada transaksi shift ini")));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
+    QVERIFY(!page->writing());
+
+    // Settled: the shift closes.
+    QVERIFY(pending.remove(w.road, w.scope));
+    page->closeShift();
+    QVERIFY(closed.wait(5000));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
 }
 

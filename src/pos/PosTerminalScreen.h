@@ -391,7 +391,9 @@ private:
     QString m_walkinName;
 
     CartCheckout *m_cartCheckout;
-    friend class CartCheckout; // posts with the session's token and server
+    // Hands the checkout its inputs and applies what it reports.
+    void setUpCartCheckout();
+    CartCheckout::Customer checkoutCustomer() const;
 
     struct Success {
         bool open = false;

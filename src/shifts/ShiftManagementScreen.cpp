@@ -3,6 +3,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "ShiftRules.h"
 
@@ -500,6 +501,13 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
         emit errorShown(QStringLiteral("ID shift tidak terbaca. Muat ulang halaman shift."));
         co_return;
     }
+    // A sale or payment of this shift whose answer never came is settled in the terminal first:
+    // a closed shift would leave it without its road.
+    if (!PendingWrites(LocalStore::instance()).ofShift(*id).isEmpty()) {
+        emit errorShown(QStringLiteral("Masih ada transaksi shift ini yang belum pasti tersimpan. Buka Kasir untuk "
+                                       "menyelesaikannya sebelum menutup shift."));
+        co_return;
+    }
     setLoading(true);
     setWriting(true);
     // An earlier close whose answer never came may have closed the shift: look before sending
@@ -554,11 +562,29 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
 
 QCoro::Task<std::optional<bool>> ShiftManagementScreen::shiftClosedNow(qint64 id)
 {
-    // A cashier has one open shift at most: another one open, or none, means this one is closed.
-    const ActiveShift found = co_await lookForOpenShift(std::nullopt);
+    // Asked in the shift's own branch: none open there means it was closed. Another one open
+    // says nothing of this one, so this one itself is read then.
+    std::optional<qint64> branch = m_activeShift ? json::wholeOpt(m_activeShift->value(QLatin1String("branch_id")))
+                                                 : std::nullopt;
+    if (!branch && session())
+        branch = session()->branchId();
+    const ActiveShift found = co_await lookForOpenShift(branch);
     if (!found)
         co_return std::nullopt;
-    co_return !*found || shiftIdOf(**found) != id;
+    if (!*found)
+        co_return true;
+    if (shiftIdOf(**found) == id)
+        co_return false;
+    ApiRequest req;
+    req.base = sessionApiBase();
+    req.path = QStringLiteral("/shifts/") + QString::number(id);
+    req.token = token();
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    const QString status = json::text(json::at(r.body, {"data", "status"}));
+    if (!r.ok() || (status != QLatin1String("closed") && status != QLatin1String("open")))
+        co_return std::nullopt;
+    co_return status == QLatin1String("closed");
 }
 
 void ShiftManagementScreen::closedOnServer(const QString &message)

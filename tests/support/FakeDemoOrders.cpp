@@ -70,7 +70,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         order.insert(QStringLiteral("id"), id);
         order.insert(QStringLiteral("invoice_no"),
                      fakedemo::invoiceNumber(now.date(), json::whole(order.value(QLatin1String("branch_id"))), id));
-        order.insert(QStringLiteral("created_at"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        order.insert(QStringLiteral("created_at"), stampNow());
         // The sale names its member by id only; every reader after it wants the name.
         if (const QJsonObject member = fakedemo::member(*this, body.value(QLatin1String("contact_id"))); !member.isEmpty())
             order.insert(QStringLiteral("contact"), member);

@@ -343,7 +343,7 @@ void TestCheckoutUi::identicalBasketSecondSaleLost()
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
 
@@ -365,7 +365,7 @@ void TestCheckoutUi::identicalBasketSecondSaleLost()
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Kirim Ulang"); }, 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Kirim Ulang")));
-    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("INV/2024/88")));
+    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
     QCOMPARE(t->cartLineCount(), 2);
@@ -377,7 +377,7 @@ void TestCheckoutUi::identicalBasketSecondSaleLost()
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/89")));
+    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 89)));
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-same-basket-resent"));
     const auto posted = server.requests("POST", "/orders");
@@ -432,7 +432,7 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Periksa Lagi"
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran Berhasil!")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-restart-found"));
@@ -490,7 +490,7 @@ void TestCheckoutUi::lookAlikesAreShownToTheCashier()
     ui.screenshot(QStringLiteral("checkout-look-alikes"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedChoice_0")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
     QCOMPARE(server.count("POST", "/orders"), 2);
 }
 

@@ -491,7 +491,7 @@ private slots:
             t->showCheckoutSheet();
             c->pay();
             QVERIFY(success.wait(5000));
-            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
             t->closeSuccessDialog();
         }
         // Back to the hub and into the terminal again: the same basket.
@@ -507,7 +507,7 @@ private slots:
         c->pay();
         if (secondStored) {
             QVERIFY(success.wait(8000));
-            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/89"));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
             QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->cartLineCount(), 0);
         } else {
@@ -521,7 +521,7 @@ private slots:
             QCOMPARE(server.takenOrders().size(), 1);
             c->pay(); // "Kirim Ulang"
             QVERIFY(success.wait(8000));
-            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/89"));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
             const auto posted = server.requests("POST", "/orders");
             QCOMPARE(posted.size(), 3);
             QCOMPARE(posted.at(2).header("idempotency-key"), posted.at(1).header("idempotency-key"));
@@ -580,8 +580,8 @@ private slots:
             return out;
         }();
         QCOMPARE(choices.size(), 2);
-        QVERIFY(choices.at(0).startsWith(QStringLiteral("INV/2024/88 · ")));
-        QVERIFY(choices.at(1).startsWith(QStringLiteral("INV/2024/89 · ")));
+        QVERIFY(choices.at(0).startsWith(demoInvoice(88) + QStringLiteral(" · ")));
+        QVERIFY(choices.at(1).startsWith(demoInvoice(89) + QStringLiteral(" · ")));
         QVERIFY(choices.at(0).endsWith(QStringLiteral(" · CASH · Rp ") + formatRupiah(t->totals().total)));
         QVERIFY(!c->canPay());
         QVERIFY(!c->canDiscard());
@@ -590,7 +590,7 @@ private slots:
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             c->chooseStored(0);
             QCOMPARE(success.size(), 1);
-            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
             QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
         } else {
             c->noneOfThese();
@@ -672,7 +672,7 @@ private slots:
         QCOMPARE(server.takenOrders().size(), 1);
         QCOMPARE(server.count("POST", "/orders"), stored ? 1 : 2);
         const QVariantMap r = t->receiptView();
-        QCOMPARE(r.value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(r.value("invoice").toString(), demoInvoice(88));
         QCOMPARE(r.value("methodText").toString(), QStringLiteral("QRIS"));
         QCOMPARE(r.value("customer").toString(), QStringLiteral("Bu Rina"));
         QCOMPARE(r.value("lines").toList().size(), 2);
@@ -716,7 +716,7 @@ private slots:
         t->showCheckoutSheet();
         c->pay();
         QVERIFY(success.wait(8000));
-        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         const auto pages = server.requests("GET", "/orders");
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages.at(0).queryValue("page"), QStringLiteral("1"));
@@ -752,7 +752,7 @@ private slots:
         down = false;
         c->pay(); // "Periksa Lagi"
         QVERIFY(success.wait(5000));
-        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.takenOrders().size(), 1);
     }

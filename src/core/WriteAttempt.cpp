@@ -27,3 +27,10 @@ void WriteAttempt::forget()
     m_key.clear();
     m_unknown = false;
 }
+
+void WriteAttempt::hold(const QJsonValue &body, const QByteArray &key)
+{
+    m_body = body;
+    m_key = key;
+    m_unknown = !key.isEmpty();
+}

@@ -6,7 +6,8 @@ set(AREA_SOURCES
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   TableRules.h TableRules.cpp PosTables.cpp
-  TableWrite.h TableWrite.cpp TablePayment.h TablePayment.cpp SplitBill.h SplitBill.cpp
+  TableWrite.h TableWrite.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
+  SplitBill.h SplitBill.cpp
   TerminalKeys.h TerminalKeys.cpp
   TicketClipper.h TicketClipper.cpp
 )

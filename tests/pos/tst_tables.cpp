@@ -327,7 +327,8 @@ private slots:
         QVERIFY(!t->successOpen());
     }
 
-    void closingThePaySheetKeepsTheSuccess()
+    // A payment on its way keeps its sheet: closing it is refused until the answer came.
+    void thePaySheetStaysWhileSending()
     {
         openT1Order();
         if (QTest::currentTestFailed())
@@ -335,8 +336,11 @@ private slots:
         t->showTableCheckoutSheet();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->pay();
-        t->tablePayment()->close();
+        QVERIFY(t->tableBusy());
+        QVERIFY(!t->tablePayment()->close());
+        QVERIFY(t->tablePayment()->isOpen());
         QVERIFY(success.wait());
+        QVERIFY(!t->tablePayment()->isOpen());
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
     }
@@ -388,21 +392,22 @@ private slots:
         }
     }
 
-    // The split sheet closed (or the terminal gone) while its request runs: a part the server
-    // took still shows its receipt and reloads the order; a refusal shows nothing afterwards.
-    void splitClosedMidRequest_data()
+    // The split sheet cannot be closed while its request runs; the terminal gone meanwhile gives
+    // the request up (its attempt is kept, see tst_tablewrite). A part the server took shows its
+    // receipt and reloads the order; a refusal stays in the sheet.
+    void splitHeldWhileSending_data()
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<bool>("terminalGone");
         QTest::addColumn<bool>("paid");
         const FakeResponse took = FakeResponse::ok(QJsonObject{{"id", 900}, {"invoice_number", "INV/S/900"}}, "Split berhasil");
         const FakeResponse refused = FakeResponse::fail(422, "Jumlah split melebihi pesanan");
-        QTest::newRow("sheet closed, paid") << took.delayed(300) << false << true;
-        QTest::newRow("sheet closed, refused") << refused.delayed(300) << false << false;
+        QTest::newRow("paid") << took.delayed(300) << false << true;
+        QTest::newRow("refused") << refused.delayed(300) << false << false;
         QTest::newRow("terminal gone, paid") << took.delayed(300) << true << true;
         QTest::newRow("terminal gone, refused") << refused.delayed(300) << true << false;
     }
-    void splitClosedMidRequest()
+    void splitHeldWhileSending()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(bool, terminalGone);
@@ -422,23 +427,24 @@ private slots:
         if (terminalGone) {
             snacks.reset();
             t.reset();
-            // Given up with the terminal, or (were it not) landed on nothing: over either way.
             QVERIFY(waitClientIdle());
             return;
         }
-        t->splitBill()->close();
-        QVERIFY(!t->splitBill()->view().value("open").toBool());
+        QVERIFY(!t->splitBill()->close());
+        QVERIFY(t->splitBill()->view().value("open").toBool());
         QTRY_VERIFY(!t->splitBill()->view().value("submitting").toBool());
         QCoreApplication::processEvents();
-        QCOMPARE(success.size() > 0, paid); // a paid answer opens the receipt as it ends
-        QVERIFY(!t->splitBill()->view().value("open").toBool());
+        QCOMPARE(success.size() > 0, paid);
+        QCOMPARE(t->splitBill()->view().value("open").toBool(), !paid);
         if (paid) {
             QVERIFY(t->successOpen());
             QTRY_COMPARE(server.count("GET", reload), loads + 1);
         } else {
             QVERIFY(!t->successOpen());
+            QCOMPARE(t->splitBill()->view().value("error").toString(), QStringLiteral("Jumlah split melebihi pesanan"));
             QCOMPARE(server.count("GET", reload), loads);
-            // Opened again, the sheet starts clean: no error from the closed one.
+            // Closed and opened again, the sheet starts clean.
+            QVERIFY(t->splitBill()->close());
             t->showSplitBillSheet();
             QCOMPARE(t->splitBill()->view().value("error").toString(), QString());
         }
@@ -657,19 +663,24 @@ private slots:
             QCOMPARE(t->restoView(), QStringLiteral("tables"));
             QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         } else if (road == QLatin1String("pay")) {
-            QCOMPARE(success.size(), 1);
+            // Paid, but which stored sale holds it is not known here: no receipt at all, never
+            // one numbered after the table's order.
+            QCOMPARE(success.size(), 0);
             QVERIFY(!t->tablePayment()->isOpen());
-            QCOMPARE(t->successData().value("invoice_no").toString(), QStringLiteral("INV/T/501"));
-            QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
+            QVERIFY(snackTexts(*snacks).contains(
+                "Pembayaran meja sudah tercatat di server, tetapi struknya tidak dapat dipastikan. "
+                "Periksa nomor invoice di riwayat transaksi."));
             QCOMPARE(server.takenOrders().size(), 1);
-            QVERIFY(!t->hasTableOrder());
-            t->closeSuccessDialog();
             QCOMPARE(t->restoView(), QStringLiteral("tables"));
+            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         } else {
-            QCOMPARE(success.size(), 1);
+            QCOMPARE(success.size(), 0);
             QVERIFY(!t->splitBill()->isOpen());
-            QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
+            QVERIFY(snackTexts(*snacks).contains(
+                "Pembayaran split bill sudah tercatat di server, tetapi struknya tidak dapat dipastikan. "
+                "Periksa nomor invoice di riwayat transaksi."));
             QCOMPARE(json::number(t->currentTableOrderLines().first().toObject().value("qty")), 1.0);
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
         }
     }
 
@@ -739,6 +750,135 @@ private slots:
             QCOMPARE(again.size(), 2);
             QVERIFY(again.last().header("Idempotency-Key") != first.header("Idempotency-Key"));
         }
+    }
+
+    // While the payment is on its way, and while its lost answer is being settled, the table is
+    // held: back, the mode switch, the other tables, "Tambah Menu", the split and "Batalkan Semua
+    // Pesanan" do nothing and nothing else goes out for the table. Then a read settles it.
+    void aTableIsHeldWhileItsPaymentIsUnanswered()
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        const QString path = shownOrderPath() + "/pay";
+        server.dropAnswersAfterWork("POST", path, 1);
+        server.hangBeforeWork("GET", "/pos/table-order/1", 1); // the first read gets no answer either
+        QSignalSpy confirm(t.get(), &PosTerminalScreen::cancelConfirmRequested);
+        const auto triesEverything = [this] {
+            t->restoBack();
+            t->changePosMode(0);
+            t->tapTable(1);
+            t->addMoreToTable();
+            t->showSplitBillSheet();
+            t->askCancelTableOrder();
+            t->confirmCancelTableOrder();
+        };
+        const auto stillHeld = [&] {
+            QVERIFY(t->tableBusy());
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QCOMPARE(t->currentRestoMode(), 1);
+            QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+            QVERIFY(!t->splitBill()->isOpen());
+            QVERIFY(t->tablePayment()->isOpen());
+            QVERIFY(!t->tablePayment()->close());
+            QCOMPARE(confirm.size(), 0);
+        };
+        t->showTableCheckoutSheet();
+        t->tablePayment()->pay();
+        QVERIFY(t->tablePayment()->write()->sending());
+        triesEverything();
+        stillHeld();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::CheckFailed, 5000);
+        triesEverything();
+        stillHeld();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", shownOrderPath() + "/cancel"), 0);
+        QCOMPARE(server.count("POST", path), 1);
+
+        t->tablePayment()->write()->checkAgain();
+        QTRY_VERIFY_WITH_TIMEOUT(!t->tableBusy(), 5000);
+        QCOMPARE(server.count("POST", path), 1);
+        QVERIFY(!t->tablePayment()->isOpen());
+        QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        t->changePosMode(0); // free again
+        QTRY_COMPARE(t->currentRestoMode(), 0);
+    }
+
+    // The terminal closed while a payment's answer is missing, then opened again (a restarted
+    // program, the same store): the payment comes back held, its table is read, and it is sent
+    // again only when asked, with the same key and body; or, found done, it is over.
+    void anUnsettledPaymentSurvivesTheTerminal_data()
+    {
+        QTest::addColumn<bool>("stored"); // the server did the payment before the answer was lost
+        QTest::newRow("stored") << true;
+        QTest::newRow("never stored") << false;
+    }
+    void anUnsettledPaymentSurvivesTheTerminal()
+    {
+        QFETCH(bool, stored);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        const QString path = shownOrderPath() + "/pay";
+        const int reads = server.count("GET", "/pos/table-order/1");
+        if (stored) {
+            server.dropAnswersAfterWork("POST", path, 1);
+            server.hangBeforeWork("GET", "/pos/table-order/1", 1);
+        } else {
+            server.hangBeforeWork("POST", path, 1);
+        }
+        t->showTableCheckoutSheet();
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        QTRY_COMPARE(server.count("POST", path), 1);
+        if (stored) // its read is on its way, unanswered
+            QTRY_COMPARE(server.count("GET", "/pos/table-order/1"), reads + 1);
+        // Closed while the payment (or its read) is unanswered.
+        snacks.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        const RecordedRequest first = server.requests("POST", path).first();
+
+        t = std::make_unique<PosTerminalScreen>();
+        t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
+        t->setShiftId(5);
+        snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy opened(t->tablePayment(), &TablePayment::openRequested);
+        t->open();
+        QVERIFY(t->tableBusy());
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(t->tablePayment()->isOpen());
+        QVERIFY(!t->tablePayment()->view().value("editable").toBool());
+        QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("50000"));
+        QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+        if (stored) {
+            QTRY_VERIFY(!t->tableBusy());
+            QVERIFY(!t->tablePayment()->isOpen());
+            QVERIFY(waitClientIdle());
+            QCOMPARE(server.count("POST", path), 1);
+            QCOMPARE(server.takenOrders().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound);
+        QVERIFY(t->hasTableOrder()); // what the read found is shown
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->tablePayment()->write()->resend();
+        QVERIFY(success.wait());
+        const auto sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(sent.last().json, first.json);
+        QCOMPARE(server.takenOrders().size(), 1);
+        QVERIFY(!t->tableBusy());
     }
 
     // A refusal is definite: the payment sent again, corrected or not, is a new attempt.

@@ -1,6 +1,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "CloudServer.h"
+#include "ServerClock.h"
 
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
@@ -29,6 +30,7 @@ constexpr const char *kOwnerProp = "velkoOwner";
 constexpr const char *kRedirectRefusedProp = "velkoRedirectRefused";
 constexpr const char *kWriteProp = "velkoWrite";
 constexpr const char *kSentProp = "velkoSent";
+constexpr const char *kEmptyBodyProp = "velkoEmptyBody";
 constexpr const char *kUploadProp = "velkoUpload";
 
 // Reads are the methods a server must not act on; every other method is a write.
@@ -93,6 +95,14 @@ private:
     QByteArray m_data;
     qint64 m_pos = 0;
 };
+
+// A failure of the connection itself (closed, reset, timed out, proxy): when the status line had
+// already come, the body was cut off before its end.
+bool transportFailed(QNetworkReply::NetworkError e)
+{
+    return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied)
+        || e == QNetworkReply::ProtocolFailure || e == QNetworkReply::ContentReSendError;
+}
 
 void abortAs(QNetworkReply *reply, const char *why, const QVariant &value = true)
 {
@@ -310,6 +320,7 @@ QNetworkReply *ApiClient::start(const ApiRequest &req, const QUrl &url, QObject 
         device->setParent(reply);
         reply->setProperty(kWriteProp, true);
         reply->setProperty(kUploadProp, upload);
+        reply->setProperty(kEmptyBodyProp, nr.header(QNetworkRequest::ContentLengthHeader).toLongLong() == 0);
         connect(reply, &QNetworkReply::requestSent, reply, [reply] { reply->setProperty(kSentProp, true); });
     } else {
         reply = m_nam->sendCustomRequest(nr, req.method, body);
@@ -368,13 +379,26 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool write = reply->property(kWriteProp).toBool();
+    if (status.isValid() && reply->hasRawHeader("Date")) {
+        r.serverDate = ServerClock::parseHttpDate(reply->rawHeader("Date"));
+        ServerClock::instance().record(ServerClock::originOf(reply->url()), r.serverDate, Clock::now());
+    }
     if (reply->property(kCancelledProp).toBool()) {
         r.kind = ApiResult::Kind::Cancelled;
         r.error = QStringLiteral("Permintaan dibatalkan");
     } else if (reply->property(kTimedOutProp).toBool()) {
         // A write past its deadline may have been done: only a read of the server's state tells.
-        r.kind = write ? ApiResult::Kind::OutcomeUnknown : ApiResult::Kind::TimedOut;
-        r.error = QStringLiteral("Waktu koneksi habis");
+        // One whose request had not been sent yet cannot have been.
+        // Qt tells "sent" only for a request with a body; one without is taken as gone out.
+        const bool left = reply->property(kSentProp).toBool() || reply->property(kEmptyBodyProp).toBool()
+                          || status.isValid();
+        if (write && !left) {
+            r.kind = ApiResult::Kind::NetworkError;
+            r.error = QStringLiteral("Waktu koneksi habis sebelum permintaan terkirim");
+        } else {
+            r.kind = write ? ApiResult::Kind::OutcomeUnknown : ApiResult::Kind::TimedOut;
+            r.error = QStringLiteral("Waktu koneksi habis");
+        }
     } else if (const QVariant refused = reply->property(kRedirectRefusedProp); refused.isValid()) {
         r.kind = ApiResult::Kind::NetworkError;
         r.error = refused.toString();
@@ -388,6 +412,12 @@ QCoro::Task<ApiResult> ApiClient::finish(QNetworkReply *reply, bool decodeJson)
         r.kind = ApiResult::Kind::NetworkError;
         r.error = reply->property(kUploadProp).toBool() ? QStringLiteral("Pengalihan unggahan ditolak")
                                                         : QStringLiteral("Pengalihan permintaan ditolak");
+    } else if (transportFailed(reply->error())) {
+        // The status came but the body was cut off: not an answer. A write was received and
+        // may have been done.
+        r.status = status.toInt();
+        r.kind = write ? ApiResult::Kind::OutcomeUnknown : ApiResult::Kind::NetworkError;
+        r.error = reply->errorString();
     } else {
         r.status = status.toInt();
         if (!decodeJson) {

@@ -2,21 +2,25 @@
 // What one request gave back. Kept apart from the client so the code that reads answers can be
 // built and checked without the network or coroutines.
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 struct ApiResult {
     // Cancelled: the owner given to ApiClient was destroyed (or aborted it) before an answer.
-    // OutcomeUnknown: a write that may have reached the server but got no answer (its deadline
-    // passed or the connection closed after it went out); the server may or may not have done
-    // it. A write that never reached the server is a NetworkError. Reads never give it.
+    // OutcomeUnknown: a write that may have reached the server but got no whole answer (its
+    // deadline passed or the connection closed after it went out, or the answer's body was cut
+    // off); the server may or may not have done it. A write that never left this machine (also
+    // one whose deadline passed before it was sent) is a NetworkError. Reads never give it; a
+    // read whose body was cut off is a NetworkError.
     enum class Kind { Answered, TimedOut, NetworkError, NotJson, Cancelled, OutcomeUnknown };
     Kind kind = Kind::NetworkError;
     int status = 0;      // HTTP status when the server answered (also for NotJson)
     QJsonValue body;     // the decoded JSON (Answered only)
     QByteArray raw;      // the body bytes as received
     QString error;       // the platform's description of a network failure
+    QDateTime serverDate; // the answer's "Date" header (UTC); invalid without one
 
     bool answered() const { return kind == Kind::Answered; }
     bool outcomeUnknown() const { return kind == Kind::OutcomeUnknown; }

@@ -28,7 +28,7 @@ void WriteAttempt::forget()
     m_unknown = false;
 }
 
-void WriteAttempt::hold(const QJsonValue &body, const QByteArray &key)
+void WriteAttempt::restore(const QJsonValue &body, const QByteArray &key)
 {
     m_body = body;
     m_key = key;

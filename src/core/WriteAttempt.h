@@ -19,8 +19,8 @@ public:
     void settle(const ApiResult &r);
     // The user discarded the attempt, or a read showed what the server did.
     void forget();
-    // An attempt of unknown outcome kept from an earlier run: `body` with its `key`.
-    void hold(const QJsonValue &body, const QByteArray &key);
+    // Takes back a write of unknown outcome kept from an earlier screen or run (PendingWrites).
+    void restore(const QJsonValue &body, const QByteArray &key);
 
     bool unknown() const { return m_unknown; }
     const QJsonValue &body() const { return m_body; }

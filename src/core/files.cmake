@@ -2,6 +2,8 @@ set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
   ApiResult.h ApiResult.cpp
   WriteAttempt.h WriteAttempt.cpp
+  ServerClock.h ServerClock.cpp
+  PendingWrites.h PendingWrites.cpp
   WorkerDecode.h WorkerDecode.cpp
   ApiService.h ApiService.cpp
   ApiImageProvider.h ApiImageProvider.cpp

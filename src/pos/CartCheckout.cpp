@@ -1,11 +1,18 @@
 #include "CartCheckout.h"
 
 #include "ApiClient.h"
+#include "CatalogModels.h"
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
-#include "PosTerminalScreen.h"
+#include "LocalStore.h"
+#include "Logging.h"
+#include "PendingWrites.h"
+#include "RoleRules.h"
+#include "ServerClock.h"
+#include "SessionContext.h"
+#include "StoredSaleFinder.h"
 
 namespace {
 
@@ -16,21 +23,80 @@ QString rp(Money m)
 
 const QString kPaymentNetworkError = QStringLiteral("Kesalahan jaringan saat memproses transaksi.");
 const QString kMaybeStored = QStringLiteral("Jawaban server tidak diterima. Transaksi mungkin sudah tersimpan.");
-// A lost answer's sale is looked for among this many stored sales at most.
-constexpr int kMostReads = 10;
+
+QJsonObject totalsJson(const pos::CartTotals &t)
+{
+    return {{QStringLiteral("subtotal"), t.subtotal.toJson()},
+            {QStringLiteral("discount"), t.discount.toJson()},
+            {QStringLiteral("tax"), t.tax.toJson()},
+            {QStringLiteral("total"), t.total.toJson()}};
+}
+
+pos::CartTotals totalsOf(const QJsonObject &o)
+{
+    return {json::money(o.value(QLatin1String("subtotal"))), json::money(o.value(QLatin1String("discount"))),
+            json::money(o.value(QLatin1String("tax"))), json::money(o.value(QLatin1String("total")))};
+}
 
 } // namespace
 
-CartCheckout::CartCheckout(PosTerminalScreen *terminal) : QObject(terminal), m_terminal(terminal)
+CartCheckout::CartCheckout(CartListModel *cart, QObject *parent) : QObject(parent), m_cart(cart) {}
+
+void CartCheckout::setSession(SessionContext *session)
 {
-    // Suggestions, change and the total follow the cart and the discount.
-    connect(terminal, &PosTerminalScreen::totalsChanged, this, &CartCheckout::changed);
-    connect(terminal, &PosTerminalScreen::sessionChanged, this, &CartCheckout::changed);
+    m_session = session;
+    emit changed();
+}
+
+void CartCheckout::setShiftId(qint64 id)
+{
+    m_shiftId = id;
+}
+
+void CartCheckout::setTotals(const pos::CartTotals &totals)
+{
+    m_totals = totals;
+    emit changed();
+}
+
+void CartCheckout::setCustomer(const Customer &customer)
+{
+    m_customer = customer;
+    emit changed();
+}
+
+QString CartCheckout::token() const
+{
+    return m_session ? m_session->token() : QString();
+}
+
+QString CartCheckout::base() const
+{
+    return m_session ? m_session->apiBase() : QString();
+}
+
+std::optional<qint64> CartCheckout::branchId() const
+{
+    if (!m_session)
+        return std::nullopt;
+    if (const auto chosen = m_session->branchId())
+        return chosen;
+    return m_session->user().branchId;
+}
+
+QJsonObject CartCheckout::user() const
+{
+    return m_session ? m_session->userRecord() : QJsonObject();
+}
+
+QString CartCheckout::scope() const
+{
+    return QStringLiteral("shift:") + QString::number(m_shiftId);
 }
 
 bool CartCheckout::kasbonAllowed() const
 {
-    return m_terminal->kasbonAllowed();
+    return m_session && hasKasbonPermission(QJsonValue(m_session->userRecord()));
 }
 
 QString CartCheckout::payMethod() const
@@ -40,14 +106,19 @@ QString CartCheckout::payMethod() const
     return m_method;
 }
 
+Money CartCheckout::due() const
+{
+    return locked() ? m_sent.totals.total : m_totals.total;
+}
+
 QString CartCheckout::totalText() const
 {
-    return rp(locked() ? m_sent.totals.total : m_terminal->totals().total);
+    return rp(due());
 }
 
 QVariantList CartCheckout::cashSuggestions() const
 {
-    const Money total = m_terminal->totals().total;
+    const Money total = due();
     QVariantList out;
     for (const Money &m : pos::paymentSuggestions(total))
         out.append(m == total ? QStringLiteral("Uang Pas") : rp(m));
@@ -56,12 +127,12 @@ QVariantList CartCheckout::cashSuggestions() const
 
 QString CartCheckout::changeText() const
 {
-    return cashChange(m_paid, m_terminal->totals().total).text;
+    return cashChange(m_paid, due()).text;
 }
 
 bool CartCheckout::changeShort() const
 {
-    return m_paid < m_terminal->totals().total;
+    return m_paid < due();
 }
 
 bool CartCheckout::canPay() const
@@ -77,6 +148,28 @@ bool CartCheckout::canPay() const
     }
 }
 
+bool CartCheckout::canDiscard() const
+{
+    return outcomeUnknown() && (m_phase == Phase::NotFound || m_phase == Phase::LookFailed);
+}
+
+QString CartCheckout::discardQuestion() const
+{
+    if (m_phase == Phase::LookFailed)
+        return QStringLiteral("Transaksi ini belum bisa diperiksa dan MUNGKIN SUDAH TERSIMPAN di server. Jika dibatalkan, "
+                              "periksa riwayat transaksi sebelum menjual keranjang yang sama lagi. Tetap batalkan?");
+    return QStringLiteral("Transaksi ini tidak ditemukan di server. Jika dibatalkan, pembayaran bisa diubah dan dikirim "
+                          "sebagai transaksi baru. Lanjutkan?");
+}
+
+QVariantList CartCheckout::choices() const
+{
+    QVariantList out;
+    for (const QJsonObject &o : m_choices)
+        out.append(pos::saleChoiceText(o));
+    return out;
+}
+
 QString CartCheckout::payLabel() const
 {
     switch (m_phase) {
@@ -84,6 +177,8 @@ QString CartCheckout::payLabel() const
         return QStringLiteral("Kirim Ulang");
     case Phase::LookFailed:
         return QStringLiteral("Periksa Lagi");
+    case Phase::Choosing:
+        return QStringLiteral("Pilih transaksi di atas");
     default:
         return {};
     }
@@ -102,6 +197,9 @@ QString CartCheckout::unknownText() const
     case Phase::NotFound:
         return QStringLiteral("Transaksi tidak ditemukan di server. Tekan \"Kirim Ulang\" untuk mengirim transaksi "
                               "yang sama, atau batalkan transaksi ini.");
+    case Phase::Choosing:
+        return QStringLiteral("Ada beberapa transaksi tersimpan yang sama persis dengan transaksi ini. Pilih transaksi "
+                              "yang merupakan transaksi ini, atau \"Bukan salah satunya\".");
     case Phase::Posting:
         return QStringLiteral("Mengirim ulang transaksi yang sama...");
     case Phase::Editing:
@@ -150,13 +248,12 @@ void CartCheckout::show()
 {
     // An unsettled sale keeps its sheet and its values.
     if (!locked()) {
-        const Money total = m_terminal->totals().total;
+        const Money total = m_totals.total;
         m_method = QStringLiteral("cash");
         m_paid = total;
         m_amountText = pos::wholeDigits(total);
         m_sendEmail = false;
-        m_email = m_terminal->customerType() == QLatin1String("member") ? pos::memberEmail(m_terminal->selectedMember())
-                                                                         : QString();
+        m_email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
         m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
         m_error.clear();
     }
@@ -183,7 +280,7 @@ void CartCheckout::choosePayMethod(const QString &method)
         m_method = method;
     } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && kasbonAllowed())) {
         m_method = method;
-        m_paid = m_terminal->totals().total;
+        m_paid = m_totals.total;
         m_amountText = pos::wholeDigits(m_paid);
     }
     emit changed();
@@ -202,7 +299,7 @@ void CartCheckout::typeAmount(const QString &text)
 
 void CartCheckout::pickSuggestion(int index)
 {
-    const auto list = pos::paymentSuggestions(m_terminal->totals().total);
+    const auto list = pos::paymentSuggestions(m_totals.total);
     if (locked() || index < 0 || index >= list.size())
         return;
     m_paid = list.at(index);
@@ -214,9 +311,8 @@ void CartCheckout::chooseCustomer(const QString &type)
 {
     if (locked())
         return;
-    m_terminal->setCustomerType(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
-    m_email = m_terminal->customerType() == QLatin1String("member") ? pos::memberEmail(m_terminal->selectedMember())
-                                                                     : QString();
+    emit customerTypeRequested(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
+    m_email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
     emit changed();
 }
 
@@ -224,32 +320,31 @@ void CartCheckout::chooseMember(int index)
 {
     if (locked())
         return;
-    m_terminal->selectMember(index);
-    m_email = pos::memberEmail(m_terminal->selectedMember());
+    emit memberRequested(index);
+    m_email = pos::memberEmail(m_customer.member);
     emit changed();
 }
 
 void CartCheckout::setWalkinName(const QString &name)
 {
     if (locked()) {
-        emit m_terminal->walkinNameChanged(); // the field shows the sent name again
+        emit walkinNameRefused();
         return;
     }
-    m_terminal->setWalkinName(name);
+    emit walkinNameRequested(name);
 }
 
 QJsonObject CartCheckout::bodyNow() const
 {
-    const pos::CartTotals t = m_terminal->totals();
     pos::OrderInput in;
-    in.branchId = m_terminal->branchId();
+    in.branchId = branchId();
     in.notes = m_notes;
-    in.discount = t.discount;
-    in.tax = t.tax;
-    in.customerType = m_terminal->customerType();
-    in.member = m_terminal->selectedMember();
-    in.walkinName = m_terminal->walkinName();
-    in.cart = m_terminal->cart()->lines();
+    in.discount = m_totals.discount;
+    in.tax = m_totals.tax;
+    in.customerType = m_customer.type;
+    in.member = m_customer.member;
+    in.walkinName = m_customer.walkinName;
+    in.cart = m_cart ? m_cart->lines() : QList<CartItem>();
     in.sendEmail = m_sendEmail;
     in.email = m_email;
     in.method = payMethod();
@@ -278,23 +373,106 @@ void CartCheckout::pay()
     }
 }
 
+bool CartCheckout::keepUnsettled()
+{
+    PendingWrite w;
+    w.road = kRoad;
+    w.scope = scope();
+    w.key = m_attempt.key();
+    w.body = m_attempt.body();
+    w.sentAt = m_sent.expected.sentLocal;
+    w.serverSentAt = m_sent.expected.sentAt;
+    QJsonArray categories;
+    for (const CartItem &line : m_sent.lines)
+        categories.append(line.product.categoryName);
+    w.context = {{QStringLiteral("totals"), totalsJson(m_sent.totals)},
+                 {QStringLiteral("method"), m_sent.method},
+                 {QStringLiteral("paid"), m_sent.paid.toJson()},
+                 {QStringLiteral("customer"), m_sent.customer},
+                 {QStringLiteral("categories"), categories},
+                 {QStringLiteral("expected"), m_sent.expected.toJson()}};
+    return PendingWrites(LocalStore::instance()).save(w);
+}
+
+void CartCheckout::forgetUnsettled()
+{
+    if (!PendingWrites(LocalStore::instance()).remove(kRoad, scope()))
+        qCWarning(lcPos) << "[checkout] a settled sale could not be removed from the store";
+}
+
+void CartCheckout::restoreFrom(const PendingWrite &w)
+{
+    const QJsonObject c = w.context;
+    const QJsonArray items = w.body.toObject().value(QLatin1String("items")).toArray();
+    const QJsonArray categories = c.value(QLatin1String("categories")).toArray();
+    m_sent = Sent{};
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_sent.lines.append(pos::cartItemFromSent(items.at(i).toObject(), categories.at(i).toString()));
+    m_sent.totals = totalsOf(c.value(QLatin1String("totals")).toObject());
+    m_sent.method = c.value(QLatin1String("method")).toString();
+    m_sent.paid = json::money(c.value(QLatin1String("paid")));
+    m_sent.customer = c.value(QLatin1String("customer")).toString();
+    m_sent.expected = pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject());
+    if (!m_sent.expected.sentLocal.isValid())
+        m_sent.expected.sentLocal = w.sentAt;
+    // The sheet shows what went out.
+    m_attempt.restore(w.body, w.key);
+    const QJsonObject body = w.body.toObject();
+    m_method = m_sent.method;
+    m_paid = m_sent.paid;
+    m_amountText = pos::wholeDigits(m_paid);
+    m_notes = json::text(body.value(QLatin1String("notes")));
+    m_sendEmail = json::truthy(body.value(QLatin1String("send_email")));
+    m_email = json::text(body.value(QLatin1String("email_receipt")));
+    m_error.clear();
+}
+
+bool CartCheckout::resumeUnsettled()
+{
+    if (locked())
+        return false;
+    const auto w = PendingWrites(LocalStore::instance()).load(kRoad, scope());
+    if (!w)
+        return false;
+    restoreFrom(*w);
+    m_open = true;
+    emit changed();
+    emit showRequested();
+    lookAgain();
+    return true;
+}
+
 QCoro::Task<void> CartCheckout::submit()
 {
     if (locked())
         co_return;
-    if (payMethod() == QLatin1String("kasbon")
-        && (m_terminal->customerType() != QLatin1String("member") || !m_terminal->selectedMember())) {
+    if (payMethod() == QLatin1String("kasbon") && (m_customer.type != QLatin1String("member") || !m_customer.member)) {
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         co_return;
     }
-    // A new attempt: its own body, key and reference; what it carries is kept for its receipt.
-    m_attempt.keyFor(bodyNow());
-    m_sent = Sent{m_terminal->cart()->lines(),
-                  m_terminal->totals(),
+    // A new attempt: its own body, key and reference; what it carries is kept for its receipt
+    // and for the look, and in the store before it goes out.
+    const QJsonObject body = bodyNow();
+    m_attempt.keyFor(body);
+    m_sent = Sent{m_cart ? m_cart->lines() : QList<CartItem>(),
+                  m_totals,
                   payMethod(),
                   m_paid,
-                  pos::customerText(m_terminal->customerType(), m_terminal->selectedMember(), m_terminal->walkinName()),
-                  Clock::now()};
+                  pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName),
+                  pos::expectedCartSale(body, m_totals.total)};
+    const QDateTime now = Clock::now();
+    m_sent.expected.sentLocal = now.toUTC();
+    if (ServerClock::instance().offsetMs(base()))
+        m_sent.expected.sentAt = ServerClock::instance().toServer(base(), now);
+    m_sent.expected.known = SeenRecords(LocalStore::instance(), scope()).ids();
+    if (!keepUnsettled()) {
+        m_attempt.forget();
+        const QString message = QStringLiteral("Transaksi tidak dapat dicatat di perangkat ini, jadi belum dikirim. "
+                                               "Periksa ruang penyimpanan, lalu coba lagi.");
+        emit errorRaised(message);
+        setError(message);
+        co_return;
+    }
     co_await post();
 }
 
@@ -304,13 +482,13 @@ QCoro::Task<void> CartCheckout::post()
     setPhase(Phase::Posting);
     ApiRequest req;
     req.method = "POST";
-    req.base = m_terminal->baseUrl();
+    req.base = base();
     req.path = QStringLiteral("/orders");
-    req.token = m_terminal->token();
+    req.token = token();
     req.json = m_attempt.body();
     req.idempotencyKey = m_attempt.key();
     req.timeoutMs = timing().request;
-    if (const auto branch = m_terminal->branchId()) {
+    if (const auto branch = branchId()) {
         const QByteArray id = QByteArray::number(*branch);
         req.headers.append({"X-Branch-Id", id});
         req.headers.append({"X-Branch-ID", id});
@@ -323,15 +501,19 @@ QCoro::Task<void> CartCheckout::post()
                         && (r.status == 201 || (r.answered() && r.status == 200 && r.statusTrue()));
     if (stored) {
         const QJsonValue data = r.data();
+        // The sale it has just made tells the zone of its record times.
+        ServerClock::instance().learnRecordZone(base(), data.toObject().value(QLatin1String("created_at")), r.serverDate);
         complete(data.toObject(), r.answered() && (data.isObject() || data.isUndefined() || data.isNull()));
         co_return;
     }
     if (m_attempt.unknown()) {
         // Nothing goes out again before the stored sales were looked at.
-        m_terminal->showError(kMaybeStored);
+        emit errorRaised(kMaybeStored);
         co_await look();
         co_return;
     }
+    // Refused, or it never left: nothing is pending any more.
+    forgetUnsettled();
     QString message = kPaymentNetworkError;
     if (r.answered()) {
         const QJsonValue m = r.object().value(QLatin1String("message"));
@@ -341,7 +523,7 @@ QCoro::Task<void> CartCheckout::post()
             message = m.toString();
     }
     m_phase = Phase::Editing;
-    m_terminal->showError(message);
+    emit errorRaised(message);
     setError(message);
 }
 
@@ -354,20 +536,63 @@ QCoro::Task<void> CartCheckout::lookAgain()
 QCoro::Task<void> CartCheckout::look()
 {
     setPhase(Phase::Looking);
-    const Look found = co_await findStored();
+    m_choices.clear();
+    pos::SaleRoad road;
+    road.base = base();
+    road.token = token();
+    road.shiftId = m_shiftId;
+    road.branchId = branchId();
+    road.timeoutMs = timing().request;
+    const pos::ExpectedSale expected = m_sent.expected;
+    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road, expected));
     if (!outcomeUnknown())
-        co_return; // discarded meanwhile
-    if (found == Look::Found) {
-        m_terminal->showSuccess(QStringLiteral("Transaksi sudah tersimpan di server."));
-        complete(m_found, true);
-        co_return;
+        co_return; // settled meanwhile
+    // What the look listed is known from now on: never another sale's later.
+    if (!SeenRecords(LocalStore::instance(), scope()).add(found.listed))
+        qCWarning(lcPos) << "[checkout] the sales seen could not be kept";
+    switch (found.outcome) {
+    case pos::SaleLook::Outcome::Found:
+        emit noticeRaised(QStringLiteral("Transaksi sudah tersimpan di server."));
+        complete(found.found(), true);
+        break;
+    case pos::SaleLook::Outcome::Several:
+        m_choices = found.matches;
+        setPhase(Phase::Choosing);
+        break;
+    case pos::SaleLook::Outcome::NotFound:
+        setPhase(Phase::NotFound);
+        break;
+    case pos::SaleLook::Outcome::Failed:
+        qCInfo(lcPos).noquote() << "[checkout] the look for an unanswered sale failed:" << found.error;
+        setPhase(Phase::LookFailed);
+        break;
     }
-    setPhase(found == Look::Nothing ? Phase::NotFound : Phase::LookFailed);
+}
+
+void CartCheckout::chooseStored(int index)
+{
+    if (!choosing() || index < 0 || index >= m_choices.size())
+        return;
+    complete(m_choices.at(index), true);
+}
+
+void CartCheckout::noneOfThese()
+{
+    if (!choosing())
+        return;
+    // The cashier ruled them out: a later look never offers them again.
+    for (const QJsonObject &o : std::as_const(m_choices))
+        if (const auto id = json::wholeOpt(o.value(QLatin1String("id"))))
+            m_sent.expected.known.insert(*id);
+    m_choices.clear();
+    if (!keepUnsettled())
+        qCWarning(lcPos) << "[checkout] the sales ruled out could not be kept";
+    setPhase(Phase::NotFound);
 }
 
 QCoro::Task<void> CartCheckout::resend()
 {
-    if (!canDiscard())
+    if (m_phase != Phase::NotFound || !outcomeUnknown())
         co_return;
     // The same look first: the sale may have been stored since.
     co_await lookAgain();
@@ -381,65 +606,11 @@ void CartCheckout::discard()
 {
     if (!canDiscard())
         return;
+    forgetUnsettled();
     m_attempt.forget();
     m_phase = Phase::Editing;
     m_error.clear();
     emit changed();
-}
-
-QCoro::Task<ApiResult> CartCheckout::read(QString path, QList<std::pair<QString, QString>> query)
-{
-    const QString base = m_terminal->baseUrl(), bearer = m_terminal->token();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, path, bearer, std::move(query),
-                                                                         timing().request, this));
-    co_return r;
-}
-
-QCoro::Task<CartCheckout::Look> CartCheckout::findStored()
-{
-    // The sales of the open shift, else those stored since the day the sale went out. Every
-    // argument is named first: GCC 12 destroys temporaries of a co_await expression twice.
-    std::optional<QJsonArray> rows;
-    if (m_terminal->shiftId() > 0) {
-        const QString shiftPath = QStringLiteral("/shifts/") + QString::number(m_terminal->shiftId());
-        const ApiResult r = co_await read(shiftPath, {});
-        const QJsonValue orders = json::at(r.body, {"data", "orders"});
-        if (r.ok() && orders.isArray())
-            rows = orders.toArray();
-    }
-    if (!rows) {
-        const QString ordersPath = QStringLiteral("/orders");
-        const QString from = m_sent.at.date().toString(QStringLiteral("yyyy-MM-dd"));
-        QList<std::pair<QString, QString>> query;
-        query.append(std::pair(QStringLiteral("limit"), QStringLiteral("50")));
-        query.append(std::pair(QStringLiteral("page"), QStringLiteral("1")));
-        query.append(std::pair(QStringLiteral("search"), QString()));
-        query.append(std::pair(QStringLiteral("start_date"), from));
-        query.append(std::pair(QStringLiteral("date"), from));
-        query.append(std::pair(QStringLiteral("end_date"), Clock::now().date().toString(QStringLiteral("yyyy-MM-dd"))));
-        const ApiResult r = co_await read(ordersPath, query);
-        if (!r.ok())
-            co_return Look::Failed;
-        rows = json::at(r.body, {"data", "orders"}).toArray();
-    }
-    const QJsonArray sentLines = m_attempt.body().toObject().value(QLatin1String("items")).toArray();
-    const pos::SentSale sent{m_sent.totals.total, m_sent.at, m_taken};
-    const QList<qint64> candidates = pos::storedSaleCandidates(*rows, sent);
-    bool failed = false;
-    for (qsizetype i = 0; i < candidates.size() && i < kMostReads; ++i) {
-        const QString orderPath = QStringLiteral("/orders/") + QString::number(candidates.at(i));
-        const ApiResult r = co_await read(orderPath, {});
-        if (!r.ok() || !r.data().isObject()) {
-            failed = failed || !r.answered();
-            continue;
-        }
-        const QJsonObject order = r.data().toObject();
-        if (pos::sameSaleLines(order.value(QLatin1String("items")).toArray(), sentLines)) {
-            m_found = order;
-            co_return Look::Found;
-        }
-    }
-    co_return failed ? Look::Failed : Look::Nothing;
 }
 
 void CartCheckout::complete(const QJsonObject &order, bool readable)
@@ -448,30 +619,25 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
     if (readable) {
         data = pos::completedSaleReceipt(order, m_sent.method, m_sent.paid, m_sent.customer);
     } else {
-        const QJsonObject user = m_terminal->session() ? m_terminal->session()->userRecord() : QJsonObject();
-        data = pos::localReceipt(user, m_sent.totals, m_sent.method, m_sent.paid, m_sent.customer, Clock::now(), false);
-        m_terminal->showError(QStringLiteral("Transaksi tersimpan, tetapi jawaban server tidak terbaca. "
-                                             "Periksa nomor invoice di riwayat transaksi."));
+        data = pos::localReceipt(user(), m_sent.totals, m_sent.method, m_sent.paid, m_sent.customer, Clock::now(), false);
+        emit errorRaised(QStringLiteral("Transaksi tersimpan, tetapi jawaban server tidak terbaca. "
+                                        "Periksa nomor invoice di riwayat transaksi."));
     }
     if (const auto id = json::wholeOpt(order.value(QLatin1String("id"))))
-        m_taken.insert(*id);
+        SeenRecords(LocalStore::instance(), scope()).add({*id});
     // The sale is done: its key and reference go with it.
+    forgetUnsettled();
     m_attempt.forget();
-    m_terminal->cart()->clear();
-    m_terminal->setWalkinName(QString());
-    m_terminal->setCustomerType(QStringLiteral("walkin"));
+    m_choices.clear();
     m_phase = Phase::Editing;
     m_open = false;
     emit changed();
-    m_terminal->showSuccessDialog(data, m_sent.lines, false);
+    emit saleCompleted(data, m_sent.lines);
 }
 
 void CartCheckout::preview()
 {
-    const QJsonObject user = m_terminal->session() ? m_terminal->session()->userRecord() : QJsonObject();
-    const QString customer = pos::customerText(m_terminal->customerType(), m_terminal->selectedMember(),
-                                               m_terminal->walkinName());
-    m_terminal->showSuccessDialog(pos::localReceipt(user, m_terminal->totals(), payMethod(), m_paid, customer,
-                                                    Clock::now(), true),
-                                  m_terminal->cart()->lines(), true);
+    const QString customer = pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName);
+    const QList<CartItem> lines = m_cart ? m_cart->lines() : QList<CartItem>();
+    emit previewRequested(pos::localReceipt(user(), m_totals, payMethod(), m_paid, customer, Clock::now(), true), lines);
 }

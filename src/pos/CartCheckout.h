@@ -1,24 +1,32 @@
 #pragma once
 // The cart's road to a sale: the checkout sheet's own values, the sale POST with its one attempt
 // (body, key, what was sent), and, when the answer never came, the look for the sale among the
-// stored ones before anything may be sent again. The terminal owns it; the sheet binds to it.
+// stored ones before anything may be sent again. A sale whose answer never came is kept in the
+// local store until it is settled, so a terminal opened again (or the program restarted) brings
+// it back and looks again.
+//
+// It takes what it needs as inputs (the cart, the session, the shift, the totals, the customer)
+// and reports through signals; the terminal owns it and wires both.
 #include "ApiResult.h"
 #include "Checkout.h"
 #include "Money.h"
 #include "PosModels.h"
+#include "SaleMatch.h"
 #include "WriteAttempt.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
-#include <QSet>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
-class PosTerminalScreen;
+class CartListModel;
+class SessionContext;
+struct PendingWrite;
 
 class CartCheckout : public QObject
 {
@@ -47,8 +55,29 @@ class CartCheckout : public QObject
     Q_PROPERTY(QString payLabel READ payLabel NOTIFY changed)
     Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
     Q_PROPERTY(bool canDiscard READ canDiscard NOTIFY changed)
+    // What the discard's confirmation says: whether the sale may be stored after all.
+    Q_PROPERTY(QString discardQuestion READ discardQuestion NOTIFY changed)
+    // Several stored sales may be the one sent: the cashier picks one or none of them.
+    Q_PROPERTY(bool choosing READ choosing NOTIFY changed)
+    Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
 public:
-    explicit CartCheckout(PosTerminalScreen *terminal);
+    // The road's name in the store of unsettled writes.
+    static inline const QString kRoad = QStringLiteral("cart_sale");
+
+    // Who the sale is for, as the terminal holds it.
+    struct Customer {
+        QString type = QStringLiteral("walkin"); // "walkin" or "member"
+        std::optional<QJsonObject> member;
+        QString walkinName;
+    };
+
+    CartCheckout(CartListModel *cart, QObject *parent);
+
+    // ---- inputs, kept current by the owner ----
+    void setSession(SessionContext *session);
+    void setShiftId(qint64 id);
+    void setTotals(const pos::CartTotals &totals);
+    void setCustomer(const Customer &customer);
 
     bool isOpen() const { return m_open; }
     QString payMethod() const;
@@ -71,7 +100,10 @@ public:
     QString unknownText() const;
     QString payLabel() const;
     bool canPay() const;
-    bool canDiscard() const { return outcomeUnknown() && m_phase == Phase::NotFound; }
+    bool canDiscard() const;
+    QString discardQuestion() const;
+    bool choosing() const { return m_phase == Phase::Choosing; }
+    QVariantList choices() const;
     Money paidAmount() const { return m_paid; }
 
     // Opens the sheet with the totals of this moment; a sale still unsettled keeps its sheet.
@@ -89,8 +121,16 @@ public:
     Q_INVOKABLE void pay();
     // "Batalkan Transaksi", after its confirmation: the unsettled sale is let go.
     Q_INVOKABLE void discard();
+    // The cashier's pick among several stored sales: that one is the sale sent.
+    Q_INVOKABLE void chooseStored(int index);
+    // "Bukan salah satunya": none of them is; the sale counts as not found.
+    Q_INVOKABLE void noneOfThese();
     // "Pratinjau".
     Q_INVOKABLE void preview();
+
+    // A sale of this shift left unsettled by an earlier terminal or run: back on the sheet,
+    // looked for again. False when there is none (or one is already held here).
+    bool resumeUnsettled();
 
     QCoro::Task<void> submit();
     QCoro::Task<void> resend();
@@ -103,10 +143,20 @@ public:
 signals:
     void changed();
     void showRequested();
+    // Choices made in the sheet, for the owner to apply (it then sets the customer again).
+    void customerTypeRequested(const QString &type);
+    void memberRequested(int index);
+    void walkinNameRequested(const QString &name);
+    // A locked sheet refused a typed walk-in name: the field shows the sent one again.
+    void walkinNameRefused();
+    void errorRaised(const QString &message);
+    void noticeRaised(const QString &message);
+    // A sale is stored: the owner empties the cart and the customer and shows the receipt.
+    void saleCompleted(const ReceiptData &data, const QList<CartItem> &lines);
+    void previewRequested(const ReceiptData &data, const QList<CartItem> &lines);
 
 private:
-    enum class Phase { Editing, Posting, Looking, LookFailed, NotFound };
-    enum class Look { Found, Nothing, Failed };
+    enum class Phase { Editing, Posting, Looking, LookFailed, NotFound, Choosing };
     // What went out with the attempt: the receipt and the look use these, never the controls.
     struct Sent {
         QList<CartItem> lines;
@@ -114,19 +164,32 @@ private:
         QString method;
         Money paid;
         QString customer;
-        QDateTime at;
+        pos::ExpectedSale expected;
     };
 
+    // The amount to pay: the sent one while a sale is on its way or unsettled.
+    Money due() const;
     QCoro::Task<void> post();
     QCoro::Task<void> look();
-    QCoro::Task<Look> findStored();
-    QCoro::Task<ApiResult> read(QString path, QList<std::pair<QString, QString>> query);
-    void settlePost(const ApiResult &r);
     void complete(const QJsonObject &order, bool readable);
     void setPhase(Phase p);
     void setError(const QString &message);
+    QString scope() const;
+    QString token() const;
+    QString base() const;
+    std::optional<qint64> branchId() const;
+    QJsonObject user() const;
+    // The unsettled sale in the store: kept before it goes out, gone once settled.
+    bool keepUnsettled();
+    void forgetUnsettled();
+    void restoreFrom(const PendingWrite &w);
 
-    PosTerminalScreen *m_terminal;
+    QPointer<CartListModel> m_cart;
+    QPointer<SessionContext> m_session;
+    qint64 m_shiftId = 0;
+    pos::CartTotals m_totals;
+    Customer m_customer;
+
     bool m_open = false;
     QString m_method = QStringLiteral("cash");
     Money m_paid;
@@ -138,7 +201,5 @@ private:
     Phase m_phase = Phase::Editing;
     WriteAttempt m_attempt;
     Sent m_sent;
-    QJsonObject m_found;
-    // Sales this terminal completed: never taken again as a lost answer's sale.
-    QSet<qint64> m_taken;
+    QList<QJsonObject> m_choices;
 };

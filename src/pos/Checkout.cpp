@@ -204,84 +204,32 @@ receipt::SaleReceiptFields receiptViewFields(const ReceiptData &data, const QJso
     return receipt::saleReceiptFields(shown, user, lines);
 }
 
-namespace {
-
-// A server time: "yyyy-MM-dd HH:mm:ss" in local time, or an ISO time (with its zone when given).
-QDateTime storedAt(const QJsonValue &v)
+CartItem cartItemFromSent(const QJsonObject &line, const QString &category)
 {
-    const QString s = v.toString().trimmed();
-    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        t = QDateTime::fromString(s, Qt::ISODateWithMs);
-    return t;
-}
-
-bool sameLine(const QJsonObject &stored, const QJsonObject &sent)
-{
-    const QJsonValue productId = stored.value(QLatin1String("product_id"));
-    if (json::isPresent(productId)) {
-        if (json::wholeOpt(productId) != json::wholeOpt(sent.value(QLatin1String("product_id"))))
-            return false;
-    } else if (json::text(stored.value(QLatin1String("product_name")))
-               != json::text(sent.value(QLatin1String("product_name")))) {
-        return false;
+    CartItem item;
+    item.product.id = json::whole(line.value(QLatin1String("product_id")));
+    item.product.name = json::text(line.value(QLatin1String("product_name")));
+    if (!category.isEmpty())
+        item.product.categoryName = category;
+    Money addonsTotal;
+    for (const QJsonValue &v : line.value(QLatin1String("addons")).toArray()) {
+        const QJsonObject a = v.toObject();
+        ProductAddon addon{json::whole(a.value(QLatin1String("addon_id"))), json::text(a.value(QLatin1String("addon_name"))),
+                           json::money(a.value(QLatin1String("price")))};
+        addonsTotal += addon.price;
+        item.addons.append(addon);
     }
-    const QJsonValue variantId = stored.value(QLatin1String("variant_id"));
-    const QJsonValue variantName = stored.value(QLatin1String("variant_name"));
-    if (json::isPresent(variantId)) {
-        if (json::wholeOpt(variantId) != json::wholeOpt(sent.value(QLatin1String("variant_id"))))
-            return false;
-    } else if (json::isPresent(variantName)
-               && json::text(variantName) != json::text(sent.value(QLatin1String("variant_name")))) {
-        return false;
-    }
-    const auto qty = json::wholeOpt(stored.value(QLatin1String("qty")));
-    return qty && qty == json::wholeOpt(sent.value(QLatin1String("qty")));
-}
-
-} // namespace
-
-QList<qint64> storedSaleCandidates(const QJsonArray &rows, const SentSale &sent)
-{
-    // Server and till clocks are set by hand in many shops.
-    const QDateTime earliest = sent.sentAt.addSecs(-120);
-    QList<std::pair<QDateTime, qint64>> found;
-    for (const QJsonValue &v : rows) {
-        const QJsonObject row = v.toObject();
-        const auto id = json::wholeOpt(row.value(QLatin1String("id")));
-        const auto total = json::moneyOpt(json::first(row, {"grand_total", "total"}));
-        const QDateTime at = storedAt(row.value(QLatin1String("created_at")));
-        if (!id || !total || !at.isValid() || at < earliest || sent.taken.contains(*id))
-            continue;
-        const Money gap = *total - sent.total;
-        if (Money::max(gap, -gap) >= Money::fromRupiah(1))
-            continue;
-        found.append({at, *id});
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<qint64> ids;
-    for (const auto &f : found)
-        ids.append(f.second);
-    return ids;
-}
-
-bool sameSaleLines(const QJsonArray &stored, const QJsonArray &sent)
-{
-    if (stored.size() != sent.size() || stored.isEmpty())
-        return false;
-    QList<bool> used(sent.size(), false);
-    for (const QJsonValue &s : stored) {
-        bool matched = false;
-        for (qsizetype i = 0; i < sent.size() && !matched; ++i) {
-            if (!used.at(i) && sameLine(s.toObject(), sent.at(i).toObject())) {
-                used[i] = true;
-                matched = true;
-            }
-        }
-        if (!matched)
-            return false;
-    }
-    return true;
+    const Money base = json::money(line.value(QLatin1String("price"))) - addonsTotal;
+    item.product.price = base;
+    if (json::isPresent(line.value(QLatin1String("variant_id"))) || json::isPresent(line.value(QLatin1String("variant_name"))))
+        item.variant = ProductVariant{json::whole(line.value(QLatin1String("variant_id"))),
+                                      json::text(line.value(QLatin1String("variant_name"))), base};
+    item.qty = json::whole(line.value(QLatin1String("qty")), 1);
+    item.notes = json::text(line.value(QLatin1String("notes")));
+    item.employeeId = json::wholeOpt(line.value(QLatin1String("employee_id")));
+    if (json::isPresent(line.value(QLatin1String("employee_name"))))
+        item.employeeName = json::text(line.value(QLatin1String("employee_name")));
+    return item;
 }
 
 std::optional<qint64> receiptEmailId(const ReceiptData &data)

@@ -73,20 +73,9 @@ receipt::SaleReceiptFields receiptViewFields(const ReceiptData &data, const QJso
 // number above 0; none otherwise.
 std::optional<qint64> receiptEmailId(const ReceiptData &data);
 
-// A sale whose answer never came, as the look for it among the stored sales sees it.
-struct SentSale {
-    Money total;         // the total the terminal showed when it was sent
-    QDateTime sentAt;    // when its first send went out
-    QSet<qint64> taken;  // stored sales this terminal already holds (their answers came)
-};
-// The stored sales (rows of a shift's "orders" or of the order list) that may be the sent one:
-// the same total to the rupiah, stored after it went out (a server clock up to two minutes
-// behind is allowed), not already taken; their ids, earliest first. A row without a readable
-// id, total or "created_at" is none of them.
-QList<qint64> storedSaleCandidates(const QJsonArray &rows, const SentSale &sent);
-// A stored sale's "items" hold the sent ones: the same products (by id when the stored line
-// has one, else by name), variants where the stored line names one, and quantities, in any order.
-bool sameSaleLines(const QJsonArray &stored, const QJsonArray &sent);
+// A posted order line (CartItem::toJson) as a cart line again, for the receipt of a sale taken
+// back from the store; its unit price (add-ons included) stays what was sent.
+CartItem cartItemFromSent(const QJsonObject &line, const QString &category);
 
 // The torn-paper outline of a receipt of w x h: teeth 8 wide and 6 deep along the top and
 // bottom edges, as a closed list of points.

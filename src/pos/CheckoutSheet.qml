@@ -280,6 +280,28 @@ BottomSheet {
                         wrapMode: Text.Wrap
                     }
                 }
+                // Several stored sales are exactly this one: the cashier says which, or none.
+                Repeater {
+                    model: sheet.checkout.choosing ? sheet.checkout.choices : []
+                    delegate: Button {
+                        required property int index
+                        required property string modelData
+                        objectName: "storedChoice_" + index
+                        Layout.fillWidth: true
+                        text: modelData
+                        flat: true
+                        Material.foreground: Theme.accent
+                        onClicked: sheet.checkout.chooseStored(index)
+                    }
+                }
+                Button {
+                    objectName: "storedNoneOfThese"
+                    visible: sheet.checkout.choosing
+                    Layout.alignment: Qt.AlignRight
+                    text: "Bukan salah satunya"
+                    flat: true
+                    onClicked: sheet.checkout.noneOfThese()
+                }
                 Button {
                     objectName: "checkoutDiscard"
                     visible: sheet.checkout.canDiscard
@@ -338,7 +360,7 @@ BottomSheet {
         title: "Batalkan Transaksi"
         Label {
             width: parent.width
-            text: "Transaksi ini tidak ditemukan di server. Jika dibatalkan, pembayaran bisa diubah dan dikirim sebagai transaksi baru. Lanjutkan?"
+            text: sheet.checkout ? sheet.checkout.discardQuestion : ""
             wrapMode: Text.Wrap
             color: Theme.text
         }

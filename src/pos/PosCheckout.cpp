@@ -4,6 +4,7 @@
 #include "PosTerminalScreen.h"
 
 #include "ApiClient.h"
+#include "CartCheckout.h"
 #include "Checkout.h"
 #include "Clock.h"
 #include "FileSaverHelper.h"
@@ -43,6 +44,45 @@ void PosTerminalScreen::removeDiscount()
 }
 
 // ---- checkout sheet -----------------------------------------------------------------------
+
+CartCheckout::Customer PosTerminalScreen::checkoutCustomer() const
+{
+    return CartCheckout::Customer{m_customerType, m_selectedMember, m_walkinName};
+}
+
+void PosTerminalScreen::setUpCartCheckout()
+{
+    auto *c = new CartCheckout(m_cart, this);
+    m_cartCheckout = c;
+    // Inputs: the totals, the customer, the session and the shift, as they change.
+    connect(this, &PosTerminalScreen::totalsChanged, c, [this, c] { c->setTotals(totals()); });
+    const auto customer = [this, c] { c->setCustomer(checkoutCustomer()); };
+    connect(this, &PosTerminalScreen::membersChanged, c, customer);
+    connect(this, &PosTerminalScreen::walkinNameChanged, c, customer);
+    connect(this, &SessionScreen::sessionChanged, c, [this, c] {
+        c->setSession(session());
+        c->setTotals(totals());
+    });
+    connect(this, &PosTerminalScreen::givenChanged, c, [this, c] { c->setShiftId(m_shiftId); });
+    // What it reports.
+    connect(c, &CartCheckout::customerTypeRequested, this, &PosTerminalScreen::setCustomerType);
+    connect(c, &CartCheckout::memberRequested, this, &PosTerminalScreen::selectMember);
+    connect(c, &CartCheckout::walkinNameRequested, this, &PosTerminalScreen::setWalkinName);
+    connect(c, &CartCheckout::walkinNameRefused, this, &PosTerminalScreen::walkinNameChanged);
+    connect(c, &CartCheckout::errorRaised, this, &PosTerminalScreen::showError);
+    connect(c, &CartCheckout::noticeRaised, this, &PosTerminalScreen::showSuccess);
+    connect(c, &CartCheckout::saleCompleted, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
+        m_cart->clear();
+        setWalkinName(QString());
+        setCustomerType(QStringLiteral("walkin"));
+        showSuccessDialog(data, lines, false);
+    });
+    connect(c, &CartCheckout::previewRequested, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
+        showSuccessDialog(data, lines, true);
+    });
+    c->setTotals(totals());
+    c->setCustomer(checkoutCustomer());
+}
 
 QList<Money> PosTerminalScreen::getPaymentSuggestions(Money total)
 {

@@ -39,7 +39,7 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
         m_cart->picturesChanged();
     });
     connect(m_cart, &CartListModel::linesChanged, this, &PosTerminalScreen::totalsChanged);
-    m_cartCheckout = new CartCheckout(this);
+    setUpCartCheckout();
     setUpTableRoads();
 }
 
@@ -151,6 +151,8 @@ void PosTerminalScreen::open()
     fetchPosEmployees();
     if (m_currentMode == 1)
         fetchTables();
+    // Writes of this till whose answer never came come back to be settled first.
+    m_cartCheckout->resumeUnsettled();
     restoreTableWrites();
 }
 

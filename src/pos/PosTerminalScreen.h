@@ -409,7 +409,9 @@ private:
     void setMemberState(bool saving, const QString &notice);
 
     CartCheckout *m_cartCheckout;
-    friend class CartCheckout; // posts with the session's token and server
+    // Hands the checkout its inputs and applies what it reports.
+    void setUpCartCheckout();
+    CartCheckout::Customer checkoutCustomer() const;
 
     struct Success {
         bool open = false;

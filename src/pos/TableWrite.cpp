@@ -151,7 +151,7 @@ bool TableWrite::restore(const QString &base, const QString &token)
     m_table = kept.value(QLatin1String("table")).toObject();
     m_tableId = json::whole(m_table.value(QLatin1String("id")));
     m_sentAt = QDateTime::fromString(json::text(kept.value(QLatin1String("sent_at"))), Qt::ISODateWithMs);
-    m_attempt.hold(identity(req), req.idempotencyKey);
+    m_attempt.restore(identity(req), req.idempotencyKey);
     if (restoreContext)
         restoreContext(kept.value(QLatin1String("context")).toObject());
     qCDebug(lcPos) << "A table write of an earlier terminal is unsettled:" << path;

@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "PendingWrites.h"
 #include "KasbonService.h"
 #include "ApiClient.h"
 #include "Clock.h"
@@ -37,7 +38,9 @@ bool clearUserSession()
     // A kasbon write the server has not taken yet must survive the logout: it is sent after the
     // same user signs in again.
     LocalStore &store = LocalStore::instance();
-    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout());
+    // So must a write whose answer never came, until it is settled.
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout()
+                                               + PendingWrites::keysKeptAtLogout(store));
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qCWarning(lcSession) << "[session] the stored session could not be cleared";

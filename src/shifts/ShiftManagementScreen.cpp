@@ -554,11 +554,29 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
 
 QCoro::Task<std::optional<bool>> ShiftManagementScreen::shiftClosedNow(qint64 id)
 {
-    // A cashier has one open shift at most: another one open, or none, means this one is closed.
-    const ActiveShift found = co_await lookForOpenShift(std::nullopt);
+    // Asked in the shift's own branch: none open there means it was closed. Another one open
+    // says nothing of this one, so this one itself is read then.
+    std::optional<qint64> branch = m_activeShift ? json::wholeOpt(m_activeShift->value(QLatin1String("branch_id")))
+                                                 : std::nullopt;
+    if (!branch && session())
+        branch = session()->branchId();
+    const ActiveShift found = co_await lookForOpenShift(branch);
     if (!found)
         co_return std::nullopt;
-    co_return !*found || shiftIdOf(**found) != id;
+    if (!*found)
+        co_return true;
+    if (shiftIdOf(**found) == id)
+        co_return false;
+    ApiRequest req;
+    req.base = sessionApiBase();
+    req.path = QStringLiteral("/shifts/") + QString::number(id);
+    req.token = token();
+    req.timeoutMs = timing().request;
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    const QString status = json::text(json::at(r.body, {"data", "status"}));
+    if (!r.ok() || (status != QLatin1String("closed") && status != QLatin1String("open")))
+        co_return std::nullopt;
+    co_return status == QLatin1String("closed");
 }
 
 void ShiftManagementScreen::closedOnServer(const QString &message)

@@ -9,6 +9,10 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // Runs a task to its end inside the test's event loop.
@@ -42,6 +46,7 @@ private slots:
     void writeGoesOutOnce_data();
     void writeGoesOutOnce();
     void writeRedirectIsRefused();
+    void deadlineBeforeTheWriteLeft();
     void writeAttemptKeepsItsKeyOnlyWhileUnknown();
 
 private:
@@ -117,6 +122,8 @@ void TestApiClient::tellsOutcomesApart_data()
     QTest::newRow("dropped") << 4 << int(ApiResult::Kind::NetworkError) << 0;
     QTest::newRow("past the deadline") << 5 << int(ApiResult::Kind::TimedOut) << 0;
     QTest::newRow("never answers") << 6 << int(ApiResult::Kind::TimedOut) << 0;
+    // A read whose body stops halfway is no answer, whatever its status said.
+    QTest::newRow("body cut off") << 7 << int(ApiResult::Kind::NetworkError) << 200;
 }
 
 void TestApiClient::tellsOutcomesApart()
@@ -132,6 +139,7 @@ void TestApiClient::tellsOutcomesApart()
         FakeResponse::dropped(),
         FakeResponse::ok(QJsonObject{}).delayed(1500),
         FakeResponse::hanging(),
+        FakeResponse::ok(QJsonObject{{"rows", QJsonArray{1, 2, 3, 4, 5, 6, 7, 8}}}).cutOff(),
     };
     server.on("GET", QStringLiteral("/x"), answers.at(answer));
     const ApiResult r = await(ApiClient::instance().get(server.apiBase(), QStringLiteral("/x"), QString(),
@@ -387,8 +395,13 @@ void TestApiClient::writeGoesOutOnce_data()
     QTest::newRow("DELETE without a body, dropped") << QByteArray("DELETE") << 0 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("POST, answer after the deadline") << QByteArray("POST") << 1 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("POST, never answered") << QByteArray("POST") << 2 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    // Qt says nothing of a write without a body having gone out: it counts as gone.
+    QTest::newRow("DELETE without a body, never answered") << QByteArray("DELETE") << 2 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("POST, connection refused") << QByteArray("POST") << 3 << int(ApiResult::Kind::NetworkError) << 0;
     QTest::newRow("POST, answered") << QByteArray("POST") << 4 << int(ApiResult::Kind::Answered) << 1;
+    // The status came, the body did not: never read as the answer (a refusal, a new key).
+    QTest::newRow("POST, body cut off after the work") << QByteArray("POST") << 5 << int(ApiResult::Kind::OutcomeUnknown) << 1;
+    QTest::newRow("POST, 201 cut off after the work") << QByteArray("POST") << 6 << int(ApiResult::Kind::OutcomeUnknown) << 1;
     QTest::newRow("GET, dropped, stays a network error") << QByteArray("GET") << 0 << int(ApiResult::Kind::NetworkError) << -1;
     QTest::newRow("GET, past the deadline, stays a time-out") << QByteArray("GET") << 1 << int(ApiResult::Kind::TimedOut) << 1;
 }
@@ -410,6 +423,12 @@ void TestApiClient::writeGoesOutOnce()
         server.answerLateAfterWork(method, QStringLiteral("/orders"), 2000, 5);
     else if (answer == 2)
         server.on(method, QStringLiteral("/orders"), FakeResponse::hanging());
+    else if (answer == 5)
+        server.cutAnswersAfterWork(method, QStringLiteral("/orders"), 5);
+    else if (answer == 6)
+        server.on(method, QStringLiteral("/orders"), [&](const RecordedRequest &) {
+            return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", next++}}}}).cutOff();
+        });
 
     // A warm kept-alive connection first: Qt resends over a reused one that closes unanswered.
     server.on("GET", QStringLiteral("/warm"), FakeResponse::ok(QJsonObject{}));
@@ -438,6 +457,44 @@ void TestApiClient::writeGoesOutOnce()
     // A late answer arriving after the deadline changes nothing.
     if (answer == 1)
         QTRY_COMPARE(server.count(method, QStringLiteral("/orders")), reached);
+}
+
+void TestApiClient::deadlineBeforeTheWriteLeft()
+{
+    // A port whose queue of connections is full: the kernel drops the connection attempt, so the
+    // deadline fires before the request could be sent, and nothing was done.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+    QVERIFY(::listen(fd, 0) == 0);
+    socklen_t len = sizeof addr;
+    QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0);
+    const quint16 port = ntohs(addr.sin_port);
+    QList<QTcpSocket *> fillers;
+    for (int i = 0; i < 3; ++i) {
+        auto *filler = new QTcpSocket(this);
+        filler->connectToHost(QHostAddress::LocalHost, port);
+        filler->waitForConnected(200);
+        fillers.append(filler);
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1/velko/public/api/v1").arg(port);
+    ApiRequest req = keyedOrder(base, ApiRequest::newIdempotencyKey(), 5000);
+    req.timeoutMs = 400;
+    const ApiResult r = await(ApiClient::instance().send(req));
+    qDeleteAll(fillers);
+    ::close(fd);
+    QCOMPARE(r.kind, ApiResult::Kind::NetworkError);
+    QVERIFY(r.error.contains(QStringLiteral("sebelum permintaan terkirim")));
+
+    // A server that takes the request but never answers: it went out, its outcome is unknown.
+    server.setKeyMemory(false);
+    server.on("POST", QStringLiteral("/orders"), FakeResponse::hanging());
+    ApiRequest sent = keyedOrder(server.apiBase(), ApiRequest::newIdempotencyKey(), 5000);
+    sent.timeoutMs = 400;
+    QCOMPARE(await(ApiClient::instance().send(sent)).kind, ApiResult::Kind::OutcomeUnknown);
 }
 
 void TestApiClient::writeRedirectIsRefused()

@@ -1,6 +1,5 @@
 // The pure rules of paying for a cart: suggestions, discount bounds, the posted body, the
-// receipt data and the on-screen receipt's values, the e-mail's invoice id, the torn edges, and
-// which stored sale is the one whose answer never came.
+// receipt data and the on-screen receipt's values, the e-mail's invoice id and the torn edges.
 #include "Checkout.h"
 #include "Format.h"
 #include "Json.h"
@@ -284,78 +283,6 @@ private slots:
         QFETCH(qint64, id);
         const auto got = pos::receiptEmailId(json::parse(data.toUtf8()).toObject());
         QCOMPARE(got.value_or(-1), id);
-    }
-
-    void storedSaleCandidates_data()
-    {
-        // Sent at 10:00:00 for Rp 27.500; sale 7 was already taken by this terminal.
-        QTest::addColumn<QJsonArray>("rows");
-        QTest::addColumn<QList<qint64>>("expected");
-        const auto row = [](QJsonValue id, QJsonValue at, QJsonValue total, const char *key = "grand_total") {
-            return QJsonObject{{"id", id}, {"created_at", at}, {QLatin1String(key), total}};
-        };
-        QTest::newRow("stored after, same total") << QJsonArray{row(9, "2024-05-02 10:00:03", 27500)} << QList<qint64>{9};
-        QTest::newRow("total as text, list row's total")
-            << QJsonArray{row("9", "2024-05-02 10:00:03", "27500.00", "total")} << QList<qint64>{9};
-        QTest::newRow("server clock a minute behind") << QJsonArray{row(9, "2024-05-02 09:59:01", 27500)} << QList<qint64>{9};
-        QTest::newRow("stored long before") << QJsonArray{row(9, "2024-05-02 09:50:00", 27500)} << QList<qint64>{};
-        QTest::newRow("other total") << QJsonArray{row(9, "2024-05-02 10:00:03", 27000)} << QList<qint64>{};
-        QTest::newRow("total a fraction off") << QJsonArray{row(9, "2024-05-02 10:00:03", 27500.4)} << QList<qint64>{9};
-        QTest::newRow("already taken") << QJsonArray{row(7, "2024-05-02 10:00:03", 27500)} << QList<qint64>{};
-        QTest::newRow("no date") << QJsonArray{row(9, QJsonValue(), 27500)} << QList<qint64>{};
-        QTest::newRow("unreadable date") << QJsonArray{row(9, "kemarin", 27500)} << QList<qint64>{};
-        QTest::newRow("no id") << QJsonArray{row(QJsonValue(), "2024-05-02 10:00:03", 27500)} << QList<qint64>{};
-        QTest::newRow("no total") << QJsonArray{row(9, "2024-05-02 10:00:03", QJsonValue())} << QList<qint64>{};
-        QTest::newRow("ISO time") << QJsonArray{row(9, "2024-05-02T10:00:03", 27500)} << QList<qint64>{9};
-        QTest::newRow("earliest first")
-            << QJsonArray{row(12, "2024-05-02 10:00:09", 27500), row(10, "2024-05-02 10:00:02", 27500),
-                          row(11, "2024-05-02 10:00:05", 27500)}
-            << QList<qint64>{10, 11, 12};
-    }
-    void storedSaleCandidates()
-    {
-        QFETCH(QJsonArray, rows);
-        QFETCH(QList<qint64>, expected);
-        const pos::SentSale sent{rp(27500), QDateTime(QDate(2024, 5, 2), QTime(10, 0, 0)), {7}};
-        QCOMPARE(pos::storedSaleCandidates(rows, sent), expected);
-    }
-
-    void sameSaleLines_data()
-    {
-        // Sent: 2 x product 4 "Air Mineral", 1 x product 6 "Es Teh" variant 3 "Besar".
-        QTest::addColumn<QJsonArray>("stored");
-        QTest::addColumn<bool>("same");
-        const QJsonObject water{{"product_id", 4}, {"product_name", "Air Mineral"}, {"qty", 2}};
-        const QJsonObject tea{{"product_id", 6}, {"product_name", "Es Teh"}, {"variant_id", 3}, {"variant_name", "Besar"}, {"qty", 1}};
-        QTest::newRow("as sent") << QJsonArray{water, tea} << true;
-        QTest::newRow("other order") << QJsonArray{tea, water} << true;
-        QTest::newRow("by name, ids as text")
-            << QJsonArray{QJsonObject{{"product_name", "Air Mineral"}, {"qty", "2"}},
-                          QJsonObject{{"product_id", "6"}, {"variant_name", "Besar"}, {"qty", 1}}}
-            << true;
-        QTest::newRow("other quantity") << QJsonArray{QJsonObject{{"product_id", 4}, {"qty", 3}}, tea} << false;
-        QTest::newRow("other product") << QJsonArray{QJsonObject{{"product_id", 5}, {"qty", 2}}, tea} << false;
-        QTest::newRow("other variant") << QJsonArray{water, QJsonObject{{"product_id", 6}, {"variant_name", "Kecil"}, {"qty", 1}}}
-                                       << false;
-        QTest::newRow("a line fewer") << QJsonArray{water} << false;
-        QTest::newRow("a line more") << QJsonArray{water, tea, water} << false;
-        QTest::newRow("the same line twice") << QJsonArray{water, water} << false;
-        QTest::newRow("no lines") << QJsonArray{} << false;
-    }
-    void sameSaleLines()
-    {
-        QFETCH(QJsonArray, stored);
-        QFETCH(bool, same);
-        Product water;
-        water.id = 4;
-        water.name = QStringLiteral("Air Mineral");
-        Product tea;
-        tea.id = 6;
-        tea.name = QStringLiteral("Es Teh");
-        const ProductVariant big{3, QStringLiteral("Besar"), rp(2000)};
-        const QJsonArray sent{CartItem{water, std::nullopt, {}, 2, {}, {}, {}}.toJson(),
-                              CartItem{tea, big, {}, 1, {}, {}, {}}.toJson()};
-        QCOMPARE(pos::sameSaleLines(stored, sent), same);
     }
 
     void ticketClipOf100()

@@ -19,6 +19,8 @@
 
 #include <QJsonArray>
 
+#include <QCoroTask>
+
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -62,6 +64,9 @@ private slots:
     void successSheetOpensAtTheTop();
     void unansweredSaleIsStoredOnce_data();
     void unansweredSaleIsStoredOnce();
+    void identicalBasketSecondSaleLost();
+    void unansweredSaleComesBackAfterARestart();
+    void lookAlikesAreShownToTheCashier();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -317,6 +322,175 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QCOMPARE(server.takenOrders().size(), 1);
     QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
     QCOMPARE(t->cartLineCount(), 0);
+}
+
+// The cashier sells a basket (answered), goes back to the hub, opens the terminal again and
+// sells the same basket; its POST gets no answer and the server stored nothing. The earlier
+// sale is never shown as this one: the sheet says it was not found, and "Kirim Ulang" stores it
+// once, with its own invoice.
+void TestCheckoutUi::identicalBasketSecondSaleLost()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    server.setKeyMemory(false);
+
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+
+    // Back to the hub, into the terminal again, the same basket.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pageBack")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    QVERIFY(view);
+    t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t && UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000));
+    server.hangBeforeWork("POST", "/orders");
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Kirim Ulang"); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Kirim Ulang")));
+    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("INV/2024/88")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(t->cartLineCount(), 2);
+    QCOMPARE(server.takenOrders().size(), 1);
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
+    ui.screenshot(QStringLiteral("checkout-same-basket-not-found"));
+
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/89")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-same-basket-resent"));
+    const auto posted = server.requests("POST", "/orders");
+    QCOMPARE(posted.size(), 3);
+    QCOMPARE(posted.at(2).header("idempotency-key"), posted.at(1).header("idempotency-key"));
+    QCOMPARE(posted.at(2).json, posted.at(1).json);
+    QCOMPARE(server.takenOrders().size(), 2);
+}
+
+// The program ends while a sale is on its way (the server stores it, its answer never comes).
+// Started again, the terminal brings the sale back on its sheet before anything else and finds
+// it: stored once, shown with its invoice.
+void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 8000;
+    server.setKeyMemory(false);
+    server.answerLateAfterWork("POST", "/orders", 6000);
+    {
+        UiHarness ui;
+        PosTerminalScreen *t = openTerminal(ui);
+        QVERIFY(t);
+        QVERIFY(fillCartAndCheckout(ui, t));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+        QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/orders") == 1; }));
+    } // the window goes, the request with it
+    // The first look after the restart cannot read the server.
+    shortRequests->request = 1500;
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    server.hangBeforeWork("GET", "/orders");
+
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    // The sale is back on its sheet, held, before anything else.
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"), 10000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox")));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t);
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Periksa Lagi"); }, 10000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 34.000")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-restart-held"));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Periksa Lagi"
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran Berhasil!")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-restart-found"));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
+}
+
+// Two stored sales are exactly the one sent (another till sold the same basket meanwhile): the
+// sheet lists both, and the cashier picks the right one.
+void TestCheckoutUi::lookAlikesAreShownToTheCashier()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    server.setKeyMemory(false);
+    server.dropAnswersAfterWork("POST", "/orders");
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    server.hangBeforeWork("GET", "/orders");
+
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Periksa Lagi"); }, 10000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutDiscard")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-look-failed"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutDiscard")));
+    QVERIFY(uisteps::showsText(ui, t->checkout()->discardQuestion()));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-look-failed-discard-question"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discardNo")));
+    QObject *question = ui.findObject(QStringLiteral("discardSaleDialog"));
+    QVERIFY(question && UiHarness::waitFor([&] { return !question->property("visible").toBool(); }));
+    uisteps::settle();
+    QVERIFY(t->checkout()->outcomeUnknown()); // "Tidak" keeps the sale held
+
+    // Another till of the shift sells the same basket.
+    ApiRequest other;
+    other.method = "POST";
+    other.base = server.apiBase();
+    other.path = QStringLiteral("/orders");
+    other.token = server.requests("POST", "/orders").first().header("authorization").mid(7);
+    other.json = server.requests("POST", "/orders").first().json;
+    QCOMPARE(QCoro::waitFor(ApiClient::instance().send(other)).status, 201);
+
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Periksa Lagi"
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_1"), 8000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedNoneOfThese")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_1"))));
+    ui.screenshot(QStringLiteral("checkout-look-alikes"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedChoice_0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: INV/2024/88")));
+    QCOMPARE(server.count("POST", "/orders"), 2);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

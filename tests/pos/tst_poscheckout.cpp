@@ -13,7 +13,9 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
+#include "PendingWrites.h"
 #include "PrintWorkflowSheet.h"
+#include "ServerClock.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -86,6 +88,7 @@ private slots:
         t.reset();
         store.reset();
         store = std::make_unique<TestStore>();
+        ServerClock::instance().reset();
         (*store)->setInt(SessionKeys::branchId, 3);
         shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
         QVERIFY(shiftId > 0);
@@ -103,6 +106,10 @@ private slots:
     {
         c = nullptr;
         t.reset();
+        if (restarted) {
+            LocalStore::setInstance(&**store);
+            restarted.reset();
+        }
         store.reset();
     }
 
@@ -421,7 +428,9 @@ private slots:
         t->showCheckoutSheet();
         c->pay();
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
-        QVERIFY(!c->canDiscard());
+        // It may be let go, after a question that says it may be stored.
+        QVERIFY(c->canDiscard());
+        QVERIFY(c->discardQuestion().contains(QStringLiteral("MUNGKIN SUDAH TERSIMPAN")));
         QVERIFY(c->outcomeUnknown());
         QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
         QCOMPARE(server.count("GET", "/orders"), 1); // today's orders when the shift cannot be read
@@ -432,6 +441,313 @@ private slots:
         QCOMPARE(server.count("GET", shiftPath), 2);
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), 1);
+    }
+
+    // The same basket sold twice, minutes or moments apart, on a server that ignores keys and
+    // whose clock is not the till's: the second sale is never taken for the first.
+    void identicalBasketTwice_data()
+    {
+        QTest::addColumn<bool>("secondStored"); // stored with its answer dropped, else never stored
+        QTest::addColumn<qint64>("serverAhead");
+        QTest::addColumn<bool>("utcTimes");
+        QTest::addColumn<int>("zoneHours"); // the server's zone for its zone-less times; 99: this machine's
+        QTest::newRow("second lost") << false << qint64(0) << false << 99;
+        QTest::newRow("second stored, answer dropped") << true << qint64(0) << false << 99;
+        QTest::newRow("second lost, server 10 min behind") << false << qint64(-600) << false << 99;
+        QTest::newRow("second stored, server 10 min behind") << true << qint64(-600) << false << 99;
+        QTest::newRow("second lost, server 5 min ahead, UTC times") << false << qint64(300) << true << 99;
+        QTest::newRow("second stored, server 5 min ahead, UTC times") << true << qint64(300) << true << 99;
+        // Zone-less times in a zone hours from this till's: learnt from the first sale's answer.
+        const int here = QDateTime::currentDateTime().offsetFromUtc() / 3600;
+        QTest::newRow("second stored, server's times 5 h behind") << true << qint64(0) << false << here - 5;
+        QTest::newRow("second lost, server's times 7 h ahead") << false << qint64(0) << false << here + 7;
+    }
+    void identicalBasketTwice()
+    {
+        QFETCH(bool, secondStored);
+        QFETCH(qint64, serverAhead);
+        QFETCH(bool, utcTimes);
+        QFETCH(int, zoneHours);
+        if (zoneHours != 99)
+            server.setRecordZone(zoneHours * 3600);
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.setClockOffset(serverAhead);
+        server.setIsoUtcTimes(utcTimes);
+        reopen(); // the catalog read sets the server's clock
+
+        // The first sale is answered.
+        {
+            QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+            fillBasket();
+            t->showCheckoutSheet();
+            c->pay();
+            QVERIFY(success.wait(5000));
+            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+            t->closeSuccessDialog();
+        }
+        // Back to the hub and into the terminal again: the same basket.
+        reopen();
+        fillBasket();
+        if (secondStored)
+            server.dropAnswersAfterWork("POST", "/orders");
+        else
+            server.hangBeforeWork("POST", "/orders");
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        if (secondStored) {
+            QVERIFY(success.wait(8000));
+            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/89"));
+            QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            QCOMPARE(t->cartLineCount(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
+            QVERIFY(success.isEmpty());
+            QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            QCOMPARE(t->cartLineCount(), 2);
+            QVERIFY(c->isOpen());
+            QVERIFY(waitClientIdle());
+            QCOMPARE(server.count("POST", "/orders"), 2);
+            QCOMPARE(server.takenOrders().size(), 1);
+            c->pay(); // "Kirim Ulang"
+            QVERIFY(success.wait(8000));
+            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/89"));
+            const auto posted = server.requests("POST", "/orders");
+            QCOMPARE(posted.size(), 3);
+            QCOMPARE(posted.at(2).header("idempotency-key"), posted.at(1).header("idempotency-key"));
+            QCOMPARE(posted.at(2).json, posted.at(1).json);
+        }
+        QVERIFY(waitClientIdle());
+        // One order per sale.
+        QCOMPARE(server.takenOrders().size(), 2);
+        QCOMPARE(server.count("POST", "/orders"), secondStored ? 2 : 3);
+        QVERIFY(server.requests("POST", "/orders").at(1).header("idempotency-key")
+                != server.requests("POST", "/orders").at(0).header("idempotency-key"));
+        QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+    }
+
+    // Two stored sales match what was sent (another till sold the same basket meanwhile): the
+    // cashier is shown both and picks, or says it is none of them.
+    void lookAlikesAskTheCashier_data()
+    {
+        QTest::addColumn<bool>("picks");
+        QTest::newRow("picks the sale") << true;
+        QTest::newRow("none of these") << false;
+    }
+    void lookAlikesAskTheCashier()
+    {
+        QFETCH(bool, picks);
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.dropAnswersAfterWork("POST", "/orders");
+        // The first look cannot read anything.
+        server.hangBeforeWork("GET", shiftPath());
+        server.hangBeforeWork("GET", "/orders");
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 8000);
+        QVERIFY(c->canDiscard());
+        QVERIFY(c->discardQuestion().contains(QStringLiteral("MUNGKIN SUDAH TERSIMPAN")));
+
+        // Meanwhile the same basket is sold by another till of the shift.
+        const RecordedRequest ours = server.requests("POST", "/orders").first();
+        ApiRequest other;
+        other.method = "POST";
+        other.base = server.apiBase();
+        other.path = QStringLiteral("/orders");
+        other.token = token;
+        other.json = ours.json;
+        other.idempotencyKey = ApiRequest::newIdempotencyKey();
+        QCOMPARE(QCoro::waitFor(ApiClient::instance().send(other)).status, 201);
+
+        c->pay(); // "Periksa Lagi"
+        QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 5000);
+        const QStringList choices = [&] {
+            QStringList out;
+            for (const QVariant &v : c->choices())
+                out.append(v.toString());
+            return out;
+        }();
+        QCOMPARE(choices.size(), 2);
+        QVERIFY(choices.at(0).startsWith(QStringLiteral("INV/2024/88 · ")));
+        QVERIFY(choices.at(1).startsWith(QStringLiteral("INV/2024/89 · ")));
+        QVERIFY(choices.at(0).endsWith(QStringLiteral(" · CASH · Rp ") + formatRupiah(t->totals().total)));
+        QVERIFY(!c->canPay());
+        QVERIFY(!c->canDiscard());
+        QVERIFY(!c->close());
+        if (picks) {
+            QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+            c->chooseStored(0);
+            QCOMPARE(success.size(), 1);
+            QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+            QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+        } else {
+            c->noneOfThese();
+            QCOMPARE(c->payLabel(), QStringLiteral("Kirim Ulang"));
+            QVERIFY(c->canDiscard());
+            QVERIFY(c->discardQuestion().startsWith(QStringLiteral("Transaksi ini tidak ditemukan")));
+            // Ruled out for good: looking again does not offer them.
+            c->pay(); // "Kirim Ulang" looks first; nothing new, so it goes out again
+            QTRY_COMPARE_WITH_TIMEOUT(server.count("POST", "/orders"), 3, 5000);
+            QCOMPARE(server.requests("POST", "/orders").at(2).header("idempotency-key"), ours.header("idempotency-key"));
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), picks ? 2 : 3);
+    }
+
+    // The sale's answer never came and the terminal is closed (or the program ends): opening the
+    // terminal again brings the sale back and looks for it before anything else.
+    void unknownSaleOutlivesTheTerminal_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("stored, terminal closed while posting") << true << false;
+        QTest::newRow("stored, program restarted") << true << true;
+        QTest::newRow("never stored, terminal closed while posting") << false << false;
+        QTest::newRow("never stored, program restarted") << false << true;
+    }
+    void unknownSaleOutlivesTheTerminal()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, restart);
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        if (stored)
+            server.answerLateAfterWork("POST", "/orders", 4000);
+        else
+            server.hangBeforeWork("POST", "/orders");
+        t->setWalkinName(QStringLiteral("Bu Rina"));
+        t->showCheckoutSheet();
+        c->choosePayMethod("qris");
+        const Money total = t->totals().total;
+        c->pay();
+        QTRY_COMPARE(server.count("POST", "/orders"), 1);
+        const RecordedRequest sent = server.requests("POST", "/orders").first();
+        // The terminal goes while the sale is on its way.
+        c = nullptr;
+        t.reset();
+        const auto kept = PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope());
+        QVERIFY(kept);
+        QCOMPARE(kept->key, sent.header("idempotency-key"));
+        QCOMPARE(kept->body, sent.json);
+        if (restart) {
+            // A new run: the same store file, no server clock known yet.
+            restarted = std::make_unique<LocalStore>((*store)->path());
+            LocalStore::setInstance(restarted.get());
+            ServerClock::instance().reset();
+        }
+        t = openTerminal(server, token, shiftId);
+        c = t->checkout();
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        QVERIFY(c->isOpen());
+        QVERIFY(c->outcomeUnknown());
+        QCOMPARE(c->totalText(), QStringLiteral("Rp ") + formatRupiah(total));
+        QCOMPARE(c->payMethod(), QStringLiteral("qris"));
+        if (stored) {
+            QVERIFY(success.wait(8000));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
+            QVERIFY(waitClientIdle());
+            QCOMPARE(server.count("POST", "/orders"), 1);
+            c->pay(); // "Kirim Ulang": the same body and key
+            QVERIFY(success.wait(8000));
+            const auto posted = server.requests("POST", "/orders");
+            QCOMPARE(posted.size(), 2);
+            QCOMPARE(posted.at(1).header("idempotency-key"), sent.header("idempotency-key"));
+            QCOMPARE(posted.at(1).json, sent.json);
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.takenOrders().size(), 1);
+        QCOMPARE(server.count("POST", "/orders"), stored ? 1 : 2);
+        const QVariantMap r = t->receiptView();
+        QCOMPARE(r.value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(r.value("methodText").toString(), QStringLiteral("QRIS"));
+        QCOMPARE(r.value("customer").toString(), QStringLiteral("Bu Rina"));
+        QCOMPARE(r.value("lines").toList().size(), 2);
+        QVERIFY(t->successStruk().contains(QStringLiteral("Air Mineral 600ml")));
+        QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+        // Settled: the next opening has nothing to bring back.
+        c = nullptr;
+        t = openTerminal(server, token, shiftId);
+        c = t->checkout();
+        QVERIFY(!c->isOpen());
+        QVERIFY(!c->outcomeUnknown());
+    }
+
+    // Without the shift, the order list is read page after page until its end: a sale behind
+    // a full first page is found, never taken as missing.
+    void lookReadsEveryPageOfTheOrderList()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.dropAnswersAfterWork("POST", "/orders");
+        t->setShiftId(0);
+        server.on("GET", "/orders", [this](const RecordedRequest &r) {
+            QJsonArray rows;
+            const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+            for (int i = 0; i < 60; ++i) // newer sales of other baskets come first
+                rows.append(QJsonObject{{"id", 5000 + i}, {"invoice_no", "INV/L/" + QString::number(i)},
+                                        {"created_at", now}, {"total", 1000}, {"grand_total", 1000}});
+            for (const QJsonValue &v : server.takenOrders()) {
+                const QJsonObject o = v.toObject();
+                rows.append(QJsonObject{{"id", o.value("id")}, {"invoice_no", o.value("invoice_no")},
+                                        {"created_at", o.value("created_at")}, {"total", o.value("total")}});
+            }
+            const int limit = r.queryValue("limit").toInt(), page = r.queryValue("page").toInt();
+            QJsonArray out;
+            for (int i = (page - 1) * limit; i >= 0 && i < rows.size() && out.size() < limit; ++i)
+                out.append(rows.at(i));
+            return FakeResponse::ok(QJsonObject{{"orders", out}});
+        });
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QVERIFY(success.wait(8000));
+        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        const auto pages = server.requests("GET", "/orders");
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.at(0).queryValue("page"), QStringLiteral("1"));
+        QCOMPARE(pages.at(1).queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(pages.at(1).queryValue("branch_id"), QStringLiteral("3"));
+        // Only the one that may be it is read in full.
+        QCOMPARE(server.count("GET", "/orders/88"), 1);
+        QCOMPARE(server.count("POST", "/orders"), 1);
+    }
+
+    // A stored sale whose full record cannot be read may be the one sent: the look fails, and
+    // nothing is offered for sending again.
+    void unreadableCandidateIsAFailedLook()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.dropAnswersAfterWork("POST", "/orders");
+        bool down = true;
+        server.on("GET", "/orders/88", [&](const RecordedRequest &) {
+            return down ? FakeResponse::fail(500, QStringLiteral("Server sibuk"))
+                        : FakeResponse::ok(server.takenOrders().first().toObject());
+        });
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 8000);
+        QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QCOMPARE(server.count("GET", "/orders/88"), 1);
+
+        down = false;
+        c->pay(); // "Periksa Lagi"
+        QVERIFY(success.wait(5000));
+        QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("INV/2024/88"));
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QCOMPARE(server.takenOrders().size(), 1);
     }
 
     void previewSendsNothing()
@@ -501,6 +817,27 @@ private slots:
     }
 
 private:
+    QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
+    QString scope() const { return QStringLiteral("shift:") + QString::number(shiftId); }
+    // 2 x Air Mineral 600ml, 1 x Croissant, in an empty cart.
+    void fillBasket()
+    {
+        t->clearCart();
+        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
+        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
+        t->addToCartAt(rowOf(*t, "Croissant Butter"));
+        QCOMPARE(t->cartLineCount(), 2);
+    }
+    // The terminal closed and opened again on the same store.
+    void reopen()
+    {
+        c = nullptr;
+        t.reset();
+        t = openTerminal(server, token, shiftId);
+        c = t->checkout();
+        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, 5000));
+    }
+
     // A server ignoring "Idempotency-Key" that never answers nor stores the first sale posted;
     // a later one it stores as INV/2024/90.
     void firstSaleNeverStored()
@@ -517,6 +854,7 @@ private:
     FakeBusinessServer server;
     QString token;
     std::unique_ptr<TestStore> store;
+    std::unique_ptr<LocalStore> restarted; // the same file opened by a new run
     std::unique_ptr<PosTerminalScreen> t;
     CartCheckout *c = nullptr;
     qint64 shiftId = 0;

@@ -50,6 +50,8 @@ private slots:
     void closeWithoutAnswerClosesOnce_data();
     void closeWithoutAnswerClosesOnce();
     void closeLookFailsThenFindsItClosed();
+    void closeLookAsksTheShiftsBranch_data();
+    void closeLookAsksTheShiftsBranch();
     void branchWriteChangesOnlyBranchId_data();
     void branchWriteChangesOnlyBranchId();
     void staleRefreshIsDropped();
@@ -596,6 +598,68 @@ void TestShiftScreen::closeLookFailsThenFindsItClosed()
     QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/active")), 2);
+}
+
+void TestShiftScreen::closeLookAsksTheShiftsBranch_data()
+{
+    QTest::addColumn<QJsonValue>("active"); // what "/shifts/active" lists in the shift's branch
+    QTest::addColumn<int>("detailStatus");
+    QTest::addColumn<QString>("status");    // the shift's own "status" when it is read
+    QTest::addColumn<QString>("outcome");   // "closed", or the page's error
+    const QJsonObject other{{"id", 15}, {"status", "open"}, {"branch_id", 3}};
+    QTest::newRow("none open there") << QJsonValue() << 200 << "" << "closed";
+    QTest::newRow("this one still open") << QJsonValue(QJsonObject{{"id", 12}, {"status", "open"}}) << 200 << ""
+                                         << "Shift belum ditutup. Silakan coba tutup shift lagi.";
+    // Another shift open says nothing of this one: it is read itself.
+    QTest::newRow("another open, this one closed") << QJsonValue(other) << 200 << "closed" << "closed";
+    QTest::newRow("another open, this one open") << QJsonValue(other) << 200 << "open"
+                                                 << "Shift belum ditutup. Silakan coba tutup shift lagi.";
+    QTest::newRow("another open, this one unreadable")
+        << QJsonValue(other) << 500 << "" << "Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan "
+                                             "\"Tutup Shift Sekarang\" untuk memeriksa lagi.";
+}
+
+// The close's answer is lost: the look asks for the open shift of this shift's own branch.
+void TestShiftScreen::closeLookAsksTheShiftsBranch()
+{
+    QFETCH(QJsonValue, active);
+    QFETCH(int, detailStatus);
+    QFETCH(QString, status);
+    QFETCH(QString, outcome);
+    TestStore store;
+    bool closing = false;
+    server.on("GET", QStringLiteral("/shifts/12"), [&](const RecordedRequest &) {
+        if (!closing)
+            return FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}});
+        if (detailStatus != 200)
+            return FakeResponse::fail(detailStatus, QStringLiteral("Server sibuk"));
+        return FakeResponse::ok(QJsonObject{{"id", 12}, {"status", status}});
+    });
+    server.on("GET", QStringLiteral("/shifts/active"), activeAnswer(active));
+    server.setKeyMemory(false);
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::dropped());
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}, {"status", "open"}, {"branch_id", 3}});
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy successes(page.get(), &ShiftManagementScreen::successShown);
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    QVERIFY(waitClientIdle());
+    server.clearRequests();
+    closing = true;
+    page->setCloseCash(QStringLiteral("100"));
+    page->closeShift();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);
+    QVERIFY(waitClientIdle());
+    const auto asked = server.requests("GET", QStringLiteral("/shifts/active"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue(QStringLiteral("branch_id")), QStringLiteral("3"));
+    if (outcome == QLatin1String("closed")) {
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
+    } else {
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(errors.last().first().toString(), outcome);
+    }
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
 }
 
 void TestShiftScreen::branchWriteChangesOnlyBranchId_data()

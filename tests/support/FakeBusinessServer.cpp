@@ -3,6 +3,7 @@
 
 #include <QHttpServerRequest>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -225,6 +226,13 @@ FakeResponse FakeResponse::delayed(int ms) const
     return r;
 }
 
+FakeResponse FakeResponse::cutOff() const
+{
+    FakeResponse r = *this;
+    r.cut = true;
+    return r;
+}
+
 // ---- RecordedRequest ----------------------------------------------------------------------
 
 QByteArray RecordedRequest::header(const QByteArray &name) const
@@ -354,8 +362,31 @@ int FakeBusinessServer::handled(const QByteArray &method, const QString &path) c
     return m_handled.value(routeKey(method, path));
 }
 
+QDateTime FakeBusinessServer::clockNow() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs);
+}
+
+QString FakeBusinessServer::stampNow() const
+{
+    if (m_isoUtcTimes)
+        return clockNow().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000Z"));
+    if (m_recordZone)
+        return clockNow().toUTC().addSecs(*m_recordZone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return clockNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void FakeBusinessServer::cutAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times)
+{
+    m_cutAfterWork.insert(routeKey(method, apiPath), times);
+}
+
 void FakeBusinessServer::reset()
 {
+    m_cutAfterWork.clear();
+    m_clockOffsetSecs = 0;
+    m_isoUtcTimes = false;
+    m_recordZone.reset();
     m_routes.clear();
     m_static.clear();
     m_site.clear();
@@ -512,6 +543,11 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
         answer(socket, rec, FakeResponse::dropped());
         return true;
     }
+    if (const auto cut = m_cutAfterWork.find(route); cut != m_cutAfterWork.end() && *cut > 0) {
+        --*cut;
+        answer(socket, rec, response.cutOff());
+        return true;
+    }
     if (const auto late = m_lateAfterWork.find(route); late != m_lateAfterWork.end() && late->second > 0) {
         --late->second;
         answer(socket, rec, response.delayed(late->first));
@@ -559,11 +595,22 @@ void FakeBusinessServer::write(QTcpSocket *socket, const RecordedRequest &req, c
         out += "Content-Type: " + response.contentType + "\r\n";
     if (!given("Content-Length"))
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!given("Date"))
+        out += "Date: " + QLocale::c().toString(clockNow().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " GMT\r\n";
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     if (close)
         out += "Connection: close\r\n";
     out += "\r\n";
+    if (response.cut) {
+        // Half the body, then the connection goes: the client learns the status, not the answer.
+        out += response.body.left(response.body.size() / 2);
+        socket->write(out);
+        socket->flush();
+        socket->disconnectFromHost();
+        emit requestServed(req.method, req.path, 0);
+        return;
+    }
     if (req.method != "HEAD")
         out += response.body;
     socket->write(out);

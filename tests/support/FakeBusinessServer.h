@@ -3,6 +3,7 @@
 // a route can also answer late, never, or drop the connection. Every request is recorded.
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -27,6 +28,7 @@ struct FakeResponse {
     int delayMs = 0;   // answer after this delay
     bool drop = false; // close the connection without answering
     bool hang = false; // never answer (keep the socket open)
+    bool cut = false;  // send the status, the headers and half the body, then close
     // More response headers ("Location" ...); a "Content-Type" or "Content-Length" given here
     // replaces the one the server would write.
     QList<std::pair<QByteArray, QByteArray>> headers;
@@ -41,6 +43,7 @@ struct FakeResponse {
     static FakeResponse bytes(int status, const QByteArray &body, const QByteArray &contentType);
     static FakeResponse dropped();
     static FakeResponse hanging();
+    FakeResponse cutOff() const; // this answer with its body cut off halfway
     FakeResponse delayed(int ms) const;
 };
 
@@ -111,6 +114,21 @@ public:
     void hangBeforeWork(const QByteArray &method, const QString &apiPath, int times = 1);
     // How many times a route's handler ran (repeats answered from an idempotency key excluded).
     int handled(const QByteArray &method, const QString &path) const;
+
+    // The server's clock runs `secs` ahead of this machine's (behind when negative): its "Date"
+    // header and the times it stamps on records (clockNow()) follow it. reset() sets it back to 0.
+    void setClockOffset(qint64 secs) { m_clockOffsetSecs = secs; }
+    // The server's local time now.
+    QDateTime clockNow() const;
+    // How it stamps "created_at": "yyyy-MM-dd HH:mm:ss" in its local time, or (on) as an ISO UTC
+    // time with microseconds and "Z", as many frameworks write it.
+    void setIsoUtcTimes(bool on) { m_isoUtcTimes = on; }
+    // Its local zone, `secs` from UTC, for zone-less record times (none: this machine's).
+    void setRecordZone(std::optional<int> secs) { m_recordZone = secs; }
+    QString stampNow() const;
+    // The next `times` requests to method and path run their handler, whose answer is then cut
+    // off halfway through its body (the work is done, the answer is broken).
+    void cutAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times = 1);
 
     void reset(); // forget routes, recorded requests and demo sessions
     QList<RecordedRequest> requests() const;
@@ -205,6 +223,10 @@ private:
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
     QHash<QString, int> m_hangBeforeWork;      // method + path → requests still to leave unworked
     QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late
+    QHash<QString, int> m_cutAfterWork;        // method + path → answers still to cut off
+    qint64 m_clockOffsetSecs = 0;
+    bool m_isoUtcTimes = false;
+    std::optional<int> m_recordZone;
     bool m_keyMemory = true;
     QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;

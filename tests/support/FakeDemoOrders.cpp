@@ -63,7 +63,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         const qint64 id = 88 + m_orders.size();
         order.insert(QStringLiteral("id"), id);
         order.insert(QStringLiteral("invoice_no"), QStringLiteral("INV/2024/") + QString::number(id));
-        order.insert(QStringLiteral("created_at"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        order.insert(QStringLiteral("created_at"), stampNow());
         order.insert(QStringLiteral("subtotal"), subtotal);
         order.insert(QStringLiteral("total"), total);
         order.insert(QStringLiteral("grand_total"), total);

@@ -1,0 +1,73 @@
+#pragma once
+// Which stored sale, if any, is the one a write stored when its answer never came. Pure rules:
+// the look that reads the server (StoredSaleFinder) hands them what it read.
+//
+// A stored sale is that write's only when it was made after the write went out (on the
+// server's clock), was not known to this till before, and agrees with every field the write
+// fixed that the stored record carries. A field the record does not carry is not judged; a
+// field it carries and that differs rules it out. Nothing is judged by closeness in time.
+#include "Money.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+namespace pos {
+
+// What the write fixed of the sale it would store. Empty or unset fields are not judged.
+struct ExpectedSale {
+    // The lines as sent: "product_id" / "product_name", "variant_id" / "variant_name", "qty",
+    // "price" (the unit price, add-ons included) and "addons" ("addon_id" / "addon_name").
+    QJsonArray lines;
+    std::optional<Money> total;
+    QString method;                  // "cash", "qris", "kasbon", ...
+    std::optional<Money> paid;
+    QString referenceNo;             // the payment's reference; empty when it was sent as none
+    bool referenceFixed = false;     // whether the write sent a reference field at all
+    // The customer: a member's id, or none with the walk-in name (trimmed; empty when none).
+    bool customerFixed = false;
+    std::optional<qint64> contactId;
+    QString walkinName;
+    QDateTime sentAt;                // when it went out, on the server's clock (UTC)
+    // When it went out on this till's clock: the look puts it on the server's clock once that
+    // server has answered, when sentAt is not known yet (no answer had come before the send).
+    QDateTime sentLocal;
+    QSet<qint64> known;              // sales this till knew before it went out
+    // The server's zone for record times written without one (seconds from UTC); none: this
+    // till's zone. The look fills it in from what the server's answers taught.
+    std::optional<int> recordZone;
+
+    // Kept with a pending write (PendingWrite::context) and read back after a restart.
+    QJsonObject toJson() const;
+    static ExpectedSale fromJson(const QJsonObject &o);
+};
+
+// A cart sale's expected fields from the body it posted and the total it showed.
+ExpectedSale expectedCartSale(const QJsonObject &orderBody, Money total);
+
+// How a row of a list of stored sales (a shift's "orders", the order list) stands.
+enum class RowFit { No, May, Unreadable };
+// No: known before, made before the write went out, or another total. May: its detail must be
+// read. Unreadable: it may be the sale but carries no readable id, so its detail cannot be read.
+// A "created_at" that cannot be read does not rule a row out.
+RowFit rowFit(const QJsonObject &row, const ExpectedSale &e);
+// The ids of the rows that may be the sale, in list order; `unreadable` is set when some row
+// may be it but cannot be read.
+QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool *unreadable);
+
+// A stored sale in full (GET "/orders/{id}") agrees with everything the write fixed that it
+// carries: time, lines, total, method, paid amount, reference and customer.
+bool saleMatches(const QJsonObject &order, const ExpectedSale &e);
+
+// A stored sale's "items" are the sent lines, in any order: the same products (by id when the
+// stored line has one, else by name), variants, add-ons, quantities and unit prices.
+bool sameSaleLines(const QJsonArray &stored, const QJsonArray &sent);
+
+// Two amounts that a server storing whole rupiah would keep alike (less than Rp 1 apart).
+bool sameAmount(Money a, Money b);
+
+} // namespace pos

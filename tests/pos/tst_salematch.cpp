@@ -1,0 +1,204 @@
+// Which stored sale is the one whose answer never came: the rows worth reading, and the full
+// record judged against every field the sale fixed.
+#include "PosModels.h"
+#include "SaleMatch.h"
+#include "TestMain.h"
+
+#include <QtTest>
+
+namespace {
+
+Money rp(double v)
+{
+    return *Money::fromDouble(v);
+}
+
+// Sent at 10:00:00 (local time) for Rp 27.500: 2 x Air Mineral, 1 x Es Teh Besar with an
+// add-on; cash, Rp 50.000 handed over, walk-in "Budi"; sale 7 was known before.
+pos::ExpectedSale sentSale()
+{
+    Product water;
+    water.id = 4;
+    water.name = QStringLiteral("Air Mineral");
+    water.price = rp(5000);
+    Product tea;
+    tea.id = 6;
+    tea.name = QStringLiteral("Es Teh");
+    tea.price = rp(15000);
+    const ProductVariant big{3, QStringLiteral("Besar"), rp(15000)};
+    const ProductAddon jelly{11, QStringLiteral("Jelly"), rp(2500)};
+    QJsonObject body{{"items", QJsonArray{CartItem{water, std::nullopt, {}, 2, {}, {}, {}}.toJson(),
+                                          CartItem{tea, big, {jelly}, 1, {}, {}, {}}.toJson()}},
+                     {"contact_id", QJsonValue()},
+                     {"walkin_name", "Budi"},
+                     {"payment", QJsonObject{{"method", "cash"}, {"paid_amount", 50000}, {"reference_no", QJsonValue()}}}};
+    pos::ExpectedSale e = pos::expectedCartSale(body, rp(27500));
+    e.sentAt = QDateTime(QDate(2024, 5, 2), QTime(10, 0, 0)).toUTC();
+    e.known = {7};
+    return e;
+}
+
+QJsonObject storedSale()
+{
+    return QJsonObject{
+        {"id", 9},
+        {"invoice_no", "INV/9"},
+        {"created_at", "2024-05-02 10:00:03"},
+        {"total", 27500},
+        {"grand_total", 27500},
+        {"walkin_name", "Budi"},
+        {"payment", QJsonObject{{"method", "cash"}, {"paid_amount", 50000}, {"change", 22500}}},
+        {"items", QJsonArray{QJsonObject{{"product_id", 4}, {"product_name", "Air Mineral"}, {"qty", 2}, {"price", 5000}},
+                             QJsonObject{{"product_id", 6},
+                                         {"product_name", "Es Teh"},
+                                         {"variant_id", 3},
+                                         {"variant_name", "Besar"},
+                                         {"qty", 1},
+                                         {"price", 17500},
+                                         {"addons", QJsonArray{QJsonObject{{"addon_id", 11}, {"addon_name", "Jelly"}}}}}}}};
+}
+
+QJsonObject with(QJsonObject o, const QString &key, const QJsonValue &v)
+{
+    if (v.isUndefined())
+        o.remove(key);
+    else
+        o.insert(key, v);
+    return o;
+}
+
+} // namespace
+
+class TestSaleMatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void candidates_data()
+    {
+        QTest::addColumn<QJsonArray>("rows");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::addColumn<bool>("unreadable");
+        const auto row = [](QJsonValue id, QJsonValue at, QJsonValue total, const char *key = "grand_total") {
+            return QJsonObject{{"id", id}, {"created_at", at}, {QLatin1String(key), total}};
+        };
+        QTest::newRow("stored after, same total") << QJsonArray{row(9, "2024-05-02 10:00:03", 27500)} << QList<qint64>{9} << false;
+        QTest::newRow("stored in the second it went out") << QJsonArray{row(9, "2024-05-02 10:00:00", 27500)} << QList<qint64>{9} << false;
+        QTest::newRow("total as text, list row's total")
+            << QJsonArray{row("9", "2024-05-02 10:00:03", "27500.00", "total")} << QList<qint64>{9} << false;
+        // The send time is on the server's clock already: no margin lets an earlier sale in.
+        QTest::newRow("a second before it went out") << QJsonArray{row(9, "2024-05-02 09:59:59", 27500)} << QList<qint64>{} << false;
+        QTest::newRow("minutes before") << QJsonArray{row(9, "2024-05-02 09:58:00", 27500)} << QList<qint64>{} << false;
+        QTest::newRow("other total") << QJsonArray{row(9, "2024-05-02 10:00:03", 27000)} << QList<qint64>{} << false;
+        QTest::newRow("total a fraction off") << QJsonArray{row(9, "2024-05-02 10:00:03", 27500.4)} << QList<qint64>{9} << false;
+        QTest::newRow("known before") << QJsonArray{row(7, "2024-05-02 10:00:03", 27500)} << QList<qint64>{} << false;
+        // A time that cannot be read rules nothing out: the detail decides.
+        QTest::newRow("no date") << QJsonArray{row(9, QJsonValue(), 27500)} << QList<qint64>{9} << false;
+        QTest::newRow("unreadable date") << QJsonArray{row(9, "kemarin", 27500)} << QList<qint64>{9} << false;
+        QTest::newRow("no total") << QJsonArray{row(9, "2024-05-02 10:00:03", QJsonValue())} << QList<qint64>{9} << false;
+        QTest::newRow("ISO time with zone, after")
+            << QJsonArray{row(9, QDateTime(QDate(2024, 5, 2), QTime(10, 0, 2)).toUTC().toString(Qt::ISODateWithMs), 27500)}
+            << QList<qint64>{9} << false;
+        QTest::newRow("ISO time with zone, before")
+            << QJsonArray{row(9, QDateTime(QDate(2024, 5, 2), QTime(9, 59, 0)).toUTC().toString(Qt::ISODate), 27500)}
+            << QList<qint64>{} << false;
+        QTest::newRow("no id, may be it") << QJsonArray{row(QJsonValue(), "2024-05-02 10:00:03", 27500)} << QList<qint64>{} << true;
+        QTest::newRow("no id, before") << QJsonArray{row(QJsonValue(), "2024-05-02 09:00:03", 27500)} << QList<qint64>{} << false;
+        QTest::newRow("list order, each once")
+            << QJsonArray{row(12, "2024-05-02 10:00:09", 27500), row(10, "2024-05-02 10:00:02", 27500),
+                          row(12, "2024-05-02 10:00:09", 27500), row(11, "2024-05-02 10:00:05", 27500)}
+            << QList<qint64>{12, 10, 11} << false;
+    }
+    void candidates()
+    {
+        QFETCH(QJsonArray, rows);
+        QFETCH(QList<qint64>, expected);
+        QFETCH(bool, unreadable);
+        bool gotUnreadable = false;
+        QCOMPARE(pos::saleCandidates(rows, sentSale(), &gotUnreadable), expected);
+        QCOMPARE(gotUnreadable, unreadable);
+    }
+
+    void matches_data()
+    {
+        QTest::addColumn<QJsonObject>("order");
+        QTest::addColumn<bool>("same");
+        const QJsonObject s = storedSale();
+        const QJsonObject payment = s.value("payment").toObject();
+        QJsonArray items = s.value("items").toArray();
+        const auto itemsWith = [&](int i, const QString &key, const QJsonValue &v) {
+            QJsonArray copy = items;
+            copy.replace(i, with(copy.at(i).toObject(), key, v));
+            return with(s, QStringLiteral("items"), copy);
+        };
+        QTest::newRow("as sent") << s << true;
+        QTest::newRow("carries only the lines") << QJsonObject{{"id", 9}, {"items", items}} << true;
+        QTest::newRow("other order of lines") << with(s, "items", QJsonArray{items.at(1), items.at(0)}) << true;
+        QTest::newRow("made before it went out") << with(s, "created_at", "2024-05-02 09:59:40") << false;
+        QTest::newRow("known before") << with(s, "id", 7) << false;
+        QTest::newRow("other total") << with(with(s, "total", 30000), "grand_total", 30000) << false;
+        QTest::newRow("other method") << with(s, "payment", with(payment, "method", "qris")) << false;
+        QTest::newRow("method in capitals") << with(s, "payment", with(payment, "method", "CASH")) << true;
+        QTest::newRow("other paid amount") << with(s, "payment", with(payment, "paid_amount", 30000)) << false;
+        QTest::newRow("paid amount beside the payment")
+            << with(with(s, "payment", QJsonValue::Undefined), "paid_amount", "50000.00") << true;
+        QTest::newRow("a reference the sale did not send") << with(s, "payment", with(payment, "reference_no", "POS-REF-1")) << false;
+        QTest::newRow("a member's sale") << with(s, "contact", QJsonObject{{"id", 5}, {"name", "Sari"}}) << false;
+        QTest::newRow("other walk-in name") << with(s, "walkin_name", "Andi") << false;
+        QTest::newRow("other price") << itemsWith(0, "price", 4500) << false;
+        QTest::newRow("other quantity") << itemsWith(0, "qty", 3) << false;
+        QTest::newRow("other product") << itemsWith(0, "product_id", 5) << false;
+        QTest::newRow("product by name") << itemsWith(0, "product_id", QJsonValue::Undefined) << true;
+        QTest::newRow("other variant") << itemsWith(1, "variant_id", 2) << false;
+        QTest::newRow("a variant the line had not")
+            << itemsWith(0, "variant_name", "Besar") << false;
+        QTest::newRow("without the add-on") << itemsWith(1, "addons", QJsonArray{}) << false;
+        QTest::newRow("other add-on") << itemsWith(1, "addons", QJsonArray{QJsonObject{{"addon_name", "Boba"}}}) << false;
+        QTest::newRow("add-on by name") << itemsWith(1, "addons", QJsonArray{QJsonObject{{"addon_name", "Jelly"}}}) << true;
+        QTest::newRow("a line fewer") << with(s, "items", QJsonArray{items.at(0)}) << false;
+        QTest::newRow("a line more") << with(s, "items", QJsonArray{items.at(0), items.at(1), items.at(0)}) << false;
+        QTest::newRow("lines not a list") << with(s, "items", "2 x Air Mineral") << false;
+    }
+    void matches()
+    {
+        QFETCH(QJsonObject, order);
+        QFETCH(bool, same);
+        QCOMPARE(pos::saleMatches(order, sentSale()), same);
+    }
+
+    void memberAndReference()
+    {
+        // A member's QRIS sale fixes the member and its own reference.
+        pos::ExpectedSale e = sentSale();
+        QJsonObject body{{"items", e.lines},
+                         {"contact_id", 5},
+                         {"walkin_name", QJsonValue()},
+                         {"payment", QJsonObject{{"method", "qris"}, {"paid_amount", 27500}, {"reference_no", "POS-REF-1"}}}};
+        pos::ExpectedSale member = pos::expectedCartSale(body, rp(27500));
+        member.sentAt = e.sentAt;
+        QJsonObject order = storedSale();
+        order.remove("walkin_name");
+        order.insert("payment", QJsonObject{{"method", "qris"}, {"paid_amount", 27500}, {"reference_no", "POS-REF-1"}});
+        order.insert("contact", QJsonObject{{"id", "5"}, {"name", "Sari"}});
+        QVERIFY(pos::saleMatches(order, member));
+        order.insert("contact", QJsonObject{{"id", 6}, {"name", "Sari"}});
+        QVERIFY(!pos::saleMatches(order, member));
+        order.insert("contact", QJsonObject{{"id", 5}});
+        order.insert("payment", QJsonObject{{"method", "qris"}, {"paid_amount", 27500}, {"reference_no", "POS-REF-2"}});
+        QVERIFY(!pos::saleMatches(order, member));
+        // Walk-in sales sent no member: a stored member rules them out.
+        QVERIFY(!pos::saleMatches(with(storedSale(), "contact_id", 5), sentSale()));
+    }
+
+    void expectedSurvivesTheStore()
+    {
+        const pos::ExpectedSale e = sentSale();
+        const pos::ExpectedSale back = pos::ExpectedSale::fromJson(e.toJson());
+        QCOMPARE(back.toJson(), e.toJson());
+        QCOMPARE(back.sentAt, e.sentAt);
+        QCOMPARE(back.known, e.known);
+        QVERIFY(pos::saleMatches(storedSale(), back));
+    }
+};
+
+VELKO_TEST_MAIN(TestSaleMatch)
+#include "tst_salematch.moc"

@@ -57,10 +57,19 @@ void PosTerminalScreen::setUpTableRoads()
 
     // The checkout and the split are given the session, the members and the customer, and
     // report what they decided.
-    connect(this, &SessionScreen::sessionChanged, this, [this] {
+    const auto shift = [this] {
+        m_tablePayment->setShift({m_shiftId, branchId()});
+        m_splitBill->setShift({m_shiftId, branchId()});
+    };
+    connect(this, &SessionScreen::sessionChanged, this, [this, shift] {
         m_tablePayment->setSession(session());
         m_splitBill->setSession(session());
+        shift();
     });
+    connect(this, &PosTerminalScreen::givenChanged, this, shift);
+    // Its stored sale looked for after a lost answer holds the table too.
+    connect(m_tablePayment, &TablePayment::changed, this, &PosTerminalScreen::tableWritesChanged);
+    connect(m_splitBill, &SplitBill::changed, this, &PosTerminalScreen::tableWritesChanged);
     connect(this, &PosTerminalScreen::membersChanged, this, [this] {
         m_tablePayment->setContacts(m_contacts);
         m_tablePayment->setCustomer(m_customerType, m_selectedMember);
@@ -98,10 +107,7 @@ TableWrite *PosTerminalScreen::unsettledTableWrite() const
 
 bool PosTerminalScreen::tableBusy() const
 {
-    for (const TableWrite *w : tableWrites())
-        if (w->busy())
-            return true;
-    return false;
+    return m_orderWrites->busy() || m_tablePayment->busy() || m_splitBill->busy();
 }
 
 bool PosTerminalScreen::refuseWhileTableBusy()
@@ -124,7 +130,7 @@ void PosTerminalScreen::restoreTableWrites()
         return;
     // The table of the unsettled write is the one shown: its read lands on its page.
     for (TableWrite *w : tableWrites()) {
-        if (!w->busy())
+        if (w->idle())
             continue;
         m_selectedTable = w->table();
         m_currentTableOrder.reset();

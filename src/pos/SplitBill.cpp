@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Format.h"
+#include "Guarded.h"
 #include "Json.h"
 #include "SessionContext.h"
 
@@ -22,12 +23,9 @@ SplitBill::SplitBill(QObject *parent)
     connect(m_write, &TableWrite::changed, this, &SplitBill::changed);
     m_write->answered = [this](const ApiResult &r) {
         if (r.ok()) {
-            settle();
-            const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.lines, m_sent.chosen);
-            const QString table = pos::tableName(m_sent.bill.table);
-            emit paid(pos::splitReceipt(r.data().toObject(), m_sent.bill.order, table, totals, m_sent.method, Clock::now()),
-                      pos::splitReceiptItems(m_sent.bill.lines, m_sent.chosen),
-                      json::whole(m_sent.bill.table.value(QLatin1String("id"))));
+            const QJsonObject data = r.data().toObject();
+            pos::saleSeen(m_shift.shiftId, json::first(data, {"invoice_id", "id"}));
+            paidBy(data);
             return;
         }
         m_error = r.answered() ? (r.message().isEmpty() ? QStringLiteral("Gagal memproses split bill.") : r.message())
@@ -37,10 +35,7 @@ SplitBill::SplitBill(QObject *parent)
     m_write->seen = [this](const pos::TableOrderRead &read) {
         return pos::splitSeen(m_sent.bill.order.value(QLatin1String("id")), m_sent.bill.lines, read, m_sent.items);
     };
-    m_write->found = [this](const pos::TableOrderRead &) {
-        settle();
-        emit paidWithoutReceipt(json::whole(m_sent.bill.table.value(QLatin1String("id"))));
-    };
+    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(); };
     m_write->context = [this] {
         QJsonArray chosen;
         for (double c : m_sent.chosen)
@@ -50,7 +45,8 @@ SplitBill::SplitBill(QObject *parent)
                            {QStringLiteral("lines"), m_sent.bill.lines},
                            {QStringLiteral("chosen"), chosen},
                            {QStringLiteral("items"), m_sent.items},
-                           {QStringLiteral("method"), m_sent.method}};
+                           {QStringLiteral("method"), m_sent.method},
+                           {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
     m_write->restoreContext = [this](const QJsonObject &c) {
         QList<double> chosen;
@@ -60,7 +56,8 @@ SplitBill::SplitBill(QObject *parent)
                        c.value(QLatin1String("lines")).toArray()},
                       chosen,
                       c.value(QLatin1String("items")).toArray(),
-                      json::text(c.value(QLatin1String("method")))};
+                      json::text(c.value(QLatin1String("method"))),
+                      pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
     };
 }
 
@@ -79,7 +76,7 @@ void SplitBill::setLines(const QJsonArray &lines)
 
 void SplitBill::open(const pos::TableBill &bill)
 {
-    if (!m_write->idle())
+    if (busy())
         return;
     m_open = true;
     m_bill = bill;
@@ -110,7 +107,7 @@ bool SplitBill::restore()
 
 bool SplitBill::close()
 {
-    if (!m_write->idle())
+    if (busy())
         return false;
     if (m_open) {
         m_open = false;
@@ -188,7 +185,7 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
             {QStringLiteral("editable"), editable()},
-            {QStringLiteral("submitting"), m_write->sending()},
+            {QStringLiteral("submitting"), m_write->sending() || m_finding},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("canSubmit"), editable() && t.total.isPositive()}};
 }
@@ -204,14 +201,51 @@ void SplitBill::submit()
         emit changed();
         return;
     }
-    m_sent = Sent{m_bill, m_chosen, items, m_method};
-    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.lines, m_sent.chosen);
+    const pos::SplitTotals totals = pos::splitTotals(m_bill.lines, m_chosen);
+    m_sent = Sent{m_bill, m_chosen, items, m_method,
+                  pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
+    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
                + QStringLiteral("/split");
     req.json = pos::splitBody(items, m_method, totals.total, m_email);
     m_write->send(req, m_bill.table);
+}
+
+QCoro::Task<void> SplitBill::findReceipt()
+{
+    m_finding = true;
+    emit changed();
+    const ApiRequest server = TableWrite::serverOf(m_session);
+    const pos::ExpectedSale expected = m_sent.expected;
+    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
+    const pos::SaleLook look =
+        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
+    m_finding = false;
+    if (look.outcome == pos::SaleLook::Outcome::Found) {
+        // The part's receipt carries the stored sale's own number.
+        const QJsonObject sale = look.found();
+        paidBy({{QStringLiteral("invoice_id"), sale.value(QLatin1String("id"))},
+                {QStringLiteral("invoice_number"), json::first(sale, {"invoice_number", "invoice_no"})}},
+               sale.value(QLatin1String("created_at")));
+        co_return;
+    }
+    settle();
+    emit paidWithoutReceipt(json::whole(m_sent.bill.table.value(QLatin1String("id"))));
+}
+
+void SplitBill::paidBy(const QJsonObject &answerData, const QJsonValue &storedAt)
+{
+    settle();
+    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.lines, m_sent.chosen);
+    const QString table = pos::tableName(m_sent.bill.table);
+    ReceiptData data = pos::splitReceipt(answerData, m_sent.bill.order, table, totals, m_sent.method, Clock::now());
+    if (json::isPresent(storedAt))
+        data.insert(QStringLiteral("created_at"), storedAt); // a sale found later: its own time
+    emit paid(data,
+              pos::splitReceiptItems(m_sent.bill.lines, m_sent.chosen),
+              json::whole(m_sent.bill.table.value(QLatin1String("id"))));
 }
 
 void SplitBill::settle()

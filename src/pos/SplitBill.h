@@ -3,6 +3,7 @@
 // and the part's write (TableWrite) with its attempt. It is given the session and the table's
 // bill; the order's lines follow the terminal while nothing is on its way. What it decides goes
 // out as signals. While a part is on its way or unsettled the sheet stays open as sent.
+#include "TableSale.h"
 #include "TableWrite.h"
 
 #include <QJsonArray>
@@ -26,6 +27,8 @@ public:
     explicit SplitBill(QObject *parent = nullptr);
 
     void setSession(SessionContext *session);
+    // The shift and branch whose sales hold a part (for the look after a lost answer).
+    void setShift(const pos::TableSaleShift &shift) { m_shift = shift; }
     // The order's lines as the terminal holds them now (kept as sent while a part is busy).
     void setLines(const QJsonArray &lines);
 
@@ -43,6 +46,8 @@ public:
     bool restore();
 
     bool isOpen() const { return m_open; }
+    // On its way, unsettled, or its stored sale being looked for: the table is held.
+    bool busy() const { return !m_write->idle() || m_finding; }
     QVariantMap view() const;
     TableWrite *write() const { return m_write; }
 
@@ -57,10 +62,15 @@ signals:
     void paidWithoutReceipt(qint64 tableId);
 
 private:
-    bool editable() const { return m_write->idle(); }
+    bool editable() const { return !busy(); }
     void settle();
+    // The read showed the part paid: the stored sale gives the receipt, or there is none.
+    QCoro::Task<void> findReceipt();
+    void paidBy(const QJsonObject &answerData, const QJsonValue &storedAt = QJsonValue());
 
     QPointer<SessionContext> m_session;
+    pos::TableSaleShift m_shift;
+    bool m_finding = false;
     TableWrite *m_write;
     bool m_open = false;
     pos::TableBill m_bill;
@@ -75,6 +85,7 @@ private:
         QList<double> chosen;
         QJsonArray items;
         QString method;
+        pos::ExpectedSale expected;
     };
     Sent m_sent;
 };

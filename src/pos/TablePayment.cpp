@@ -3,6 +3,7 @@
 #include "Checkout.h"
 #include "Clock.h"
 #include "Format.h"
+#include "Guarded.h"
 #include "Json.h"
 #include "RoleRules.h"
 #include "SessionContext.h"
@@ -42,19 +43,19 @@ TablePayment::TablePayment(QObject *parent)
     m_write->seen = [this](const pos::TableOrderRead &read) {
         return pos::orderClosedSeen(m_sent.bill.order.value(QLatin1String("id")), read);
     };
-    m_write->found = [this](const pos::TableOrderRead &) {
-        settle();
-        emit paidWithoutReceipt();
-    };
+    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(); };
     m_write->context = [this] {
         return QJsonObject{{QStringLiteral("bill"), billJson(m_sent.bill)},
                            {QStringLiteral("method"), m_sent.method},
-                           {QStringLiteral("paid"), m_sent.paid.toJson()}};
+                           {QStringLiteral("paid"), m_sent.paid.toJson()},
+                           {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
     m_write->restoreContext = [this](const QJsonObject &c) {
         m_sent = Sent{billFrom(c.value(QLatin1String("bill")).toObject()), json::text(c.value(QLatin1String("method"))),
-                      json::money(c.value(QLatin1String("paid")))};
+                      json::money(c.value(QLatin1String("paid"))),
+                      pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
     };
+
 }
 
 void TablePayment::setSession(SessionContext *session)
@@ -95,7 +96,7 @@ QJsonObject TablePayment::user() const
 
 void TablePayment::open(const pos::TableBill &bill)
 {
-    if (!m_write->idle())
+    if (busy())
         return; // the sheet of a payment still unsettled is not replaced
     m_open = true;
     m_bill = bill;
@@ -146,7 +147,7 @@ bool TablePayment::restore()
 
 bool TablePayment::close()
 {
-    if (!m_write->idle())
+    if (busy())
         return false; // a payment on its way or unsettled keeps its sheet
     if (m_open) {
         m_open = false;
@@ -265,7 +266,7 @@ QVariantMap TablePayment::view() const
             {QStringLiteral("changeShort"), shortPaid},
             {QStringLiteral("editable"), editable()},
             {QStringLiteral("canPay"), editable() && (shown != QLatin1String("cash") || !shortPaid)},
-            {QStringLiteral("processing"), m_write->sending()},
+            {QStringLiteral("processing"), m_write->sending() || m_finding},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("notes"), m_notes},
             {QStringLiteral("sendEmail"), m_sendEmail},
@@ -303,34 +304,24 @@ void TablePayment::pay()
         return;
     }
     m_error.clear();
-    m_sent = Sent{m_bill, m_method, m_paid};
+    const QJsonObject body = bodyNow();
+    m_sent = Sent{m_bill, m_method, m_paid,
+                  pos::expectedTableSale(m_bill.lines, {}, m_total, m_method, m_paid,
+                                         body.value(QLatin1String("payment")).toObject().value(QLatin1String("contact_id")))};
+    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
                + QStringLiteral("/pay");
-    req.json = bodyNow();
+    req.json = body;
     m_write->send(req, m_bill.table);
 }
 
 void TablePayment::answered(const ApiResult &r)
 {
     if (r.ok()) {
-        ReceiptData data = r.data().toObject();
-        data.insert(QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), m_sent.method},
-                                                           {QStringLiteral("paid_amount"), m_sent.paid.toJson()}});
-        QList<CartItem> items;
-        const QJsonValue rows = data.value(QLatin1String("items"));
-        const bool readable = !json::isPresent(rows)
-                              || (rows.isArray() && std::all_of(rows.toArray().begin(), rows.toArray().end(),
-                                                                [](const QJsonValue &v) { return v.isObject(); }));
-        if (readable) {
-            for (const QJsonValue &row : rows.toArray())
-                items.append(pos::paidTableItem(row.toObject()));
-        } else {
-            qCDebug(lcPos) << "Error parsing receipt items: items is not a list of objects";
-        }
-        settle();
-        emit paid(data, items);
+        pos::saleSeen(m_shift.shiftId, r.data().toObject().value(QLatin1String("id")));
+        paidBy(r.data().toObject());
         return;
     }
     QString message = kPayNetworkError;
@@ -343,6 +334,44 @@ void TablePayment::answered(const ApiResult &r)
     }
     emit errorShown(message);
     setError(message);
+}
+
+QCoro::Task<void> TablePayment::findReceipt()
+{
+    m_finding = true;
+    emit changed();
+    const ApiRequest server = TableWrite::serverOf(m_session);
+    const pos::ExpectedSale expected = m_sent.expected;
+    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
+    const pos::SaleLook look =
+        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
+    m_finding = false;
+    if (look.outcome == pos::SaleLook::Outcome::Found) {
+        paidBy(look.found());
+        co_return;
+    }
+    settle();
+    emit paidWithoutReceipt();
+}
+
+void TablePayment::paidBy(const QJsonObject &sale)
+{
+    ReceiptData data = sale;
+    data.insert(QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), m_sent.method},
+                                                       {QStringLiteral("paid_amount"), m_sent.paid.toJson()}});
+    QList<CartItem> items;
+    const QJsonValue rows = data.value(QLatin1String("items"));
+    const bool readable = !json::isPresent(rows)
+                          || (rows.isArray() && std::all_of(rows.toArray().begin(), rows.toArray().end(),
+                                                            [](const QJsonValue &v) { return v.isObject(); }));
+    if (readable) {
+        for (const QJsonValue &row : rows.toArray())
+            items.append(pos::paidTableItem(row.toObject()));
+    } else {
+        qCDebug(lcPos) << "Error parsing receipt items: items is not a list of objects";
+    }
+    settle();
+    emit paid(data, items);
 }
 
 void TablePayment::settle()

@@ -5,6 +5,7 @@
 // opening; what it decides goes out as signals. While the payment is on its way or unsettled
 // the sheet stays open with the values as sent.
 #include "Money.h"
+#include "TableSale.h"
 #include "TableWrite.h"
 
 #include <QJsonArray>
@@ -29,6 +30,8 @@ public:
     explicit TablePayment(QObject *parent = nullptr);
 
     void setSession(SessionContext *session);
+    // The shift and branch whose sales hold a payment (for the look after a lost answer).
+    void setShift(const pos::TableSaleShift &shift) { m_shift = shift; }
     void setContacts(const QJsonArray &contacts);
     // The terminal's customer changed elsewhere (a member registered): shown, not announced.
     void setCustomer(const QString &type, const std::optional<QJsonObject> &member);
@@ -55,6 +58,8 @@ public:
     bool restore();
 
     bool isOpen() const { return m_open; }
+    // On its way, unsettled, or its stored sale being looked for: the table is held.
+    bool busy() const { return !m_write->idle() || m_finding; }
     QVariantMap view() const;
     // The body "Bayar & Selesai" posts now.
     QJsonObject bodyNow() const;
@@ -79,16 +84,21 @@ signals:
 
 private:
     // The values can change only while no payment is on its way or unsettled.
-    bool editable() const { return m_write->idle(); }
+    bool editable() const { return !busy(); }
     bool kasbonAllowed() const;
     QJsonObject user() const;
     void setError(const QString &message);
     void answered(const ApiResult &r);
     void settle();
+    // The read showed the order paid: the stored sale gives the receipt, or there is none.
+    QCoro::Task<void> findReceipt();
+    void paidBy(const QJsonObject &sale);
     QString method() const;
     void announceCustomer();
 
     QPointer<SessionContext> m_session;
+    pos::TableSaleShift m_shift;
+    bool m_finding = false;
     TableWrite *m_write;
     QJsonArray m_contacts;
     QString m_customerType = QStringLiteral("walkin");
@@ -109,6 +119,7 @@ private:
         pos::TableBill bill;
         QString method;
         Money paid;
+        pos::ExpectedSale expected;
     };
     Sent m_sent;
 };

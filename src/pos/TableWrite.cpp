@@ -4,11 +4,12 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
+#include "ServerClock.h"
 #include "SessionContext.h"
 
 #include "core/Logging.h"
 
-#include <QJsonDocument>
 
 namespace {
 
@@ -25,9 +26,14 @@ TableWrite::TableWrite(const QString &subject, const QString &road, QObject *par
 {
 }
 
-QString TableWrite::storeKey(const QString &road)
+QString TableWrite::storeRoad(const QString &road)
 {
-    return QStringLiteral("pending_table_write_") + road;
+    return QStringLiteral("table_") + road;
+}
+
+QString TableWrite::scope() const
+{
+    return QStringLiteral("table:") + QString::number(m_tableId);
 }
 
 ApiRequest TableWrite::serverOf(const SessionContext *session)
@@ -67,22 +73,26 @@ void TableWrite::setStage(Stage s)
 
 void TableWrite::keep()
 {
-    const QJsonObject kept{{QStringLiteral("base"), m_req.base},
-                           {QStringLiteral("method"), QString::fromLatin1(m_req.method)},
-                           {QStringLiteral("path"), m_req.path},
-                           {QStringLiteral("body"), m_req.json.value_or(QJsonValue())},
-                           {QStringLiteral("key"), QString::fromLatin1(m_attempt.key())},
-                           {QStringLiteral("table"), m_table},
-                           {QStringLiteral("sent_at"), m_sentAt.toString(Qt::ISODateWithMs)},
-                           {QStringLiteral("context"), context ? context() : QJsonObject()}};
-    if (!LocalStore::instance().setString(storeKey(m_road), QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact))))
+    PendingWrite w;
+    w.road = storeRoad(m_road);
+    w.scope = scope();
+    w.key = m_attempt.key();
+    w.body = m_req.json.value_or(QJsonValue());
+    w.sentAt = m_sentAt.toUTC();
+    w.serverSentAt = m_serverSentAt;
+    w.context = {{QStringLiteral("base"), m_req.base},
+                 {QStringLiteral("method"), QString::fromLatin1(m_req.method)},
+                 {QStringLiteral("path"), m_req.path},
+                 {QStringLiteral("table"), m_table},
+                 {QStringLiteral("road"), context ? context() : QJsonObject()}};
+    if (!PendingWrites(LocalStore::instance()).save(w))
         qCWarning(lcPos) << "A table write could not be kept in the settings store:" << m_req.path;
 }
 
 void TableWrite::drop()
 {
     m_attempt.forget();
-    LocalStore::instance().remove(storeKey(m_road));
+    PendingWrites(LocalStore::instance()).remove(storeRoad(m_road), scope());
 }
 
 QCoro::Task<void> TableWrite::send(ApiRequest req, qint64 tableId)
@@ -97,6 +107,10 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
     // Only idle: any earlier attempt was answered or dropped, so this one has a new key.
     req.idempotencyKey = m_attempt.keyFor(identity(req));
     m_sentAt = Clock::now();
+    // The moment on the server's clock, once it has answered: a record it made after this went
+    // out is judged by its own time.
+    m_serverSentAt = ServerClock::instance().offsetMs(req.base) ? ServerClock::instance().toServer(req.base, m_sentAt)
+                                                                 : QDateTime();
     m_req = req;
     m_table = table;
     m_tableId = json::whole(table.value(QLatin1String("id")));
@@ -125,35 +139,39 @@ bool TableWrite::restore(const QString &base, const QString &token)
 {
     if (m_stage != Stage::Idle)
         return false;
-    const auto text = LocalStore::instance().getString(storeKey(m_road));
-    if (!text)
+    std::optional<PendingWrite> kept;
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(storeRoad(m_road))) {
+        // Another server's is left for a terminal of that server.
+        if (json::text(w.context.value(QLatin1String("base"))) == base) {
+            kept = w;
+            break;
+        }
+    }
+    if (!kept)
         return false;
-    const QJsonObject kept = QJsonDocument::fromJson(text->toUtf8()).object();
-    const QString key = json::text(kept.value(QLatin1String("key")));
-    const QString path = json::text(kept.value(QLatin1String("path")));
-    if (key.isEmpty() || path.isEmpty()) {
-        LocalStore::instance().remove(storeKey(m_road)); // unreadable: nothing to settle
+    const QJsonObject c = kept->context;
+    const QString path = json::text(c.value(QLatin1String("path")));
+    if (path.isEmpty()) {
+        PendingWrites(LocalStore::instance()).remove(kept->road, kept->scope); // unreadable: nothing to settle
         return false;
     }
-    if (json::text(kept.value(QLatin1String("base"))) != base)
-        return false; // another server's: left for a terminal of that server
     ApiRequest req;
-    req.method = json::text(kept.value(QLatin1String("method")), QStringLiteral("POST")).toLatin1();
+    req.method = json::text(c.value(QLatin1String("method")), QStringLiteral("POST")).toLatin1();
     req.base = base;
     req.token = token;
     req.path = path;
-    const QJsonValue body = kept.value(QLatin1String("body"));
-    if (json::isPresent(body))
-        req.json = body;
+    if (json::isPresent(kept->body))
+        req.json = kept->body;
     req.timeoutMs = timing().request;
-    req.idempotencyKey = key.toLatin1();
+    req.idempotencyKey = kept->key;
     m_req = req;
-    m_table = kept.value(QLatin1String("table")).toObject();
+    m_table = c.value(QLatin1String("table")).toObject();
     m_tableId = json::whole(m_table.value(QLatin1String("id")));
-    m_sentAt = QDateTime::fromString(json::text(kept.value(QLatin1String("sent_at"))), Qt::ISODateWithMs);
+    m_sentAt = kept->sentAt.toLocalTime();
+    m_serverSentAt = kept->serverSentAt;
     m_attempt.restore(identity(req), req.idempotencyKey);
     if (restoreContext)
-        restoreContext(kept.value(QLatin1String("context")).toObject());
+        restoreContext(c.value(QLatin1String("road")).toObject());
     qCDebug(lcPos) << "A table write of an earlier terminal is unsettled:" << path;
     look();
     return true;
@@ -213,6 +231,5 @@ void TableWrite::discard()
     if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed)
         return;
     drop();
-    m_sentAt = QDateTime();
     setStage(Stage::Idle);
 }

@@ -82,10 +82,12 @@ public:
     qint64 tableId() const { return m_tableId; }
     // The table as it was listed when the write went out (its "id" at least).
     const QJsonObject &table() const { return m_table; }
-    // When the attempt first went out (by this machine's clock).
+    // When the attempt first went out: by this machine's clock, and by the server's (invalid
+    // when the server had not answered yet).
     QDateTime sentAt() const { return m_sentAt; }
-    // The settings-store key an unsettled attempt of `road` is kept under.
-    static QString storeKey(const QString &road);
+    QDateTime serverSentAt() const { return m_serverSentAt; }
+    // The road an unsettled attempt of `road` is kept under in the store of unsettled writes.
+    static QString storeRoad(const QString &road);
     // A request to the session's server with its token and the table calls' deadline; empty
     // without a session.
     static ApiRequest serverOf(const SessionContext *session);
@@ -109,6 +111,7 @@ private:
     void setStage(Stage s);
     void keep();
     void drop();
+    QString scope() const;
 
     QString m_subject;
     QString m_road;
@@ -118,4 +121,5 @@ private:
     qint64 m_tableId = 0;
     QJsonObject m_table;
     QDateTime m_sentAt;
+    QDateTime m_serverSentAt;
 };

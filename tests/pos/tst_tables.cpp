@@ -116,14 +116,15 @@ private slots:
         server.loadDemoData();
         token = signIn(server);
         QVERIFY(!token.isEmpty());
-        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
+        QVERIFY(shiftId > 0);
         server.clearRequests();
         t.reset();
         store.reset();
         store = std::make_unique<TestStore>();
         t = std::make_unique<PosTerminalScreen>();
         t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(5);
+        t->setShiftId(shiftId);
         t->open();
         QTRY_VERIFY(!t->isLoading());
         QTRY_COMPARE(t->memberLabels().size(), 2);
@@ -141,7 +142,7 @@ private slots:
         seatT1();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(LocalStore::instance().getInt("active_resto_mode_5"), 1);
+        QCOMPARE(LocalStore::instance().getInt("active_resto_mode_" + QString::number(shiftId)), 1);
         QVERIFY(snackTexts(*snacks).contains("Berhasil beralih ke Mode Resto"));
         QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil disimpan."));
         const QJsonObject placed = server.requests("POST", "/pos/place-table-order").first().json.toObject();
@@ -638,7 +639,7 @@ private slots:
             t->splitBill()->submit();
 
         QTRY_VERIFY_WITH_TIMEOUT(unknownShown, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->idle(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->idle() && !t->tableBusy(), 8000);
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
         QCOMPARE(server.handled("POST", path), 1);
@@ -663,25 +664,90 @@ private slots:
             QCOMPARE(t->restoView(), QStringLiteral("tables"));
             QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         } else if (road == QLatin1String("pay")) {
-            // Paid, but which stored sale holds it is not known here: no receipt at all, never
-            // one numbered after the table's order.
-            QCOMPARE(success.size(), 0);
+            // The receipt is the stored sale's, found as a lost sale is found: its own number.
+            QCOMPARE(success.size(), 1);
             QVERIFY(!t->tablePayment()->isOpen());
-            QVERIFY(snackTexts(*snacks).contains(
-                "Pembayaran meja sudah tercatat di server, tetapi struknya tidak dapat dipastikan. "
-                "Periksa nomor invoice di riwayat transaksi."));
             QCOMPARE(server.takenOrders().size(), 1);
+            const QJsonObject stored = server.takenOrders().last().toObject();
+            QCOMPARE(t->successData().value("invoice_no").toString(), stored.value("invoice_no").toString());
+            QVERIFY(t->successData().value("invoice_no").toString() != QStringLiteral("INV/T/501"));
+            QCOMPARE(t->successData().value("created_at").toString(), stored.value("created_at").toString());
+            QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
+            t->closeSuccessDialog();
             QCOMPARE(t->restoView(), QStringLiteral("tables"));
             QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         } else {
-            QCOMPARE(success.size(), 0);
+            QCOMPARE(success.size(), 1);
             QVERIFY(!t->splitBill()->isOpen());
-            QVERIFY(snackTexts(*snacks).contains(
-                "Pembayaran split bill sudah tercatat di server, tetapi struknya tidak dapat dipastikan. "
-                "Periksa nomor invoice di riwayat transaksi."));
+            const QJsonObject stored = server.takenOrders().last().toObject();
+            QCOMPARE(t->successData().value("invoice_no").toString(), stored.value("invoice_no").toString());
+            QCOMPARE(t->successData().value("created_at").toString(), stored.value("created_at").toString());
+            QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
             QCOMPARE(json::number(t->currentTableOrderLines().first().toObject().value("qty")), 1.0);
             QCOMPARE(t->restoView(), QStringLiteral("detail"));
         }
+    }
+
+    // A payment or part that a read showed done, but whose stored sale the look cannot name (the
+    // sales cannot be read, or two look-alikes were stored since it went out): no receipt at all,
+    // never one numbered after the table's order or "SPL-TEMP".
+    void aLostPaymentWithoutItsSaleHasNoReceipt_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("lookAlike"); // else the sales cannot be read
+        QTest::newRow("pay, unreadable") << false << false;
+        QTest::newRow("split, unreadable") << true << false;
+        QTest::newRow("pay, look-alike") << false << true;
+    }
+    void aLostPaymentWithoutItsSaleHasNoReceipt()
+    {
+        QFETCH(bool, split);
+        QFETCH(bool, lookAlike);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        const QString path = shownOrderPath() + (split ? "/split" : "/pay");
+        server.dropAnswersAfterWork("POST", path, 1);
+        if (lookAlike) {
+            // The list shows the stored sale twice over (a server listing it under two ids).
+            server.on("GET", "/shifts/*", FakeResponse::fail(404, "Tidak ditemukan"));
+            server.on("GET", "/orders", [this](const RecordedRequest &) {
+                QJsonArray rows;
+                for (const QJsonValue &v : server.takenOrders()) {
+                    QJsonObject o = v.toObject();
+                    rows.append(o);
+                    o.insert("id", o.value("id").toInteger() + 1000);
+                    rows.append(o);
+                }
+                return FakeResponse::ok(QJsonObject{{"orders", rows}});
+            });
+            server.on("GET", "/orders/*", [this](const RecordedRequest &r) {
+                QJsonObject o = server.takenOrders().last().toObject();
+                o.insert("id", r.path.section('/', 2, 2).toLongLong());
+                return FakeResponse::ok(o);
+            });
+        } else {
+            server.on("GET", "/shifts/*", FakeResponse::fail(503, "Server sibuk"));
+            server.on("GET", "/orders", FakeResponse::fail(503, "Server sibuk"));
+        }
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        if (split) {
+            t->showSplitBillSheet();
+            t->splitBill()->toggleLine(0, true);
+            t->splitBill()->minus(0);
+            t->splitBill()->submit();
+        } else {
+            t->showTableCheckoutSheet();
+            t->tablePayment()->pay();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(snackTexts(*snacks).join('|').contains("struknya tidak dapat dipastikan"), 8000);
+        QVERIFY(!t->tableBusy());
+        QCOMPARE(success.size(), 0);
+        QVERIFY(!t->successOpen());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
     }
 
     // The answer lost before any work: the read shows nothing; only the cashier sends again, with
@@ -805,7 +871,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!t->tableBusy(), 5000);
         QCOMPARE(server.count("POST", path), 1);
         QVERIFY(!t->tablePayment()->isOpen());
+        QVERIFY(t->successOpen()); // the stored sale's receipt
+        QCOMPARE(t->successData().value("invoice_no"), server.takenOrders().last().toObject().value("invoice_no"));
+        t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         t->changePosMode(0); // free again
         QTRY_COMPARE(t->currentRestoMode(), 0);
     }
@@ -848,7 +918,7 @@ private slots:
 
         t = std::make_unique<PosTerminalScreen>();
         t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(5);
+        t->setShiftId(shiftId);
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy opened(t->tablePayment(), &TablePayment::openRequested);
         t->open();
@@ -944,6 +1014,7 @@ private slots:
 private:
     FakeBusinessServer server;
     QString token;
+    qint64 shiftId = 0;
     std::unique_ptr<TestStore> store;
     std::unique_ptr<PosTerminalScreen> t;
     std::unique_ptr<QSignalSpy> snacks;

@@ -5,6 +5,7 @@
 #include "ApiClient.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
+#include "PendingWrites.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -17,6 +18,12 @@ namespace {
 
 const QString kPath = QStringLiteral("/pos/table-order/77/cancel");
 const QString kRead = QStringLiteral("/pos/table-order/3");
+
+// The cancel writes the store holds unsettled.
+QList<PendingWrite> kept(LocalStore &store)
+{
+    return PendingWrites(store).all(TableWrite::storeRoad(QStringLiteral("cancel")));
+}
 
 FakeResponse orderRead(bool open)
 {
@@ -183,7 +190,7 @@ private slots:
         QCOMPARE(server.count("GET", kRead), reads + 1);
         QCOMPARE(server.count("POST", kPath), 1);
         QCOMPARE(found, 1);
-        QVERIFY(!(*store)->contains(TableWrite::storeKey("cancel")));
+        QVERIFY(kept(**store).isEmpty());
     }
 
     // The object goes (a terminal closed, a program quit) while the write is on its way or its
@@ -211,7 +218,7 @@ private slots:
                 QTRY_COMPARE(w->stage(), TableWrite::Stage::CheckFailed);
         }
         QVERIFY(waitClientIdle());
-        QVERIFY((*store)->contains(TableWrite::storeKey("cancel")));
+        QVERIFY(!kept(**store).isEmpty());
         const RecordedRequest first = server.requests("POST", kPath).first();
 
         // "The program starts again": the store reopened from its file, a new write.
@@ -237,7 +244,7 @@ private slots:
         QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
         QCOMPARE(sent.last().json, first.json);
         QCOMPARE(sent.last().header("Authorization"), QByteArray("Bearer tok"));
-        QVERIFY(!reopened->contains(TableWrite::storeKey("cancel")));
+        QVERIFY(kept(*reopened).isEmpty());
     }
 
     // A read that cannot be made may be given up by the cashier: the attempt is let go and the
@@ -251,7 +258,7 @@ private slots:
         QTRY_COMPARE(w->stage(), TableWrite::Stage::CheckFailed);
         w->discard();
         QVERIFY(w->idle());
-        QVERIFY(!(*store)->contains(TableWrite::storeKey("cancel")));
+        QVERIFY(kept(**store).isEmpty());
         const QByteArray first = server.requests("POST", kPath).first().header("Idempotency-Key");
         w->send(request(server.apiBase()), 3);
         QTRY_COMPARE(server.count("POST", kPath), 2);

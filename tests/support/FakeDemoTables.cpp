@@ -1,7 +1,8 @@
 // The business server's side of restaurant tables: the table list, one open order per table,
 // placing and adding to it, cancelling, paying it whole or in split parts. Placing occupies the
 // table; a split lowers what the order holds; paying, or paying the last part, frees the table.
-// Payments count in today's summary and the open shift.
+// A payment or a part is stored as a sale of its own (its own id, invoice number and time, in
+// the order list) and counts in today's summary and the open shift.
 #include "FakeBusinessServer.h"
 #include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
@@ -240,6 +241,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
             for (const QJsonValue &d : o->details) {
                 const QJsonObject l = d.toObject();
                 items.append(QJsonObject{{QStringLiteral("item_id"), l.value(QLatin1String("item_id"))},
+                                         {QStringLiteral("product_id"), l.value(QLatin1String("item_id"))},
                                          {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
                                          {QStringLiteral("variant_name"), l.value(QLatin1String("variant_name"))},
                                          {QStringLiteral("qty"), l.value(QLatin1String("qty"))},
@@ -247,10 +249,14 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                          {QStringLiteral("addons"), QJsonArray()}});
             }
             const QJsonValue total = o->invoice.value(QLatin1String("grand_total"));
-            QJsonObject paid{{QStringLiteral("id"), o->invoice.value(QLatin1String("id"))},
-                             {QStringLiteral("invoice_no"), o->invoice.value(QLatin1String("invoice_number"))},
-                             {QStringLiteral("invoice_number"), o->invoice.value(QLatin1String("invoice_number"))},
-                             {QStringLiteral("created_at"), o->invoice.value(QLatin1String("created_at"))},
+            const qint64 saleId = 88 + m_orders.size();
+            const QString invoice = QStringLiteral("INV/2024/") + QString::number(saleId);
+            const QJsonValue paidAmount = payment.value(QLatin1String("amount_paid"));
+            QJsonObject paid{{QStringLiteral("id"), saleId},
+                             {QStringLiteral("invoice_no"), invoice},
+                             {QStringLiteral("invoice_number"), invoice},
+                             {QStringLiteral("table_order_id"), o->invoice.value(QLatin1String("id"))},
+                             {QStringLiteral("created_at"), stampNow()},
                              {QStringLiteral("customer_name"), o->invoice.value(QLatin1String("customer_name"))},
                              {QStringLiteral("contact_id"), payment.value(QLatin1String("contact_id"))},
                              {QStringLiteral("table_name"), tableName},
@@ -260,7 +266,9 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                              {QStringLiteral("tax"), o->invoice.value(QLatin1String("tax_amount"))},
                              {QStringLiteral("total"), total},
                              {QStringLiteral("grand_total"), total},
-                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}},
+                             {QStringLiteral("paid_amount"), paidAmount},
+                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method},
+                                                                     {QStringLiteral("paid_amount"), paidAmount}}},
                              {QStringLiteral("items"), items}};
             o->open = false;
             demoTookTablePayment(r, paid);
@@ -284,6 +292,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         if (chosen.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Pilih item untuk split bill"));
         QJsonArray details = o->details;
+        const QJsonArray before = o->details;
         for (const QJsonValue &c : chosen) {
             const QJsonObject want = c.toObject();
             double qty = number(want.value(QLatin1String("qty")));
@@ -315,16 +324,36 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         TableBook::recount(*o);
         if (kept.isEmpty())
             o->open = false;
-        const qint64 partId = book->nextInvoice++;
+        const qint64 partId = 88 + m_orders.size();
+        const QString invoice = QStringLiteral("INV/2024/") + QString::number(partId);
         const double amount = number(payment.value(QLatin1String("amount_paid")));
+        QJsonArray partItems;
+        for (const QJsonValue &c : chosen) {
+            const QJsonObject want = c.toObject();
+            const QJsonValue id = want.value(QLatin1String("item_id"));
+            double unit = 0;
+            for (const QJsonValue &d : before)
+                if (d.toObject().value(QLatin1String("item_id")).toInteger() == id.toInteger())
+                    unit = number(d.toObject().value(QLatin1String("unit_price")));
+            partItems.append(QJsonObject{{QStringLiteral("product_id"), id},
+                                         {QStringLiteral("product_name"), book->productName(id.toInteger())},
+                                         {QStringLiteral("variant_name"), want.value(QLatin1String("variant_name"))},
+                                         {QStringLiteral("qty"), want.value(QLatin1String("qty"))},
+                                         {QStringLiteral("price"), unit},
+                                         {QStringLiteral("addons"), want.value(QLatin1String("addons"))}});
+        }
         const QJsonObject part{{QStringLiteral("id"), partId},
                                {QStringLiteral("invoice_id"), partId},
-                               {QStringLiteral("invoice_no"), QStringLiteral("SPL/") + QString::number(partId)},
-                               {QStringLiteral("invoice_number"), QStringLiteral("SPL/") + QString::number(partId)},
-                               {QStringLiteral("created_at"), now()},
+                               {QStringLiteral("invoice_no"), invoice},
+                               {QStringLiteral("invoice_number"), invoice},
+                               {QStringLiteral("table_order_id"), o->invoice.value(QLatin1String("id"))},
+                               {QStringLiteral("created_at"), stampNow()},
                                {QStringLiteral("total"), amount},
                                {QStringLiteral("grand_total"), amount},
-                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}}};
+                               {QStringLiteral("paid_amount"), amount},
+                               {QStringLiteral("items"), partItems},
+                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method},
+                                                                       {QStringLiteral("paid_amount"), amount}}}};
         demoTookTablePayment(r, part);
         return FakeResponse::ok(part, QStringLiteral("Split bill berhasil"));
     });

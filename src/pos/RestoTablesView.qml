@@ -39,6 +39,7 @@ Rectangle {
                     Accessible.name: "Kembali"
                     objectName: "tablesPageBack"
                     enabled: !view.held
+                    opacity: enabled ? 1 : 0.4
                     onClicked: ApplicationWindow.window.popPage() // qmllint disable type
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
                 }

@@ -63,6 +63,7 @@ Rectangle {
                     Accessible.name: "Kembali ke daftar meja"
                     objectName: "tableOrderBack"
                     enabled: !view.held
+                    opacity: enabled ? 1 : 0.4
                     onClicked: view.terminal.restoBack()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
                 }

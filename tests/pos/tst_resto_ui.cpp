@@ -39,6 +39,19 @@ private slots:
     void aTablePaymentWaitedOut();
 
 private:
+    // The cashier signs in and opens the terminal from the hub; its state, or null.
+    PosTerminalScreen *openTerminal(UiHarness &ui)
+    {
+        if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"))
+            || !ui.find(QStringLiteral("nuvHomeView"), 8000))
+            return nullptr;
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
+            || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+            return nullptr;
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+        return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
+    }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
     {
@@ -88,15 +101,7 @@ void TestRestoUi::cashierServesATable()
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-    QVERIFY(view);
-    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
     QCOMPARE(t->currentRestoMode(), 1);
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
@@ -225,15 +230,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     TestStore store;
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-    QVERIFY(view);
-    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
     QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
     uisteps::settle();

@@ -65,9 +65,9 @@ struct PinRow {
     QString pinText;     // the PIN for an active row ("------" when missing), else masked
     QString statusLabel; // "Aktif", "Terpakai", "Kadaluwarsa"
     QString permissionName;
-    QString permissionCode; // as sent
     QString creatorLine; // "Dibuat oleh: ..."
     QString detailLine;  // "Berlaku s/d: ..." or "Digunakan oleh: ..."; empty when none
+    QString permissionCode; // as sent
     bool active() const { return status == QLatin1String("active"); }
     bool operator==(const PinRow &) const = default;
 };

@@ -5,40 +5,76 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // "Daftarkan Member Baru": name and phone; the terminal registers and selects the new member.
+// The dialog stays open and busy until the server answered; a lost answer is said here.
 AppDialog {
     id: dialog
     objectName: "addMemberDialog"
     property PosTerminalScreen terminal
+    readonly property bool saving: terminal !== null && terminal.memberSaving
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 32)
     modal: true
+    closePolicy: saving ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     title: "Daftarkan Member Baru"
-    onAboutToShow: { nameField.text = ""; phoneField.text = "" }
+    // A lost registration's fields stay as sent, so "Simpan" sends the same again.
+    onAboutToShow: if (terminal.memberNotice === "") { nameField.text = ""; phoneField.text = "" }
+    onClosed: if (saving) open(); else terminal.memberDialogClosed()
+
+    Connections {
+        target: dialog.terminal
+        function onMemberRegistrationFinished() {
+            if (dialog.terminal.memberNotice === "")
+                dialog.close()
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
-        TextField { id: nameField; objectName: "memberName"; Layout.fillWidth: true; placeholderText: "Nama Lengkap" }
+        TextField { id: nameField; objectName: "memberName"; Layout.fillWidth: true; enabled: !dialog.saving; placeholderText: "Nama Lengkap" }
         TextField {
             id: phoneField
             objectName: "memberPhone"
             Layout.fillWidth: true
+            enabled: !dialog.saving
             placeholderText: "Nomor Telepon (Opsional)"
             inputMethodHints: Qt.ImhDialableCharactersOnly
         }
+        RowLayout {
+            visible: dialog.saving
+            Layout.fillWidth: true
+            spacing: 8
+            BusyIndicator { Layout.preferredWidth: 28; Layout.preferredHeight: 28; running: dialog.saving }
+            Label { Layout.fillWidth: true; text: "Menyimpan pelanggan..."; color: Theme.subtleText }
+        }
+        Label {
+            objectName: "memberNotice"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: dialog.terminal ? dialog.terminal.memberNotice : ""
+            wrapMode: Text.Wrap
+            color: Theme.warning
+        }
     }
     footer: DialogButtonBox {
-        Button { objectName: "memberCancel"; text: "Batal"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable type
+        Button {
+            objectName: "memberCancel"
+            text: "Batal"
+            flat: true
+            enabled: !dialog.saving
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
+        }
         Button {
             objectName: "memberSave"
             text: "Simpan"
+            enabled: !dialog.saving
             highlighted: true
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: if (dialog.terminal.registerMember(nameField.text, phoneField.text)) dialog.close()
+            onClicked: dialog.terminal.registerMember(nameField.text, phoneField.text)
         }
-        onRejected: dialog.close()
+        onRejected: if (!dialog.saving) dialog.close()
     }
 }

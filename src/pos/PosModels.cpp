@@ -443,6 +443,22 @@ qsizetype memberIndexById(const QJsonArray &contacts, const QJsonValue &id)
     return -1;
 }
 
+QList<qsizetype> newMembersMatching(const QJsonArray &contacts, const QSet<QString> &knownIds, const QString &name,
+                                    const QString &phone)
+{
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        const QJsonObject c = contacts.at(i).toObject();
+        const QJsonValue id = c.value(QLatin1String("id"));
+        if (!json::isPresent(id) || knownIds.contains(json::text(id)))
+            continue;
+        if (json::text(c.value(QLatin1String("name"))).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0
+            && json::text(c.value(QLatin1String("phone"))).trimmed() == phone.trimmed())
+            out.append(i);
+    }
+    return out;
+}
+
 QString productImageKey(qint64 productId)
 {
     return kPrefix + QString::number(productId);

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -135,6 +136,11 @@ QString initialsOf(const QString &name);
 QString memberLabel(const QJsonObject &contact);
 // The member whose "id" equals `id` as integers (numbers or numeric text); -1 when none.
 qsizetype memberIndexById(const QJsonArray &contacts, const QJsonValue &id);
+// After a registration whose answer was lost: the members (their indexes) whose id was not among
+// `knownIds` (ids as text) before it went out and whose name (ignoring case and surrounding
+// blanks) and phone (a missing one reads as empty) are the ones sent.
+QList<qsizetype> newMembersMatching(const QJsonArray &contacts, const QSet<QString> &knownIds, const QString &name,
+                                    const QString &phone);
 
 // Product pictures.
 QString productImageKey(qint64 productId);

@@ -40,60 +40,115 @@ QString shownOrEmpty(const QJsonValue &v)
 
 void PosTerminalScreen::setUpTableRoads()
 {
-    m_placeOrder = new TableWrite(QStringLiteral("Pesanan meja"), this);
-    m_addItems = new TableWrite(QStringLiteral("Tambahan menu"), this);
-    m_cancelOrder = new TableWrite(QStringLiteral("Pembatalan pesanan"), this);
+    m_orderWrites = new TableOrderWrites(this);
     m_tablePayment = new TablePayment(this);
     m_splitBill = new SplitBill(this);
-    for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder, m_tablePayment->write(), m_splitBill->write()}) {
+    for (TableWrite *w : tableWrites()) {
         connect(w, &TableWrite::changed, this, &PosTerminalScreen::tableWritesChanged);
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
     }
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
-    for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder})
+    for (TableWrite *w : m_orderWrites->writes())
         connect(w, &TableWrite::changed, this, [this, w] { setLoading(w->sending()); });
+    connect(m_orderWrites, &TableOrderWrites::placed, this, &PosTerminalScreen::tableOrderPlaced);
+    connect(m_orderWrites, &TableOrderWrites::itemsAdded, this, &PosTerminalScreen::tableItemsAdded);
+    connect(m_orderWrites, &TableOrderWrites::cancelled, this, &PosTerminalScreen::tableOrderCancelled);
+    connect(m_orderWrites, &TableOrderWrites::failed, this, &PosTerminalScreen::showError);
 
-    // A page write ends as done on success or when a read-back finds it; else the server's
-    // message, or the write's own texts.
-    const auto road = [this](TableWrite *w, void (PosTerminalScreen::*done)(), const QString &refused,
-                             const QString &network) {
-        w->answered = [this, done, refused, network](const ApiResult &r) {
-            if (r.ok())
-                (this->*done)();
-            else
-                showError(r.answered() ? writeRefusal(r, refused) : network);
-        };
-        w->found = [this, done](const pos::TableOrderRead &) { (this->*done)(); };
+    // The checkout and the split are given the session, the members and the customer, and
+    // report what they decided.
+    const auto shift = [this] {
+        m_tablePayment->setShift({m_shiftId, branchId()});
+        m_splitBill->setShift({m_shiftId, branchId()});
     };
-    road(m_placeOrder, &PosTerminalScreen::tableOrderPlaced, QStringLiteral("Gagal menyimpan pesanan meja."),
-         QStringLiteral("Kesalahan jaringan saat menyimpan pesanan."));
-    m_placeOrder->seen = [this](const pos::TableOrderRead &read) { return pos::placedSeen(read, m_sentTableItems); };
-    road(m_addItems, &PosTerminalScreen::tableItemsAdded, QStringLiteral("Gagal menambahkan menu."),
-         QStringLiteral("Kesalahan jaringan saat menambahkan menu."));
-    m_addItems->seen = [this](const pos::TableOrderRead &read) {
-        return pos::itemsAddedSeen(m_linesBeforeAdd, read, m_sentTableItems);
-    };
-    road(m_cancelOrder, &PosTerminalScreen::tableOrderCancelled, QStringLiteral("Gagal membatalkan pesanan."),
-         QStringLiteral("Kesalahan jaringan saat membatalkan pesanan."));
-    m_cancelOrder->seen = [this](const pos::TableOrderRead &read) { return pos::orderClosedSeen(m_cancelledOrderId, read); };
+    connect(this, &SessionScreen::sessionChanged, this, [this, shift] {
+        m_tablePayment->setSession(session());
+        m_splitBill->setSession(session());
+        shift();
+    });
+    connect(this, &PosTerminalScreen::givenChanged, this, shift);
+    // Its stored sale looked for after a lost answer holds the table too.
+    connect(m_tablePayment, &TablePayment::changed, this, &PosTerminalScreen::tableWritesChanged);
+    connect(m_splitBill, &SplitBill::changed, this, &PosTerminalScreen::tableWritesChanged);
+    connect(this, &PosTerminalScreen::membersChanged, this, [this] {
+        m_tablePayment->setContacts(m_contacts);
+        m_tablePayment->setCustomer(m_customerType, m_selectedMember);
+    });
+    connect(this, &PosTerminalScreen::restoChanged, this, [this] { m_splitBill->setLines(m_currentTableOrderLines); });
+    connect(m_tablePayment, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
+        setTableCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
+    });
+    connect(m_tablePayment, &TablePayment::errorShown, this, &PosTerminalScreen::showError);
+    connect(m_tablePayment, &TablePayment::previewRequested, this,
+            [this](const ReceiptData &data, const QList<CartItem> &items) { showSuccessDialog(data, items, true); });
+    connect(m_tablePayment, &TablePayment::paid, this, &PosTerminalScreen::showTableReceipt);
+    connect(m_tablePayment, &TablePayment::paidWithoutReceipt, this,
+            [this] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0); });
+    connect(m_splitBill, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
+        showSuccessDialog(data, items, false);
+        fetchTableOrder(tableId);
+    });
+    connect(m_splitBill, &SplitBill::paidWithoutReceipt, this,
+            [this](qint64 tableId) { tablePaidWithoutReceipt(QStringLiteral("Pembayaran split bill"), tableId); });
+}
+
+QList<TableWrite *> PosTerminalScreen::tableWrites() const
+{
+    return m_orderWrites->writes() + QList<TableWrite *>{m_tablePayment->write(), m_splitBill->write()};
 }
 
 TableWrite *PosTerminalScreen::unsettledTableWrite() const
 {
-    for (TableWrite *w : {m_placeOrder, m_addItems, m_cancelOrder, m_tablePayment->write(), m_splitBill->write()})
+    for (TableWrite *w : tableWrites())
         if (w->unsettled())
             return w;
     return nullptr;
 }
 
-ApiRequest PosTerminalScreen::tableRequest(const QString &path) const
+bool PosTerminalScreen::tableBusy() const
 {
-    ApiRequest req;
-    req.base = baseUrl();
-    req.path = path;
-    req.token = token();
-    req.timeoutMs = timing().request;
-    return req;
+    return m_orderWrites->busy() || m_tablePayment->busy() || m_splitBill->busy();
+}
+
+bool PosTerminalScreen::refuseWhileTableBusy()
+{
+    if (!tableBusy())
+        return false;
+    showError(QStringLiteral("Tunggu sampai transaksi meja yang sedang berjalan selesai."));
+    return true;
+}
+
+void PosTerminalScreen::restoreTableWrites()
+{
+    const QString base = baseUrl(), bearer = token();
+    bool any = false;
+    for (TableWrite *w : m_orderWrites->writes())
+        any = w->restore(base, bearer) || any;
+    any = m_tablePayment->restore() || any;
+    any = m_splitBill->restore() || any;
+    if (!any)
+        return;
+    // The table of the unsettled write is the one shown: its read lands on its page.
+    for (TableWrite *w : tableWrites()) {
+        if (w->idle())
+            continue;
+        m_selectedTable = w->table();
+        m_currentTableOrder.reset();
+        m_currentTableOrderLines = QJsonArray();
+        if (w != m_orderWrites->place())
+            setRestoView(QStringLiteral("detail"));
+        break;
+    }
+}
+
+ApiRequest PosTerminalScreen::tableServer() const
+{
+    return TableWrite::serverOf(session());
+}
+
+pos::TableBill PosTerminalScreen::tableBill() const
+{
+    return {m_selectedTable.value_or(QJsonObject()), m_currentTableOrder.value_or(QJsonObject()), m_currentTableOrderLines};
 }
 
 void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read)
@@ -113,10 +168,23 @@ void PosTerminalScreen::setTableCustomer(const QString &type, const std::optiona
     emit membersChanged();
 }
 
-void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items, bool backToTables)
+void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items)
 {
-    m_tablesAfterReceipt = backToTables;
+    m_tablesAfterReceipt = true;
     showSuccessDialog(data, items, false);
+}
+
+void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 splitTable)
+{
+    showError(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan. "
+                                    "Periksa nomor invoice di riwayat transaksi."));
+    // A part leaves the rest of the order on its page; a whole payment frees the table.
+    if (splitTable > 0) {
+        fetchTableOrder(splitTable);
+        return;
+    }
+    setRestoView(QStringLiteral("tables"));
+    fetchTables();
 }
 
 QString PosTerminalScreen::writeRefusal(const ApiResult &r, const QString &fallback) const
@@ -134,6 +202,8 @@ bool PosTerminalScreen::hasActiveTableOrders() const
 
 void PosTerminalScreen::changePosMode(int mode)
 {
+    if (refuseWhileTableBusy())
+        return;
     if (mode != m_currentMode && !m_cart->lines().isEmpty()) {
         emit cartNotEmptyDialogRequested(int(m_cart->lines().size()));
         return;
@@ -237,7 +307,7 @@ void PosTerminalScreen::resetCustomer()
 
 void PosTerminalScreen::tapTable(int index)
 {
-    if (index < 0 || index >= m_tables.size())
+    if (index < 0 || index >= m_tables.size() || refuseWhileTableBusy())
         return;
     const QJsonObject table = m_tables.at(index).toObject();
     m_selectedTable = table;
@@ -256,6 +326,8 @@ void PosTerminalScreen::tapTable(int index)
 
 void PosTerminalScreen::restoBack()
 {
+    if (refuseWhileTableBusy())
+        return;
     setRestoView(m_restoView == QLatin1String("catalog") && m_currentTableOrder ? QStringLiteral("detail")
                                                                                  : QStringLiteral("tables"));
     fetchTables();
@@ -263,6 +335,8 @@ void PosTerminalScreen::restoBack()
 
 void PosTerminalScreen::addMoreToTable()
 {
+    if (refuseWhileTableBusy())
+        return;
     m_cart->clear();
     setRestoView(QStringLiteral("catalog"));
 }
@@ -301,6 +375,8 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
         showError(QStringLiteral("Pesanan tidak boleh kosong."));
         co_return;
     }
+    if (refuseWhileTableBusy())
+        co_return;
     pos::PlaceOrderInput in;
     in.table = m_selectedTable.value_or(QJsonObject());
     in.discount = totals().discount;
@@ -308,14 +384,8 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
     in.member = m_selectedMember;
     in.walkinName = m_walkinName;
     in.cart = m_cart->lines();
-    const QJsonObject body = pos::placeTableOrderBody(in);
-    if (!m_placeOrder->idle())
-        co_return;
-    m_sentTableItems = body.value(QLatin1String("items")).toArray();
-    ApiRequest req = tableRequest(QStringLiteral("/pos/place-table-order"));
-    req.method = "POST";
-    req.json = body;
-    co_await m_placeOrder->send(req, json::whole(in.table.value(QLatin1String("id"))));
+    m_orderWrites->placeOrder(tableServer(), pos::placeTableOrderBody(in), in.table);
+    co_return;
 }
 
 void PosTerminalScreen::tableOrderPlaced()
@@ -333,16 +403,12 @@ QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
         showError(QStringLiteral("Tidak ada item yang ditambahkan."));
         co_return;
     }
-    if (!m_currentTableOrder || !m_addItems->idle())
+    if (!m_currentTableOrder || refuseWhileTableBusy())
         co_return;
-    m_sentTableItems = pos::tableOrderLines(m_cart->lines());
-    m_linesBeforeAdd = m_currentTableOrderLines;
-    ApiRequest req = tableRequest(QStringLiteral("/pos/table-order/")
-                                  + ApiClient::segment(json::text(m_currentTableOrder->value(QLatin1String("id"))))
-                                  + QStringLiteral("/add-items"));
-    req.method = "POST";
-    req.json = QJsonObject{{QStringLiteral("items"), m_sentTableItems}};
-    co_await m_addItems->send(req, json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
+    m_orderWrites->addItems(tableServer(), m_currentTableOrder->value(QLatin1String("id")),
+                            pos::tableOrderLines(m_cart->lines()), m_currentTableOrderLines,
+                            m_selectedTable.value_or(QJsonObject()));
+    co_return;
 }
 
 void PosTerminalScreen::tableItemsAdded()
@@ -355,19 +421,16 @@ void PosTerminalScreen::tableItemsAdded()
 
 void PosTerminalScreen::askCancelTableOrder()
 {
-    if (m_currentTableOrder && m_cancelOrder->idle())
+    if (m_currentTableOrder && !refuseWhileTableBusy())
         emit cancelConfirmRequested();
 }
 
 QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
 {
-    if (!m_cancelOrder->idle())
+    if (refuseWhileTableBusy())
         co_return;
-    m_cancelledOrderId = orderId;
-    ApiRequest req = tableRequest(QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(orderId))
-                                  + QStringLiteral("/cancel"));
-    req.method = "POST";
-    co_await m_cancelOrder->send(req, json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
+    m_orderWrites->cancelOrder(tableServer(), orderId, m_selectedTable.value_or(QJsonObject()));
+    co_return;
 }
 
 void PosTerminalScreen::tableOrderCancelled()
@@ -448,12 +511,12 @@ QVariantList PosTerminalScreen::tableOrderLinesView() const
 
 void PosTerminalScreen::showTableCheckoutSheet()
 {
-    if (m_currentTableOrder)
-        m_tablePayment->open(*m_currentTableOrder);
+    if (m_currentTableOrder && !refuseWhileTableBusy())
+        m_tablePayment->open(tableBill());
 }
 
 void PosTerminalScreen::showSplitBillSheet()
 {
-    if (m_currentTableOrder)
-        m_splitBill->open(*m_currentTableOrder);
+    if (m_currentTableOrder && !refuseWhileTableBusy())
+        m_splitBill->open(tableBill());
 }

@@ -151,8 +151,9 @@ void PosTerminalScreen::open()
     fetchPosEmployees();
     if (m_currentMode == 1)
         fetchTables();
-    // A sale of this shift whose answer never came comes back to be settled first.
+    // Writes of this till whose answer never came come back to be settled first.
     m_cartCheckout->resumeUnsettled();
+    restoreTableWrites();
 }
 
 void PosTerminalScreen::refresh()
@@ -259,13 +260,19 @@ void PosTerminalScreen::reloadEmployees()
 
 QCoro::Task<void> PosTerminalScreen::fetchContacts()
 {
+    co_await reloadContacts();
+}
+
+QCoro::Task<bool> PosTerminalScreen::reloadContacts()
+{
     const QString base = baseUrl(), bearer = token();
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/contacts"),
                                                                          bearer, {}, timing().request, this));
-    if (r.ok() && r.data().isArray()) {
-        m_contacts = r.data().toArray();
-        emit membersChanged();
-    }
+    if (!r.ok() || !r.data().isArray())
+        co_return false;
+    m_contacts = r.data().toArray();
+    emit membersChanged();
+    co_return true;
 }
 
 void PosTerminalScreen::addToCartAt(int row)
@@ -577,12 +584,27 @@ void PosTerminalScreen::selectMember(int index)
 
 bool PosTerminalScreen::registerMember(const QString &name, const QString &phone)
 {
+    if (m_memberSaving)
+        return false; // one registration at a time: the dialog waits for its answer
     if (name.trimmed().size() < 2) {
         snack(QStringLiteral("Nama minimal 2 karakter"), QStringLiteral("plain"), QString(), 4000);
         return false;
     }
     registerThenRefresh(name.trimmed(), phone.trimmed());
     return true;
+}
+
+void PosTerminalScreen::setMemberState(bool saving, const QString &notice)
+{
+    m_memberSaving = saving;
+    m_memberNotice = notice;
+    emit memberRegistrationChanged();
+}
+
+void PosTerminalScreen::memberDialogClosed()
+{
+    if (!m_memberSaving && !m_memberNotice.isEmpty())
+        setMemberState(false, QString());
 }
 
 QCoro::Task<void> PosTerminalScreen::registerThenRefresh(QString name, QString phone)
@@ -594,16 +616,53 @@ QCoro::Task<void> PosTerminalScreen::registerThenRefresh(QString name, QString p
 QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
 {
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}};
-    const QString base = baseUrl(), bearer = token();
-    const ApiResult r = co_await guarded(this, ApiClient::instance().postJson(base, QStringLiteral("/contacts"),
-                                                                              bearer, body, timing().request, this));
+    // The members the server listed before this went out: a lost answer's member is a new one.
+    QSet<QString> before;
+    for (const QJsonValue &c : m_contacts)
+        before.insert(json::text(c.toObject().value(QLatin1String("id"))));
+    setMemberState(true, QString());
+    ApiRequest req;
+    req.method = "POST";
+    req.base = baseUrl();
+    req.path = QStringLiteral("/contacts");
+    req.token = token();
+    req.json = body;
+    req.timeoutMs = timing().request;
+    // The same name and phone after a lost answer go out with the same key.
+    req.idempotencyKey = m_memberAttempt.keyFor(body);
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    m_memberAttempt.settle(r);
     if (r.outcomeUnknown()) {
-        // Never sent again: the list as the server now holds it shows whether it was stored.
-        showError(QStringLiteral("Jawaban server tidak diterima. Pelanggan mungkin sudah tersimpan; "
-                                 "periksa daftar member sebelum mendaftarkan lagi."));
-        co_await guarded(this, fetchContacts());
+        // Never sent again by itself: the list as the server now holds it tells.
+        const bool listed = co_await guarded(this, reloadContacts());
+        if (!listed) {
+            setMemberState(false, QStringLiteral("Jawaban server tidak diterima. Pelanggan mungkin sudah tersimpan, "
+                                                 "tetapi daftar member tidak dapat dimuat. Periksa daftar member "
+                                                 "sebelum menyimpan lagi."));
+            co_return;
+        }
+        const QList<qsizetype> found = pos::newMembersMatching(m_contacts, before, name, phone);
+        if (found.size() == 1) {
+            m_memberAttempt.forget();
+            m_selectedMember = m_contacts.at(found.first()).toObject();
+            emit membersChanged();
+            setMemberState(false, QString());
+            showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
+            co_return;
+        }
+        if (found.isEmpty()) {
+            setMemberState(false, QStringLiteral("Jawaban server tidak diterima dan pelanggan ini belum ada di daftar "
+                                                 "member. Tekan \"Simpan\" untuk mengirim ulang data yang sama, atau "
+                                                 "\"Batal\"."));
+            co_return;
+        }
+        m_memberAttempt.forget();
+        setMemberState(false, QString());
+        showError(QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan telepon "
+                                 "ini; pilih member yang benar dari daftar."));
         co_return;
     }
+    setMemberState(false, QString());
     if (!r.answered()) {
         showError(kMemberNetworkError);
         co_return;

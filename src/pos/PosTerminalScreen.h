@@ -9,8 +9,10 @@
 #include "PosModels.h"
 #include "ReceiptText.h"
 #include "SplitBill.h"
+#include "TableOrderWrites.h"
 #include "TablePayment.h"
 #include "TableWrite.h"
+#include "WriteAttempt.h"
 
 #include <QImage>
 #include "SessionScreen.h"
@@ -70,6 +72,10 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(int selectedMemberIndex READ selectedMemberIndex NOTIFY membersChanged)
     Q_PROPERTY(QString customerType READ customerType WRITE setCustomerType NOTIFY membersChanged)
     Q_PROPERTY(QString walkinName READ walkinName WRITE setWalkinName NOTIFY walkinNameChanged)
+    // A new member's registration is on its way: its dialog stays open and busy.
+    Q_PROPERTY(bool memberSaving READ memberSaving NOTIFY memberRegistrationChanged)
+    // What the registration dialog says of a registration whose answer was lost; empty otherwise.
+    Q_PROPERTY(QString memberNotice READ memberNotice NOTIFY memberRegistrationChanged)
 
     // The cart's checkout sheet and its sale.
     Q_PROPERTY(CartCheckout *checkout READ checkout CONSTANT)
@@ -98,6 +104,9 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(TablePayment *tablePayment READ tablePayment CONSTANT)
     Q_PROPERTY(SplitBill *splitBill READ splitBill CONSTANT)
     Q_PROPERTY(TableWrite *unsettledTableWrite READ unsettledTableWrite NOTIFY tableWritesChanged)
+    // A table write is on its way or unsettled: back, the mode switch, the other tables and the
+    // table's other writes wait.
+    Q_PROPERTY(bool tableBusy READ tableBusy NOTIFY tableWritesChanged)
 public:
     explicit PosTerminalScreen(QObject *parent = nullptr);
     ~PosTerminalScreen() override;
@@ -191,9 +200,14 @@ public:
     Q_INVOKABLE QString keyAction(int key, int modifiers) const;
 
     Q_INVOKABLE void selectMember(int index);
-    // The registration dialog's "Simpan": false (and a message) when the name is too short.
+    // The registration dialog's "Simpan": false (and a message) when the name is too short or a
+    // registration is on its way.
     Q_INVOKABLE bool registerMember(const QString &name, const QString &phone);
     QCoro::Task<void> addNewMember(QString name, QString phone);
+    bool memberSaving() const { return m_memberSaving; }
+    QString memberNotice() const { return m_memberNotice; }
+    // The dialog was closed: a lost registration's notice goes with it.
+    Q_INVOKABLE void memberDialogClosed();
 
     // Layout by the window's width.
     Q_INVOKABLE static int gridColumns(double width) { return pos::gridShapeFor(width).columns; }
@@ -283,21 +297,16 @@ public:
     receipt::TicketContext ticketContext() const;
 
     // ---- table roads ----
-    TableWrite *placeOrder() const { return m_placeOrder; }
-    TableWrite *addItems() const { return m_addItems; }
-    TableWrite *cancelOrder() const { return m_cancelOrder; }
+    TableWrite *placeOrder() const { return m_orderWrites->place(); }
+    TableWrite *addItems() const { return m_orderWrites->add(); }
+    TableWrite *cancelOrder() const { return m_orderWrites->cancel(); }
     TablePayment *tablePayment() const { return m_tablePayment; }
     SplitBill *splitBill() const { return m_splitBill; }
     TableWrite *unsettledTableWrite() const;
+    bool tableBusy() const;
     // "Bayar / Selesai" and "Pecah Pembayaran (Split Bill)" for the order shown.
     Q_INVOKABLE void showTableCheckoutSheet();
     Q_INVOKABLE void showSplitBillSheet();
-    // A table request to the session's server, with its token and deadline.
-    ApiRequest tableRequest(const QString &path) const;
-    // The customer the table checkout preselects.
-    void setTableCustomer(const QString &type, const std::optional<QJsonObject> &member);
-    // A paid table's receipt; with `backToTables` its closing returns to fresh tables.
-    void showTableReceipt(const ReceiptData &data, const QList<CartItem> &items, bool backToTables);
     // The table's order as read back after a lost answer: shown while that table is selected.
     void applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read);
 
@@ -316,6 +325,7 @@ signals:
     void membersChanged();
     void walkinNameChanged();
     void memberRegistrationFinished();
+    void memberRegistrationChanged();
     // kind: "error", "success", "accent", "employee", "plain"; queued waits for the one shown.
     void snackRequested(const QString &message, const QString &kind, const QString &icon, int durationMs,
                         bool queued);
@@ -342,6 +352,8 @@ private:
     QCoro::Task<void> loadEmployeesThenPick(Product p);
     QCoro::Task<void> loadLogo(bool force);
     QCoro::Task<void> registerThenRefresh(QString name, QString phone);
+    // The member list read again; false when the read failed (the list stays).
+    QCoro::Task<bool> reloadContacts();
     void openEmployeePicker(const Product &p, const std::optional<ProductVariant> &variant,
                             const QList<ProductAddon> &addons, const QString &notes);
     void applyFilter();
@@ -389,6 +401,12 @@ private:
     std::optional<QJsonObject> m_selectedMember;
     QString m_customerType = QStringLiteral("walkin");
     QString m_walkinName;
+    // The registration's attempt: its key is sent again only with the same name and phone while
+    // its outcome is unknown.
+    WriteAttempt m_memberAttempt;
+    bool m_memberSaving = false;
+    QString m_memberNotice;
+    void setMemberState(bool saving, const QString &notice);
 
     CartCheckout *m_cartCheckout;
     // Hands the checkout its inputs and applies what it reports.
@@ -422,16 +440,22 @@ private:
     QString ticketFor(bool kitchen);
 
     // The table roads (children of the terminal); made by setUpTableRoads.
-    TableWrite *m_placeOrder = nullptr;
-    TableWrite *m_addItems = nullptr;
-    TableWrite *m_cancelOrder = nullptr;
+    TableOrderWrites *m_orderWrites = nullptr;
     TablePayment *m_tablePayment = nullptr;
     SplitBill *m_splitBill = nullptr;
+    QList<TableWrite *> tableWrites() const;
     void setUpTableRoads();
-    // What the place and add-items writes sent, to know them in a read-back.
-    QJsonArray m_sentTableItems;
-    QJsonArray m_linesBeforeAdd;
-    QJsonValue m_cancelledOrderId;
+    // Attempts an earlier terminal left unsettled are read again; their table is shown.
+    void restoreTableWrites();
+    // A table request to the session's server, with its token and deadline.
+    ApiRequest tableServer() const;
+    pos::TableBill tableBill() const;
+    void setTableCustomer(const QString &type, const std::optional<QJsonObject> &member);
+    // A paid table's receipt; its closing returns to fresh tables.
+    void showTableReceipt(const ReceiptData &data, const QList<CartItem> &items);
+    // A payment (or a part of `splitTable`) a read showed done, whose receipt is unknown.
+    void tablePaidWithoutReceipt(const QString &what, qint64 splitTable);
+    bool refuseWhileTableBusy();
     void tableOrderPlaced();
     void tableItemsAdded();
     void tableOrderCancelled();

@@ -100,6 +100,7 @@ Page {
                 Accessible.name: "Kembali ke daftar meja"
                 objectName: "restoCatalogBack"
                 visible: page.restoCatalog
+                enabled: !terminal.tableBusy
                 onClicked: terminal.restoBack()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
             }
@@ -111,7 +112,7 @@ Page {
                 elide: Text.ElideRight
                 Layout.maximumWidth: page.width * 0.35
             }
-            PosModeChip { terminal: terminal }
+            PosModeChip { terminal: terminal; enabled: !terminal.tableBusy }
             Item { Layout.fillWidth: true }
             ToolButton {
                 Accessible.name: "Panduan Shortcut Keyboard (F1)"

@@ -4,14 +4,23 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// "POS Restoran (Meja)": the grid of tables, free and occupied, with its own title bar.
+// "POS Restoran (Meja)": the grid of tables, free and occupied, with its own title bar. While a
+// table's write is on its way or unsettled, back, the mode switch and the tables wait.
 Rectangle {
     id: view
     objectName: "restoTablesView"
     property PosTerminalScreen terminal
     property real windowWidth: width
+    readonly property bool held: terminal !== null && terminal.tableBusy
     signal printerRequested()
     color: Theme.pageBackground
+
+    // The page lies over the terminal's catalog: every click and wheel inside it stops here.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -29,11 +38,13 @@ Rectangle {
                 ToolButton {
                     Accessible.name: "Kembali"
                     objectName: "tablesPageBack"
+                    enabled: !view.held
+                    opacity: enabled ? 1 : 0.4
                     onClicked: ApplicationWindow.window.popPage() // qmllint disable type
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.text } }
                 }
                 Label { text: "POS Restoran (Meja)"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.accent }
-                PosModeChip { terminal: view.terminal }
+                PosModeChip { terminal: view.terminal; enabled: !view.held }
                 Item { Layout.fillWidth: true }
                 ToolButton {
                     Accessible.name: "Pengaturan Printer"
@@ -109,7 +120,7 @@ Rectangle {
                             Label { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: cell.modelData.secondLine; font.weight: Font.Bold
                                     color: cell.modelData.occupied ? Theme.resto : Theme.tableFree }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: view.terminal.tapTable(cell.index) }
+                        MouseArea { anchors.fill: parent; enabled: !view.held; onClicked: view.terminal.tapTable(cell.index) }
                     }
                 }
             }

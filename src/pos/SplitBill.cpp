@@ -2,8 +2,9 @@
 
 #include "Clock.h"
 #include "Format.h"
+#include "Guarded.h"
 #include "Json.h"
-#include "PosTerminalScreen.h"
+#include "SessionContext.h"
 
 namespace {
 
@@ -16,15 +17,15 @@ const QString kSplitNetworkError = QStringLiteral("Kesalahan jaringan. Gagal mem
 
 } // namespace
 
-SplitBill::SplitBill(PosTerminalScreen *terminal)
-    : QObject(terminal), m_terminal(terminal),
-      m_write(new TableWrite(QStringLiteral("Pembayaran split bill"), this))
+SplitBill::SplitBill(QObject *parent)
+    : QObject(parent), m_write(new TableWrite(QStringLiteral("Pembayaran split bill"), QStringLiteral("split"), this))
 {
     connect(m_write, &TableWrite::changed, this, &SplitBill::changed);
     m_write->answered = [this](const ApiResult &r) {
         if (r.ok()) {
-            paid(r.data().toObject());
-            m_terminal->fetchTableOrder(m_sent.tableId);
+            const QJsonObject data = r.data().toObject();
+            pos::saleSeen(m_shift.shiftId, json::first(data, {"invoice_id", "id"}));
+            paidBy(data);
             return;
         }
         m_error = r.answered() ? (r.message().isEmpty() ? QStringLiteral("Gagal memproses split bill.") : r.message())
@@ -32,23 +33,54 @@ SplitBill::SplitBill(PosTerminalScreen *terminal)
         emit changed();
     };
     m_write->seen = [this](const pos::TableOrderRead &read) {
-        return pos::splitSeen(m_sent.order.value(QLatin1String("id")), m_sent.lines, read, m_sent.items);
+        return pos::splitSeen(m_sent.bill.order.value(QLatin1String("id")), m_sent.bill.lines, read, m_sent.items);
     };
-    m_write->found = [this](const pos::TableOrderRead &) { paid(QJsonObject()); };
+    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(); };
+    m_write->context = [this] {
+        QJsonArray chosen;
+        for (double c : m_sent.chosen)
+            chosen.append(c);
+        return QJsonObject{{QStringLiteral("table"), m_sent.bill.table},
+                           {QStringLiteral("order"), m_sent.bill.order},
+                           {QStringLiteral("lines"), m_sent.bill.lines},
+                           {QStringLiteral("chosen"), chosen},
+                           {QStringLiteral("items"), m_sent.items},
+                           {QStringLiteral("method"), m_sent.method},
+                           {QStringLiteral("expected"), m_sent.expected.toJson()}};
+    };
+    m_write->restoreContext = [this](const QJsonObject &c) {
+        QList<double> chosen;
+        for (const QJsonValue &v : c.value(QLatin1String("chosen")).toArray())
+            chosen.append(v.toDouble());
+        m_sent = Sent{{c.value(QLatin1String("table")).toObject(), c.value(QLatin1String("order")).toObject(),
+                       c.value(QLatin1String("lines")).toArray()},
+                      chosen,
+                      c.value(QLatin1String("items")).toArray(),
+                      json::text(c.value(QLatin1String("method"))),
+                      pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
+    };
 }
 
-const QJsonArray &SplitBill::lines() const
+void SplitBill::setSession(SessionContext *session)
 {
-    return m_terminal->currentTableOrderLines();
+    m_session = session;
 }
 
-void SplitBill::open(const QJsonObject &order)
+void SplitBill::setLines(const QJsonArray &lines)
 {
-    if (!m_write->idle())
+    if (!editable() || lines == m_bill.lines)
+        return;
+    m_bill.lines = lines;
+    emit changed();
+}
+
+void SplitBill::open(const pos::TableBill &bill)
+{
+    if (busy())
         return;
     m_open = true;
-    m_order = order;
-    m_chosen = QList<double>(lines().size(), 0.0);
+    m_bill = bill;
+    m_chosen = QList<double>(bill.lines.size(), 0.0);
     m_method = QStringLiteral("cash");
     m_email.clear();
     m_error.clear();
@@ -56,32 +88,52 @@ void SplitBill::open(const QJsonObject &order)
     emit openRequested();
 }
 
-void SplitBill::close()
+bool SplitBill::restore()
 {
-    if (!m_open)
-        return;
-    m_open = false;
+    if (!m_write->restore(m_session ? m_session->apiBase() : QString(), m_session ? m_session->token() : QString()))
+        return false;
+    // The sheet shows the part that went out, locked until the table's read settles it.
+    m_bill = m_sent.bill;
+    m_chosen = m_sent.chosen;
+    m_method = m_sent.method;
+    const QJsonValue email = m_write->lastRequest().json.value_or(QJsonValue()).toObject().value(QLatin1String("email_receipt"));
+    m_email = email.isString() ? email.toString() : QString();
+    m_error.clear();
+    m_open = true;
     emit changed();
-    emit closed();
+    emit openRequested();
+    return true;
+}
+
+bool SplitBill::close()
+{
+    if (busy())
+        return false;
+    if (m_open) {
+        m_open = false;
+        emit changed();
+        emit closed();
+    }
+    return true;
 }
 
 void SplitBill::toggleLine(int index, bool ticked)
 {
-    if (!editable() || index < 0 || index >= lines().size()) {
+    if (!editable() || index < 0 || index >= m_bill.lines.size()) {
         emit changed(); // a locked tick box shows its value again
         return;
     }
     if (m_chosen.size() <= index)
         m_chosen.resize(index + 1, 0.0);
-    m_chosen[index] = ticked ? pos::splitMaxPieces(lines().at(index).toObject()) : 0.0;
+    m_chosen[index] = ticked ? pos::splitMaxPieces(m_bill.lines.at(index).toObject()) : 0.0;
     emit changed();
 }
 
 void SplitBill::plus(int index)
 {
-    if (!editable() || index < 0 || index >= m_chosen.size() || index >= lines().size())
+    if (!editable() || index < 0 || index >= m_chosen.size() || index >= m_bill.lines.size())
         return;
-    if (m_chosen.at(index) < pos::splitMaxPieces(lines().at(index).toObject())) {
+    if (m_chosen.at(index) < pos::splitMaxPieces(m_bill.lines.at(index).toObject())) {
         m_chosen[index] += 1;
         emit changed();
     }
@@ -114,8 +166,8 @@ void SplitBill::setEmail(const QString &email)
 QVariantMap SplitBill::view() const
 {
     QVariantList rows;
-    for (qsizetype i = 0; i < lines().size(); ++i) {
-        const QJsonObject l = lines().at(i).toObject();
+    for (qsizetype i = 0; i < m_bill.lines.size(); ++i) {
+        const QJsonObject l = m_bill.lines.at(i).toObject();
         const double c = i < m_chosen.size() ? m_chosen.at(i) : 0;
         rows.append(QVariantMap{
             {QStringLiteral("name"), json::text(l.value(QLatin1String("item_name")), QStringLiteral("Menu"))},
@@ -124,7 +176,7 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("ticked"), c > 0},
             {QStringLiteral("chosenText"), QString::number(qint64(c))}});
     }
-    const pos::SplitTotals t = pos::splitTotals(lines(), m_chosen);
+    const pos::SplitTotals t = pos::splitTotals(m_bill.lines, m_chosen);
     return {{QStringLiteral("open"), m_open},
             {QStringLiteral("lines"), rows},
             {QStringLiteral("subtotalText"), rp(t.subtotal)},
@@ -133,7 +185,7 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
             {QStringLiteral("editable"), editable()},
-            {QStringLiteral("submitting"), m_write->sending()},
+            {QStringLiteral("submitting"), m_write->sending() || m_finding},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("canSubmit"), editable() && t.total.isPositive()}};
 }
@@ -143,37 +195,63 @@ void SplitBill::submit()
     if (!m_open || !editable())
         return;
     m_error.clear();
-    const QJsonArray items = pos::splitItems(lines(), m_chosen);
+    const QJsonArray items = pos::splitItems(m_bill.lines, m_chosen);
     if (items.isEmpty()) {
         m_error = QStringLiteral("Pilih minimal satu item untuk split bill.");
         emit changed();
         return;
     }
-    const auto table = m_terminal->selectedTable();
-    m_sent = Sent{m_order,
-                  lines(),
-                  m_chosen,
-                  items,
-                  m_method,
-                  table ? json::whole(table->value(QLatin1String("id"))) : 0,
-                  table ? pos::tableName(*table) : QStringLiteral("Meja")};
-    const pos::SplitTotals totals = pos::splitTotals(m_sent.lines, m_sent.chosen);
-    ApiRequest req = m_terminal->tableRequest(QStringLiteral("/pos/table-order/")
-                                              + ApiClient::segment(json::text(m_order.value(QLatin1String("id"))))
-                                              + QStringLiteral("/split"));
+    const pos::SplitTotals totals = pos::splitTotals(m_bill.lines, m_chosen);
+    m_sent = Sent{m_bill, m_chosen, items, m_method,
+                  pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
+    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
+    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
+               + QStringLiteral("/split");
     req.json = pos::splitBody(items, m_method, totals.total, m_email);
-    m_write->send(req, m_sent.tableId);
+    m_write->send(req, m_bill.table);
 }
 
-void SplitBill::paid(const QJsonObject &answerData)
+QCoro::Task<void> SplitBill::findReceipt()
 {
-    // Paid is paid: the receipt follows even if the sheet was closed.
+    m_finding = true;
+    emit changed();
+    const ApiRequest server = TableWrite::serverOf(m_session);
+    const pos::ExpectedSale expected = m_sent.expected;
+    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
+    const pos::SaleLook look =
+        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
+    m_finding = false;
+    if (look.outcome == pos::SaleLook::Outcome::Found) {
+        // The part's receipt carries the stored sale's own number.
+        const QJsonObject sale = look.found();
+        paidBy({{QStringLiteral("invoice_id"), sale.value(QLatin1String("id"))},
+                {QStringLiteral("invoice_number"), json::first(sale, {"invoice_number", "invoice_no"})}},
+               sale.value(QLatin1String("created_at")));
+        co_return;
+    }
+    settle();
+    emit paidWithoutReceipt(json::whole(m_sent.bill.table.value(QLatin1String("id"))));
+}
+
+void SplitBill::paidBy(const QJsonObject &answerData, const QJsonValue &storedAt)
+{
+    settle();
+    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.lines, m_sent.chosen);
+    const QString table = pos::tableName(m_sent.bill.table);
+    ReceiptData data = pos::splitReceipt(answerData, m_sent.bill.order, table, totals, m_sent.method, Clock::now());
+    if (json::isPresent(storedAt))
+        data.insert(QStringLiteral("created_at"), storedAt); // a sale found later: its own time
+    emit paid(data,
+              pos::splitReceiptItems(m_sent.bill.lines, m_sent.chosen),
+              json::whole(m_sent.bill.table.value(QLatin1String("id"))));
+}
+
+void SplitBill::settle()
+{
+    // Paid is paid: the sheet gives way to the receipt (or to the message that there is none).
     m_open = false;
     emit changed();
     emit closed();
-    const pos::SplitTotals totals = pos::splitTotals(m_sent.lines, m_sent.chosen);
-    m_terminal->showSuccessDialog(pos::splitReceipt(answerData, m_sent.order, m_sent.tableName, totals, m_sent.method,
-                                                    Clock::now()),
-                                  pos::splitReceiptItems(m_sent.lines, m_sent.chosen), false);
 }

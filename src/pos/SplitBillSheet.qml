@@ -13,7 +13,9 @@ BottomSheet {
     readonly property var split: bill ? bill.view : ({})
     readonly property bool editable: split.editable !== false
     fixedHeight: (parent ? parent.height : 700) * 0.85
-    onClosed: if (bill) bill.close()
+    closePolicy: editable ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+    // A drag while the part is held: the sheet comes back.
+    onClosed: if (bill && split.open && !bill.close()) open()
 
     Connections {
         target: sheet.bill
@@ -35,6 +37,7 @@ BottomSheet {
             ToolButton {
                 Accessible.name: "Tutup"
                 objectName: "splitClose"
+                enabled: sheet.editable
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
             }

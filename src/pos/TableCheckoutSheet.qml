@@ -4,17 +4,21 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// "Pembayaran Meja": the whole order of a table paid at once.
+// "Pembayaran Meja": the whole order of a table paid at once. While the payment is on its way
+// or its outcome unknown, the sheet stays open with the values as sent.
 BottomSheet {
     id: sheet
     objectName: "tableCheckoutSheet"
     property PosTerminalScreen terminal
     readonly property TablePayment payment: terminal ? terminal.tablePayment : null
     readonly property var pay: payment ? payment.view : ({})
+    readonly property bool locked: pay.editable === false
     signal addMemberRequested()
     fixedHeight: (parent ? parent.height : 700) * 0.9
+    closePolicy: locked ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     onAboutToShow: flick.contentY = 0
-    onClosed: if (payment) payment.close()
+    // A drag while the payment is held: the sheet comes back.
+    onClosed: if (payment && pay.open && !payment.close()) open()
 
     Connections {
         target: sheet.payment
@@ -53,6 +57,7 @@ BottomSheet {
                     ToolButton {
                         Accessible.name: "Tutup"
                         objectName: "tablePayClose"
+                        enabled: !sheet.locked
                         onClicked: sheet.close()
                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
                     }
@@ -72,11 +77,11 @@ BottomSheet {
                 Row {
                     spacing: 8
                     enabled: content.editable
-                    PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.payment.chooseCustomer("walkin") }
-                    PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.terminal.customerType === "member"; onClicked: sheet.payment.chooseCustomer("member") }
+                    PosChip { objectName: "tableWalkin"; text: "Walk-in (Umum)"; selected: sheet.pay.customerType === "walkin"; onClicked: sheet.payment.chooseCustomer("walkin") }
+                    PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.pay.customerType === "member"; onClicked: sheet.payment.chooseCustomer("member") }
                 }
                 TextField {
-                    visible: sheet.terminal.customerType === "walkin"
+                    visible: sheet.pay.customerType === "walkin"
                     enabled: content.editable
                     Layout.fillWidth: true
                     placeholderText: "Nama Pelanggan Walk-in (Opsional)"
@@ -84,14 +89,14 @@ BottomSheet {
                     onTextEdited: sheet.terminal.walkinName = text
                 }
                 RowLayout {
-                    visible: sheet.terminal.customerType === "member"
+                    visible: sheet.pay.customerType === "member"
                     enabled: content.editable
                     Layout.fillWidth: true
                     ComboBox {
                         objectName: "tableMemberCombo"
                         Layout.fillWidth: true
                         model: sheet.terminal.memberLabels
-                        currentIndex: sheet.terminal.selectedMemberIndex
+                        currentIndex: sheet.pay.memberIndex !== undefined ? sheet.pay.memberIndex : -1
                         displayText: currentIndex < 0 ? "Pilih Member" : currentText
                         onActivated: (index) => sheet.payment.chooseMember(index)
                     }

@@ -5,14 +5,24 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // A table's open order: what was ordered, its totals, the tickets for the kitchen and the bar,
-// split, add more, pay, or cancel it all.
+// split, add more, pay, or cancel it all. While one of the table's writes is on its way or
+// unsettled, back and the other writes wait.
 Rectangle {
     id: view
     objectName: "tableOrderView"
     property PosTerminalScreen terminal
     readonly property var order: terminal ? terminal.tableOrder : ({})
+    readonly property bool held: terminal !== null && terminal.tableBusy
     signal printerRequested()
     color: Theme.pageBackground
+
+    // The page lies over the terminal's catalog: every click and wheel inside it stops here.
+    MouseArea {
+        objectName: "tableOrderClickTaker"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
 
     // A ticket button: its icon before its text.
     component TicketButton: Button {
@@ -52,6 +62,8 @@ Rectangle {
                 ToolButton {
                     Accessible.name: "Kembali ke daftar meja"
                     objectName: "tableOrderBack"
+                    enabled: !view.held
+                    opacity: enabled ? 1 : 0.4
                     onClicked: view.terminal.restoBack()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
                 }
@@ -138,13 +150,14 @@ Rectangle {
                     TicketButton { objectName: "sendKitchen"; text: "Kirim Dapur"; iconName: "restaurant"; onClicked: view.terminal.sendToKitchen() }
                     TicketButton { objectName: "sendBarista"; text: "Kirim Barista"; iconName: "coffee"; onClicked: view.terminal.sendToBarista() }
                 }
-                Button { objectName: "openSplit"; Layout.fillWidth: true; text: "Pecah Pembayaran (Split Bill)"; onClicked: view.terminal.showSplitBillSheet() }
+                Button { objectName: "openSplit"; Layout.fillWidth: true; enabled: !view.held; text: "Pecah Pembayaran (Split Bill)"; onClicked: view.terminal.showSplitBillSheet() }
                 RowLayout {
                     Layout.fillWidth: true
-                    Button { objectName: "addMore"; Layout.fillWidth: true; text: "Tambah Menu"; onClicked: view.terminal.addMoreToTable() }
+                    Button { objectName: "addMore"; Layout.fillWidth: true; enabled: !view.held; text: "Tambah Menu"; onClicked: view.terminal.addMoreToTable() }
                     Button {
                         objectName: "payTable"
                         Layout.fillWidth: true
+                        enabled: !view.held
                         text: "Bayar / Selesai"
                         highlighted: true
                         Material.background: Theme.accent
@@ -156,6 +169,7 @@ Rectangle {
                 Button {
                     objectName: "cancelTableOrder"
                     Layout.fillWidth: true
+                    enabled: !view.held
                     text: "Batalkan Semua Pesanan"
                     flat: true
                     Material.foreground: Theme.error

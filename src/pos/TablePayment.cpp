@@ -3,8 +3,10 @@
 #include "Checkout.h"
 #include "Clock.h"
 #include "Format.h"
+#include "Guarded.h"
 #include "Json.h"
-#include "PosTerminalScreen.h"
+#include "RoleRules.h"
+#include "SessionContext.h"
 
 #include "core/Logging.h"
 
@@ -20,35 +22,85 @@ QString rp(Money m)
 const QString kPayNetworkError = QStringLiteral("Kesalahan jaringan saat memproses pembayaran.");
 const QString kPayRefused = QStringLiteral("Gagal memproses pembayaran.");
 
+QJsonObject billJson(const pos::TableBill &bill)
+{
+    return {{QStringLiteral("table"), bill.table}, {QStringLiteral("order"), bill.order}, {QStringLiteral("lines"), bill.lines}};
+}
+
+pos::TableBill billFrom(const QJsonObject &o)
+{
+    return {o.value(QLatin1String("table")).toObject(), o.value(QLatin1String("order")).toObject(),
+            o.value(QLatin1String("lines")).toArray()};
+}
+
 } // namespace
 
-TablePayment::TablePayment(PosTerminalScreen *terminal)
-    : QObject(terminal), m_terminal(terminal), m_write(new TableWrite(QStringLiteral("Pembayaran meja"), this))
+TablePayment::TablePayment(QObject *parent)
+    : QObject(parent), m_write(new TableWrite(QStringLiteral("Pembayaran meja"), QStringLiteral("pay"), this))
 {
     connect(m_write, &TableWrite::changed, this, &TablePayment::changed);
     m_write->answered = [this](const ApiResult &r) { answered(r); };
     m_write->seen = [this](const pos::TableOrderRead &read) {
-        return pos::orderClosedSeen(m_sent.order.value(QLatin1String("id")), read);
+        return pos::orderClosedSeen(m_sent.bill.order.value(QLatin1String("id")), read);
     };
-    // Found paid: the receipt of what was sent, the order and lines as they were paid.
-    m_write->found = [this](const pos::TableOrderRead &) {
-        const QJsonObject user = m_terminal->session() ? m_terminal->session()->userRecord() : QJsonObject();
-        QList<CartItem> items;
-        for (const QJsonValue &l : m_sent.lines)
-            items.append(pos::draftTableItem(l.toObject()));
-        paid(pos::tableDraftReceipt(m_sent.order, user, m_sent.tableName, json::money(m_sent.order.value(QLatin1String("grand_total"))),
-                                    m_sent.method, m_sent.paid, Clock::now()),
-             items);
+    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(); };
+    m_write->context = [this] {
+        return QJsonObject{{QStringLiteral("bill"), billJson(m_sent.bill)},
+                           {QStringLiteral("method"), m_sent.method},
+                           {QStringLiteral("paid"), m_sent.paid.toJson()},
+                           {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
+    m_write->restoreContext = [this](const QJsonObject &c) {
+        m_sent = Sent{billFrom(c.value(QLatin1String("bill")).toObject()), json::text(c.value(QLatin1String("method"))),
+                      json::money(c.value(QLatin1String("paid"))),
+                      pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
+    };
+
 }
 
-void TablePayment::open(const QJsonObject &order)
+void TablePayment::setSession(SessionContext *session)
 {
-    if (!m_write->idle())
+    m_session = session;
+    emit changed();
+}
+
+void TablePayment::setContacts(const QJsonArray &contacts)
+{
+    m_contacts = contacts;
+    emit changed();
+}
+
+void TablePayment::setCustomer(const QString &type, const std::optional<QJsonObject> &member)
+{
+    if (!editable())
+        return;
+    m_customerType = type;
+    m_member = member;
+    emit changed();
+}
+
+void TablePayment::announceCustomer()
+{
+    emit customerChosen(m_customerType, m_member.value_or(QJsonObject()));
+}
+
+bool TablePayment::kasbonAllowed() const
+{
+    return m_session && hasKasbonPermission(QJsonValue(m_session->userRecord()));
+}
+
+QJsonObject TablePayment::user() const
+{
+    return m_session ? m_session->userRecord() : QJsonObject();
+}
+
+void TablePayment::open(const pos::TableBill &bill)
+{
+    if (busy())
         return; // the sheet of a payment still unsettled is not replaced
     m_open = true;
-    m_order = order;
-    m_total = json::money(order.value(QLatin1String("grand_total")));
+    m_bill = bill;
+    m_total = json::money(bill.order.value(QLatin1String("grand_total")));
     m_method = QStringLiteral("cash");
     m_paid = m_total;
     m_amountText = pos::wholeDigits(m_total);
@@ -56,33 +108,58 @@ void TablePayment::open(const QJsonObject &order)
     m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
     m_error.clear();
     // The order's own member only: a payment or a debt never moves to an unrelated customer.
-    const QJsonValue contactId = order.value(QLatin1String("contact_id"));
-    const QJsonArray &contacts = m_terminal->contacts();
-    if (json::whole(contactId) > 0 && !contacts.isEmpty()) {
-        const qsizetype at = pos::memberIndexById(contacts, contactId);
-        m_terminal->setTableCustomer(QStringLiteral("member"),
-                                     at >= 0 ? std::optional(contacts.at(at).toObject()) : std::nullopt);
+    const QJsonValue contactId = bill.order.value(QLatin1String("contact_id"));
+    if (json::whole(contactId) > 0 && !m_contacts.isEmpty()) {
+        const qsizetype at = pos::memberIndexById(m_contacts, contactId);
+        m_customerType = QStringLiteral("member");
+        m_member = at >= 0 ? std::optional(m_contacts.at(at).toObject()) : std::nullopt;
     } else {
-        m_terminal->setTableCustomer(QStringLiteral("walkin"), std::nullopt);
+        m_customerType = QStringLiteral("walkin");
+        m_member.reset();
     }
-    m_email = m_terminal->customerType() == QLatin1String("member") ? pos::memberEmail(m_terminal->selectedMember())
-                                                                    : QString();
+    m_email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString();
+    announceCustomer();
     emit changed();
     emit openRequested();
 }
 
-void TablePayment::close()
+bool TablePayment::restore()
 {
-    if (!m_open)
-        return;
-    m_open = false;
+    if (!m_write->restore(m_session ? m_session->apiBase() : QString(), m_session ? m_session->token() : QString()))
+        return false;
+    // The sheet shows what went out, locked until the table's read settles it.
+    const QJsonObject body = m_write->lastRequest().json.value_or(QJsonValue()).toObject();
+    const QJsonObject payment = body.value(QLatin1String("payment")).toObject();
+    m_bill = m_sent.bill;
+    m_total = json::money(m_bill.order.value(QLatin1String("grand_total")));
+    m_method = m_sent.method;
+    m_paid = m_sent.paid;
+    m_amountText = pos::wholeDigits(m_paid);
+    m_sendEmail = body.value(QLatin1String("send_email")).toBool();
+    m_email = json::text(body.value(QLatin1String("email_receipt")));
+    m_notes = json::text(payment.value(QLatin1String("notes")));
+    m_error.clear();
+    m_open = true;
     emit changed();
-    emit closed();
+    emit openRequested();
+    return true;
+}
+
+bool TablePayment::close()
+{
+    if (busy())
+        return false; // a payment on its way or unsettled keeps its sheet
+    if (m_open) {
+        m_open = false;
+        emit changed();
+        emit closed();
+    }
+    return true;
 }
 
 QString TablePayment::method() const
 {
-    return m_method == QLatin1String("kasbon") && !m_terminal->kasbonAllowed() ? QStringLiteral("cash") : m_method;
+    return m_method == QLatin1String("kasbon") && !kasbonAllowed() ? QStringLiteral("cash") : m_method;
 }
 
 void TablePayment::chooseMethod(const QString &method)
@@ -91,7 +168,7 @@ void TablePayment::chooseMethod(const QString &method)
         return;
     if (method == QLatin1String("cash")) {
         m_method = method;
-    } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && m_terminal->kasbonAllowed())) {
+    } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && kasbonAllowed())) {
         m_method = method;
         m_paid = m_total;
         m_amountText = pos::wholeDigits(m_paid);
@@ -112,7 +189,7 @@ void TablePayment::typeAmount(const QString &text)
 
 void TablePayment::pickSuggestion(int index)
 {
-    const auto list = PosTerminalScreen::getPaymentSuggestions(m_total);
+    const auto list = pos::paymentSuggestions(m_total);
     if (!editable() || index < 0 || index >= list.size())
         return;
     m_paid = list.at(index);
@@ -122,20 +199,23 @@ void TablePayment::pickSuggestion(int index)
 
 void TablePayment::chooseCustomer(const QString &type)
 {
-    if (!editable() || type == m_terminal->customerType())
+    if (!editable() || type == m_customerType)
         return;
-    m_terminal->setCustomerType(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
-    m_email = m_terminal->customerType() == QLatin1String("member") ? pos::memberEmail(m_terminal->selectedMember())
-                                                                    : QString();
+    m_customerType = type == QLatin1String("member") ? type : QStringLiteral("walkin");
+    if (m_customerType == QLatin1String("member") && !m_member && !m_contacts.isEmpty())
+        m_member = m_contacts.first().toObject();
+    m_email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString();
+    announceCustomer();
     emit changed();
 }
 
 void TablePayment::chooseMember(int index)
 {
-    if (!editable())
+    if (!editable() || index < 0 || index >= m_contacts.size())
         return;
-    m_terminal->selectMember(index);
-    m_email = index >= 0 ? pos::memberEmail(m_terminal->selectedMember()) : QString();
+    m_member = m_contacts.at(index).toObject();
+    m_email = pos::memberEmail(m_member);
+    announceCustomer();
     emit changed();
 }
 
@@ -169,21 +249,24 @@ void TablePayment::setError(const QString &message)
 QVariantMap TablePayment::view() const
 {
     QVariantList suggestions;
-    for (const Money &m : PosTerminalScreen::getPaymentSuggestions(m_total))
+    for (const Money &m : pos::paymentSuggestions(m_total))
         suggestions.append(m == m_total ? QStringLiteral("Uang Pas") : rp(m));
     const bool shortPaid = m_paid < m_total;
     const QString shown = method();
+    const qsizetype memberIndex = m_member ? pos::memberIndexById(m_contacts, m_member->value(QLatin1String("id"))) : -1;
     return {{QStringLiteral("open"), m_open},
             {QStringLiteral("totalText"), rp(m_total)},
             {QStringLiteral("method"), shown},
-            {QStringLiteral("kasbonAllowed"), m_terminal->kasbonAllowed()},
+            {QStringLiteral("kasbonAllowed"), kasbonAllowed()},
+            {QStringLiteral("customerType"), m_customerType},
+            {QStringLiteral("memberIndex"), int(memberIndex)},
             {QStringLiteral("amountText"), m_amountText},
             {QStringLiteral("suggestions"), suggestions},
             {QStringLiteral("changeText"), cashChange(m_paid, m_total).text},
             {QStringLiteral("changeShort"), shortPaid},
             {QStringLiteral("editable"), editable()},
             {QStringLiteral("canPay"), editable() && (shown != QLatin1String("cash") || !shortPaid)},
-            {QStringLiteral("processing"), m_write->sending()},
+            {QStringLiteral("processing"), m_write->sending() || m_finding},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("notes"), m_notes},
             {QStringLiteral("sendEmail"), m_sendEmail},
@@ -192,9 +275,8 @@ QVariantMap TablePayment::view() const
 
 QJsonObject TablePayment::bodyNow() const
 {
-    const bool member = m_terminal->customerType() == QLatin1String("member");
-    const auto chosen = m_terminal->selectedMember();
-    const QJsonValue contact = member && chosen ? chosen->value(QLatin1String("id")) : QJsonValue(QJsonValue::Null);
+    const bool member = m_customerType == QLatin1String("member");
+    const QJsonValue contact = member && m_member ? m_member->value(QLatin1String("id")) : QJsonValue(QJsonValue::Null);
     return {{QStringLiteral("send_email"), m_sendEmail},
             {QStringLiteral("email_receipt"), m_email.trimmed()},
             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("payment_method"), m_method},
@@ -205,59 +287,41 @@ QJsonObject TablePayment::bodyNow() const
 
 void TablePayment::preview()
 {
-    const QJsonObject user = m_terminal->session() ? m_terminal->session()->userRecord() : QJsonObject();
     QList<CartItem> items;
-    for (const QJsonValue &l : m_terminal->currentTableOrderLines())
+    for (const QJsonValue &l : m_bill.lines)
         items.append(pos::draftTableItem(l.toObject()));
-    const auto table = m_terminal->selectedTable();
-    m_terminal->showSuccessDialog(pos::tableDraftReceipt(m_order, user, table ? pos::tableName(*table) : QStringLiteral("Meja"),
-                                                         m_total, m_method, m_paid, Clock::now()),
-                                  items, true);
+    const QString table = m_bill.table.isEmpty() ? QStringLiteral("Meja") : pos::tableName(m_bill.table);
+    emit previewRequested(pos::tableDraftReceipt(m_bill.order, user(), table, m_total, m_method, m_paid, Clock::now()),
+                          items);
 }
 
 void TablePayment::pay()
 {
     if (!m_open || !editable())
         return;
-    if (m_method == QLatin1String("kasbon")
-        && (m_terminal->customerType() != QLatin1String("member") || !m_terminal->selectedMember())) {
+    if (m_method == QLatin1String("kasbon") && (m_customerType != QLatin1String("member") || !m_member)) {
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         return;
     }
     m_error.clear();
-    const auto table = m_terminal->selectedTable();
-    m_sent = Sent{m_order,
-                  m_terminal->currentTableOrderLines(),
-                  m_method,
-                  m_paid,
-                  table ? json::whole(table->value(QLatin1String("id"))) : 0,
-                  table ? pos::tableName(*table) : QStringLiteral("Meja")};
-    ApiRequest req = m_terminal->tableRequest(QStringLiteral("/pos/table-order/")
-                                              + ApiClient::segment(json::text(m_order.value(QLatin1String("id"))))
-                                              + QStringLiteral("/pay"));
+    const QJsonObject body = bodyNow();
+    m_sent = Sent{m_bill, m_method, m_paid,
+                  pos::expectedTableSale(m_bill.lines, {}, m_total, m_method, m_paid,
+                                         body.value(QLatin1String("payment")).toObject().value(QLatin1String("contact_id")))};
+    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
-    req.json = bodyNow();
-    m_write->send(req, m_sent.tableId);
+    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
+               + QStringLiteral("/pay");
+    req.json = body;
+    m_write->send(req, m_bill.table);
 }
 
 void TablePayment::answered(const ApiResult &r)
 {
     if (r.ok()) {
-        ReceiptData data = r.data().toObject();
-        data.insert(QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), m_sent.method},
-                                                           {QStringLiteral("paid_amount"), m_sent.paid.toJson()}});
-        QList<CartItem> items;
-        const QJsonValue rows = data.value(QLatin1String("items"));
-        const bool readable = !json::isPresent(rows)
-                              || (rows.isArray() && std::all_of(rows.toArray().begin(), rows.toArray().end(),
-                                                                [](const QJsonValue &v) { return v.isObject(); }));
-        if (readable) {
-            for (const QJsonValue &row : rows.toArray())
-                items.append(pos::paidTableItem(row.toObject()));
-        } else {
-            qCDebug(lcPos) << "Error parsing receipt items: items is not a list of objects";
-        }
-        paid(data, items);
+        pos::saleSeen(m_shift.shiftId, r.data().toObject().value(QLatin1String("id")));
+        paidBy(r.data().toObject());
         return;
     }
     QString message = kPayNetworkError;
@@ -268,15 +332,52 @@ void TablePayment::answered(const ApiResult &r)
         else if (m.isString())
             message = m.toString().isEmpty() ? kPayRefused : m.toString();
     }
-    m_terminal->showError(message);
+    emit errorShown(message);
     setError(message);
 }
 
-void TablePayment::paid(const ReceiptData &data, const QList<CartItem> &items)
+QCoro::Task<void> TablePayment::findReceipt()
 {
-    // Paid is paid: the receipt and the fresh tables follow even if the sheet was closed.
+    m_finding = true;
+    emit changed();
+    const ApiRequest server = TableWrite::serverOf(m_session);
+    const pos::ExpectedSale expected = m_sent.expected;
+    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
+    const pos::SaleLook look =
+        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
+    m_finding = false;
+    if (look.outcome == pos::SaleLook::Outcome::Found) {
+        paidBy(look.found());
+        co_return;
+    }
+    settle();
+    emit paidWithoutReceipt();
+}
+
+void TablePayment::paidBy(const QJsonObject &sale)
+{
+    ReceiptData data = sale;
+    data.insert(QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), m_sent.method},
+                                                       {QStringLiteral("paid_amount"), m_sent.paid.toJson()}});
+    QList<CartItem> items;
+    const QJsonValue rows = data.value(QLatin1String("items"));
+    const bool readable = !json::isPresent(rows)
+                          || (rows.isArray() && std::all_of(rows.toArray().begin(), rows.toArray().end(),
+                                                            [](const QJsonValue &v) { return v.isObject(); }));
+    if (readable) {
+        for (const QJsonValue &row : rows.toArray())
+            items.append(pos::paidTableItem(row.toObject()));
+    } else {
+        qCDebug(lcPos) << "Error parsing receipt items: items is not a list of objects";
+    }
+    settle();
+    emit paid(data, items);
+}
+
+void TablePayment::settle()
+{
+    // Paid is paid: the sheet gives way to the receipt (or to the message that there is none).
     m_open = false;
     emit changed();
     emit closed();
-    m_terminal->showTableReceipt(data, items, true);
 }

@@ -42,6 +42,14 @@ struct PlaceOrderInput {
 QJsonObject placeTableOrderBody(const PlaceOrderInput &in);
 QJsonArray tableOrderLines(const QList<CartItem> &cart);
 
+// What a table checkout or a split part is for: the table, its order and the order's lines as
+// the terminal shows them.
+struct TableBill {
+    QJsonObject table;
+    QJsonObject order;
+    QJsonArray lines;
+};
+
 // A table's open order as a read of GET "/pos/table-order/{table}" found it.
 struct TableOrderRead {
     std::optional<QJsonObject> invoice; // none: the table has no open order

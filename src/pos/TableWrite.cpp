@@ -1,8 +1,15 @@
 #include "TableWrite.h"
 
+#include "Clock.h"
 #include "Guarded.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
+#include "ServerClock.h"
+#include "SessionContext.h"
 
 #include "core/Logging.h"
+
 
 namespace {
 
@@ -14,7 +21,31 @@ QJsonValue identity(const ApiRequest &req)
 
 } // namespace
 
-TableWrite::TableWrite(const QString &subject, QObject *parent) : QObject(parent), m_subject(subject) {}
+TableWrite::TableWrite(const QString &subject, const QString &road, QObject *parent)
+    : QObject(parent), m_subject(subject), m_road(road)
+{
+}
+
+QString TableWrite::storeRoad(const QString &road)
+{
+    return QStringLiteral("table_") + road;
+}
+
+QString TableWrite::scope() const
+{
+    return QStringLiteral("table:") + QString::number(m_tableId);
+}
+
+ApiRequest TableWrite::serverOf(const SessionContext *session)
+{
+    ApiRequest req;
+    if (session) {
+        req.base = session->apiBase();
+        req.token = session->token();
+    }
+    req.timeoutMs = timing().request;
+    return req;
+}
 
 QString TableWrite::notice() const
 {
@@ -40,26 +71,110 @@ void TableWrite::setStage(Stage s)
     emit changed();
 }
 
+void TableWrite::keep()
+{
+    PendingWrite w;
+    w.road = storeRoad(m_road);
+    w.scope = scope();
+    w.key = m_attempt.key();
+    w.body = m_req.json.value_or(QJsonValue());
+    w.sentAt = m_sentAt.toUTC();
+    w.serverSentAt = m_serverSentAt;
+    w.context = {{QStringLiteral("base"), m_req.base},
+                 {QStringLiteral("method"), QString::fromLatin1(m_req.method)},
+                 {QStringLiteral("path"), m_req.path},
+                 {QStringLiteral("table"), m_table},
+                 {QStringLiteral("road"), context ? context() : QJsonObject()}};
+    if (!PendingWrites(LocalStore::instance()).save(w))
+        qCWarning(lcPos) << "A table write could not be kept in the settings store:" << m_req.path;
+}
+
+void TableWrite::drop()
+{
+    m_attempt.forget();
+    PendingWrites(LocalStore::instance()).remove(storeRoad(m_road), scope());
+}
+
 QCoro::Task<void> TableWrite::send(ApiRequest req, qint64 tableId)
 {
-    if (m_stage != Stage::Idle && m_stage != Stage::NotFound)
+    return send(std::move(req), QJsonObject{{QStringLiteral("id"), tableId}});
+}
+
+QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
+{
+    if (m_stage != Stage::Idle)
         co_return;
-    if (m_stage == Stage::NotFound && identity(req) != identity(m_req))
-        co_return; // only the same request may follow a lost answer
+    // Only idle: any earlier attempt was answered or dropped, so this one has a new key.
     req.idempotencyKey = m_attempt.keyFor(identity(req));
+    m_sentAt = Clock::now();
+    // The moment on the server's clock, once it has answered: a record it made after this went
+    // out is judged by its own time.
+    m_serverSentAt = ServerClock::instance().offsetMs(req.base) ? ServerClock::instance().toServer(req.base, m_sentAt)
+                                                                 : QDateTime();
     m_req = req;
-    m_tableId = tableId;
+    m_table = table;
+    m_tableId = json::whole(table.value(QLatin1String("id")));
+    co_await post();
+}
+
+QCoro::Task<void> TableWrite::post()
+{
+    // Kept before it leaves: a terminal closed while it is on its way finds it again.
+    keep();
     setStage(Stage::Sending);
-    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(m_req, this));
     m_attempt.settle(r);
     if (r.outcomeUnknown()) {
-        qCDebug(lcPos) << "Table write" << req.path << "outcome unknown; reading the table's order";
+        qCDebug(lcPos) << "Table write" << m_req.path << "outcome unknown; reading the table's order";
         co_await look();
         co_return;
     }
+    drop();
     setStage(Stage::Idle);
     if (answered)
         answered(r);
+}
+
+bool TableWrite::restore(const QString &base, const QString &token)
+{
+    if (m_stage != Stage::Idle)
+        return false;
+    std::optional<PendingWrite> kept;
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(storeRoad(m_road))) {
+        // Another server's is left for a terminal of that server.
+        if (json::text(w.context.value(QLatin1String("base"))) == base) {
+            kept = w;
+            break;
+        }
+    }
+    if (!kept)
+        return false;
+    const QJsonObject c = kept->context;
+    const QString path = json::text(c.value(QLatin1String("path")));
+    if (path.isEmpty()) {
+        PendingWrites(LocalStore::instance()).remove(kept->road, kept->scope); // unreadable: nothing to settle
+        return false;
+    }
+    ApiRequest req;
+    req.method = json::text(c.value(QLatin1String("method")), QStringLiteral("POST")).toLatin1();
+    req.base = base;
+    req.token = token;
+    req.path = path;
+    if (json::isPresent(kept->body))
+        req.json = kept->body;
+    req.timeoutMs = timing().request;
+    req.idempotencyKey = kept->key;
+    m_req = req;
+    m_table = c.value(QLatin1String("table")).toObject();
+    m_tableId = json::whole(m_table.value(QLatin1String("id")));
+    m_sentAt = kept->sentAt.toLocalTime();
+    m_serverSentAt = kept->serverSentAt;
+    m_attempt.restore(identity(req), req.idempotencyKey);
+    if (restoreContext)
+        restoreContext(c.value(QLatin1String("road")).toObject());
+    qCDebug(lcPos) << "A table write of an earlier terminal is unsettled:" << path;
+    look();
+    return true;
 }
 
 QCoro::Task<void> TableWrite::look()
@@ -79,7 +194,7 @@ QCoro::Task<void> TableWrite::look()
     if (readBack)
         readBack(m_tableId, *read);
     if (seen && seen(*read)) {
-        m_attempt.forget();
+        drop();
         setStage(Stage::Idle);
         if (found)
             found(*read);
@@ -88,10 +203,21 @@ QCoro::Task<void> TableWrite::look()
     setStage(Stage::NotFound);
 }
 
+QCoro::Task<void> TableWrite::lookThenResend()
+{
+    // The write may have landed since the last read: only a table that still shows nothing of
+    // it gets the same request again.
+    co_await look();
+    if (m_stage != Stage::NotFound || !m_attempt.unknown())
+        co_return;
+    m_req.idempotencyKey = m_attempt.keyFor(identity(m_req));
+    co_await post();
+}
+
 void TableWrite::resend()
 {
     if (m_stage == Stage::NotFound)
-        send(m_req, m_tableId);
+        lookThenResend();
 }
 
 void TableWrite::checkAgain()
@@ -102,8 +228,8 @@ void TableWrite::checkAgain()
 
 void TableWrite::discard()
 {
-    if (m_stage != Stage::NotFound)
+    if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed)
         return;
-    m_attempt.forget();
+    drop();
     setStage(Stage::Idle);
 }

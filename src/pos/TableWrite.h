@@ -3,12 +3,14 @@
 // its attempt: the body and key sent, and what is known of its outcome. It is put on the wire
 // once; when its answer never comes the outcome is unknown, and before the cashier can act
 // again the table's order is read back and shown: found done, the write is over; not found,
-// the cashier sends the same body with the same key again, or drops it. Nothing is resent by
-// itself.
+// the cashier sends the same body with the same key again (after one more read), or drops it.
+// Nothing is resent by itself. From the moment it leaves until it is settled the attempt is
+// kept in the settings store, so a terminal closed (or a program quit) meanwhile finds it again.
 #include "ApiClient.h"
 #include "TableRules.h"
 #include "WriteAttempt.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,12 +18,16 @@
 
 #include <QCoroTask>
 
+class SessionContext;
+
 class TableWrite : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the terminal")
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
+    // The write is on its way or its outcome is not settled: its table is held.
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The answer was lost: the window is held until this is settled.
     Q_PROPERTY(bool unsettled READ unsettled NOTIFY changed)
     Q_PROPERTY(bool checking READ checking NOTIFY changed)
@@ -37,27 +43,34 @@ public:
         CheckFailed, // the read failed too: read again
     };
 
-    // `subject` names the write in the window's texts ("Pesanan meja", "Pembayaran meja").
-    explicit TableWrite(const QString &subject, QObject *parent = nullptr);
+    // `subject` names the write in the window's texts ("Pesanan meja", "Pembayaran meja");
+    // `road` names its place in the settings store ("pay", "split", ...).
+    TableWrite(const QString &subject, const QString &road, QObject *parent = nullptr);
 
     // Hooks of the owner. `answered`: a definite answer, or a write that never reached the
     // server. `readBack`: every read of the table's order after a lost answer (shown whatever
     // it found). `seen`: whether that read shows this write done. `found`: it does; the write
-    // is over.
+    // is over. `context` / `restoreContext`: what the owner needs to know the write again,
+    // kept and brought back with the attempt.
     std::function<void(const ApiResult &)> answered;
     std::function<void(qint64 tableId, const pos::TableOrderRead &)> readBack;
     std::function<bool(const pos::TableOrderRead &)> seen;
     std::function<void(const pos::TableOrderRead &)> found;
+    std::function<QJsonObject()> context;
+    std::function<void(const QJsonObject &)> restoreContext;
 
-    // Sends `req` (its method, path and body) for table `tableId`, with the attempt's key: the
-    // held one while an earlier send of the same request is unsettled, else a new one.
-    // Refused while another send or an unsettled outcome is under way, except to send again
-    // after nothing was found.
+    // Sends `req` (its method, path and body) for `table` (its map as listed), with a new key.
+    // Refused while another send or an unsettled outcome is under way.
+    QCoro::Task<void> send(ApiRequest req, QJsonObject table);
     QCoro::Task<void> send(ApiRequest req, qint64 tableId);
+    // An attempt kept by an earlier terminal for the server `base`: brought back (sent again
+    // later with `token`) and its table read. False when there is none.
+    bool restore(const QString &base, const QString &token);
 
     Stage stage() const { return m_stage; }
     bool idle() const { return m_stage == Stage::Idle; }
     bool sending() const { return m_stage == Stage::Sending; }
+    bool busy() const { return m_stage != Stage::Idle; }
     bool unsettled() const { return m_stage == Stage::Checking || m_stage == Stage::NotFound || m_stage == Stage::CheckFailed; }
     bool checking() const { return m_stage == Stage::Checking; }
     bool canResend() const { return m_stage == Stage::NotFound; }
@@ -66,8 +79,21 @@ public:
     // What went out last (key and body), for the tests and the owner.
     QByteArray key() const { return m_attempt.key(); }
     const ApiRequest &lastRequest() const { return m_req; }
+    qint64 tableId() const { return m_tableId; }
+    // The table as it was listed when the write went out (its "id" at least).
+    const QJsonObject &table() const { return m_table; }
+    // When the attempt first went out: by this machine's clock, and by the server's (invalid
+    // when the server had not answered yet).
+    QDateTime sentAt() const { return m_sentAt; }
+    QDateTime serverSentAt() const { return m_serverSentAt; }
+    // The road an unsettled attempt of `road` is kept under in the store of unsettled writes.
+    static QString storeRoad(const QString &road);
+    // A request to the session's server with its token and the table calls' deadline; empty
+    // without a session.
+    static ApiRequest serverOf(const SessionContext *session);
 
-    // "Kirim Ulang": the same request with the same key; only after the read found nothing.
+    // "Kirim Ulang": the table is read once more; only when it still shows nothing, the same
+    // request goes out with the same key.
     Q_INVOKABLE void resend();
     // "Periksa Lagi": read the table's order again.
     Q_INVOKABLE void checkAgain();
@@ -79,12 +105,21 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<void> post();
     QCoro::Task<void> look();
+    QCoro::Task<void> lookThenResend();
     void setStage(Stage s);
+    void keep();
+    void drop();
+    QString scope() const;
 
     QString m_subject;
+    QString m_road;
     Stage m_stage = Stage::Idle;
     WriteAttempt m_attempt;
     ApiRequest m_req;
     qint64 m_tableId = 0;
+    QJsonObject m_table;
+    QDateTime m_sentAt;
+    QDateTime m_serverSentAt;
 };

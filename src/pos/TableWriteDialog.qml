@@ -5,12 +5,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // A table write whose answer never came: says so while the table's order is read back, and
-// holds the window until the write is settled (found done, sent again, or dropped).
+// holds the window until the write is settled (found done, sent again, or dropped). A write the
+// table cannot be read for is dropped only after the cashier confirmed it may be stored.
 AppDialog {
     id: dialog
     objectName: "tableWriteDialog"
     property TableWrite write: null
     readonly property bool checking: write !== null && write.checking
+    property bool confirmingDrop: false
+    onWriteChanged: confirmingDrop = false
     anchors.centerIn: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose
@@ -32,7 +35,9 @@ AppDialog {
         Label {
             objectName: "tableWriteNotice"
             Layout.fillWidth: true
-            text: dialog.write ? dialog.write.notice : ""
+            text: !dialog.write ? ""
+                  : dialog.confirmingDrop ? "Transaksi ini mungkin sudah tercatat di server. Jika dilepas, periksa pesanan meja dan riwayat transaksi sebelum mengirim lagi. Lepaskan?"
+                  : dialog.write.notice
             wrapMode: Text.Wrap
             color: Theme.text
         }
@@ -53,10 +58,35 @@ AppDialog {
         }
         Button {
             objectName: "tableWriteCheck"
-            visible: dialog.write !== null && dialog.write.canCheckAgain
+            visible: dialog.write !== null && dialog.write.canCheckAgain && !dialog.confirmingDrop
             text: "Periksa Lagi"
-            flat: true
+            highlighted: true
+            Material.background: Theme.accent
+            Material.foreground: Theme.onAccent
+            Material.elevation: 0
             onClicked: dialog.write.checkAgain()
+        }
+        Button {
+            objectName: "tableWriteDrop"
+            visible: dialog.write !== null && dialog.write.canCheckAgain && !dialog.confirmingDrop
+            text: "Lepaskan"
+            flat: true
+            onClicked: dialog.confirmingDrop = true
+        }
+        Button {
+            objectName: "tableWriteDropYes"
+            visible: dialog.write !== null && dialog.write.canCheckAgain && dialog.confirmingDrop
+            text: "Ya, Lepaskan"
+            flat: true
+            Material.foreground: Theme.error
+            onClicked: { dialog.confirmingDrop = false; dialog.write.discard() }
+        }
+        Button {
+            objectName: "tableWriteDropNo"
+            visible: dialog.confirmingDrop
+            text: "Tidak"
+            flat: true
+            onClicked: dialog.confirmingDrop = false
         }
         Button {
             objectName: "tableWriteDiscard"

@@ -7,7 +7,8 @@ set(AREA_SOURCES
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   SaleMatch.h SaleMatch.cpp StoredSaleFinder.h StoredSaleFinder.cpp
   TableRules.h TableRules.cpp PosTables.cpp
-  TableWrite.h TableWrite.cpp TablePayment.h TablePayment.cpp SplitBill.h SplitBill.cpp
+  TableWrite.h TableWrite.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
+  SplitBill.h SplitBill.cpp TableSale.h TableSale.cpp
   TerminalKeys.h TerminalKeys.cpp
   TicketClipper.h TicketClipper.cpp
 )

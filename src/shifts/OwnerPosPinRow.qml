@@ -4,11 +4,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // One authorisation PIN: the code (masked unless active), its state, right, maker and validity
-// or user, and for an active PIN the revoke button.
+// or user, and for an active PIN the revoke button (waiting while its revocation runs).
 Rectangle {
     id: row
     required property var modelData
     required property int index
+    property var revokingIds: []
+    readonly property bool revoking: revokingIds.indexOf(modelData.id) >= 0
     signal revoke(int id)
     readonly property color tone: modelData.status === "active" ? Theme.success
                                 : modelData.status === "used" ? Theme.info : Theme.subtleText
@@ -58,6 +60,7 @@ Rectangle {
         ToolButton {
             objectName: "revokePin" + row.index
             visible: row.modelData.active
+            enabled: !row.revoking
             Accessible.name: "Nonaktifkan PIN"
             ToolTip.visible: hovered
             ToolTip.text: "Nonaktifkan PIN"

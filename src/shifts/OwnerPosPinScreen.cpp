@@ -87,6 +87,14 @@ QVariantList OwnerPosPinScreen::permissionOptions() const
     return out;
 }
 
+QVariantList OwnerPosPinScreen::revokingIds() const
+{
+    QVariantList out;
+    for (qint64 id : m_revoking)
+        out.append(id);
+    return out;
+}
+
 void OwnerPosPinScreen::start()
 {
     if (m_started)
@@ -104,6 +112,8 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask()
 {
     // The newest list wins: one fetched before a revocation must not show the PIN active again.
     const LatestOnly::Token token = m_lists.start();
+    // Only a list asked for after a generation's answer was lost can tell what it did.
+    const bool settles = m_generation.unknown();
     setLoading(true);
     ApiRequest req = pinRequest("GET", sessionApiBase(), QStringLiteral("/owner/pos-pins"), this->token());
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
@@ -119,6 +129,13 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask()
         for (const QJsonValue &row : r.data().toObject().value(QLatin1String("pins")).toArray())
             m_pins.append(readPinRow(row.toObject()));
         emit pinsChanged();
+        if (settles && m_generation.unknown())
+            settleGeneration();
+        // The result card follows the list: a PIN revoked, used or gone is no longer offered.
+        if (!m_generatedPin.isEmpty() && !pinStillActive(m_pins, m_generatedPin)) {
+            m_generatedPin.clear();
+            emit generatedChanged();
+        }
     }
     emit pinsLoaded();
 }
@@ -141,6 +158,10 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     const QJsonObject body{{QStringLiteral("permission_code"), m_code}};
     req.json = body;
     req.idempotencyKey = m_generation.keyFor(body);
+    m_generationCode = m_code;
+    m_idsBeforeGeneration.clear();
+    for (const PinRow &p : m_pins)
+        m_idsBeforeGeneration.insert(p.id);
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     m_generation.settle(r);
     setGenerating(false);
@@ -163,16 +184,37 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     emit generationEnded();
 }
 
+void OwnerPosPinScreen::settleGeneration()
+{
+    const QList<qsizetype> found = newActivePins(m_pins, m_idsBeforeGeneration, m_generationCode);
+    m_generation.forget();
+    if (found.size() == 1) {
+        m_generatedPin = m_pins.at(found.first()).pinText;
+        emit generatedChanged();
+        emit successShown(QStringLiteral("PIN Otorisasi Berhasil Dibuat!"));
+    } else if (found.isEmpty()) {
+        emit noticeShown(QStringLiteral("PIN belum dibuat oleh server. Tekan \"Generate PIN Otorisasi\" untuk membuat PIN."));
+    } else {
+        emit noticeShown(QStringLiteral("Ada beberapa PIN baru untuk hak ini; lihat daftar PIN."));
+    }
+}
+
 void OwnerPosPinScreen::revokePin(qint64 id)
 {
+    if (m_revoking.contains(id))
+        return; // its DELETE is on its way
     revokeTask(id);
 }
 
 QCoro::Task<void> OwnerPosPinScreen::revokeTask(qint64 id)
 {
+    m_revoking.insert(id);
+    emit revokingChanged();
     ApiRequest req = pinRequest("DELETE", sessionApiBase(),
                                 QStringLiteral("/owner/pos-pins/") + QString::number(id) + QStringLiteral("/revoke"), token());
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+    m_revoking.remove(id);
+    emit revokingChanged();
     if (r.outcomeUnknown()) {
         emit errorShown(kRevokeUnknown);
         fetchPins();
@@ -182,6 +224,13 @@ QCoro::Task<void> OwnerPosPinScreen::revokeTask(qint64 id)
         emit errorShown(refusal(r, QStringLiteral("Gagal menonaktifkan PIN.")));
     } else {
         emit noticeShown(QStringLiteral("PIN Berhasil Dinonaktifkan."));
+        // The revoked PIN is not offered for copying while the list reloads.
+        for (const PinRow &p : m_pins) {
+            if (p.id == id && p.pinText == m_generatedPin && !m_generatedPin.isEmpty()) {
+                m_generatedPin.clear();
+                emit generatedChanged();
+            }
+        }
         fetchPins();
     }
     emit revocationEnded();

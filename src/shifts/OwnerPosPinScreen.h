@@ -3,6 +3,7 @@
 // it, copy it for the cashier, follow the list and revoke active PINs. Nothing is stored here
 // and no PIN is ever written to a log.
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -31,6 +32,8 @@ class OwnerPosPinScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(int selectedPermissionIndex READ selectedPermissionIndex NOTIFY permissionChanged)
     // [{code, name, desc, icon}]
     Q_PROPERTY(QVariantList permissionOptions READ permissionOptions CONSTANT)
+    // The ids of the PINs being revoked: their revoke buttons wait for the answer.
+    Q_PROPERTY(QVariantList revokingIds READ revokingIds NOTIFY revokingChanged)
 public:
     explicit OwnerPosPinScreen(QObject *parent = nullptr);
 
@@ -43,6 +46,10 @@ public:
     void setSelectedPermissionCode(const QString &code);
     int selectedPermissionIndex() const;
     QVariantList permissionOptions() const;
+    QVariantList revokingIds() const;
+    bool isRevoking(qint64 id) const { return m_revoking.contains(id); }
+    // A generation whose answer was lost and that no list read since has settled.
+    bool generationUnknown() const { return m_generation.unknown(); }
 
     Q_INVOKABLE void fetchPins();
     Q_INVOKABLE void generatePin();
@@ -61,6 +68,7 @@ signals:
     void generatingChanged();
     void generatedChanged();
     void permissionChanged();
+    void revokingChanged();
     // Messages for the window's snack bar: red, green and orange.
     void errorShown(const QString &message);
     void successShown(const QString &message);
@@ -77,6 +85,9 @@ private:
     QString token() const;
     void setLoading(bool v);
     void setGenerating(bool v);
+    // A list read after a lost generation answer tells whether the PIN was made; either way the
+    // attempt (and its key) is over.
+    void settleGeneration();
 
     QList<PinRow> m_pins;
     bool m_loading = true;
@@ -85,6 +96,10 @@ private:
     QString m_generatedPin;
     QString m_code = QStringLiteral("pos.open_session");
     LatestOnly m_lists;
-    // The generation last sent: its key is used again only while its outcome is unknown.
+    // The generation last sent: its key is used again only while its outcome is unknown and no
+    // list read has settled it.
     WriteAttempt m_generation;
+    QString m_generationCode;
+    QSet<qint64> m_idsBeforeGeneration;
+    QSet<qint64> m_revoking;
 };

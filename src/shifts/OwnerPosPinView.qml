@@ -191,6 +191,7 @@ Page {
             Repeater {
                 model: pins.isLoading ? [] : pins.pins
                 OwnerPosPinRow {
+                    revokingIds: pins.revokingIds
                     onRevoke: id => pins.revokePin(id)
                 }
             }

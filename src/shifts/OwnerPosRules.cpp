@@ -1,5 +1,7 @@
 #include "OwnerPosRules.h"
 
+#include <algorithm>
+
 #include "HubRules.h"
 #include "Json.h"
 #include "RoleRules.h"
@@ -104,6 +106,20 @@ QString getPermissionName(const QString &code)
     return code;
 }
 
+QList<qsizetype> newActivePins(const QList<PinRow> &rows, const QSet<qint64> &idsBefore, const QString &code)
+{
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.at(i).active() && rows.at(i).permissionCode == code && !idsBefore.contains(rows.at(i).id))
+            out.append(i);
+    return out;
+}
+
+bool pinStillActive(const QList<PinRow> &rows, const QString &pin)
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [&](const PinRow &r) { return r.active() && r.pinText == pin; });
+}
+
 PinRow readPinRow(const QJsonObject &row)
 {
     PinRow r;
@@ -122,7 +138,8 @@ PinRow readPinRow(const QJsonObject &row)
         if (r.status == QLatin1String("used") && !usedBy.isEmpty())
             r.detailLine = QStringLiteral("Digunakan oleh: ") + usedBy;
     }
-    r.permissionName = getPermissionName(json::text(row.value(QLatin1String("permission_code"))));
+    r.permissionCode = json::text(row.value(QLatin1String("permission_code")));
+    r.permissionName = getPermissionName(r.permissionCode);
     r.creatorLine = QStringLiteral("Dibuat oleh: ") + json::text(row.value(QLatin1String("creator_name")), dash);
     return r;
 }

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -66,7 +67,13 @@ struct PinRow {
     QString permissionName;
     QString creatorLine; // "Dibuat oleh: ..."
     QString detailLine;  // "Berlaku s/d: ..." or "Digunakan oleh: ..."; empty when none
+    QString permissionCode; // as sent
     bool active() const { return status == QLatin1String("active"); }
     bool operator==(const PinRow &) const = default;
 };
 PinRow readPinRow(const QJsonObject &row);
+// After a generation whose answer was lost: the active rows for `code` whose id was not listed
+// before it went out (their indexes).
+QList<qsizetype> newActivePins(const QList<PinRow> &rows, const QSet<qint64> &idsBefore, const QString &code);
+// Whether the list still shows `pin` as an active PIN (the result card follows the list).
+bool pinStillActive(const QList<PinRow> &rows, const QString &pin);

@@ -307,38 +307,90 @@ private slots:
         }
     }
 
-    // The member is stored but the answer never comes, on a server that ignores the key: the
-    // registration is not sent again; the list is read again and shows what the server holds.
+    // The answer never comes, on a server that ignores the key: the registration stays busy (no
+    // second save) until then and is never sent again by itself. The member list read again
+    // decides when exactly one new member matches; a member the server did not store is sent
+    // again only when the cashier saves again, with the same key and body.
     void registrationWithoutAnAnswer_data()
     {
-        QTest::addColumn<bool>("late"); // the answer comes after the limit, else the connection closes
-        QTest::newRow("dropped") << false;
-        QTest::newRow("late") << true;
+        QTest::addColumn<int>("how"); // 0 stored, answer dropped; 1 stored, answer late; 2 never stored
+        QTest::newRow("stored, dropped") << 0;
+        QTest::newRow("stored, late") << 1;
+        QTest::newRow("never stored") << 2;
     }
     void registrationWithoutAnAnswer()
     {
-        QFETCH(bool, late);
+        QFETCH(int, how);
         TestStore store;
         TimingOverride shortRequests;
         shortRequests->request = 800;
         server.setKeyMemory(false);
-        if (late)
+        if (how == 0)
+            server.dropAnswersAfterWork("POST", "/contacts");
+        else if (how == 1)
             server.answerLateAfterWork("POST", "/contacts", 2000);
         else
-            server.dropAnswersAfterWork("POST", "/contacts");
+            server.hangBeforeWork("POST", "/contacts");
         auto t = openTerminal(server, token);
         QTRY_COMPARE(t->memberLabels().size(), 2);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->memberSaving());
+        QVERIFY(!t->registerMember("Dewi Lestari", "0811")); // the dialog waits for its answer
         QVERIFY(finished.wait(5000));
+        QVERIFY(!t->memberSaving());
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(server.count("GET", "/contacts"), 2);
-        QCOMPARE(t->memberLabels().size(), 3);
-        QVERIFY(t->memberLabels().contains("Dewi Lestari (0811)"));
-        QVERIFY(snackTexts(snacks).join('|').contains("Pelanggan mungkin sudah tersimpan"));
+        const RecordedRequest first = server.requests("POST", "/contacts").first();
+        QVERIFY(!first.header("Idempotency-Key").isEmpty());
+        if (how != 2) {
+            QCOMPARE(t->memberNotice(), QString());
+            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+            QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
+            QCOMPARE(t->memberLabels().size(), 3);
+            return;
+        }
+        QVERIFY2(t->memberNotice().contains("belum ada di daftar member"), qPrintable(t->memberNotice()));
+        QCOMPARE(t->memberLabels().size(), 2);
         QVERIFY(!snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
+        // Saved again by the cashier: the same body with the same key.
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        const auto posts = server.requests("POST", "/contacts");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(posts.last().json, first.json);
+        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(t->memberNotice(), QString());
+    }
+
+    // Two look-alike members appeared since the lost registration: the list cannot tell which is
+    // the new one, so none is chosen and the cashier is told.
+    void registrationLostAmongLookAlikes()
+    {
+        TestStore store;
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        auto t = openTerminal(server, token);
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+        // Another till stores the same customer meanwhile.
+        const QJsonObject same{{"name", "Dewi Lestari"}, {"phone", "0811"}};
+        const ApiResult other = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/contacts", token, same));
+        QVERIFY(other.answered() && other.statusTrue());
+        server.dropAnswersAfterWork("POST", "/contacts");
+        t->setCustomerType("member");
+        t->selectMember(1);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(t->memberLabels().size(), 4);
+        QCOMPARE(t->selectedMemberIndex(), 1);
+        QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
+        QCOMPARE(t->memberNotice(), QString());
     }
 
     void refusedRegistrations_data()

@@ -36,8 +36,22 @@ private slots:
     }
 
     void cashierServesATable();
+    void aTablePaymentWaitedOut();
 
 private:
+    // The cashier signs in and opens the terminal from the hub; its state, or null.
+    PosTerminalScreen *openTerminal(UiHarness &ui)
+    {
+        if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"))
+            || !ui.find(QStringLiteral("nuvHomeView"), 8000))
+            return nullptr;
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
+            || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+            return nullptr;
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+        return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
+    }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
     {
@@ -87,15 +101,7 @@ void TestRestoUi::cashierServesATable()
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-    QVERIFY(view);
-    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
     QCOMPARE(t->currentRestoMode(), 1);
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
@@ -213,6 +219,85 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(t->hasTableOrder());
     QCOMPARE(t->restoView(), QStringLiteral("detail"));
     QCOMPARE(server.count("POST", cancelPath), 1);
+}
+
+// T2's payment answered too late, then its read lost too: the sheet stays open and locked, the
+// table page beneath cannot be left or cancelled, Esc and a click outside change nothing; the
+// window says the outcome is unknown until a read shows the table paid, and the receipt is the
+// stored sale's. Before that, a click on the table's page reaches nothing beneath it.
+void TestRestoUi::aTablePaymentWaitedOut()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    uisteps::settle();
+    // T2 was seated by the road before.
+    QVERIFY(pos::isTableOccupied(t->tables().at(1)));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    uisteps::settle();
+
+    // The page lies over the catalog's grid: its totals card and its empty space take the clicks.
+    QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
+    QQuickItem *total = ui.find(QStringLiteral("tableOrderTotal"));
+    QVERIFY(total);
+    ui.click(total);
+    QQuickItem *page = ui.find(QStringLiteral("tableOrderPage"));
+    ui.click(page, QPointF(page->width() / 2, page->height() * 0.45));
+    ui.click(page, QPointF(40, page->height() * 0.3));
+    uisteps::settle();
+    QCOMPARE(t->cartLineCount(), 0);
+    QVERIFY(snacks.isEmpty());
+
+    const QString payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+    const int taken = int(server.takenOrders().size());
+    server.setKeyMemory(false);
+    timing().request = 1500;
+    server.answerLateAfterWork("POST", payPath, 4000);
+    server.hangBeforeWork("GET", QStringLiteral("/pos/table-order/2"), 1);
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tablePayment()->write()->sending(); }, 3000));
+    // Held: the sheet stays through Esc and a click outside it; back and cancel wait beneath.
+    ui.key(Qt::Key_Escape);
+    ui.click(page, QPointF(page->width() / 2, 20));
+    uisteps::settle();
+    QVERIFY(ui.findObject(QStringLiteral("tableCheckoutSheet"))->property("opened").toBool());
+    QVERIFY(!ui.find(QStringLiteral("tableOrderBack"))->isEnabled());
+    QVERIFY(!ui.find(QStringLiteral("cancelTableOrder"))->isEnabled());
+    QVERIFY(!ui.find(QStringLiteral("tablePayClose"))->isEnabled());
+    QVERIFY(!ui.find(QStringLiteral("tablePayConfirm"))->isEnabled());
+    ui.screenshot(QStringLiteral("resto-pay-held"));
+
+    // The answer is late and the read of the table gets none either: the window says so.
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja mungkin sudah tercatat, tetapi pesanan meja tidak dapat diperiksa. "
+                                                  "Periksa lagi sebelum melanjutkan.")));
+    QVERIFY(ui.findObject(QStringLiteral("tableCheckoutSheet"))->property("opened").toBool());
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-pay-unknown"));
+    QCOMPARE(server.count("POST", payPath), 1);
+
+    // Read again: the table is paid; the receipt is the stored sale's.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteCheck")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+    QCOMPARE(int(server.takenOrders().size()), taken + 1);
+    const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
+    QCOMPARE(t->successData().value("invoice_no").toString(), invoice);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-pay-settled"));
+    QCOMPARE(server.count("POST", payPath), 1);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(!t->tableBusy());
+    timing().request = Timing{}.request;
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

@@ -117,14 +117,15 @@ private slots:
         server.loadDemoData();
         token = signIn(server);
         QVERIFY(!token.isEmpty());
-        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
+        QVERIFY(shiftId > 0);
         server.clearRequests();
         t.reset();
         store.reset();
         store = std::make_unique<TestStore>();
         t = std::make_unique<PosTerminalScreen>();
         t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(5);
+        t->setShiftId(shiftId);
         t->open();
         QTRY_VERIFY(!t->isLoading());
         QTRY_COMPARE(t->memberLabels().size(), 2);
@@ -142,7 +143,7 @@ private slots:
         seatT1();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(LocalStore::instance().getInt("active_resto_mode_5"), 1);
+        QCOMPARE(LocalStore::instance().getInt("active_resto_mode_" + QString::number(shiftId)), 1);
         QVERIFY(snackTexts(*snacks).contains("Berhasil beralih ke Mode Resto"));
         QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil disimpan."));
         const QJsonObject placed = server.requests("POST", "/pos/place-table-order").first().json.toObject();
@@ -328,7 +329,8 @@ private slots:
         QVERIFY(!t->successOpen());
     }
 
-    void closingThePaySheetKeepsTheSuccess()
+    // A payment on its way keeps its sheet: closing it is refused until the answer came.
+    void thePaySheetStaysWhileSending()
     {
         openT1Order();
         if (QTest::currentTestFailed())
@@ -336,8 +338,11 @@ private slots:
         t->showTableCheckoutSheet();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->pay();
-        t->tablePayment()->close();
+        QVERIFY(t->tableBusy());
+        QVERIFY(!t->tablePayment()->close());
+        QVERIFY(t->tablePayment()->isOpen());
         QVERIFY(success.wait());
+        QVERIFY(!t->tablePayment()->isOpen());
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
     }
@@ -389,21 +394,22 @@ private slots:
         }
     }
 
-    // The split sheet closed (or the terminal gone) while its request runs: a part the server
-    // took still shows its receipt and reloads the order; a refusal shows nothing afterwards.
-    void splitClosedMidRequest_data()
+    // The split sheet cannot be closed while its request runs; the terminal gone meanwhile gives
+    // the request up (its attempt is kept, see tst_tablewrite). A part the server took shows its
+    // receipt and reloads the order; a refusal stays in the sheet.
+    void splitHeldWhileSending_data()
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<bool>("terminalGone");
         QTest::addColumn<bool>("paid");
         const FakeResponse took = FakeResponse::ok(QJsonObject{{"id", 900}, {"invoice_number", "INV/S/900"}}, "Split berhasil");
         const FakeResponse refused = FakeResponse::fail(422, "Jumlah split melebihi pesanan");
-        QTest::newRow("sheet closed, paid") << took.delayed(300) << false << true;
-        QTest::newRow("sheet closed, refused") << refused.delayed(300) << false << false;
+        QTest::newRow("paid") << took.delayed(300) << false << true;
+        QTest::newRow("refused") << refused.delayed(300) << false << false;
         QTest::newRow("terminal gone, paid") << took.delayed(300) << true << true;
         QTest::newRow("terminal gone, refused") << refused.delayed(300) << true << false;
     }
-    void splitClosedMidRequest()
+    void splitHeldWhileSending()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(bool, terminalGone);
@@ -423,23 +429,24 @@ private slots:
         if (terminalGone) {
             snacks.reset();
             t.reset();
-            // Given up with the terminal, or (were it not) landed on nothing: over either way.
             QVERIFY(waitClientIdle());
             return;
         }
-        t->splitBill()->close();
-        QVERIFY(!t->splitBill()->view().value("open").toBool());
+        QVERIFY(!t->splitBill()->close());
+        QVERIFY(t->splitBill()->view().value("open").toBool());
         QTRY_VERIFY(!t->splitBill()->view().value("submitting").toBool());
         QCoreApplication::processEvents();
-        QCOMPARE(success.size() > 0, paid); // a paid answer opens the receipt as it ends
-        QVERIFY(!t->splitBill()->view().value("open").toBool());
+        QCOMPARE(success.size() > 0, paid);
+        QCOMPARE(t->splitBill()->view().value("open").toBool(), !paid);
         if (paid) {
             QVERIFY(t->successOpen());
             QTRY_COMPARE(server.count("GET", reload), loads + 1);
         } else {
             QVERIFY(!t->successOpen());
+            QCOMPARE(t->splitBill()->view().value("error").toString(), QStringLiteral("Jumlah split melebihi pesanan"));
             QCOMPARE(server.count("GET", reload), loads);
-            // Opened again, the sheet starts clean: no error from the closed one.
+            // Closed and opened again, the sheet starts clean.
+            QVERIFY(t->splitBill()->close());
             t->showSplitBillSheet();
             QCOMPARE(t->splitBill()->view().value("error").toString(), QString());
         }
@@ -633,7 +640,7 @@ private slots:
             t->splitBill()->submit();
 
         QTRY_VERIFY_WITH_TIMEOUT(unknownShown, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->idle(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->idle() && !t->tableBusy(), 8000);
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
         QCOMPARE(server.handled("POST", path), 1);
@@ -658,20 +665,90 @@ private slots:
             QCOMPARE(t->restoView(), QStringLiteral("tables"));
             QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         } else if (road == QLatin1String("pay")) {
+            // The receipt is the stored sale's, found as a lost sale is found: its own number.
             QCOMPARE(success.size(), 1);
             QVERIFY(!t->tablePayment()->isOpen());
-            QCOMPARE(t->successData().value("invoice_no").toString(), fakedemo::invoiceNumber(QDate::currentDate(), 1, 501));
-            QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
             QCOMPARE(server.takenOrders().size(), 1);
-            QVERIFY(!t->hasTableOrder());
+            const QJsonObject stored = server.takenOrders().last().toObject();
+            QCOMPARE(t->successData().value("invoice_no").toString(), stored.value("invoice_no").toString());
+            QVERIFY(t->successData().value("invoice_no").toString() != QStringLiteral("INV/T/501"));
+            QCOMPARE(t->successData().value("created_at").toString(), stored.value("created_at").toString());
+            QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
             t->closeSuccessDialog();
             QCOMPARE(t->restoView(), QStringLiteral("tables"));
+            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
         } else {
             QCOMPARE(success.size(), 1);
             QVERIFY(!t->splitBill()->isOpen());
+            const QJsonObject stored = server.takenOrders().last().toObject();
+            QCOMPARE(t->successData().value("invoice_no").toString(), stored.value("invoice_no").toString());
+            QCOMPARE(t->successData().value("created_at").toString(), stored.value("created_at").toString());
             QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
             QCOMPARE(json::number(t->currentTableOrderLines().first().toObject().value("qty")), 1.0);
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
         }
+    }
+
+    // A payment or part that a read showed done, but whose stored sale the look cannot name (the
+    // sales cannot be read, or two look-alikes were stored since it went out): no receipt at all,
+    // never one numbered after the table's order or "SPL-TEMP".
+    void aLostPaymentWithoutItsSaleHasNoReceipt_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("lookAlike"); // else the sales cannot be read
+        QTest::newRow("pay, unreadable") << false << false;
+        QTest::newRow("split, unreadable") << true << false;
+        QTest::newRow("pay, look-alike") << false << true;
+    }
+    void aLostPaymentWithoutItsSaleHasNoReceipt()
+    {
+        QFETCH(bool, split);
+        QFETCH(bool, lookAlike);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        const QString path = shownOrderPath() + (split ? "/split" : "/pay");
+        server.dropAnswersAfterWork("POST", path, 1);
+        if (lookAlike) {
+            // The list shows the stored sale twice over (a server listing it under two ids).
+            server.on("GET", "/shifts/*", FakeResponse::fail(404, "Tidak ditemukan"));
+            server.on("GET", "/orders", [this](const RecordedRequest &) {
+                QJsonArray rows;
+                for (const QJsonValue &v : server.takenOrders()) {
+                    QJsonObject o = v.toObject();
+                    rows.append(o);
+                    o.insert("id", o.value("id").toInteger() + 1000);
+                    rows.append(o);
+                }
+                return FakeResponse::ok(QJsonObject{{"orders", rows}});
+            });
+            server.on("GET", "/orders/*", [this](const RecordedRequest &r) {
+                QJsonObject o = server.takenOrders().last().toObject();
+                o.insert("id", r.path.section('/', 2, 2).toLongLong());
+                return FakeResponse::ok(o);
+            });
+        } else {
+            server.on("GET", "/shifts/*", FakeResponse::fail(503, "Server sibuk"));
+            server.on("GET", "/orders", FakeResponse::fail(503, "Server sibuk"));
+        }
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        if (split) {
+            t->showSplitBillSheet();
+            t->splitBill()->toggleLine(0, true);
+            t->splitBill()->minus(0);
+            t->splitBill()->submit();
+        } else {
+            t->showTableCheckoutSheet();
+            t->tablePayment()->pay();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(snackTexts(*snacks).join('|').contains("struknya tidak dapat dipastikan"), 8000);
+        QVERIFY(!t->tableBusy());
+        QCOMPARE(success.size(), 0);
+        QVERIFY(!t->successOpen());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
     }
 
     // The answer lost before any work: the read shows nothing; only the cashier sends again, with
@@ -742,6 +819,139 @@ private slots:
         }
     }
 
+    // While the payment is on its way, and while its lost answer is being settled, the table is
+    // held: back, the mode switch, the other tables, "Tambah Menu", the split and "Batalkan Semua
+    // Pesanan" do nothing and nothing else goes out for the table. Then a read settles it.
+    void aTableIsHeldWhileItsPaymentIsUnanswered()
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        const QString path = shownOrderPath() + "/pay";
+        server.dropAnswersAfterWork("POST", path, 1);
+        server.hangBeforeWork("GET", "/pos/table-order/1", 1); // the first read gets no answer either
+        QSignalSpy confirm(t.get(), &PosTerminalScreen::cancelConfirmRequested);
+        const auto triesEverything = [this] {
+            t->restoBack();
+            t->changePosMode(0);
+            t->tapTable(1);
+            t->addMoreToTable();
+            t->showSplitBillSheet();
+            t->askCancelTableOrder();
+            t->confirmCancelTableOrder();
+        };
+        const auto stillHeld = [&] {
+            QVERIFY(t->tableBusy());
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QCOMPARE(t->currentRestoMode(), 1);
+            QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+            QVERIFY(!t->splitBill()->isOpen());
+            QVERIFY(t->tablePayment()->isOpen());
+            QVERIFY(!t->tablePayment()->close());
+            QCOMPARE(confirm.size(), 0);
+        };
+        t->showTableCheckoutSheet();
+        t->tablePayment()->pay();
+        QVERIFY(t->tablePayment()->write()->sending());
+        triesEverything();
+        stillHeld();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::CheckFailed, 5000);
+        triesEverything();
+        stillHeld();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", shownOrderPath() + "/cancel"), 0);
+        QCOMPARE(server.count("POST", path), 1);
+
+        t->tablePayment()->write()->checkAgain();
+        QTRY_VERIFY_WITH_TIMEOUT(!t->tableBusy(), 5000);
+        QCOMPARE(server.count("POST", path), 1);
+        QVERIFY(!t->tablePayment()->isOpen());
+        QVERIFY(t->successOpen()); // the stored sale's receipt
+        QCOMPARE(t->successData().value("invoice_no"), server.takenOrders().last().toObject().value("invoice_no"));
+        t->closeSuccessDialog();
+        QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+        t->changePosMode(0); // free again
+        QTRY_COMPARE(t->currentRestoMode(), 0);
+    }
+
+    // The terminal closed while a payment's answer is missing, then opened again (a restarted
+    // program, the same store): the payment comes back held, its table is read, and it is sent
+    // again only when asked, with the same key and body; or, found done, it is over.
+    void anUnsettledPaymentSurvivesTheTerminal_data()
+    {
+        QTest::addColumn<bool>("stored"); // the server did the payment before the answer was lost
+        QTest::newRow("stored") << true;
+        QTest::newRow("never stored") << false;
+    }
+    void anUnsettledPaymentSurvivesTheTerminal()
+    {
+        QFETCH(bool, stored);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        const QString path = shownOrderPath() + "/pay";
+        const int reads = server.count("GET", "/pos/table-order/1");
+        if (stored) {
+            server.dropAnswersAfterWork("POST", path, 1);
+            server.hangBeforeWork("GET", "/pos/table-order/1", 1);
+        } else {
+            server.hangBeforeWork("POST", path, 1);
+        }
+        t->showTableCheckoutSheet();
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        QTRY_COMPARE(server.count("POST", path), 1);
+        if (stored) // its read is on its way, unanswered
+            QTRY_COMPARE(server.count("GET", "/pos/table-order/1"), reads + 1);
+        // Closed while the payment (or its read) is unanswered.
+        snacks.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        const RecordedRequest first = server.requests("POST", path).first();
+
+        t = std::make_unique<PosTerminalScreen>();
+        t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
+        t->setShiftId(shiftId);
+        snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy opened(t->tablePayment(), &TablePayment::openRequested);
+        t->open();
+        QVERIFY(t->tableBusy());
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(t->tablePayment()->isOpen());
+        QVERIFY(!t->tablePayment()->view().value("editable").toBool());
+        QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("50000"));
+        QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+        if (stored) {
+            QTRY_VERIFY(!t->tableBusy());
+            QVERIFY(!t->tablePayment()->isOpen());
+            QVERIFY(waitClientIdle());
+            QCOMPARE(server.count("POST", path), 1);
+            QCOMPARE(server.takenOrders().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound);
+        QVERIFY(t->hasTableOrder()); // what the read found is shown
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->tablePayment()->write()->resend();
+        QVERIFY(success.wait());
+        const auto sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(sent.last().json, first.json);
+        QCOMPARE(server.takenOrders().size(), 1);
+        QVERIFY(!t->tableBusy());
+    }
+
     // A refusal is definite: the payment sent again, corrected or not, is a new attempt.
     void refusalNeverKeepsTheKey()
     {
@@ -805,6 +1015,7 @@ private slots:
 private:
     FakeBusinessServer server;
     QString token;
+    qint64 shiftId = 0;
     std::unique_ptr<TestStore> store;
     std::unique_ptr<PosTerminalScreen> t;
     std::unique_ptr<QSignalSpy> snacks;

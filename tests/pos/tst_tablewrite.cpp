@@ -1,19 +1,29 @@
 // One table write and its attempt against the fake server with its key memory off: sent once,
-// a lost answer read back from the table's order, sent again only when asked and then with the
-// same key and body, a new key after any definite answer.
+// a lost answer read back from the table's order, sent again only when asked (after one more
+// read) and then with the same key and body, a new key after any definite answer; an attempt
+// outlives its object (a closed terminal, a restarted program) through the settings store.
 #include "ApiClient.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
+#include "PendingWrites.h"
 #include "TableWrite.h"
 #include "TestMain.h"
+#include "TestStore.h"
 
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTcpServer>
 
 namespace {
 
 const QString kPath = QStringLiteral("/pos/table-order/77/cancel");
 const QString kRead = QStringLiteral("/pos/table-order/3");
+
+// The cancel writes the store holds unsettled.
+QList<PendingWrite> kept(LocalStore &store)
+{
+    return PendingWrites(store).all(TableWrite::storeRoad(QStringLiteral("cancel")));
+}
 
 FakeResponse orderRead(bool open)
 {
@@ -41,7 +51,7 @@ class TestTableWrite : public QObject
     // A write whose hooks count what they are told: found when the read shows no open order.
     std::unique_ptr<TableWrite> makeWrite()
     {
-        auto w = std::make_unique<TableWrite>(QStringLiteral("Pembatalan pesanan"));
+        auto w = std::make_unique<TableWrite>(QStringLiteral("Pembatalan pesanan"), QStringLiteral("cancel"));
         w->answered = [this](const ApiResult &r) { answers.append(r); };
         w->readBack = [this](qint64 table, const pos::TableOrderRead &) { readTables.append(table); };
         w->seen = [](const pos::TableOrderRead &read) { return pos::orderClosedSeen(QJsonValue(77), read); };
@@ -53,6 +63,8 @@ private slots:
     void initTestCase() { QVERIFY(server.start()); }
     void init()
     {
+        store.reset(); // one store at a time is the process-wide one
+        store = std::make_unique<TestStore>();
         server.reset();
         server.setKeyMemory(false);
         answers.clear();
@@ -108,7 +120,6 @@ private slots:
         QVERIFY(!w->canResend());
         QVERIFY(w->notice().contains(QStringLiteral("tidak dapat diperiksa")));
         w->resend(); // not offered while the outcome is unknown
-        w->discard();
         QVERIFY(waitClientIdle());
         QCOMPARE(w->stage(), TableWrite::Stage::CheckFailed);
         QCOMPARE(server.count("POST", kPath), 1);
@@ -163,7 +174,99 @@ private slots:
         }
     }
 
+    // "Kirim Ulang" reads first: the write found done meanwhile is not sent again.
+    void resendReadsFirst()
+    {
+        server.on("POST", kPath, FakeResponse::dropped());
+        server.on("GET", kRead, orderRead(true));
+        auto w = makeWrite();
+        w->send(request(server.apiBase()), 3);
+        QTRY_COMPARE(w->stage(), TableWrite::Stage::NotFound);
+        const int reads = server.count("GET", kRead);
+        server.on("GET", kRead, orderRead(false)); // another till (or a slow server) did it since
+        w->resend();
+        QTRY_VERIFY(w->idle());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("GET", kRead), reads + 1);
+        QCOMPARE(server.count("POST", kPath), 1);
+        QCOMPARE(found, 1);
+        QVERIFY(kept(**store).isEmpty());
+    }
+
+    // The object goes (a terminal closed, a program quit) while the write is on its way or its
+    // outcome is unknown: a new object on the same store finds the attempt, reads the table and
+    // sends only when asked, with the first key and body.
+    void attemptOutlivesItsObject_data()
+    {
+        QTest::addColumn<bool>("goneWhileSending");
+        QTest::newRow("gone while sending") << true;
+        QTest::newRow("gone while unknown") << false;
+    }
+    void attemptOutlivesItsObject()
+    {
+        QFETCH(bool, goneWhileSending);
+        if (goneWhileSending)
+            server.hangBeforeWork("POST", kPath);
+        server.on("POST", kPath, goneWhileSending ? FakeResponse::ok(QJsonValue()) : FakeResponse::dropped());
+        server.on("GET", kRead, FakeResponse::fail(503, "Server sibuk"));
+        {
+            auto w = makeWrite();
+            w->send(request(server.apiBase()), 3);
+            if (goneWhileSending)
+                QTRY_COMPARE(server.count("POST", kPath), 1);
+            else
+                QTRY_COMPARE(w->stage(), TableWrite::Stage::CheckFailed);
+        }
+        QVERIFY(waitClientIdle());
+        QVERIFY(!kept(**store).isEmpty());
+        const RecordedRequest first = server.requests("POST", kPath).first();
+
+        // "The program starts again": the store reopened from its file, a new write.
+        const QString file = (*store)->path();
+        auto reopened = std::make_unique<LocalStore>(file);
+        LocalStore::setInstance(reopened.get());
+        const auto back = qScopeGuard([this] { LocalStore::setInstance(&**store); });
+        server.on("POST", kPath, FakeResponse::ok(QJsonValue(), "Pesanan dibatalkan"));
+        server.on("GET", kRead, orderRead(true));
+        auto w = makeWrite();
+        QVERIFY(!w->restore(QStringLiteral("http://other.server/api"), QStringLiteral("tok")));
+        QVERIFY(w->idle());
+        QVERIFY(w->restore(server.apiBase(), QStringLiteral("tok")));
+        QTRY_COMPARE(w->stage(), TableWrite::Stage::NotFound);
+        QCOMPARE(readTables, QList<qint64>{3});
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", kPath), 1);
+        w->resend();
+        QTRY_VERIFY(w->idle());
+        QCOMPARE(answers.size(), 1);
+        const auto sent = server.requests("POST", kPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(sent.last().json, first.json);
+        QCOMPARE(sent.last().header("Authorization"), QByteArray("Bearer tok"));
+        QVERIFY(kept(*reopened).isEmpty());
+    }
+
+    // A read that cannot be made may be given up by the cashier: the attempt is let go and the
+    // next send is a new write.
+    void checkFailedCanBeDropped()
+    {
+        server.on("POST", kPath, FakeResponse::dropped());
+        server.on("GET", kRead, FakeResponse::fail(401, "Sesi berakhir"));
+        auto w = makeWrite();
+        w->send(request(server.apiBase()), 3);
+        QTRY_COMPARE(w->stage(), TableWrite::Stage::CheckFailed);
+        w->discard();
+        QVERIFY(w->idle());
+        QVERIFY(kept(**store).isEmpty());
+        const QByteArray first = server.requests("POST", kPath).first().header("Idempotency-Key");
+        w->send(request(server.apiBase()), 3);
+        QTRY_COMPARE(server.count("POST", kPath), 2);
+        QVERIFY(server.requests("POST", kPath).last().header("Idempotency-Key") != first);
+    }
+
 private:
+    std::unique_ptr<TestStore> store;
     FakeBusinessServer server;
     QList<ApiResult> answers;
     QList<qint64> readTables;

@@ -77,6 +77,11 @@ private slots:
     void ownerPinOpensACashierShiftOnce();
     void pinWritesWithoutAnswerHappenOnce_data();
     void pinWritesWithoutAnswerHappenOnce();
+    void aRevocationRunsOnce();
+    void aSettledGenerationsKeyIsNeverSentAgain_data();
+    void aSettledGenerationsKeyIsNeverSentAgain();
+    void theResultCardFollowsTheList_data();
+    void theResultCardFollowsTheList();
 
 private:
     SessionContext *session(const QJsonObject &user, const QJsonArray &assignments = {},
@@ -593,14 +598,146 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
         QCOMPARE(server.demoPosPins().size(), pinsBefore);
         QCOMPARE(page->pins().first().id, revoked);
         QVERIFY(!page->pins().first().active());
+        QCOMPARE(page->generatedPin(), QString()); // the card follows the list
     } else {
-        // One PIN made, and the list shows it; no result card for a PIN the answer never gave.
-        QCOMPARE(page->generatedPin(), QString());
+        // One PIN made, and the list shows it as the one new PIN for that right: the generation
+        // is settled and its PIN offered.
         QCOMPARE(server.demoPosPins().size(), pinsBefore + 1);
         const QString made = server.demoPosPins().last()["pin_code"].toString();
         QCOMPARE(page->pins().first().pinText, made);
         QVERIFY(page->pins().first().active());
+        QCOMPARE(page->generatedPin(), made);
+        QVERIFY(!page->generationUnknown());
     }
+}
+
+// A second tap on a PIN's revoke button while its DELETE runs sends nothing.
+void TestOwnerPosScreens::aRevocationRunsOnce()
+{
+    TestStore store;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD"), activePin(6, "ZZ99ZZ")}));
+    server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), FakeResponse::ok(QJsonValue()).delayed(300));
+    server.on("DELETE", QStringLiteral("/owner/pos-pins/6/revoke"), FakeResponse::ok(QJsonValue()));
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
+    page->revokePin(5);
+    QVERIFY(page->isRevoking(5));
+    QCOMPARE(page->revokingIds(), QVariantList{qint64(5)});
+    page->revokePin(5);
+    page->revokePin(6); // another PIN is not held by it
+    QTRY_COMPARE(ended.size(), 2);
+    QVERIFY(!page->isRevoking(5));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("DELETE", QStringLiteral("/owner/pos-pins/5/revoke")), 1);
+    QCOMPARE(server.count("DELETE", QStringLiteral("/owner/pos-pins/6/revoke")), 1);
+}
+
+void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain_data()
+{
+    QTest::addColumn<int>("newRows"); // new active PINs for the right in the list read afterwards
+    QTest::addColumn<QString>("card");
+    QTest::newRow("made") << 1 << "NEW111";
+    QTest::newRow("not made") << 0 << "";
+    QTest::newRow("two look-alikes") << 2 << "";
+}
+
+// A generation whose answer was lost, on a server that ignores the key: the list read after it
+// settles it (one new PIN for that right: made, shown; none: not made; several: the list shows
+// them), and the next deliberate generation is a new write with a new key. Only while no list
+// has been read does a new press carry the old key.
+void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
+{
+    QFETCH(int, newRows);
+    QFETCH(QString, card);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.setKeyMemory(false);
+    int lists = 0;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists, newRows](const RecordedRequest &) {
+        ++lists;
+        if (lists == 2)
+            return FakeResponse::fail(503, "Server sibuk");
+        QJsonArray rows{QJsonObject{{"id", 1}, {"pin_code", "OLD000"}, {"status", "active"}, {"permission_code", "pos.open_session"}},
+                        activePin(2, "VOID22")}; // another right
+        if (lists > 2)
+            for (int i = 0; i < newRows; ++i)
+                rows.append(QJsonObject{{"id", 10 + i}, {"pin_code", i == 0 ? "NEW111" : "NEW222"}, {"status", "active"},
+                                        {"permission_code", "pos.open_session"}});
+        return pinList(rows);
+    });
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    page->generatePin();
+    QVERIFY(ended.wait(5000));
+    QTRY_COMPARE(loaded.size(), 1); // the read after it failed: still unknown
+    QVERIFY(page->generationUnknown());
+    // Pressed again before any list was read: the same body with the same key.
+    page->generatePin();
+    QTRY_COMPARE(ended.size(), 2);
+    QTRY_COMPARE(loaded.size(), 2); // this read succeeds and settles it
+    QVERIFY(!page->generationUnknown());
+    QCOMPARE(page->generatedPin(), card);
+    const auto sent = server.requests("POST", QStringLiteral("/owner/pos-pins/generate"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
+
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"),
+              FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"pin", "NEW333"}}}}));
+    page->generatePin();
+    QTRY_COMPARE(ended.size(), 3);
+    const auto again = server.requests("POST", QStringLiteral("/owner/pos-pins/generate"));
+    QCOMPARE(again.size(), 3);
+    QVERIFY(again.last().header("Idempotency-Key") != sent.first().header("Idempotency-Key"));
+    QCOMPARE(again.last().json, sent.first().json);
+}
+
+void TestOwnerPosScreens::theResultCardFollowsTheList_data()
+{
+    QTest::addColumn<QString>("after"); // what the list shows of the generated PIN afterwards
+    QTest::newRow("revoked here") << "revoke";
+    QTest::newRow("used") << "used";
+    QTest::newRow("gone") << "gone";
+    QTest::newRow("still active") << "active";
+}
+
+// The green card offers the generated PIN only while the list shows it active.
+void TestOwnerPosScreens::theResultCardFollowsTheList()
+{
+    QFETCH(QString, after);
+    TestStore store;
+    QString state = QStringLiteral("none");
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&state](const RecordedRequest &) {
+        if (state == QLatin1String("none"))
+            return pinList({});
+        QJsonObject row = activePin(5, "AB12CD");
+        if (state == QLatin1String("gone"))
+            return pinList({activePin(6, "ZZ99ZZ")});
+        if (state != QLatin1String("active"))
+            row.insert("status", state == QLatin1String("revoke") ? "revoked" : "used");
+        return pinList({row});
+    });
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"),
+              FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"pin", "AB12CD"}}}}));
+    server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), FakeResponse::ok(QJsonValue()));
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    state = QStringLiteral("active");
+    page->generatePin();
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(page->generatedPin(), QStringLiteral("AB12CD"));
+    state = after;
+    QSignalSpy revoked(page.get(), &OwnerPosPinScreen::revocationEnded);
+    if (after == QLatin1String("revoke")) {
+        page->revokePin(5);
+        QVERIFY(revoked.wait(5000));
+        QCOMPARE(page->generatedPin(), QString()); // at once, not only after the reload
+    } else {
+        page->fetchPins();
+    }
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(page->generatedPin(), after == QLatin1String("active") ? QStringLiteral("AB12CD") : QString());
 }
 
 VELKO_TEST_MAIN(TestOwnerPosScreens)

@@ -1,7 +1,8 @@
 // The business server's side of restaurant tables: the table list, one open order per table,
 // placing and adding to it, cancelling, paying it whole or in split parts. Placing occupies the
 // table; a split lowers what the order holds; paying, or paying the last part, frees the table.
-// Payments count in today's summary and the open shift.
+// A payment or a part is stored as a sale of its own (its own id, invoice number and time, in
+// the order list) and counts in today's summary and the open shift.
 #include "FakeBusinessServer.h"
 #include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
@@ -245,6 +246,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
             for (const QJsonValue &d : o->details) {
                 const QJsonObject l = d.toObject();
                 items.append(QJsonObject{{QStringLiteral("item_id"), l.value(QLatin1String("item_id"))},
+                                         {QStringLiteral("product_id"), l.value(QLatin1String("item_id"))},
                                          {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
                                          {QStringLiteral("variant_name"), l.value(QLatin1String("variant_name"))},
                                          {QStringLiteral("qty"), l.value(QLatin1String("qty"))},
@@ -252,10 +254,14 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                          {QStringLiteral("addons"), QJsonArray()}});
             }
             const QJsonValue total = o->invoice.value(QLatin1String("grand_total"));
-            QJsonObject paid{{QStringLiteral("id"), o->invoice.value(QLatin1String("id"))},
-                             {QStringLiteral("invoice_no"), o->invoice.value(QLatin1String("invoice_number"))},
-                             {QStringLiteral("invoice_number"), o->invoice.value(QLatin1String("invoice_number"))},
-                             {QStringLiteral("created_at"), o->invoice.value(QLatin1String("created_at"))},
+            const qint64 saleId = 88 + m_orders.size();
+            const QString invoice = fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), saleId);
+            const QJsonValue paidAmount = payment.value(QLatin1String("amount_paid"));
+            QJsonObject paid{{QStringLiteral("id"), saleId},
+                             {QStringLiteral("invoice_no"), invoice},
+                             {QStringLiteral("invoice_number"), invoice},
+                             {QStringLiteral("table_order_id"), o->invoice.value(QLatin1String("id"))},
+                             {QStringLiteral("created_at"), stampNow()},
                              {QStringLiteral("customer_name"), customer},
                              {QStringLiteral("contact_id"), contactId},
                              {QStringLiteral("table_name"), tableName},
@@ -265,7 +271,9 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                              {QStringLiteral("tax"), o->invoice.value(QLatin1String("tax_amount"))},
                              {QStringLiteral("total"), total},
                              {QStringLiteral("grand_total"), total},
-                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}},
+                             {QStringLiteral("paid_amount"), paidAmount},
+                             {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method},
+                                                                     {QStringLiteral("paid_amount"), paidAmount}}},
                              {QStringLiteral("items"), items}};
             o->open = false;
             demoTookTablePayment(r, paid);
@@ -306,11 +314,12 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                 const double tax = number(l.value(QLatin1String("tax_amount")));
                 if (take > 0) {
                     partItems.append(QJsonObject{{QStringLiteral("item_id"), l.value(QLatin1String("item_id"))},
+                                                 {QStringLiteral("product_id"), l.value(QLatin1String("item_id"))},
                                                  {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
                                                  {QStringLiteral("variant_name"), l.value(QLatin1String("variant_name"))},
                                                  {QStringLiteral("qty"), take},
                                                  {QStringLiteral("price"), unit},
-                                                 {QStringLiteral("addons"), QJsonArray()}});
+                                                 {QStringLiteral("addons"), want.value(QLatin1String("addons")).isArray() ? want.value(QLatin1String("addons")) : QJsonValue(QJsonArray())}});
                     partSubtotal += unit * take;
                     partTax += have > 0 ? tax * take / have : 0;
                 }
@@ -330,7 +339,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         TableBook::recount(*o);
         if (kept.isEmpty())
             o->open = false;
-        const qint64 partId = book->nextInvoice++;
+        const qint64 partId = 88 + m_orders.size();
         const double amount = number(payment.value(QLatin1String("amount_paid")));
         const QString invoice = fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), partId);
         // A part is a sale of its own: its lines, cashier, customer and table, as a whole payment's.
@@ -338,7 +347,8 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                {QStringLiteral("invoice_id"), partId},
                                {QStringLiteral("invoice_no"), invoice},
                                {QStringLiteral("invoice_number"), invoice},
-                               {QStringLiteral("created_at"), now()},
+                               {QStringLiteral("table_order_id"), o->invoice.value(QLatin1String("id"))},
+                               {QStringLiteral("created_at"), stampNow()},
                                {QStringLiteral("customer_name"), o->invoice.value(QLatin1String("customer_name"))},
                                {QStringLiteral("contact_id"), o->invoice.value(QLatin1String("contact_id"))},
                                {QStringLiteral("table_name"), tableName},
@@ -348,7 +358,9 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                {QStringLiteral("tax"), partTax},
                                {QStringLiteral("total"), amount},
                                {QStringLiteral("grand_total"), amount},
-                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method}}},
+                               {QStringLiteral("paid_amount"), amount},
+                               {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method},
+                                                                       {QStringLiteral("paid_amount"), amount}}},
                                {QStringLiteral("items"), partItems}};
         demoTookTablePayment(r, part);
         return FakeResponse::ok(part, QStringLiteral("Split bill berhasil"));

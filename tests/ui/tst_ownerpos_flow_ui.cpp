@@ -162,6 +162,10 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN Berhasil Dinonaktifkan.")));
     QVERIFY(!pins->pins().first().active());
     QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
+    // The green card follows the list: the revoked PIN is no longer offered for copying.
+    QVERIFY(!ui.isShown(QStringLiteral("pinResultCard")));
+    QVERIFY(!ui.isShown(QStringLiteral("copyPinButton")));
+    body->setProperty("contentY", 0);
     uisteps::settle();
     ui.screenshot(QStringLiteral("ownerpos-pin-revoked"));
 }

@@ -1,0 +1,81 @@
+#include "TableSale.h"
+
+#include "Guarded.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
+
+#include "core/Logging.h"
+
+namespace pos {
+
+namespace {
+
+// The scope the shift's sales are known under, shared with the cart's sales.
+QString shiftScope(qint64 shiftId)
+{
+    return QStringLiteral("shift:") + QString::number(shiftId);
+}
+
+} // namespace
+
+ExpectedSale expectedTableSale(const QJsonArray &lines, const QList<double> &chosen, Money total,
+                               const QString &method, Money paid, const QJsonValue &contactId)
+{
+    ExpectedSale e;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject l = lines.at(i).toObject();
+        const double pieces = chosen.isEmpty() ? json::number(l.value(QLatin1String("qty")), 0)
+                                               : (i < chosen.size() ? chosen.at(i) : 0);
+        if (pieces <= 0)
+            continue;
+        QJsonObject line{{QStringLiteral("product_id"), l.value(QLatin1String("item_id"))},
+                         {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
+                         {QStringLiteral("qty"), qint64(pieces)},
+                         {QStringLiteral("price"), json::money(l.value(QLatin1String("unit_price"))).toJson()}};
+        const QString variant = json::text(l.value(QLatin1String("variant_name")));
+        if (!variant.isEmpty())
+            line.insert(QStringLiteral("variant_name"), variant);
+        e.lines.append(line);
+    }
+    e.total = total;
+    e.method = method;
+    e.paid = paid;
+    if (const auto contact = json::wholeOpt(contactId)) {
+        e.customerFixed = true;
+        e.contactId = contact;
+    }
+    return e;
+}
+
+QSet<qint64> knownSales(qint64 shiftId)
+{
+    return shiftId > 0 ? SeenRecords(LocalStore::instance(), shiftScope(shiftId)).ids() : QSet<qint64>();
+}
+
+void saleSeen(qint64 shiftId, const QJsonValue &saleId)
+{
+    if (const auto id = json::wholeOpt(saleId); id && shiftId > 0)
+        SeenRecords(LocalStore::instance(), shiftScope(shiftId)).add({*id});
+}
+
+QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
+                                    QDateTime sentLocal, QDateTime sentServer)
+{
+    SaleRoad road;
+    road.base = server.base;
+    road.token = server.token;
+    road.shiftId = shift.shiftId;
+    road.branchId = shift.branchId;
+    road.timeoutMs = server.timeoutMs;
+    expected.sentLocal = sentLocal.toUTC();
+    expected.sentAt = sentServer;
+    const SaleLook look = co_await guarded(owner, findStoredSale(owner, road, expected));
+    if (shift.shiftId > 0 && !SeenRecords(LocalStore::instance(), shiftScope(shift.shiftId)).add(look.listed))
+        qCWarning(lcPos) << "The sales a table look listed could not be kept";
+    if (look.outcome == SaleLook::Outcome::Failed)
+        qCInfo(lcPos).noquote() << "The look for a table's stored sale failed:" << look.error;
+    co_return look;
+}
+
+} // namespace pos

@@ -1,0 +1,39 @@
+#pragma once
+// The sale a table payment or a split part stores, as the look after a lost answer knows it:
+// what the write fixed of it, and the look itself. A read of the table tells that the write
+// landed; only the stored sale found here gives its receipt a true invoice number.
+#include "ApiClient.h"
+#include "SaleMatch.h"
+#include "StoredSaleFinder.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <optional>
+
+#include <QCoroTask>
+
+namespace pos {
+
+// `lines` are the table order's lines; `chosen` the pieces per line of a split part (empty: every
+// line whole). `contactId` is the member sent with a payment (null: none sent, not judged).
+ExpectedSale expectedTableSale(const QJsonArray &lines, const QList<double> &chosen, Money total,
+                               const QString &method, Money paid, const QJsonValue &contactId);
+
+// Where a table's sales are looked for: the shift they belong to and its branch.
+struct TableSaleShift {
+    qint64 shiftId = 0;
+    std::optional<qint64> branchId;
+};
+// The sales this till knew of the shift before a write went out (kept with the look's).
+QSet<qint64> knownSales(qint64 shiftId);
+
+// Looks for the sale of a table write a read showed done; `sentLocal` / `sentServer` are when it
+// went out on this till's clock and on the server's (invalid when unknown). What the look
+// listed is known from then on.
+QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
+                                    QDateTime sentLocal, QDateTime sentServer);
+// A sale a table write's answer gave is known from now on.
+void saleSeen(qint64 shiftId, const QJsonValue &saleId);
+
+} // namespace pos

@@ -94,8 +94,33 @@ ApplicationWindow {
     // Open bottom sheets and dialogs, the latest last (each reports itself through
     // MessageClearance).
     property var openSheets: []
-    function sheetShown(sheet) { openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet]) }
-    function sheetHidden(sheet) { openSheets = openSheets.filter(s => s && s !== sheet) }
+    function sheetShown(sheet) {
+        openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet])
+        restack()
+    }
+    function sheetHidden(sheet) {
+        const wasTop = openSheets.length > 0 && openSheets[openSheets.length - 1] === sheet
+        openSheets = openSheets.filter(s => s && s !== sheet)
+        if (sheet.clearance) // qmllint disable
+            sheet.clearance.covered(false) // qmllint disable
+        restack()
+        // The keyboard goes back to the sheet beneath, so that Esc and the scroll keys reach it.
+        const top = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
+        if (wasTop && top && top.opened)
+            top.forceActiveFocus()
+    }
+    // A sheet under a modal one is covered (MessageClearance.covered).
+    function restack() {
+        let modalAbove = false
+        for (let i = openSheets.length - 1; i >= 0; --i) {
+            const s = openSheets[i]
+            const c = s.clearance // qmllint disable
+            if (c)
+                c.covered(modalAbove)
+            if (c && c.isCovered ? c.ownModal : s.modal)
+                modalAbove = true
+        }
+    }
     // The bottom part of the window that messages keep clear of: from the top of the latest open
     // sheet (its action buttons sit at its foot) or dialog, or else the page's bottom bar (the
     // hub's tabs).

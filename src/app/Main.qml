@@ -123,14 +123,18 @@ ApplicationWindow {
     }
     // The bottom part of the window that messages keep clear of: from the top of the latest open
     // sheet (its action buttons sit at its foot) or dialog, or else the page's bottom bar (the
-    // hub's tabs).
+    // hub's tabs) or the page's own `messageClearance`.
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
         if (sheet)
             return Math.max(0, height - sheet.y)
         const page = stack.currentItem
         const bar = page ? page.footer : null // qmllint disable
-        return bar && bar.visible ? bar.height : 0
+        if (bar && bar.visible)
+            return bar.height
+        // A page may name the bottom part that holds a control messages would cover.
+        const own = page ? page.messageClearance : 0 // qmllint disable
+        return own > 0 ? own : 0
     }
 
     StackView {

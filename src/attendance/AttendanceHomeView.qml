@@ -293,6 +293,7 @@ Page {
                     }
                 }
                 Label {
+                    objectName: "selfieReady"
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     anchors.margins: 12

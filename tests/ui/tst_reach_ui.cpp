@@ -10,6 +10,7 @@
 #include "UiSteps.h"
 
 #include <QAccessible>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -58,8 +59,16 @@ private:
         uisteps::settle();
         return uisteps::waitSnackGone(ui);
     }
-    // As accessibility tools read it.
-    static QAccessibleInterface *accessible(QQuickItem *item) { return item ? QAccessible::queryAccessibleInterface(item) : nullptr; }
+    // As accessibility tools read it. Without a screen reader on the bus Qt Quick describes only
+    // items that use "Accessible": reading its role makes the item one of them.
+    static QAccessibleInterface *accessible(QQuickItem *item)
+    {
+        if (!item)
+            return nullptr;
+        QQmlExpression touch(qmlContext(item), item, QStringLiteral("Accessible.role"));
+        touch.evaluate();
+        return QAccessible::queryAccessibleInterface(item);
+    }
     static bool reportedDisabled(QQuickItem *item)
     {
         QAccessibleInterface *a = accessible(item);
@@ -252,6 +261,7 @@ void TestReachUi::sendingShiftShowsDisabled()
     UiHarness ui;
     QVERIFY(start(ui, QSize(1280, 720), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     QVERIFY(toOpenForm(ui));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("pinDialog")));
     // Before sending: Esc cancels the PIN dialog like "Batal".
     ui.key(Qt::Key_Escape);
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("pinDialog")));

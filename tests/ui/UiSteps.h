@@ -121,7 +121,7 @@ inline void wheelAt(UiHarness &ui, QPointF scene, int notches = -1)
     QCoreApplication::sendEvent(ui.window(), &e);
     UiHarness::nextFrame(ui.window());
     // A list scrolling by itself flicks for a moment: wait until it has come to rest.
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         const QList<QQuickItem *> all = ui.window()->contentItem()->findChildren<QQuickItem *>();
         return std::none_of(all.cbegin(), all.cend(), [](const QQuickItem *i) {
             return i->inherits("QQuickFlickable") && i->property("moving").toBool();

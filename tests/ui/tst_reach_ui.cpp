@@ -147,6 +147,20 @@ void TestReachUi::shiftReportWithinReach()
     QVERIFY(uisteps::keyUntilOnScreen(ui, Qt::Key_End, print, 1));
     ui.key(Qt::Key_Home);
     QVERIFY(uisteps::keyUntilOnScreen(ui, Qt::Key_PageDown, print));
+    // Tab: the focus brings the button it reaches into view.
+    ui.key(Qt::Key_Home);
+    UiHarness::nextFrame(ui.window());
+    QVERIFY(!uisteps::fullyOnScreen(print));
+    for (int i = 0; i < 8 && !print->hasActiveFocus(); ++i)
+        ui.key(Qt::Key_Tab);
+    QVERIFY(print->hasActiveFocus());
+    UiHarness::nextFrame(ui.window());
+    QVERIFY(uisteps::fullyOnScreen(print));
+    // A click on the sheet's own margin is the sheet's: both sheets stay.
+    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, margin.toPoint());
+    uisteps::settle();
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("shiftReportSheet")));
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("shiftDetailSheet")));
 
     // Esc closes the report only, then the detail.
     ui.key(Qt::Key_Escape);

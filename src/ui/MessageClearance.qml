@@ -35,6 +35,23 @@ QtObject {
             popup.modal = false
         } else {
             popup.modal = ownModal
+            settleDimmer()
+        }
+    }
+    // The modal dimmer Qt makes anew when the popup turns modal again has its opacity Behavior
+    // still to set up; left so, hiding it as the window goes (popups still open) crashed.
+    // A write sets it up while everything is alive.
+    function settleDimmer() {
+        const own = popup.contentItem ? popup.contentItem.parent : null
+        const overlay = own ? own.parent : null
+        if (!overlay)
+            return
+        for (let i = 1; i < overlay.children.length; ++i) {
+            if (overlay.children[i] === own) {
+                const dimmer = overlay.children[i - 1]
+                dimmer.opacity = dimmer.opacity
+                return
+            }
         }
     }
 

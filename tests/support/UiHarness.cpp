@@ -124,13 +124,9 @@ bool UiHarness::nextFrame(QQuickWindow *window)
     QCoreApplication::processEvents();
     if (!window || !window->isExposed())
         return false;
-    // frameSwapped comes from the render thread: a QSignalSpy (a direct connection) could still
-    // be written to from there after it went; a queued connection to a local guard cannot.
-    bool swapped = false;
-    QObject guard;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &guard, [&swapped] { swapped = true; }, Qt::QueuedConnection);
+    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
     window->update();
-    return QTest::qWaitFor([&swapped] { return swapped; }, 2000);
+    return frame.wait(2000);
 }
 
 void UiHarness::click(QQuickItem *item, QPointF at)

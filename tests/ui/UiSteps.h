@@ -119,7 +119,7 @@ inline void wheelAt(UiHarness &ui, QPointF scene, int notches = -1)
     static quint64 stamp = 0;
     e.setTimestamp(++stamp);
     QCoreApplication::sendEvent(ui.window(), &e);
-    UiHarness::nextFrame(ui.window());
+    QCoreApplication::processEvents();
     // A list scrolling by itself flicks for a moment: wait until it has come to rest.
     (void)QTest::qWaitFor([&] {
         const QList<QQuickItem *> all = ui.window()->contentItem()->findChildren<QQuickItem *>();
@@ -127,7 +127,7 @@ inline void wheelAt(UiHarness &ui, QPointF scene, int notches = -1)
             return i->inherits("QQuickFlickable") && i->property("moving").toBool();
         });
     }, 3000);
-    UiHarness::nextFrame(ui.window());
+    QCoreApplication::processEvents();
 }
 inline void wheel(UiHarness &ui, QQuickItem *item, QPointF at, int notches = -1)
 {
@@ -149,7 +149,7 @@ inline bool keyUntilOnScreen(UiHarness &ui, int key, QQuickItem *target, int pre
 {
     for (int i = 0; i < presses && !fullyOnScreen(target); ++i) {
         ui.key(key);
-        UiHarness::nextFrame(ui.window());
+        QCoreApplication::processEvents();
     }
     return fullyOnScreen(target);
 }

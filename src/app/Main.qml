@@ -94,18 +94,47 @@ ApplicationWindow {
     // Open bottom sheets and dialogs, the latest last (each reports itself through
     // MessageClearance).
     property var openSheets: []
-    function sheetShown(sheet) { openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet]) }
-    function sheetHidden(sheet) { openSheets = openSheets.filter(s => s && s !== sheet) }
+    function sheetShown(sheet) {
+        openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet])
+        restack()
+    }
+    function sheetHidden(sheet) {
+        const wasTop = openSheets.length > 0 && openSheets[openSheets.length - 1] === sheet
+        openSheets = openSheets.filter(s => s && s !== sheet)
+        if (sheet.clearance) // qmllint disable
+            sheet.clearance.covered(false) // qmllint disable
+        restack()
+        // The keyboard goes back to the sheet beneath, so that Esc and the scroll keys reach it.
+        const top = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
+        if (wasTop && top && top.opened)
+            top.forceActiveFocus()
+    }
+    // A sheet under a modal one is covered (MessageClearance.covered).
+    function restack() {
+        let modalAbove = false
+        for (let i = openSheets.length - 1; i >= 0; --i) {
+            const s = openSheets[i]
+            const c = s.clearance // qmllint disable
+            if (c)
+                c.covered(modalAbove)
+            if (c && c.isCovered ? c.ownModal : s.modal)
+                modalAbove = true
+        }
+    }
     // The bottom part of the window that messages keep clear of: from the top of the latest open
     // sheet (its action buttons sit at its foot) or dialog, or else the page's bottom bar (the
-    // hub's tabs).
+    // hub's tabs) or the page's own `messageClearance`.
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
         if (sheet)
             return Math.max(0, height - sheet.y)
         const page = stack.currentItem
         const bar = page ? page.footer : null // qmllint disable
-        return bar && bar.visible ? bar.height : 0
+        if (bar && bar.visible)
+            return bar.height
+        // A page may name the bottom part that holds a control messages would cover.
+        const own = page ? page.messageClearance : 0 // qmllint disable
+        return own > 0 ? own : 0
     }
 
     StackView {

@@ -1,3 +1,4 @@
+#include "AccessibleState.h"
 #include "ApiImageProvider.h"
 #include "AppSetup.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    installAccessibleState(); // after Qt Quick's own, which the first window installs
     if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
         AppSetup::placeWindow(*window);
     return app.exec();

@@ -290,6 +290,9 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
     const QString device = QStringLiteral("Unknown Device");
     const double lat = m_deviceLocation ? m_deviceLocation->latitude : 0;
     const double lng = m_deviceLocation ? m_deviceLocation->longitude : 0;
+    m_sendingText = wasClockedIn ? QStringLiteral("Mengirim absen pulang (Clock Out) beserta foto selfie...")
+                                 : QStringLiteral("Mengirim absen masuk (Clock In) beserta foto selfie...");
+    emit changed();
     AttendanceResult r;
     {
         // The selfie has done its work, whatever the answer.
@@ -302,6 +305,7 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
     }
     if (m_closed)
         co_return;
+    m_sendingText.clear();
     m_isProcessing = false;
     if (m_selfiePath == selfie)
         m_selfiePath.clear();
@@ -566,10 +570,12 @@ void AttendanceHomeScreen::setPreview(QObject *videoOutput)
 QCoro::Task<void> AttendanceHomeScreen::registerFaceToServer(QString path)
 {
     m_isProcessing = true;
+    m_sendingText = QStringLiteral("Mengirim foto wajah master...");
     emit changed();
     const AttendanceResult r = co_await guarded(this, m_service.registerFace(path));
     if (m_closed)
         co_return;
+    m_sendingText.clear();
     m_isProcessing = false;
     if (r.outcomeUnknown) {
         // The face may be stored: today's status carries its reference, nothing is sent again.

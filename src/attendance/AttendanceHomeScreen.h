@@ -23,6 +23,9 @@ class AttendanceHomeScreen : public SessionScreen
     QML_ELEMENT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY changed)
+    // A clock-in, clock-out or face registration sent and not answered yet: the page stays.
+    Q_PROPERTY(bool sending READ sending NOTIFY changed)
+    Q_PROPERTY(QString sendingText READ sendingText NOTIFY changed)
     Q_PROPERTY(QString clockText READ clockText NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     // GPS card
@@ -77,6 +80,8 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     bool isProcessing() const { return m_isProcessing; }
+    bool sending() const { return !m_sendingText.isEmpty(); }
+    QString sendingText() const { return m_sendingText; }
     QString clockText() const;
     QString dateText() const;
     bool isWithinRadius() const { return m_isWithinRadius; }
@@ -150,6 +155,7 @@ private:
     bool m_closed = false;
     bool m_isLoading = true;
     bool m_isProcessing = false;
+    QString m_sendingText; // what is on its way; empty when nothing is
     std::optional<AttendanceRecord> m_attendance;
     std::optional<ShiftSchedule> m_shift;
     std::optional<BranchLocation> m_branchLocation;

@@ -42,15 +42,18 @@ Page {
         title: "Absensi Kehadiran"
         subtitle: "Scan Wajah & GPS"
         backTooltip: "Kembali ke Beranda"
+        // A clocking or a face on its way: its answer must find this page.
+        backEnabled: !screen.sending
         onBack: ApplicationWindow.window.popPage() // qmllint disable type
         ToolButton {
             objectName: "attendanceRefresh"
+            enabled: !screen.sending
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Muat ulang"
             onClicked: screen.refresh()
             contentItem: Item {
-                AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.text }
+                AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: screen.sending ? Theme.hintText : Theme.text }
             }
         }
     }
@@ -65,6 +68,22 @@ Page {
         Material.accent: Theme.accent
     }
 
+    // A held selfie, a capture or a sending: the photo, the action and what is sent come into
+    // view, on a short window below the cards.
+    readonly property bool actionShown: (screen.isProcessing || screen.holdsClockSelfie) && mainView.visible
+    onActionShownChanged: if (actionShown) revealTimer.restart()
+    readonly property bool sending: screen.sending
+    onSendingChanged: if (sending) revealTimer.restart()
+    // After the layout has placed what just appeared.
+    Timer { id: revealTimer; interval: 0; onTriggered: page.reveal(sendingRow.visible ? sendingRow : actionButton) }
+    function reveal(item: Item) {
+        if (!item.visible || !mainView.visible)
+            return
+        const bottom = item.mapToItem(mainView.contentItem, 0, item.height).y + 24
+        if (bottom > mainView.contentY + mainView.height)
+            mainView.contentY = Math.min(bottom - mainView.height, Math.max(0, mainView.contentHeight - mainView.height))
+    }
+
     // ---- main view ------------------------------------------------------------------------
     Flickable {
         id: mainView
@@ -73,6 +92,7 @@ Page {
         visible: !screen.isLoading && !screen.isCameraActive
         contentHeight: column.implicitHeight + 48
         clip: true
+        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column
@@ -266,12 +286,14 @@ Page {
                     height: 36
                     Material.background: Theme.text
                     Accessible.name: "Hapus foto"
+                    enabled: !screen.isProcessing
                     onClicked: screen.dropSelfie()
                     contentItem: Item {
                         AppIcon { anchors.centerIn: parent; name: "close"; size: 16; color: Theme.surface }
                     }
                 }
                 Label {
+                    objectName: "selfieReady"
                     anchors.left: parent.left
                     anchors.bottom: parent.bottom
                     anchors.margins: 12
@@ -395,6 +417,29 @@ Page {
                         font.weight: Font.DemiBold
                     }
                     Item { Layout.fillWidth: true }
+                }
+            }
+
+            // What is on its way while the page waits for the answer.
+            RowLayout {
+                id: sendingRow
+                objectName: "attendanceSending"
+                visible: screen.sending
+                Layout.fillWidth: true
+                spacing: 10
+                BusyIndicator {
+                    running: sendingRow.visible
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    Material.accent: Theme.accent
+                }
+                Label {
+                    objectName: "attendanceSendingText"
+                    Layout.fillWidth: true
+                    text: screen.sendingText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 13
+                    color: Theme.subtleText
                 }
             }
         }

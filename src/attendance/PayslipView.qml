@@ -13,6 +13,14 @@ Page {
 
     PayslipScreen { id: screen; session: page.session }
 
+    // The window's messages sit above the print button, not on it (its message says what it does).
+    readonly property real messageClearance: {
+        if (!content.visible || !printButton.visible)
+            return 0
+        const top = content.contentY >= 0 && column.height > 0 ? printButton.mapToItem(page, 0, 0).y : 0
+        return top > 0 && top < page.height ? page.height - top + 4 : 0
+    }
+
     background: Rectangle { color: Theme.pageBackground }
 
     header: ModulePageHeader {
@@ -216,6 +224,7 @@ Page {
                     }
 
                     Button {
+                        id: printButton
                         objectName: "payslipPrint"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 52

@@ -230,6 +230,7 @@ BottomSheet {
                                 objectName: "invoiceDetail" + panel.index
                                 Layout.fillWidth: true
                                 text: "Detail && Riwayat" // "&&": one ampersand, no mnemonic
+                                Accessible.name: "Detail & Riwayat"
                                 flat: true
                                 onClicked: sheet.screen.showDetailModal(panel.index)
                             }

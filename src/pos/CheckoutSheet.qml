@@ -194,45 +194,47 @@ BottomSheet {
                     text: sheet.checkout.notes
                     onTextEdited: sheet.checkout.notes = text
                 }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: emailColumn.implicitHeight + 20
-                    radius: 10
-                    color: Theme.mutedSurface
-                    ColumnLayout {
-                        id: emailColumn
-                        anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
-                        anchors.margins: 10
-                        RowLayout {
-                            Layout.fillWidth: true
-                            AppIcon { name: "mail"; size: 20; color: Theme.accent }
-                            Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
-                            Switch {
-                                objectName: "checkoutSendEmail"
-                                enabled: !sheet.checkout.locked
-                                checked: sheet.checkout.sendEmail
-                                onToggled: sheet.checkout.sendEmail = checked
-                            }
-                        }
-                        TextField {
-                            id: emailField
-                            objectName: "checkoutEmail"
-                            visible: sheet.checkout.sendEmail
-                            enabled: !sheet.checkout.locked
-                            Layout.fillWidth: true
-                            placeholderText: "contoh: pelanggan@email.com"
-                            inputMethodHints: Qt.ImhEmailCharactersOnly
-                            text: sheet.checkout.email
-                            onTextEdited: sheet.checkout.email = text
-                        }
-                    }
-                }
-
             }
         }
 
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+
+        // Pinned above the buttons: with "Tunai" the form above would push it out of sight.
+        Rectangle {
+            objectName: "checkoutEmailBox"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 10
+            implicitHeight: emailColumn.implicitHeight + 20
+            radius: 10
+            color: Theme.mutedSurface
+            ColumnLayout {
+                id: emailColumn
+                anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
+                anchors.margins: 10
+                RowLayout {
+                    Layout.fillWidth: true
+                    AppIcon { name: "mail"; size: 20; color: Theme.accent }
+                    Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
+                    Switch {
+                        objectName: "checkoutSendEmail"
+                        enabled: !sheet.checkout.locked
+                        checked: sheet.checkout.sendEmail
+                        onToggled: sheet.checkout.sendEmail = checked
+                    }
+                }
+                TextField {
+                    id: emailField
+                    objectName: "checkoutEmail"
+                    visible: sheet.checkout.sendEmail
+                    enabled: !sheet.checkout.locked
+                    Layout.fillWidth: true
+                    placeholderText: "contoh: pelanggan@email.com"
+                    inputMethodHints: Qt.ImhEmailCharactersOnly
+                    text: sheet.checkout.email
+                    onTextEdited: sheet.checkout.email = text
+                }
+            }
+        }
 
         Rectangle {
             objectName: "checkoutErrorBox"
@@ -337,6 +339,8 @@ BottomSheet {
                 Material.foreground: Theme.onAccent
                 Material.elevation: 0
                 text: sheet.checkout.processing ? "" : (sheet.checkout.payLabel !== "" ? sheet.checkout.payLabel : "Bayar && Selesai")
+                // The text doubles "&" for the button; tools read it once.
+                Accessible.name: sheet.checkout.processing ? "Memproses pembayaran" : text.replace("&&", "&")
                 font.weight: Font.Bold
                 onClicked: sheet.checkout.pay()
                 BusyIndicator {

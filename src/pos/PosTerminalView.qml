@@ -17,6 +17,10 @@ Page {
     // The root window, for handlers declared on objects that are no items.
     readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth, terminal.currentRestoMode)
+    // The catalogue ends above a lane kept for the window's messages, so a snack bar never lies
+    // on a row of products; above the cart bar when there is one.
+    readonly property real messageLane: 72
+    readonly property real messageClearance: cartBar.visible ? cartBar.height : 0
 
     PosTerminalScreen {
         id: terminal
@@ -179,7 +183,7 @@ Page {
 
                 ColumnLayout {
                     anchors.fill: parent
-                    anchors.bottomMargin: cartBar.visible ? cartBar.height : 0
+                    anchors.bottomMargin: (cartBar.visible ? cartBar.height : 0) + page.messageLane
                     visible: !terminal.isLoading
                     spacing: 8
 

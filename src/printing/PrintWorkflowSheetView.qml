@@ -22,7 +22,9 @@ Popup {
     modal: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    focus: true
     Material.accent: Theme.accent
+    readonly property MessageClearance clearance: MessageClearance { popup: root }
 
     PrintWorkflowSheet {
         id: sheet

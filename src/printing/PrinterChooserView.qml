@@ -39,7 +39,10 @@ Item {
         y: parent ? parent.height - height - 16 : 0
         padding: 16
         closePolicy: Popup.CloseOnEscape
+        // It takes the keyboard from the sheet it was opened over: Esc closes it first.
+        focus: true
         Material.accent: Theme.accent
+        readonly property MessageClearance clearance: MessageClearance { popup: panel }
         onClosed: lifeTimer.stop()
 
         background: Rectangle {

@@ -38,12 +38,28 @@ Page {
 
     BackgroundOrnaments {}
 
+    // A short window (the one the program opens on a 1366x768 screen) takes the logo and the
+    // card closer together, so the form with the local server's address still fits.
+    readonly property bool compact: height < 780
+    // Choosing "Lokal" makes the card taller: "Masuk" is brought back into view.
+    readonly property bool offline: screen.offline
+    onOfflineChanged: if (offline) revealTimer.restart()
+    Timer {
+        id: revealTimer
+        interval: 0
+        onTriggered: {
+            const bottom = loginButton.mapToItem(scroller.contentItem, 0, loginButton.height).y + 16
+            if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height)
+        }
+    }
+
     Flickable {
         id: scroller
         objectName: "loginScroller"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 48)
+        contentHeight: Math.max(height, column.implicitHeight + (page.compact ? 24 : 48))
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -51,7 +67,7 @@ Page {
             id: column
             width: Math.min(scroller.width - 48, 440)
             x: (scroller.width - width) / 2
-            y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
+            y: Math.max(page.compact ? 12 : 24, (scroller.contentHeight - implicitHeight) / 2)
             spacing: 0
 
             LoginLogo {
@@ -61,7 +77,7 @@ Page {
             Label {
                 objectName: "loginTitle"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 16
+                Layout.topMargin: page.compact ? 6 : 16
                 text: "Velko Nuv"
                 font.pixelSize: 32
                 font.weight: Font.ExtraBold
@@ -78,14 +94,14 @@ Page {
 
             ElevatedCard {
                 Layout.fillWidth: true
-                Layout.topMargin: 24
-                Layout.preferredHeight: form.implicitHeight + 52
+                Layout.topMargin: page.compact ? 14 : 24
+                Layout.preferredHeight: form.implicitHeight + (page.compact ? 40 : 52)
                 radius: 20
 
                 ColumnLayout {
                     id: form
                     anchors.fill: parent
-                    anchors.margins: 26
+                    anchors.margins: page.compact ? 20 : 26
                     spacing: 0
 
                     FieldLabel { text: "Pilih Server" }
@@ -144,7 +160,7 @@ Page {
                         }
                     }
 
-                    FieldLabel { Layout.topMargin: 16; text: "Email" }
+                    FieldLabel { Layout.topMargin: page.compact ? 12 : 16; text: "Email" }
                     LoginTextField {
                         id: emailField
                         objectName: "emailField"
@@ -159,7 +175,7 @@ Page {
                     }
                     FieldError { objectName: "emailError"; Layout.topMargin: 6; text: screen.emailError }
 
-                    FieldLabel { Layout.topMargin: 16; text: "Kata Sandi" }
+                    FieldLabel { Layout.topMargin: page.compact ? 12 : 16; text: "Kata Sandi" }
                     LoginTextField {
                         id: passwordField
                         objectName: "passwordField"

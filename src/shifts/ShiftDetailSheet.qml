@@ -12,6 +12,14 @@ BottomSheet {
     readonly property var detail: screen ? screen.detail : ({})
     signal reportRequested()
     fixedHeight: (parent ? parent.height : 700) * 0.85
+    // Opens at its top, title and badge whole, also when the header grows as the detail fills
+    // in after the sheet opened (a ListView keeps its old position then).
+    property bool userScrolled: false
+    onAboutToShow: { userScrolled = false; list.positionViewAtBeginning() }
+    Connections {
+        target: list.headerItem
+        function onHeightChanged() { if (!sheet.userScrolled) list.positionViewAtBeginning() }
+    }
 
     component SectionTitle: Label { font.pixelSize: 14; font.weight: Font.Bold; color: Theme.text; topPadding: 12; bottomPadding: 4 }
     component MetaRow: RowLayout {
@@ -30,6 +38,8 @@ BottomSheet {
         anchors.fill: parent
         clip: true
         model: sheet.screen ? sheet.screen.detailOrders : null
+        onMovementStarted: sheet.userScrolled = true
+        onCountChanged: if (!sheet.userScrolled) positionViewAtBeginning()
         ScrollBar.vertical: ScrollBar {}
         header: Column {
             width: list.width

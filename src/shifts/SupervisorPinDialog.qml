@@ -60,6 +60,8 @@ AppDialog {
             font.pixelSize: 24
             font.letterSpacing: 8
             onAccepted: if (!dialog.submitting) dialog.submit(text)
+            // Esc is "Batal", and as "Batal" does nothing while the PIN is being checked.
+            Keys.onEscapePressed: if (!dialog.submitting) dialog.cancel()
             Label {
                 objectName: "pinHint"
                 anchors.centerIn: parent

@@ -4,12 +4,16 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // A modal sheet rising from the bottom, rounded at the top with a grab handle; it closes on a tap
-// outside, on Esc and when dragged down by its handle. `fixedHeight` > 0 fixes the height,
-// otherwise it is as tall as its content up to 90 % of the window.
+// outside, on Esc and when dragged down by its handle, unless `held` (a write sent from it has
+// not been answered). `fixedHeight` > 0 fixes the height, otherwise it is as tall as its content
+// up to 90 % of the window. Its scrolling part (`scrollTarget`, else the first one inside) follows
+// the wheel anywhere over the sheet, PageUp/PageDown/Home/End, and the Tab focus into view.
 Popup {
     id: sheet
     property real fixedHeight: 0
     property real maxWidth: 720
+    property bool held: false
+    property Flickable scrollTarget: null
     default property alias content: body.data
     readonly property real roomHeight: (parent ? parent.height : 600) * 0.9
 
@@ -19,12 +23,100 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     modal: true
+    // The keyboard comes to the sheet: Esc and the scroll keys reach it, not the page beneath.
+    focus: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: held ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     Material.accent: Theme.accent
 
     // The window's messages keep clear of an open sheet and its buttons.
     readonly property MessageClearance clearance: MessageClearance { popup: sheet }
+
+    onOpened: if (!body.activeFocus) body.forceActiveFocus()
+
+    // The part that scrolls: the one named, else the first tall Flickable inside.
+    function scroller() {
+        if (scrollTarget)
+            return scrollTarget
+        const queue = [body]
+        while (queue.length > 0) {
+            const item = queue.shift()
+            if (item !== body && item.visible && item.flickableDirection !== undefined && item.height > 80)
+                return item
+            for (let i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        return null
+    }
+    function clampY(f, y) {
+        const top = f.originY
+        return Math.max(top, Math.min(Math.max(top, f.originY + f.contentHeight - f.height), y))
+    }
+    function scrollTo(y) {
+        const f = scroller()
+        if (!f)
+            return false
+        const to = clampY(f, y)
+        if (to === f.contentY)
+            return false
+        f.contentY = to
+        return true
+    }
+    // The innermost list under (x, y) of `from` that can still move by `dy`, other than the
+    // sheet's own scrolling part.
+    function flickableAt(from, x, y, dy) {
+        let found = null
+        let item = body
+        let p = from.mapToItem(body, x, y)
+        while (item) {
+            const child = item.childAt(p.x, p.y)
+            if (!child)
+                break
+            p = item.mapToItem(child, p.x, p.y)
+            if (child.flickableDirection !== undefined && child.visible && clampY(child, child.contentY + dy) !== child.contentY)
+                found = child
+            item = child
+        }
+        return found === scroller() ? null : found
+    }
+    function scrollBy(dy) {
+        const f = scroller()
+        return f ? scrollTo(f.contentY + dy) : false
+    }
+    // Brings `item` (inside the scrolling part) whole into view.
+    function reveal(item) {
+        const f = scroller()
+        if (!f || !item || !f.contentItem || !isInside(item, f.contentItem))
+            return
+        const top = item.mapToItem(f, 0, 0).y
+        if (top < 0)
+            scrollBy(top - 16)
+        else if (top + item.height > f.height)
+            scrollBy(Math.min(top, top + item.height - f.height + 16))
+    }
+    function isInside(item, ancestor) {
+        for (let p = item; p; p = p.parent)
+            if (p === ancestor)
+                return true
+        return false
+    }
+    function scrollKey(event) {
+        const f = scroller()
+        if (!f)
+            return
+        const page = Math.max(40, f.height - 48)
+        if (event.key === Qt.Key_PageDown)
+            scrollBy(page)
+        else if (event.key === Qt.Key_PageUp)
+            scrollBy(-page)
+        else if (event.key === Qt.Key_Home)
+            scrollTo(f.originY)
+        else if (event.key === Qt.Key_End)
+            scrollTo(f.originY + f.contentHeight)
+        else
+            return
+        event.accepted = true
+    }
 
     // A fade, not a slide: the sheet's height follows its content after it opens, and an
     // animation of y would break the binding that keeps it on the bottom edge.
@@ -34,6 +126,12 @@ Popup {
     background: Item {
         Rectangle { anchors.fill: parent; radius: 20; color: Theme.surface }
         Rectangle { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom; height: 20; color: Theme.surface }
+
+    }
+
+    Connections {
+        target: sheet.opened ? body.Window.window : null
+        function onActiveFocusItemChanged() { sheet.reveal(body.Window.window.activeFocusItem) }
     }
 
     Item {
@@ -45,14 +143,35 @@ Popup {
             target: null
             yAxis.enabled: true
             xAxis.enabled: false
-            onActiveChanged: if (!active && centroid.scenePosition.y - centroid.scenePressPosition.y > 60) sheet.close()
+            onActiveChanged: if (!active && sheet.closePolicy !== Popup.NoAutoClose
+                                 && centroid.scenePosition.y - centroid.scenePressPosition.y > 60) sheet.close()
         }
     }
-    Item {
+    // The wheel anywhere over the sheet, its margins and header included, scrolls the list under
+    // it or else the sheet's own scrolling part, a step per notch. Qt 6.4 lets a list's own wheel
+    // handling stall in a sheet opened over another one.
+    MouseArea {
+        id: wheelArea
+        anchors.fill: parent
+        z: 1000
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => {
+            const dy = -wheel.angleDelta.y / 120 * 80
+            const inner = sheet.flickableAt(wheelArea, wheel.x, wheel.y, dy)
+            if (inner)
+                inner.contentY = sheet.clampY(inner, inner.contentY + dy)
+            else
+                sheet.scrollBy(dy)
+            wheel.accepted = true
+        }
+    }
+    FocusScope {
         id: body
         anchors.top: handle.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        focus: true
+        Keys.onPressed: (event) => sheet.scrollKey(event)
     }
 }

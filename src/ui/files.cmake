@@ -3,6 +3,7 @@ set(AREA_SOURCES
   DesktopKeyboardHelper.h DesktopKeyboardHelper.cpp
   SvgPath.h SvgPath.cpp
   Art.h Art.cpp AppIconPaths.cpp
+  AccessibleState.h AccessibleState.cpp
 )
 set(AREA_QML
   SnackBar.qml

@@ -132,8 +132,9 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(!ui.isShown("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
     QVERIFY(ui.click("tile_Croissant Butter"));
-    QVERIFY(ui.click("tile_Croissant Butter"));
-    QVERIFY(ui.click("tile_Air Mineral 600ml"));
+    // The cart bar has come up under the catalogue: the tiles may now lie below the fold.
+    QVERIFY(uisteps::clickVisible(ui, "tile_Croissant Butter"));
+    QVERIFY(uisteps::clickVisible(ui, "tile_Air Mineral 600ml"));
     // The terminal's own messages reach the window's snack bar.
     QVERIFY(UiHarness::waitFor([&] {
         const QQuickItem *text = ui.find("snackBarText", 0);

@@ -1,4 +1,5 @@
 #include "UiHarness.h"
+#include "AccessibleState.h"
 #include "ApiImageProvider.h"
 #include "AppSetup.h"
 #include "Theme.h"
@@ -70,6 +71,7 @@ bool UiHarness::loadFile(const QUrl &url)
     ApiImageProvider::install(*m_engine);
     m_engine->addImportPath(QStringLiteral("qrc:/")); // the Velko module, for pages loaded from files
     m_engine->load(url);
+    installAccessibleState(); // after Qt Quick's own, as the program does
     if (m_engine->rootObjects().isEmpty())
         return false;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());

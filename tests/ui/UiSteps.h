@@ -3,6 +3,7 @@
 #include "UiHarness.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace uisteps {
@@ -96,6 +98,67 @@ inline bool fullyOnScreen(QQuickItem *item)
         if (p->inherits("QQuickFlickable") && !p->mapRectToScene(QRectF(0, 0, p->width(), p->height())).contains(r))
             return false;
     return true;
+}
+
+// The two windows a counter laptop gives: what the program opens on a 1366x768 screen (its
+// window bounded by the panel and the title bar) and the whole screen.
+inline void addWindowSizes()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+// Turns the mouse wheel one notch down (or up, `notches` > 0) with the pointer at `scene`, as a
+// person would.
+inline void wheelAt(UiHarness &ui, QPointF scene, int notches = -1)
+{
+    QWheelEvent e(scene, ui.window()->mapToGlobal(scene.toPoint()), QPoint(), QPoint(0, 120 * notches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Each notch a later event, as from the device.
+    static quint64 stamp = 0;
+    e.setTimestamp(++stamp);
+    QCoreApplication::sendEvent(ui.window(), &e);
+    QCoreApplication::processEvents();
+    // A list scrolling by itself flicks for a moment: wait until it has come to rest.
+    (void)QTest::qWaitFor([&] {
+        const QList<QQuickItem *> all = ui.window()->contentItem()->findChildren<QQuickItem *>();
+        return std::none_of(all.cbegin(), all.cend(), [](const QQuickItem *i) {
+            return i->inherits("QQuickFlickable") && i->property("moving").toBool();
+        });
+    }, 3000);
+    QCoreApplication::processEvents();
+}
+inline void wheel(UiHarness &ui, QQuickItem *item, QPointF at, int notches = -1)
+{
+    wheelAt(ui, item->mapToScene(at), notches);
+}
+
+// Turns the wheel with the pointer resting where `at` of `over` is now, until `target` is fully
+// on screen, at most `notches` times; true once it is.
+inline bool wheelUntilOnScreen(UiHarness &ui, QQuickItem *over, QPointF at, QQuickItem *target, int notches = 40)
+{
+    const QPointF scene = over->mapToScene(at);
+    for (int i = 0; i < notches && !fullyOnScreen(target); ++i)
+        wheelAt(ui, scene);
+    return fullyOnScreen(target);
+}
+
+// Presses `key` until `target` is fully on screen, at most `presses` times.
+inline bool keyUntilOnScreen(UiHarness &ui, int key, QQuickItem *target, int presses = 20)
+{
+    for (int i = 0; i < presses && !fullyOnScreen(target); ++i) {
+        ui.key(key);
+        QCoreApplication::processEvents();
+    }
+    return fullyOnScreen(target);
+}
+
+// Whether the popup named `name` is open (shown and not closing).
+inline bool popupOpen(UiHarness &ui, const QString &name)
+{
+    QObject *p = ui.findObject(name, 0);
+    return p && p->property("opened").toBool();
 }
 
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the

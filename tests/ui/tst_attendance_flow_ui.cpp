@@ -21,6 +21,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void registerFaceThenClockIn();
+    void sendingHoldsThePage_data() { uisteps::addWindowSizes(); }
+    void sendingHoldsThePage();
 
 private:
     QString statusLine(UiHarness &ui) const
@@ -118,6 +120,63 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
     QVERIFY(done.contains(QStringLiteral("Absen Pulang Belum Dibuka")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("attendance-clocked-in"));
+}
+
+// While a face registration and then a clock-in go unanswered, the page stays: back and
+// refresh are off, what is sent is said, and the photo with "Foto siap" and "Memproses..." are
+// on screen at the window the program opens on a 1366x768 screen and at the whole screen.
+void TestAttendanceFlowUi::sendingHoldsThePage()
+{
+    QFETCH(QSize, size);
+    server.reset();
+    server.loadDemoData();
+    TestStore store;
+    const QDate today = QDate::currentDate();
+    Clock::setFixed(QDateTime(today, QTime(8, 20)));
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(size);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("pegawai@velko.test"), QStringLiteral("pegawai123")));
+    QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+    QVERIFY(stack && UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
+    QQuickItem *page = ui.find(QStringLiteral("attendanceHomeView"), 3000);
+    QVERIFY(page);
+    QQuickItem *back = ui.find(QStringLiteral("pageBack"));
+    QVERIFY(back);
+
+    // The face, answered late: held meanwhile.
+    server.answerLateAfterWork("POST", QStringLiteral("/attendance/register-face"), 1500);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("registerFaceButton")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("attendanceSending")); }, 20000));
+    QQuickItem *sending = ui.find(QStringLiteral("attendanceSendingText"));
+    QCOMPARE(sending->property("text").toString(), QStringLiteral("Mengirim foto wajah master..."));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(sending));
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!ui.find(QStringLiteral("attendanceRefresh"))->isEnabled());
+    ui.screenshot(QStringLiteral("attendance-sending-face-") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("attendanceSending")); }, 8000));
+    QVERIFY(back->isEnabled());
+    QVERIFY(ui.find(QStringLiteral("clockActionButton"), 8000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+
+    // The clock-in, never answered: the page stays with the photo and "Memproses..." in sight.
+    server.hangBeforeWork("POST", QStringLiteral("/attendance/clock-in"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockActionButton")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("attendanceSending")); }, 20000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("attendance-sending-clock-in-") + QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(ui.find(QStringLiteral("attendanceSendingText"))->property("text").toString(),
+             QStringLiteral("Mengirim absen masuk (Clock In) beserta foto selfie..."));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockActionButton"))));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Memproses...")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("selfieReady"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("attendanceSendingText"))));
+    QVERIFY(!back->isEnabled());
+    ui.click(back);
+    QCOMPARE(stack->property("depth").toInt(), 2); // still on the attendance page
+    QVERIFY(ui.isShown(QStringLiteral("attendanceHomeView")));
 }
 
 VELKO_TEST_MAIN(TestAttendanceFlowUi)

@@ -15,7 +15,7 @@ BottomSheet {
     readonly property CartCheckout checkout: terminal ? terminal.checkout : null
     signal addMemberRequested()
     fixedHeight: (parent ? parent.height : 700) * 0.9
-    closePolicy: checkout && checkout.locked ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    held: !!checkout && checkout.locked
     onAboutToShow: flick.contentY = 0
     // A drag or a tap outside while the sale is unsettled: the sheet comes back.
     onClosed: if (checkout && checkout.isOpen && !checkout.close()) open()

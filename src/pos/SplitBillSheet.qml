@@ -13,7 +13,7 @@ BottomSheet {
     readonly property var split: bill ? bill.view : ({})
     readonly property bool editable: split.editable !== false
     fixedHeight: (parent ? parent.height : 700) * 0.85
-    closePolicy: editable ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+    held: !editable
     // A drag while the part is held: the sheet comes back.
     onClosed: if (bill && split.open && !bill.close()) open()
 

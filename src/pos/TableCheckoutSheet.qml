@@ -15,7 +15,7 @@ BottomSheet {
     readonly property bool locked: pay.editable === false
     signal addMemberRequested()
     fixedHeight: (parent ? parent.height : 700) * 0.9
-    closePolicy: locked ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    held: locked
     onAboutToShow: flick.contentY = 0
     // A drag while the payment is held: the sheet comes back.
     onClosed: if (payment && pay.open && !payment.close()) open()
@@ -219,6 +219,8 @@ BottomSheet {
                 Material.foreground: Theme.onAccent
                 Material.elevation: 0
                 text: sheet.pay.processing ? "" : "Bayar && Selesai"
+                // The text doubles "&" for the button; tools read it once.
+                Accessible.name: sheet.pay.processing ? "Memproses pembayaran" : "Bayar & Selesai"
                 font.weight: Font.Bold
                 onClicked: sheet.payment.pay()
                 BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: sheet.pay.processing === true; visible: running }

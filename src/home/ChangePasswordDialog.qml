@@ -15,7 +15,8 @@ AppDialog {
 
     title: "Ubah Password"
     modal: true
-    closePolicy: Popup.NoAutoClose
+    // Esc is "Batal" while nothing is sent; a click beside it never throws the typed fields away.
+    closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, (parent ? parent.width : 420) - 48)
 

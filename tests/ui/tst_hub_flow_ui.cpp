@@ -141,6 +141,12 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     ui.screenshot(QStringLiteral("profile-password"));
     QVERIFY(ui.click(QStringLiteral("passwordCancel")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("currentPasswordField")); }, 3000));
+    // Esc leaves it as "Batal" does.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("changePasswordButton")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("currentPasswordField")); }, 3000));
+    uisteps::settle();
+    ui.key(Qt::Key_Escape);
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("currentPasswordField")); }, 3000));
 
     // The photo sheet offers the file dialog (no camera on this machine).
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("avatarEdit")));

@@ -89,6 +89,23 @@ QJsonObject CartCheckout::user() const
     return m_session ? m_session->userRecord() : QJsonObject();
 }
 
+pos::SaleRoad CartCheckout::road(int timeoutMs) const
+{
+    pos::SaleRoad r;
+    r.base = base();
+    r.token = token();
+    r.shiftId = m_shiftId;
+    r.branchId = branchId();
+    r.timeoutMs = std::min(timeoutMs, timing().request);
+    return r;
+}
+
+QCoro::Task<void> CartCheckout::learnShiftSales()
+{
+    if (m_shiftId > 0 && m_session)
+        co_await guarded(this, pos::readKnownBefore(this, road(timing().request)));
+}
+
 QString CartCheckout::scope() const
 {
     return PendingWrites::shiftScope(m_shiftId);
@@ -460,12 +477,20 @@ QCoro::Task<void> CartCheckout::submit()
                   m_paid,
                   pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName),
                   pos::expectedCartSale(body, m_totals.total)};
+    // What the shift held right before it goes out: only a sale missing from it can be this one.
+    setPhase(Phase::Posting);
+    const pos::KnownBefore known = co_await guarded(this, pos::readKnownBefore(this, road(timing().knownBefore)));
+    pos::takeKnownBefore(m_sent.expected, known);
+    m_sent.expected.cashierId = json::wholeOpt(user().value(QLatin1String("id")));
+    m_sent.expected.branchId = branchId();
+    if (m_shiftId > 0)
+        m_sent.expected.shiftId = m_shiftId;
     const QDateTime now = Clock::now();
     m_sent.expected.sentLocal = now.toUTC();
     if (ServerClock::instance().offsetMs(base()))
         m_sent.expected.sentAt = ServerClock::instance().toServer(base(), now);
-    m_sent.expected.known = SeenRecords(LocalStore::instance(), scope()).ids();
     if (!keepUnsettled()) {
+        m_phase = Phase::Editing;
         m_attempt.forget();
         const QString message = QStringLiteral("Transaksi tidak dapat dicatat di perangkat ini, jadi belum dikirim. "
                                                "Periksa ruang penyimpanan, lalu coba lagi.");
@@ -537,14 +562,8 @@ QCoro::Task<void> CartCheckout::look()
 {
     setPhase(Phase::Looking);
     m_choices.clear();
-    pos::SaleRoad road;
-    road.base = base();
-    road.token = token();
-    road.shiftId = m_shiftId;
-    road.branchId = branchId();
-    road.timeoutMs = timing().request;
     const pos::ExpectedSale expected = m_sent.expected;
-    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road, expected));
+    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road(timing().request), expected));
     if (!outcomeUnknown())
         co_return; // settled meanwhile
     // What the look listed is known from now on: never another sale's later.

@@ -12,6 +12,7 @@
 #include "Money.h"
 #include "PosModels.h"
 #include "SaleMatch.h"
+#include "StoredSaleFinder.h"
 #include "WriteAttempt.h"
 
 #include <QDateTime>
@@ -132,6 +133,8 @@ public:
     // looked for again. False when there is none (or one is already held here).
     bool resumeUnsettled();
 
+    // Reads the shift's sales so this till knows them (the terminal's opening).
+    QCoro::Task<void> learnShiftSales();
     QCoro::Task<void> submit();
     QCoro::Task<void> resend();
     QCoro::Task<void> lookAgain();
@@ -175,6 +178,8 @@ private:
     void setPhase(Phase p);
     void setError(const QString &message);
     QString scope() const;
+    // Where this shift's sales are read, each read bounded by `timeoutMs`.
+    pos::SaleRoad road(int timeoutMs) const;
     QString token() const;
     QString base() const;
     std::optional<qint64> branchId() const;

@@ -124,7 +124,7 @@ QCoro::Task<void> TableWrite::post()
     setStage(Stage::Sending);
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(m_req, this));
     m_attempt.settle(r);
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         qCDebug(lcPos) << "Table write" << m_req.path << "outcome unknown; reading the table's order";
         co_await look();
         co_return;

@@ -314,7 +314,7 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_open.settle(r);
 
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         // Never sent again by itself: the server's own record tells what happened.
         if (withPin)
             setPinState(true, kOpenUnknown);
@@ -537,7 +537,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_close.settle(r);
 
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         emit errorShown(kCloseUnknown);
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {

@@ -86,6 +86,7 @@ void SplitBill::open(const pos::TableBill &bill)
     m_error.clear();
     emit changed();
     emit openRequested();
+    learnKnown();
 }
 
 bool SplitBill::restore()
@@ -204,13 +205,23 @@ void SplitBill::submit()
     const pos::SplitTotals totals = pos::splitTotals(m_bill.lines, m_chosen);
     m_sent = Sent{m_bill, m_chosen, items, m_method,
                   pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
-    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    pos::takeTableKnown(m_sent.expected, m_known, m_shift,
+                        m_session ? json::wholeOpt(m_session->userRecord().value(QLatin1String("id"))) : std::nullopt);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
                + QStringLiteral("/split");
     req.json = pos::splitBody(items, m_method, totals.total, m_email);
     m_write->send(req, m_bill.table);
+}
+
+QCoro::Task<void> SplitBill::learnKnown()
+{
+    m_known = {};
+    const int read = ++m_knownRead;
+    const pos::KnownBefore known = co_await guarded(this, pos::readTableKnown(this, TableWrite::serverOf(m_session), m_shift));
+    if (read == m_knownRead)
+        m_known = known;
 }
 
 QCoro::Task<void> SplitBill::findReceipt()

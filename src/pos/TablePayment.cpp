@@ -121,6 +121,7 @@ void TablePayment::open(const pos::TableBill &bill)
     announceCustomer();
     emit changed();
     emit openRequested();
+    learnKnown();
 }
 
 bool TablePayment::restore()
@@ -308,7 +309,8 @@ void TablePayment::pay()
     m_sent = Sent{m_bill, m_method, m_paid,
                   pos::expectedTableSale(m_bill.lines, {}, m_total, m_method, m_paid,
                                          body.value(QLatin1String("payment")).toObject().value(QLatin1String("contact_id")))};
-    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    pos::takeTableKnown(m_sent.expected, m_known, m_shift,
+                        m_session ? json::wholeOpt(m_session->userRecord().value(QLatin1String("id"))) : std::nullopt);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
@@ -334,6 +336,15 @@ void TablePayment::answered(const ApiResult &r)
     }
     emit errorShown(message);
     setError(message);
+}
+
+QCoro::Task<void> TablePayment::learnKnown()
+{
+    m_known = {};
+    const int read = ++m_knownRead;
+    const pos::KnownBefore known = co_await guarded(this, pos::readTableKnown(this, TableWrite::serverOf(m_session), m_shift));
+    if (read == m_knownRead)
+        m_known = known;
 }
 
 QCoro::Task<void> TablePayment::findReceipt()

@@ -53,6 +53,39 @@ QSet<qint64> knownSales(qint64 shiftId)
     return shiftId > 0 ? SeenRecords(LocalStore::instance(), shiftScope(shiftId)).ids() : QSet<qint64>();
 }
 
+namespace {
+
+SaleRoad roadOf(const ApiRequest &server, const TableSaleShift &shift)
+{
+    SaleRoad road;
+    road.base = server.base;
+    road.token = server.token;
+    road.shiftId = shift.shiftId;
+    road.branchId = shift.branchId;
+    road.timeoutMs = server.timeoutMs;
+    return road;
+}
+
+} // namespace
+
+QCoro::Task<KnownBefore> readTableKnown(QObject *owner, ApiRequest server, TableSaleShift shift)
+{
+    if (shift.shiftId <= 0)
+        co_return KnownBefore{};
+    co_return co_await guarded(owner, readKnownBefore(owner, roadOf(server, shift)));
+}
+
+void takeTableKnown(ExpectedSale &expected, const KnownBefore &known, const TableSaleShift &shift,
+                    std::optional<qint64> cashierId)
+{
+    expected.known = knownSales(shift.shiftId);
+    takeKnownBefore(expected, known);
+    expected.cashierId = cashierId;
+    expected.branchId = shift.branchId;
+    if (shift.shiftId > 0)
+        expected.shiftId = shift.shiftId;
+}
+
 void saleSeen(qint64 shiftId, const QJsonValue &saleId)
 {
     if (const auto id = json::wholeOpt(saleId); id && shiftId > 0)
@@ -62,12 +95,7 @@ void saleSeen(qint64 shiftId, const QJsonValue &saleId)
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
                                     QDateTime sentLocal, QDateTime sentServer)
 {
-    SaleRoad road;
-    road.base = server.base;
-    road.token = server.token;
-    road.shiftId = shift.shiftId;
-    road.branchId = shift.branchId;
-    road.timeoutMs = server.timeoutMs;
+    const SaleRoad road = roadOf(server, shift);
     expected.sentLocal = sentLocal.toUTC();
     expected.sentAt = sentServer;
     const SaleLook look = co_await guarded(owner, findStoredSale(owner, road, expected));

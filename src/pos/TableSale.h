@@ -27,6 +27,12 @@ struct TableSaleShift {
 };
 // The sales this till knew of the shift before a write went out (kept with the look's).
 QSet<qint64> knownSales(qint64 shiftId);
+// Reads the shift's sales as a table's payment or split sheet opens: what the till knows before
+// the write that sheet sends.
+QCoro::Task<KnownBefore> readTableKnown(QObject *owner, ApiRequest server, TableSaleShift shift);
+// The write about to go out takes what was known before it, and whose sale it is.
+void takeTableKnown(ExpectedSale &expected, const KnownBefore &known, const TableSaleShift &shift,
+                    std::optional<qint64> cashierId);
 
 // Looks for the sale of a table write a read showed done; `sentLocal` / `sentServer` are when it
 // went out on this till's clock and on the server's (invalid when unknown). What the look

@@ -620,6 +620,7 @@ private slots:
             server.answerLateAfterWork("POST", path, 2500);
         else
             server.dropAnswersAfterWork("POST", path);
+        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
         const int reads = server.count("GET", "/pos/table-order/1");
         QStringList notices;
         bool unknownShown = false;
@@ -853,6 +854,7 @@ private slots:
             QCOMPARE(confirm.size(), 0);
         };
         t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
         t->tablePayment()->pay();
         QVERIFY(t->tablePayment()->write()->sending());
         triesEverything();

@@ -361,8 +361,9 @@ void TestKasbonService::repaymentPathIsOneSegment()
     KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(QJsonObject{{"id", "a/b"}, {"amount", 100}}, Clock::now())}, user);
     server.on("POST", "/orders/*", FakeResponse::json(201, QJsonObject{{"status", true}}));
     QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "a/b", "", "edc", kToken, Money::fromRupiah(50), user));
-    QCOMPARE(server.requests().size(), 1);
-    QVERIFY2(server.requests().at(0).fullPath.endsWith("/orders/a%2Fb/payments"), qPrintable(server.requests().at(0).fullPath));
+    const QList<RecordedRequest> posted = server.requests("POST", "/orders/a%2Fb/payments");
+    QCOMPARE(posted.size(), 1);
+    QVERIFY2(posted.at(0).fullPath.endsWith("/orders/a%2Fb/payments"), qPrintable(posted.at(0).fullPath));
 }
 
 void TestKasbonService::unsentCreateWaitsForTheCashier()
@@ -432,9 +433,13 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
     const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(created.value("pending").toBool() && created.value("went_out").toBool());
+    QVERIFY(created.value("message").toString().startsWith("Belum pasti tersimpan"));
     QVERIFY(paid.value("pending").toBool() && paid.value("went_out").toBool());
+    QVERIFY(paid.value("message").toString().startsWith("Belum pasti tersimpan"));
+    // The payment's read of the list right before it went out already settled the new kasbon.
     const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
-    QCOMPARE(waiting.size(), 2);
+    QCOMPARE(waiting.size(), 1);
+    QVERIFY(!waiting.at(0).create);
     for (const kasbon::UnsentWrite &w : waiting)
         QVERIFY(w.wentOut); // "BELUM PASTI": the server may hold it
     QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM PASTI");
@@ -473,7 +478,7 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     fetch();
     server.hangBeforeWork("POST", "/orders");
-    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "meja",
                                                                            Money::fromRupiah(5000), kToken, user));
     QVERIFY(created.value("went_out").toBool());
     QVERIFY(waitClientIdle());
@@ -626,6 +631,8 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
     bool answered = false;
     QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
                    this, [&](QJsonObject) { answered = true; });
+    // It reads the list first, then goes out.
+    QTRY_VERIFY(!kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).isEmpty());
     const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
     QVERIFY(KasbonService::isSending(ref));
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
@@ -678,8 +685,13 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
-    // The list is read before the payment and arrives after it.
-    server.on("GET", "/kasbon/list", page(QJsonArray{row(7, "Ani", "0811", 1000)}).delayed(500));
+    // The list is read before the payment and arrives after it (the payment's own read before
+    // it goes out is answered at once).
+    int reads = 0;
+    server.on("GET", "/kasbon/list", [&reads](const RecordedRequest &) {
+        const FakeResponse listed = page(QJsonArray{row(7, "Ani", "0811", 1000)});
+        return ++reads == 1 ? listed.delayed(800) : listed;
+    });
     bool fetched = false;
     KasbonList late;
     auto running = KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user);
@@ -702,7 +714,10 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
 void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
-    server.on("GET", "/kasbon/list", FakeResponse::fail(404, "none").delayed(800));
+    int reads = 0; // the first read is slow; the writes' own reads before they go out are not
+    server.on("GET", "/kasbon/list", [&reads](const RecordedRequest &) {
+        return ++reads == 1 ? FakeResponse::fail(404, "none").delayed(800) : FakeResponse::fail(404, "none");
+    });
     server.on("GET", "/kasbon", [ledger](const RecordedRequest &) { return page(ledger->debts()); });
     bool fetched = false;
     QCoro::connect(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { fetched = true; });

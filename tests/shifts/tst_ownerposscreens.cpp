@@ -335,7 +335,7 @@ void TestOwnerPosScreens::generationOutcomes_data()
     QTest::newRow("201 without pin") << FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{}}}) << "" << true;
     QTest::newRow("201 status false") << FakeResponse::json(201, QJsonObject{{"status", false}, {"message", "Kuota habis"}})
                                       << "Kuota habis" << false;
-    QTest::newRow("html") << FakeResponse::html(500) << network << false;
+    QTest::newRow("html") << FakeResponse::html(400) << network << false;
     // Sent, and no answer before the deadline: the list shows whether the PIN exists.
     QTest::newRow("time-out") << FakeResponse::hanging()
                               << "Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang." << false;
@@ -394,7 +394,7 @@ void TestOwnerPosScreens::revokeFailures_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("refused with message") << FakeResponse::fail(422, "PIN sudah tidak aktif.") << "PIN sudah tidak aktif.";
     QTest::newRow("refused without") << FakeResponse::json(200, QJsonObject{{"status", false}}) << "Gagal menonaktifkan PIN.";
-    QTest::newRow("html") << FakeResponse::html(502) << "Kesalahan jaringan. Gagal memproses data.";
+    QTest::newRow("html") << FakeResponse::html(400) << "Kesalahan jaringan. Gagal memproses data.";
     QTest::newRow("time-out") << FakeResponse::hanging()
                               << "Jawaban server tidak diterima. PIN mungkin sudah dinonaktifkan; daftar PIN dimuat ulang.";
 }

@@ -219,8 +219,9 @@ void TestShiftScreen::refusalIsShown_data()
                                       << "Shift masih terbuka";
     QTest::newRow("errors general") << 422 << QByteArray(R"({"status":false,"errors":{"general":"Cabang ditutup"}})")
                                     << "Cabang ditutup";
-    QTest::newRow("nothing said") << 500 << QByteArray("{}") << "Gagal membuka shift.";
-    QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Jawaban server tidak dapat dibaca.";
+    // A 5xx is no refusal: the outcome is unknown (tested with the lost answers).
+    QTest::newRow("nothing said") << 422 << QByteArray("{}") << "Gagal membuka shift.";
+    QTest::newRow("not JSON") << 400 << QByteArray("<html>Bad request</html>") << "Jawaban server tidak dapat dibaca.";
     QTest::newRow("data not an object") << 201 << QByteArray(R"({"status":true,"data":[1]})")
                                         << "Kesalahan jaringan saat membuka shift.";
 }
@@ -492,11 +493,11 @@ void TestShiftScreen::closeRefusals_data()
                                    << 0;
     QTest::newRow("refused") << "12" << "100" << 422 << QByteArray(R"({"status":false,"message":"Shift sudah ditutup."})")
                              << "Shift sudah ditutup." << 1;
-    QTest::newRow("refused, no message") << "12" << "100" << 500 << QByteArray(R"({"status":false})") << "Gagal menutup shift."
+    QTest::newRow("refused, no message") << "12" << "100" << 422 << QByteArray(R"({"status":false})") << "Gagal menutup shift."
                                          << 1;
     QTest::newRow("message not text") << "12" << "100" << 422 << QByteArray(R"({"message":{"a":1}})")
                                       << "Kesalahan jaringan saat menutup shift." << 1;
-    QTest::newRow("not JSON") << "12" << "100" << 502 << QByteArray("<html/>") << "Kesalahan jaringan saat menutup shift." << 1;
+    QTest::newRow("not JSON") << "12" << "100" << 400 << QByteArray("<html/>") << "Kesalahan jaringan saat menutup shift." << 1;
 }
 
 void TestShiftScreen::closeRefusals()

@@ -2,7 +2,8 @@
 // before the POST (what it knew before the send). Measured against the fake business server on
 // loopback, beside the sale's own POST in the same run: the read's median and worst as a ratio
 // of that POST, for a shift whose detail lists its sales and for one whose sales come from the
-// order list read by pages of 20.
+// order list read by pages of 20; and beside the same requests sent bare, which shows what the
+// till adds to the server's and the wire's own time.
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -69,6 +70,29 @@ double postOnce(FakeBusinessServer &server, const QString &token, int i)
     return ms;
 }
 
+// The same requests bare (no reading of the rows, no store): what the server and the wire cost.
+double bareOnce(const pos::SaleRoad &road, bool listed)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!listed) {
+        QCoro::waitFor(ApiClient::instance().get(road.base, QStringLiteral("/shifts/") + QString::number(road.shiftId), road.token));
+        return t.nsecsElapsed() / 1e6;
+    }
+    for (int page = 1;; ++page) {
+        const QString from = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+        const QString to = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        const QueryItems query{{QStringLiteral("limit"), QStringLiteral("20")}, {QStringLiteral("page"), QString::number(page)},
+                               {QStringLiteral("search"), QString()},          {QStringLiteral("start_date"), from},
+                               {QStringLiteral("date"), from},                 {QStringLiteral("end_date"), to},
+                               {QStringLiteral("branch_id"), QStringLiteral("1")}};
+        const ApiResult r = QCoro::waitFor(ApiClient::instance().get(road.base, QStringLiteral("/orders"), road.token, query));
+        if (json::at(r.body, {"data", "orders"}).toArray().size() < 20)
+            break;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 double readOnce(const pos::SaleRoad &road, bool *read)
 {
     QObject owner;
@@ -80,10 +104,10 @@ double readOnce(const pos::SaleRoad &road, bool *read)
     return ms;
 }
 
-void report(const char *what, const std::vector<double> &reads, double post, bool read)
+void report(const char *what, const std::vector<double> &reads, double post, double bare, bool read)
 {
-    std::printf("%-44s median %7.2f ms, worst %7.2f ms  (%5.2fx / %5.2fx a sale's POST)%s\n", what, median(reads),
-                worst(reads), median(reads) / post, worst(reads) / post, read ? "" : "  [a read failed]");
+    std::printf("%-40s median %7.2f ms, worst %7.2f ms  (%6.2fx a sale's POST; %4.2fx the same requests bare)%s\n", what,
+                median(reads), worst(reads), median(reads) / post, median(reads) / bare, read ? "" : "  [a read failed]");
 }
 
 } // namespace
@@ -113,21 +137,23 @@ int main(int argc, char *argv[])
     for (const int sales : {50, 300}) {
         while (int(server.takenOrders().size()) < sales)
             postOnce(server, token, int(server.takenOrders().size()));
-        std::vector<double> posts, detail, listed;
+        std::vector<double> posts, detail, listed, bareDetail, bareListed;
         bool detailRead = true, listRead = true;
         for (int i = 0; i < kRuns; ++i) {
             server.setShiftDetailWithoutOrders(false);
             detail.push_back(readOnce(road, &detailRead));
+            bareDetail.push_back(bareOnce(road, false));
             server.setShiftDetailWithoutOrders(true);
             server.setListPageSize(20);
             listed.push_back(readOnce(road, &listRead));
+            bareListed.push_back(bareOnce(road, true));
             server.setListPageSize(0);
             posts.push_back(postOnce(server, token, i)); // the baseline: one sale's own POST
         }
         const double post = median(posts);
         std::printf("shift of %d sales: a sale's POST median %.2f ms\n", sales, post);
-        report("  read of the shift's detail", detail, post, detailRead);
-        report("  read of the day's list by pages of 20", listed, post, listRead);
+        report("  read of the shift's detail", detail, post, median(bareDetail), detailRead);
+        report("  read of the day's list by pages of 20", listed, post, median(bareListed), listRead);
     }
     std::printf("a read that fails gives up after %d ms at most (its own deadline); the sale then goes out\n",
                 timing().knownBefore);

@@ -279,8 +279,13 @@ void TestShiftScreen::badCashSendsNothing()
 void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
 {
     QTest::addColumn<bool>("late"); // else the answer is lost after the work
-    QTest::newRow("answer lost") << false;
-    QTest::newRow("answer after the deadline") << true;
+    QTest::addColumn<int>("status"); // an error answer after the work; 0: none
+    QTest::newRow("answer lost") << false << 0;
+    QTest::newRow("answer after the deadline") << true << 0;
+    // The server's own error page or a proxy's after it opened the shift: no refusal either.
+    QTest::newRow("500 after the work") << false << 500;
+    QTest::newRow("502 after the work") << false << 502;
+    QTest::newRow("504 after the work") << false << 504;
 }
 
 // The server opened the shift but its answer never came: the page says so, reads the open shift
@@ -288,10 +293,13 @@ void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
 void TestShiftScreen::openingWithoutAnswerOpensOnce()
 {
     QFETCH(bool, late);
+    QFETCH(int, status);
     TestStore store;
     timing().request = 400;
     auto page = openPage(demoCashier());
-    if (late)
+    if (status)
+        server.failAnswersAfterWork("POST", QStringLiteral("/shifts/open"), status);
+    else if (late)
         server.answerLateAfterWork("POST", QStringLiteral("/shifts/open"), 900);
     else
         server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
@@ -527,8 +535,13 @@ void TestShiftScreen::closeRefusals()
 void TestShiftScreen::closeWithoutAnswerClosesOnce_data()
 {
     QTest::addColumn<bool>("late"); // else the answer is lost after the work
-    QTest::newRow("answer lost") << false;
-    QTest::newRow("answer after the deadline") << true;
+    QTest::addColumn<int>("status"); // an error answer after the work; 0: none
+    QTest::newRow("answer lost") << false << 0;
+    QTest::newRow("answer after the deadline") << true << 0;
+    // The server's own error page or a proxy's after it opened the shift: no refusal either.
+    QTest::newRow("500 after the work") << false << 500;
+    QTest::newRow("502 after the work") << false << 502;
+    QTest::newRow("504 after the work") << false << 504;
 }
 
 void TestShiftScreen::closeWithoutAnswerClosesOnce()

@@ -86,7 +86,7 @@ void SplitBill::open(const pos::TableBill &bill)
     m_error.clear();
     emit changed();
     emit openRequested();
-    learnKnown();
+    pos::readTableKnown(this, &m_known, TableWrite::serverOf(m_session), m_shift);
 }
 
 bool SplitBill::restore()
@@ -213,15 +213,6 @@ void SplitBill::submit()
                + QStringLiteral("/split");
     req.json = pos::splitBody(items, m_method, totals.total, m_email);
     m_write->send(req, m_bill.table);
-}
-
-QCoro::Task<void> SplitBill::learnKnown()
-{
-    m_known = {};
-    const int read = ++m_knownRead;
-    const pos::KnownBefore known = co_await guarded(this, pos::readTableKnown(this, TableWrite::serverOf(m_session), m_shift));
-    if (read == m_knownRead)
-        m_known = known;
 }
 
 QCoro::Task<void> SplitBill::findReceipt()

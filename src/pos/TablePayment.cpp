@@ -121,7 +121,7 @@ void TablePayment::open(const pos::TableBill &bill)
     announceCustomer();
     emit changed();
     emit openRequested();
-    learnKnown();
+    pos::readTableKnown(this, &m_known, TableWrite::serverOf(m_session), m_shift);
 }
 
 bool TablePayment::restore()
@@ -336,15 +336,6 @@ void TablePayment::answered(const ApiResult &r)
     }
     emit errorShown(message);
     setError(message);
-}
-
-QCoro::Task<void> TablePayment::learnKnown()
-{
-    m_known = {};
-    const int read = ++m_knownRead;
-    const pos::KnownBefore known = co_await guarded(this, pos::readTableKnown(this, TableWrite::serverOf(m_session), m_shift));
-    if (read == m_knownRead)
-        m_known = known;
 }
 
 QCoro::Task<void> TablePayment::findReceipt()

@@ -92,16 +92,13 @@ private:
     void settle();
     // The read showed the order paid: the stored sale gives the receipt, or there is none.
     QCoro::Task<void> findReceipt();
-    // The shift's sales, read as the sheet opens: what is known before its write goes out.
-    QCoro::Task<void> learnKnown();
     void paidBy(const QJsonObject &sale);
     QString method() const;
     void announceCustomer();
 
     QPointer<SessionContext> m_session;
     pos::TableSaleShift m_shift;
-    pos::KnownBefore m_known;
-    int m_knownRead = 0;
+    pos::SheetKnown m_known; // the shift's sales read as the sheet opened
     bool m_finding = false;
     TableWrite *m_write;
     QJsonArray m_contacts;

@@ -68,18 +68,22 @@ SaleRoad roadOf(const ApiRequest &server, const TableSaleShift &shift)
 
 } // namespace
 
-QCoro::Task<KnownBefore> readTableKnown(QObject *owner, ApiRequest server, TableSaleShift shift)
+QCoro::Task<void> readTableKnown(QObject *owner, SheetKnown *into, ApiRequest server, TableSaleShift shift)
 {
+    into->known = {};
+    const int read = ++into->reads;
     if (shift.shiftId <= 0)
-        co_return KnownBefore{};
-    co_return co_await guarded(owner, readKnownBefore(owner, roadOf(server, shift)));
+        co_return;
+    const KnownBefore known = co_await guarded(owner, readKnownBefore(owner, roadOf(server, shift)));
+    if (read == into->reads) // `owner`, and so `into`, lives: guarded unwinds otherwise
+        into->known = known;
 }
 
-void takeTableKnown(ExpectedSale &expected, const KnownBefore &known, const TableSaleShift &shift,
+void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const TableSaleShift &shift,
                     std::optional<qint64> cashierId)
 {
     expected.known = knownSales(shift.shiftId);
-    takeKnownBefore(expected, known);
+    takeKnownBefore(expected, known.known);
     expected.cashierId = cashierId;
     expected.branchId = shift.branchId;
     if (shift.shiftId > 0)

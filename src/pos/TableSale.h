@@ -27,11 +27,16 @@ struct TableSaleShift {
 };
 // The sales this till knew of the shift before a write went out (kept with the look's).
 QSet<qint64> knownSales(qint64 shiftId);
-// Reads the shift's sales as a table's payment or split sheet opens: what the till knows before
-// the write that sheet sends.
-QCoro::Task<KnownBefore> readTableKnown(QObject *owner, ApiRequest server, TableSaleShift shift);
+// What a table's payment or split sheet read of the shift's sales as it opened: what the till
+// knows before the write that sheet sends. Only the newest opening's read counts.
+struct SheetKnown {
+    KnownBefore known;
+    int reads = 0;
+};
+// Reads them into `into` (a member of `owner`, the sheet).
+QCoro::Task<void> readTableKnown(QObject *owner, SheetKnown *into, ApiRequest server, TableSaleShift shift);
 // The write about to go out takes what was known before it, and whose sale it is.
-void takeTableKnown(ExpectedSale &expected, const KnownBefore &known, const TableSaleShift &shift,
+void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const TableSaleShift &shift,
                     std::optional<qint64> cashierId);
 
 // Looks for the sale of a table write a read showed done; `sentLocal` / `sentServer` are when it

@@ -97,6 +97,8 @@ pos::SaleRoad CartCheckout::road(int timeoutMs) const
     r.shiftId = m_shiftId;
     r.branchId = branchId();
     r.timeoutMs = std::min(timeoutMs, timing().request);
+    if (m_shiftId > 0)
+        r.seenScope = scope();
     return r;
 }
 

@@ -126,9 +126,9 @@ QCoro::Task<ShiftSales> readShiftSales(QObject *owner, SaleRoad road, QString li
 QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road)
 {
     KnownBefore known;
-    const QString scope = PendingWrites::shiftScope(road.shiftId);
+    const QString scope = road.seenScope;
     const ShiftSales sales = co_await readShiftSales(owner, road);
-    known.ids = road.shiftId > 0 ? SeenRecords(LocalStore::instance(), scope).ids() : QSet<qint64>();
+    known.ids = !scope.isEmpty() ? SeenRecords(LocalStore::instance(), scope).ids() : QSet<qint64>();
     if (!sales.complete) {
         qCInfo(lcPos).noquote() << "[sales] the shift's sales could not be read before a send:" << sales.error;
         co_return known;
@@ -139,7 +139,7 @@ QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road)
     known.listFrom = sales.listFrom;
     for (const qint64 id : ids)
         known.ids.insert(id);
-    if (road.shiftId > 0 && !SeenRecords(LocalStore::instance(), scope).add(ids))
+    if (!scope.isEmpty() && !SeenRecords(LocalStore::instance(), scope).add(ids))
         qCWarning(lcPos) << "[sales] the shift's sales read could not be kept";
     co_return known;
 }

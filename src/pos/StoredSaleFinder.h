@@ -26,6 +26,7 @@ struct SaleRoad {
     qint64 shiftId = 0;             // the shift the sale belongs to; 0: none known
     std::optional<qint64> branchId; // asked of the order list when known
     int timeoutMs = -1;             // per read; -1: the default request deadline
+    QString seenScope;              // where the shift's sales this till has seen are kept; empty: nowhere
 };
 
 // The shift's sales as listed.
@@ -46,7 +47,8 @@ struct KnownBefore {
     QSet<qint64> ids;               // what it listed, with those this till already knew
     QString listFrom;
 };
-// Reads the shift's sales now and keeps their ids with those this till has seen of the shift.
+// Reads the shift's sales now and keeps their ids with those this till has seen of the shift
+// (under the road's seenScope).
 // A failed read still gives what was seen before (read stays false).
 QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road);
 // The write's expected sale takes what was known before it went out.

@@ -63,6 +63,8 @@ SaleRoad roadOf(const ApiRequest &server, const TableSaleShift &shift)
     road.shiftId = shift.shiftId;
     road.branchId = shift.branchId;
     road.timeoutMs = server.timeoutMs;
+    if (shift.shiftId > 0)
+        road.seenScope = shiftScope(shift.shiftId);
     return road;
 }
 

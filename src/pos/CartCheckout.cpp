@@ -89,9 +89,9 @@ QJsonObject CartCheckout::user() const
     return m_session ? m_session->userRecord() : QJsonObject();
 }
 
-QString CartCheckout::scope() const
+WriteOwner CartCheckout::owner() const
 {
-    return PendingWrites::shiftScope(m_shiftId);
+    return {base(), m_session ? json::text(m_session->userRecord().value(QLatin1String("id"))) : QString(), m_shiftId};
 }
 
 bool CartCheckout::kasbonAllowed() const
@@ -139,6 +139,9 @@ bool CartCheckout::canPay() const
 {
     switch (m_phase) {
     case Phase::Editing:
+        // An empty cart has nothing to sell.
+        if (!m_cart || m_cart->lines().isEmpty())
+            return false;
         return payMethod() != QLatin1String("cash") || !changeShort();
     case Phase::NotFound:
     case Phase::LookFailed:
@@ -373,31 +376,17 @@ void CartCheckout::pay()
     }
 }
 
-bool CartCheckout::keepUnsettled()
+QJsonObject CartCheckout::keptContext() const
 {
-    PendingWrite w;
-    w.road = kRoad;
-    w.scope = scope();
-    w.key = m_attempt.key();
-    w.body = m_attempt.body();
-    w.sentAt = m_sent.expected.sentLocal;
-    w.serverSentAt = m_sent.expected.sentAt;
     QJsonArray categories;
     for (const CartItem &line : m_sent.lines)
         categories.append(line.product.categoryName);
-    w.context = {{QStringLiteral("totals"), totalsJson(m_sent.totals)},
-                 {QStringLiteral("method"), m_sent.method},
-                 {QStringLiteral("paid"), m_sent.paid.toJson()},
-                 {QStringLiteral("customer"), m_sent.customer},
-                 {QStringLiteral("categories"), categories},
-                 {QStringLiteral("expected"), m_sent.expected.toJson()}};
-    return PendingWrites(LocalStore::instance()).save(w);
-}
-
-void CartCheckout::forgetUnsettled()
-{
-    if (!PendingWrites(LocalStore::instance()).remove(kRoad, scope()))
-        qCWarning(lcPos) << "[checkout] a settled sale could not be removed from the store";
+    return {{QStringLiteral("totals"), totalsJson(m_sent.totals)},
+            {QStringLiteral("method"), m_sent.method},
+            {QStringLiteral("paid"), m_sent.paid.toJson()},
+            {QStringLiteral("customer"), m_sent.customer},
+            {QStringLiteral("categories"), categories},
+            {QStringLiteral("expected"), m_sent.expected.toJson()}};
 }
 
 void CartCheckout::restoreFrom(const PendingWrite &w)
@@ -416,7 +405,7 @@ void CartCheckout::restoreFrom(const PendingWrite &w)
     if (!m_sent.expected.sentLocal.isValid())
         m_sent.expected.sentLocal = w.sentAt;
     // The sheet shows what went out.
-    m_attempt.restore(w.body, w.key);
+    m_attempt.restore(w);
     const QJsonObject body = w.body.toObject();
     m_method = m_sent.method;
     m_paid = m_sent.paid;
@@ -431,10 +420,11 @@ bool CartCheckout::resumeUnsettled()
 {
     if (locked())
         return false;
-    const auto w = PendingWrites(LocalStore::instance()).load(kRoad, scope());
-    if (!w)
+    // Only this server's, this cashier's and this shift's: another account never sees it.
+    const QList<PendingWrite> kept = m_attempt.keptFor(owner());
+    if (kept.isEmpty())
         return false;
-    restoreFrom(*w);
+    restoreFrom(kept.first());
     m_open = true;
     emit changed();
     emit showRequested();
@@ -446,6 +436,15 @@ QCoro::Task<void> CartCheckout::submit()
 {
     if (locked())
         co_return;
+    if (!m_cart || m_cart->lines().isEmpty()) {
+        setError(QStringLiteral("Keranjang belanja masih kosong."));
+        co_return;
+    }
+    if (!owner().complete()) {
+        setError(QStringLiteral("Shift atau akun kasir tidak terbaca, jadi transaksi belum dikirim. Buka kembali "
+                                "halaman kasir."));
+        co_return;
+    }
     if (payMethod() == QLatin1String("kasbon") && (m_customer.type != QLatin1String("member") || !m_customer.member)) {
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         co_return;
@@ -453,7 +452,6 @@ QCoro::Task<void> CartCheckout::submit()
     // A new attempt: its own body, key and reference; what it carries is kept for its receipt
     // and for the look, and in the store before it goes out.
     const QJsonObject body = bodyNow();
-    m_attempt.keyFor(body);
     m_sent = Sent{m_cart ? m_cart->lines() : QList<CartItem>(),
                   m_totals,
                   payMethod(),
@@ -464,9 +462,16 @@ QCoro::Task<void> CartCheckout::submit()
     m_sent.expected.sentLocal = now.toUTC();
     if (ServerClock::instance().offsetMs(base()))
         m_sent.expected.sentAt = ServerClock::instance().toServer(base(), now);
-    m_sent.expected.known = SeenRecords(LocalStore::instance(), scope()).ids();
-    if (!keepUnsettled()) {
-        m_attempt.forget();
+    m_sent.expected.known = SeenRecords(LocalStore::instance(), seenScope()).ids();
+    PendingWrite w;
+    w.scope = owner().scope();
+    w.body = body;
+    w.sentAt = m_sent.expected.sentLocal;
+    w.serverSentAt = m_sent.expected.sentAt;
+    w.context = keptContext();
+    w.what = QStringLiteral("Penjualan kasir");
+    w.amount = m_sent.totals.total;
+    if (!m_attempt.begin(w)) {
         const QString message = QStringLiteral("Transaksi tidak dapat dicatat di perangkat ini, jadi belum dikirim. "
                                                "Periksa ruang penyimpanan, lalu coba lagi.");
         emit errorRaised(message);
@@ -512,8 +517,7 @@ QCoro::Task<void> CartCheckout::post()
         co_await look();
         co_return;
     }
-    // Refused, or it never left: nothing is pending any more.
-    forgetUnsettled();
+    // Refused, or it never left: nothing is pending any more (settled above).
     QString message = kPaymentNetworkError;
     if (r.answered()) {
         const QJsonValue m = r.object().value(QLatin1String("message"));
@@ -548,7 +552,7 @@ QCoro::Task<void> CartCheckout::look()
     if (!outcomeUnknown())
         co_return; // settled meanwhile
     // What the look listed is known from now on: never another sale's later.
-    if (!SeenRecords(LocalStore::instance(), scope()).add(found.listed))
+    if (!SeenRecords(LocalStore::instance(), seenScope()).add(found.listed))
         qCWarning(lcPos) << "[checkout] the sales seen could not be kept";
     switch (found.outcome) {
     case pos::SaleLook::Outcome::Found:
@@ -585,7 +589,7 @@ void CartCheckout::noneOfThese()
         if (const auto id = json::wholeOpt(o.value(QLatin1String("id"))))
             m_sent.expected.known.insert(*id);
     m_choices.clear();
-    if (!keepUnsettled())
+    if (!m_attempt.keep(keptContext()))
         qCWarning(lcPos) << "[checkout] the sales ruled out could not be kept";
     setPhase(Phase::NotFound);
 }
@@ -598,7 +602,7 @@ QCoro::Task<void> CartCheckout::resend()
     co_await lookAgain();
     if (m_phase != Phase::NotFound || !outcomeUnknown())
         co_return;
-    m_attempt.keyFor(m_attempt.body()); // the held key: the same body and key again
+    m_attempt.resendKey(); // the held key: the same body and key again
     co_await post();
 }
 
@@ -606,8 +610,7 @@ void CartCheckout::discard()
 {
     if (!canDiscard())
         return;
-    forgetUnsettled();
-    m_attempt.forget();
+    m_attempt.finish();
     m_phase = Phase::Editing;
     m_error.clear();
     emit changed();
@@ -624,10 +627,9 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
                                         "Periksa nomor invoice di riwayat transaksi."));
     }
     if (const auto id = json::wholeOpt(order.value(QLatin1String("id"))))
-        SeenRecords(LocalStore::instance(), scope()).add({*id});
+        SeenRecords(LocalStore::instance(), seenScope()).add({*id});
     // The sale is done: its key and reference go with it.
-    forgetUnsettled();
-    m_attempt.forget();
+    m_attempt.finish();
     m_choices.clear();
     m_phase = Phase::Editing;
     m_open = false;

@@ -12,7 +12,7 @@
 #include "Money.h"
 #include "PosModels.h"
 #include "SaleMatch.h"
-#include "WriteAttempt.h"
+#include "UnsettledWrite.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -139,6 +139,8 @@ public:
     QJsonObject bodyNow() const;
     // The key of the sale whose outcome is unknown; empty otherwise.
     QByteArray heldKey() const { return m_attempt.unknown() ? m_attempt.key() : QByteArray(); }
+    // Whose a sale made now is: this server, this cashier, this shift.
+    WriteOwner owner() const;
 
 signals:
     void changed();
@@ -174,14 +176,14 @@ private:
     void complete(const QJsonObject &order, bool readable);
     void setPhase(Phase p);
     void setError(const QString &message);
-    QString scope() const;
+    // Where the shift's sales seen by this till are kept.
+    QString seenScope() const { return owner().shiftScope(); }
     QString token() const;
     QString base() const;
     std::optional<qint64> branchId() const;
     QJsonObject user() const;
-    // The unsettled sale in the store: kept before it goes out, gone once settled.
-    bool keepUnsettled();
-    void forgetUnsettled();
+    // The sale as kept in the store before it goes out (gone once settled).
+    QJsonObject keptContext() const;
     void restoreFrom(const PendingWrite &w);
 
     QPointer<CartListModel> m_cart;
@@ -199,7 +201,7 @@ private:
     QString m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
     QString m_error;
     Phase m_phase = Phase::Editing;
-    WriteAttempt m_attempt;
+    UnsettledWrite m_attempt{kRoad};
     Sent m_sent;
     QList<QJsonObject> m_choices;
 };

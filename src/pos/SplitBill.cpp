@@ -24,7 +24,7 @@ SplitBill::SplitBill(QObject *parent)
     m_write->answered = [this](const ApiResult &r) {
         if (r.ok()) {
             const QJsonObject data = r.data().toObject();
-            pos::saleSeen(m_shift.shiftId, json::first(data, {"invoice_id", "id"}));
+            pos::saleSeen(m_shift, json::first(data, {"invoice_id", "id"}));
             paidBy(data);
             return;
         }
@@ -48,6 +48,7 @@ SplitBill::SplitBill(QObject *parent)
                            {QStringLiteral("method"), m_sent.method},
                            {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
+    m_write->amount = [this] { return std::optional(pos::splitTotals(m_sent.bill.lines, m_sent.chosen).total); };
     m_write->restoreContext = [this](const QJsonObject &c) {
         QList<double> chosen;
         for (const QJsonValue &v : c.value(QLatin1String("chosen")).toArray())
@@ -90,7 +91,7 @@ void SplitBill::open(const pos::TableBill &bill)
 
 bool SplitBill::restore()
 {
-    if (!m_write->restore(m_session ? m_session->apiBase() : QString(), m_session ? m_session->token() : QString()))
+    if (!m_write->restore(m_session ? m_session->token() : QString()))
         return false;
     // The sheet shows the part that went out, locked until the table's read settles it.
     m_bill = m_sent.bill;
@@ -204,7 +205,7 @@ void SplitBill::submit()
     const pos::SplitTotals totals = pos::splitTotals(m_bill.lines, m_chosen);
     m_sent = Sent{m_bill, m_chosen, items, m_method,
                   pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
-    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    m_sent.expected.known = pos::knownSales(m_shift);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))

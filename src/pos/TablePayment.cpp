@@ -50,6 +50,7 @@ TablePayment::TablePayment(QObject *parent)
                            {QStringLiteral("paid"), m_sent.paid.toJson()},
                            {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
+    m_write->amount = [this] { return std::optional(json::money(m_sent.bill.order.value(QLatin1String("grand_total")))); };
     m_write->restoreContext = [this](const QJsonObject &c) {
         m_sent = Sent{billFrom(c.value(QLatin1String("bill")).toObject()), json::text(c.value(QLatin1String("method"))),
                       json::money(c.value(QLatin1String("paid"))),
@@ -125,7 +126,7 @@ void TablePayment::open(const pos::TableBill &bill)
 
 bool TablePayment::restore()
 {
-    if (!m_write->restore(m_session ? m_session->apiBase() : QString(), m_session ? m_session->token() : QString()))
+    if (!m_write->restore(m_session ? m_session->token() : QString()))
         return false;
     // The sheet shows what went out, locked until the table's read settles it.
     const QJsonObject body = m_write->lastRequest().json.value_or(QJsonValue()).toObject();
@@ -308,7 +309,7 @@ void TablePayment::pay()
     m_sent = Sent{m_bill, m_method, m_paid,
                   pos::expectedTableSale(m_bill.lines, {}, m_total, m_method, m_paid,
                                          body.value(QLatin1String("payment")).toObject().value(QLatin1String("contact_id")))};
-    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    m_sent.expected.known = pos::knownSales(m_shift);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
@@ -320,7 +321,7 @@ void TablePayment::pay()
 void TablePayment::answered(const ApiResult &r)
 {
     if (r.ok()) {
-        pos::saleSeen(m_shift.shiftId, r.data().toObject().value(QLatin1String("id")));
+        pos::saleSeen(m_shift, r.data().toObject().value(QLatin1String("id")));
         paidBy(r.data().toObject());
         return;
     }

@@ -825,7 +825,7 @@ private slots:
 
 private:
     QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
-    QString scope() const { return QStringLiteral("shift:") + QString::number(shiftId); }
+    QString scope() const { return WriteOwner{server.apiBase(), QStringLiteral("2"), shiftId}.scope(); }
     // 2 x Air Mineral 600ml, 1 x Croissant, in an empty cart.
     void fillBasket()
     {

@@ -804,9 +804,22 @@ private slots:
             QCOMPARE(again.last().body, first.body);
             QVERIFY(pay->write()->idle());
         } else {
+            // "Lepaskan": the sheet closes and nothing of the table is paid before it is read.
+            const int reads = server.count("GET", "/pos/table-order/1");
             pay->write()->discard();
             QVERIFY(pay->write()->idle());
             QCOMPARE(t->unsettledTableWrite(), nullptr);
+            QVERIFY(!pay->isOpen());
+            QVERIFY(!t->hasTableOrder());
+            pay->pay();
+            t->showTableCheckoutSheet();
+            QVERIFY(!pay->isOpen());
+            QTRY_VERIFY(t->hasTableOrder());
+            QCOMPARE(server.count("GET", "/pos/table-order/1"), reads + 1);
+            QCOMPARE(server.count("POST", path), 1);
+            // A new payment starts from that read.
+            t->showTableCheckoutSheet();
+            QVERIFY(pay->isOpen());
             QVERIFY(pay->view().value("canPay").toBool());
             pay->typeAmount("60000");
             QCOMPARE(pay->view().value("amountText").toString(), QStringLiteral("60000"));

@@ -215,6 +215,35 @@ bool PendingWrites::dropSeenOfShift(const QString &server, qint64 shiftId)
     return SeenRecords(m_store, WriteOwner::shiftScopeOf(server, shiftId)).clear();
 }
 
+QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const QString &user,
+                                                  std::optional<qint64> openShiftId) const
+{
+    QList<Entry> out;
+    for (const Entry &e : entries()) {
+        const auto owner = e.write ? e.write->owner() : std::nullopt;
+        if (!owner
+            || (openShiftId && owner->server == server && owner->user == user && owner->shiftId != *openShiftId))
+            out.append(e);
+    }
+    return out;
+}
+
+void PendingWrites::pruneSeen(const QString &server, qint64 openShiftId)
+{
+    for (const QString &key : m_store.keysWithPrefix(kSeenPrefix)) {
+        const QString scope = key.mid(kSeenPrefix.size());
+        if (scope.startsWith(QLatin1String("shift:"))) {
+            m_store.remove(key); // an older run's: its writes, if any, are listed without it
+            continue;
+        }
+        const QStringList parts = scope.split(u'/');
+        bool ok = false;
+        const qint64 shift = parts.size() == 2 ? parts.at(1).mid(6).toLongLong(&ok) : 0;
+        if (ok && parts.at(0) == serverPart(server) && shift != openShiftId)
+            dropSeenOfShift(server, shift);
+    }
+}
+
 QStringList PendingWrites::keysKeptAtLogout(const LocalStore &store)
 {
     return store.keysWithPrefix(kPendingPrefix) + store.keysWithPrefix(kSeenPrefix);

@@ -101,9 +101,17 @@ public:
     // What an unreadable entry's key still tells (its road and scope as filed).
     static QString roadOfKey(const QString &storeKey);
 
+    // What the cashier `user` of `server` must be shown outside the terminal: every entry that
+    // cannot be read or whose owner is not known (whoever's it was), and, once the open shift is
+    // known (`openShiftId`, 0: none open), this cashier's writes of a shift that is not open.
+    QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
+
     // The seen records of a shift go once it is closed and nothing of it is unsettled; false
     // when they stay (something is unsettled, or the store refused).
     bool dropSeenOfShift(const QString &server, qint64 shiftId);
+    // The same for every shift of `server` but the open one, and for records of older runs
+    // that name no server.
+    void pruneSeen(const QString &server, qint64 openShiftId);
 
     // The store keys a logout keeps: an unsettled write outlives the session that made it.
     static QStringList keysKeptAtLogout(const LocalStore &store);

@@ -156,6 +156,8 @@ Page {
                 }
             }
 
+            StrayWritesCard { screen: screen }
+
             HubWideButton {
                 objectName: "openTerminalButton"
                 visible: screen.hasShift

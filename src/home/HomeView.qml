@@ -12,6 +12,7 @@ Page {
 
     HomeScreen {
         id: screen
+        objectName: "homeScreen"
         session: page.session
         onPageRequested: (target, properties) => {
             properties.session = page.session

@@ -101,9 +101,7 @@ bool CartCheckout::kasbonAllowed() const
 
 QString CartCheckout::payMethod() const
 {
-    if (m_method == QLatin1String("kasbon") && !kasbonAllowed())
-        return QStringLiteral("cash");
-    return m_method;
+    return m_values.methodShown(kasbonAllowed());
 }
 
 Money CartCheckout::due() const
@@ -118,21 +116,17 @@ QString CartCheckout::totalText() const
 
 QVariantList CartCheckout::cashSuggestions() const
 {
-    const Money total = due();
-    QVariantList out;
-    for (const Money &m : pos::paymentSuggestions(total))
-        out.append(m == total ? QStringLiteral("Uang Pas") : rp(m));
-    return out;
+    return pos::CheckoutValues::suggestionTexts(due());
 }
 
 QString CartCheckout::changeText() const
 {
-    return cashChange(m_paid, due()).text;
+    return cashChange(m_values.paid, due()).text;
 }
 
 bool CartCheckout::changeShort() const
 {
-    return m_paid < due();
+    return m_values.paid < due();
 }
 
 bool CartCheckout::canPay() const
@@ -215,7 +209,7 @@ void CartCheckout::setNotes(const QString &n)
 {
     if (locked())
         return;
-    m_notes = n;
+    m_values.notes = n;
     emit changed();
 }
 
@@ -223,7 +217,7 @@ void CartCheckout::setSendEmail(bool on)
 {
     if (locked())
         return;
-    m_sendEmail = on;
+    m_values.sendEmail = on;
     emit changed();
 }
 
@@ -231,7 +225,7 @@ void CartCheckout::setEmail(const QString &e)
 {
     if (locked())
         return;
-    m_email = e;
+    m_values.email = e;
     emit changed();
 }
 
@@ -251,13 +245,8 @@ void CartCheckout::show()
 {
     // An unsettled sale keeps its sheet and its values.
     if (!locked()) {
-        const Money total = m_totals.total;
-        m_method = QStringLiteral("cash");
-        m_paid = total;
-        m_amountText = pos::wholeDigits(total);
-        m_sendEmail = false;
-        m_email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
-        m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
+        m_values.reset(m_totals.total, m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member)
+                                                                                  : QString());
         m_error.clear();
     }
     m_open = true;
@@ -279,13 +268,7 @@ void CartCheckout::choosePayMethod(const QString &method)
 {
     if (locked())
         return;
-    if (method == QLatin1String("cash")) {
-        m_method = method;
-    } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && kasbonAllowed())) {
-        m_method = method;
-        m_paid = m_totals.total;
-        m_amountText = pos::wholeDigits(m_paid);
-    }
+    m_values.chooseMethod(method, m_totals.total, kasbonAllowed());
     emit changed();
 }
 
@@ -295,19 +278,14 @@ void CartCheckout::typeAmount(const QString &text)
         emit changed(); // the field shows the sent amount again
         return;
     }
-    m_amountText = text;
-    m_paid = parseTypedRupiah(text).value_or(Money());
+    m_values.typeAmount(text);
     emit changed();
 }
 
 void CartCheckout::pickSuggestion(int index)
 {
-    const auto list = pos::paymentSuggestions(m_totals.total);
-    if (locked() || index < 0 || index >= list.size())
-        return;
-    m_paid = list.at(index);
-    m_amountText = pos::wholeDigits(m_paid);
-    emit changed();
+    if (!locked() && m_values.pickSuggestion(index, m_totals.total))
+        emit changed();
 }
 
 void CartCheckout::chooseCustomer(const QString &type)
@@ -315,7 +293,7 @@ void CartCheckout::chooseCustomer(const QString &type)
     if (locked())
         return;
     emit customerTypeRequested(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
-    m_email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
+    m_values.email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
     emit changed();
 }
 
@@ -324,7 +302,7 @@ void CartCheckout::chooseMember(int index)
     if (locked())
         return;
     emit memberRequested(index);
-    m_email = pos::memberEmail(m_customer.member);
+    m_values.email = pos::memberEmail(m_customer.member);
     emit changed();
 }
 
@@ -341,17 +319,17 @@ QJsonObject CartCheckout::bodyNow() const
 {
     pos::OrderInput in;
     in.branchId = branchId();
-    in.notes = m_notes;
+    in.notes = m_values.notes;
     in.discount = m_totals.discount;
     in.tax = m_totals.tax;
     in.customerType = m_customer.type;
     in.member = m_customer.member;
     in.walkinName = m_customer.walkinName;
     in.cart = m_cart ? m_cart->lines() : QList<CartItem>();
-    in.sendEmail = m_sendEmail;
-    in.email = m_email;
+    in.sendEmail = m_values.sendEmail;
+    in.email = m_values.email;
     in.method = payMethod();
-    in.paid = m_paid;
+    in.paid = m_values.paid;
     if (in.method != QLatin1String("cash"))
         in.referenceNo = QStringLiteral("POS-REF-") + QString::number(Clock::now().toMSecsSinceEpoch());
     return pos::orderBody(in);
@@ -407,12 +385,12 @@ void CartCheckout::restoreFrom(const PendingWrite &w)
     // The sheet shows what went out.
     m_attempt.restore(w);
     const QJsonObject body = w.body.toObject();
-    m_method = m_sent.method;
-    m_paid = m_sent.paid;
-    m_amountText = pos::wholeDigits(m_paid);
-    m_notes = json::text(body.value(QLatin1String("notes")));
-    m_sendEmail = json::truthy(body.value(QLatin1String("send_email")));
-    m_email = json::text(body.value(QLatin1String("email_receipt")));
+    m_values.method = m_sent.method;
+    m_values.paid = m_sent.paid;
+    m_values.amountText = pos::wholeDigits(m_values.paid);
+    m_values.notes = json::text(body.value(QLatin1String("notes")));
+    m_values.sendEmail = json::truthy(body.value(QLatin1String("send_email")));
+    m_values.email = json::text(body.value(QLatin1String("email_receipt")));
     m_error.clear();
 }
 
@@ -455,7 +433,7 @@ QCoro::Task<void> CartCheckout::submit()
     m_sent = Sent{m_cart ? m_cart->lines() : QList<CartItem>(),
                   m_totals,
                   payMethod(),
-                  m_paid,
+                  m_values.paid,
                   pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName),
                   pos::expectedCartSale(body, m_totals.total)};
     const QDateTime now = Clock::now();
@@ -641,5 +619,5 @@ void CartCheckout::preview()
 {
     const QString customer = pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName);
     const QList<CartItem> lines = m_cart ? m_cart->lines() : QList<CartItem>();
-    emit previewRequested(pos::localReceipt(user(), m_totals, payMethod(), m_paid, customer, Clock::now(), true), lines);
+    emit previewRequested(pos::localReceipt(user(), m_totals, payMethod(), m_values.paid, customer, Clock::now(), true), lines);
 }

@@ -83,15 +83,15 @@ public:
     QString payMethod() const;
     bool kasbonAllowed() const;
     QString totalText() const;
-    QString amountText() const { return m_amountText; }
+    QString amountText() const { return m_values.amountText; }
     QVariantList cashSuggestions() const;
     QString changeText() const;
     bool changeShort() const;
-    QString notes() const { return m_notes; }
+    QString notes() const { return m_values.notes; }
     void setNotes(const QString &n);
-    bool sendEmail() const { return m_sendEmail; }
+    bool sendEmail() const { return m_values.sendEmail; }
     void setSendEmail(bool on);
-    QString email() const { return m_email; }
+    QString email() const { return m_values.email; }
     void setEmail(const QString &e);
     QString error() const { return m_error; }
     bool processing() const { return m_phase == Phase::Posting || m_phase == Phase::Looking; }
@@ -104,7 +104,7 @@ public:
     QString discardQuestion() const;
     bool choosing() const { return m_phase == Phase::Choosing; }
     QVariantList choices() const;
-    Money paidAmount() const { return m_paid; }
+    Money paidAmount() const { return m_values.paid; }
 
     // Opens the sheet with the totals of this moment; a sale still unsettled keeps its sheet.
     Q_INVOKABLE void show();
@@ -193,12 +193,7 @@ private:
     Customer m_customer;
 
     bool m_open = false;
-    QString m_method = QStringLiteral("cash");
-    Money m_paid;
-    QString m_amountText;
-    bool m_sendEmail = false;
-    QString m_email;
-    QString m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
+    pos::CheckoutValues m_values;
     QString m_error;
     Phase m_phase = Phase::Editing;
     UnsettledWrite m_attempt{kRoad};

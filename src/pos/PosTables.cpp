@@ -45,6 +45,8 @@ void PosTerminalScreen::setUpTableRoads()
     m_splitBill = new SplitBill(this);
     for (TableWrite *w : tableWrites()) {
         connect(w, &TableWrite::changed, this, &PosTerminalScreen::tableWritesChanged);
+        connect(w, &TableWrite::notSent, this, &PosTerminalScreen::showError);
+        connect(w, &TableWrite::discarded, this, &PosTerminalScreen::tableWriteDropped);
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
     }
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
@@ -57,9 +59,14 @@ void PosTerminalScreen::setUpTableRoads()
 
     // The checkout and the split are given the session, the members and the customer, and
     // report what they decided.
+    // Each write is its server's, its cashier's and its shift's.
     const auto shift = [this] {
-        m_tablePayment->setShift({m_shiftId, branchId()});
-        m_splitBill->setShift({m_shiftId, branchId()});
+        m_tablePayment->setShift({baseUrl(), m_shiftId, branchId()});
+        m_splitBill->setShift({baseUrl(), m_shiftId, branchId()});
+        const QString user = session() ? json::text(session()->userRecord().value(QLatin1String("id"))) : QString();
+        for (TableWrite *w : tableWrites())
+            if (w->idle())
+                w->setOwner({baseUrl(), user, m_shiftId});
     };
     connect(this, &SessionScreen::sessionChanged, this, [this, shift] {
         m_tablePayment->setSession(session());
@@ -120,10 +127,10 @@ bool PosTerminalScreen::refuseWhileTableBusy()
 
 void PosTerminalScreen::restoreTableWrites()
 {
-    const QString base = baseUrl(), bearer = token();
+    const QString bearer = token();
     bool any = false;
     for (TableWrite *w : m_orderWrites->writes())
-        any = w->restore(base, bearer) || any;
+        any = w->restore(bearer) || any;
     any = m_tablePayment->restore() || any;
     any = m_splitBill->restore() || any;
     if (!any)
@@ -159,6 +166,21 @@ void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrde
     m_currentTableOrderLines = read.details;
     emit restoChanged();
     emit modeChanged();
+}
+
+void PosTerminalScreen::tableWriteDropped(qint64 tableId)
+{
+    // What the table holds is unknown now: its sheets close, and nothing of it is paid or sent
+    // again before it is read.
+    m_tablePayment->close();
+    m_splitBill->close();
+    if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
+        return;
+    m_currentTableOrder.reset();
+    m_currentTableOrderLines = QJsonArray();
+    emit restoChanged();
+    emit modeChanged();
+    fetchTableOrder(tableId);
 }
 
 void PosTerminalScreen::setTableCustomer(const QString &type, const std::optional<QJsonObject> &member)

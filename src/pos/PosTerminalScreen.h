@@ -456,6 +456,8 @@ private:
     // A payment (or a part of `splitTable`) a read showed done, whose receipt is unknown.
     void tablePaidWithoutReceipt(const QString &what, qint64 splitTable);
     bool refuseWhileTableBusy();
+    // The cashier let a table write go: the table is read again before anything else of it.
+    void tableWriteDropped(qint64 tableId);
     void tableOrderPlaced();
     void tableItemsAdded();
     void tableOrderCancelled();

@@ -17,11 +17,14 @@ BottomSheet {
     // A drag while the part is held: the sheet comes back.
     onClosed: if (bill && split.open && !bill.close()) open()
 
+    // Settled while it was still opening: it does not stay open, empty.
+    onOpened: if (bill && !split.open) close()
+
     Connections {
         target: sheet.bill
         function onOpenRequested() { sheet.open() }
         function onChanged() {
-            if (!sheet.split.open && sheet.opened)
+            if (!sheet.split.open && sheet.visible)
                 sheet.close()
         }
     }

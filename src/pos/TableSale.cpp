@@ -12,9 +12,9 @@ namespace pos {
 namespace {
 
 // The scope the shift's sales are known under, shared with the cart's sales.
-QString shiftScope(qint64 shiftId)
+QString shiftScope(const TableSaleShift &shift)
 {
-    return QStringLiteral("shift:") + QString::number(shiftId);
+    return WriteOwner::shiftScopeOf(shift.server, shift.shiftId);
 }
 
 } // namespace
@@ -48,9 +48,9 @@ ExpectedSale expectedTableSale(const QJsonArray &lines, const QList<double> &cho
     return e;
 }
 
-QSet<qint64> knownSales(qint64 shiftId)
+QSet<qint64> knownSales(const TableSaleShift &shift)
 {
-    return shiftId > 0 ? SeenRecords(LocalStore::instance(), shiftScope(shiftId)).ids() : QSet<qint64>();
+    return shift.shiftId > 0 ? SeenRecords(LocalStore::instance(), shiftScope(shift)).ids() : QSet<qint64>();
 }
 
 namespace {
@@ -64,7 +64,7 @@ SaleRoad roadOf(const ApiRequest &server, const TableSaleShift &shift)
     road.branchId = shift.branchId;
     road.timeoutMs = server.timeoutMs;
     if (shift.shiftId > 0)
-        road.seenScope = shiftScope(shift.shiftId);
+        road.seenScope = shiftScope(shift);
     return road;
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<void> readTableKnown(QObject *owner, SheetKnown *into, ApiRequest se
 void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const TableSaleShift &shift,
                     std::optional<qint64> cashierId)
 {
-    expected.known = knownSales(shift.shiftId);
+    expected.known = knownSales(shift);
     takeKnownBefore(expected, known.known);
     expected.cashierId = cashierId;
     expected.branchId = shift.branchId;
@@ -92,10 +92,10 @@ void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const Table
         expected.shiftId = shift.shiftId;
 }
 
-void saleSeen(qint64 shiftId, const QJsonValue &saleId)
+void saleSeen(const TableSaleShift &shift, const QJsonValue &saleId)
 {
-    if (const auto id = json::wholeOpt(saleId); id && shiftId > 0)
-        SeenRecords(LocalStore::instance(), shiftScope(shiftId)).add({*id});
+    if (const auto id = json::wholeOpt(saleId); id && shift.shiftId > 0)
+        SeenRecords(LocalStore::instance(), shiftScope(shift)).add({*id});
 }
 
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
@@ -105,7 +105,7 @@ QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSale
     expected.sentLocal = sentLocal.toUTC();
     expected.sentAt = sentServer;
     const SaleLook look = co_await guarded(owner, findStoredSale(owner, road, expected));
-    if (shift.shiftId > 0 && !SeenRecords(LocalStore::instance(), shiftScope(shift.shiftId)).add(look.listed))
+    if (shift.shiftId > 0 && !SeenRecords(LocalStore::instance(), shiftScope(shift)).add(look.listed))
         qCWarning(lcPos) << "The sales a table look listed could not be kept";
     if (look.outcome == SaleLook::Outcome::Failed)
         qCInfo(lcPos).noquote() << "The look for a table's stored sale failed:" << look.error;

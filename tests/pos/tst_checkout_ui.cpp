@@ -70,6 +70,8 @@ private slots:
     void firstSaleBesideATwinMadeElsewhere();
     void unansweredSaleComesBackAfterARestart();
     void lookAlikesAreShownToTheCashier();
+    void settledOnReopeningLeavesNoSheet();
+    void payPressedTwiceSendsOnce();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -497,3 +499,67 @@ void TestCheckoutUi::lookAlikesAreShownToTheCashier()
 
 VELKO_TEST_MAIN(TestCheckoutUi)
 #include "tst_checkout_ui.moc"
+
+// A sale left unsettled and found stored as soon as the terminal opens again: its receipt is
+// shown and its sheet does not stay behind, empty, with a pay button to press.
+void TestCheckoutUi::settledOnReopeningLeavesNoSheet()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 8000;
+    server.setKeyMemory(false);
+    server.answerLateAfterWork("POST", "/orders", 6000);
+    {
+        UiHarness ui;
+        PosTerminalScreen *t = openTerminal(ui);
+        QVERIFY(t);
+        QVERIFY(fillCartAndCheckout(ui, t));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+        QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/orders") == 1; }));
+    } // the window goes, the request with it
+
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1366, 768);
+    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+    QVERIFY(t);
+    QVERIFY(!t->checkout()->isOpen());
+    QVERIFY(!t->checkout()->canPay()); // the cart is empty
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet"), 1000));
+    ui.screenshot(QStringLiteral("checkout-reopen-settled"));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
+}
+
+// "Bayar & Selesai" pressed twice in a row: one sale goes out.
+void TestCheckoutUi::payPressedTwiceSendsOnce()
+{
+    TestStore store;
+    server.setKeyMemory(false);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QQuickItem *pay = ui.find(QStringLiteral("checkoutPay"));
+    QVERIFY(pay);
+    QVERIFY(uisteps::fullyOnScreen(pay));
+    ui.click(pay);
+    ui.click(pay);
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
+}

@@ -40,10 +40,11 @@ const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
                         {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
                         {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
 
-std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId)
+std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId,
+                                               const QJsonObject &user = kUser)
 {
     auto t = std::make_unique<PosTerminalScreen>();
-    t->setSession(new SessionContext({token, kUser, {}, LocalStore::instance().getInt(SessionKeys::branchId),
+    t->setSession(new SessionContext({token, user, {}, LocalStore::instance().getInt(SessionKeys::branchId),
                                       server.apiBase()},
                                      t.get()));
     t->setShiftId(shiftId);
@@ -714,6 +715,76 @@ private slots:
         QCOMPARE(server.count("POST", "/orders"), picks ? 2 : 3);
     }
 
+    // A sale kept unsettled is its server's, its cashier's and its shift's: a terminal of another
+    // server with the same shift id, or of another cashier, neither resumes it, looks for it nor
+    // sends it; the store keeps it for its own.
+    void keptSaleIsOnlyItsOwners_data()
+    {
+        QTest::addColumn<bool>("otherServer");
+        QTest::newRow("another server, same shift id") << true;
+        QTest::newRow("another cashier") << false;
+    }
+    void keptSaleIsOnlyItsOwners()
+    {
+        QFETCH(bool, otherServer);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        server.hangBeforeWork("POST", "/orders");
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->outcomeUnknown() && !c->processing(), 8000);
+        c = nullptr;
+        t.reset();
+        QVERIFY(waitClientIdle());
+        QVERIFY(PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+
+        FakeBusinessServer other;
+        QVERIFY(other.start());
+        other.loadDemoData();
+        QJsonObject cashier = kUser;
+        cashier.insert("id", 5);
+        FakeBusinessServer &where = otherServer ? other : server;
+        server.clearRequests();
+        t = openTerminal(where, token, shiftId, otherServer ? kUser : cashier);
+        c = t->checkout();
+        QTRY_VERIFY(!t->isLoading());
+        QVERIFY(waitClientIdle());
+        QVERIFY(!c->isOpen());
+        QVERIFY(!c->outcomeUnknown());
+        for (FakeBusinessServer *s : {&server, &other}) {
+            QCOMPARE(s->count("POST", "/orders"), 0);
+            QCOMPARE(s->count("GET", "/orders"), 0);
+            // Only the new terminal's own read of its shift's sales, no look.
+            QCOMPARE(s->count("GET", shiftPath()), s == &where ? 1 : 0);
+        }
+        QVERIFY(PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+        // Its own cashier on its own server takes it back.
+        c = nullptr;
+        t = openTerminal(server, token, shiftId);
+        c = t->checkout();
+        QVERIFY(c->isOpen());
+        QVERIFY(c->outcomeUnknown());
+        t.reset();
+        c = nullptr;
+    }
+
+    // An empty cart cannot pay: "Bayar & Selesai" is off and nothing is posted.
+    void emptyCartCannotPay()
+    {
+        t->clearCart();
+        t->showCheckoutSheet();
+        QVERIFY(!c->canPay());
+        c->pay();
+        QCoro::waitFor(c->submit());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 0);
+        QCOMPARE(c->error(), QStringLiteral("Keranjang belanja masih kosong."));
+        fillBasket();
+        t->showCheckoutSheet();
+        QVERIFY(c->canPay());
+    }
+
     // The sale's answer never came and the terminal is closed (or the program ends): opening the
     // terminal again brings the sale back and looks for it before anything else.
     void unknownSaleOutlivesTheTerminal_data()
@@ -937,7 +1008,7 @@ private slots:
 
 private:
     QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
-    QString scope() const { return QStringLiteral("shift:") + QString::number(shiftId); }
+    QString scope() const { return WriteOwner{server.apiBase(), QStringLiteral("2"), shiftId}.scope(); }
     // 2 x Air Mineral 600ml, 1 x Croissant, in an empty cart.
     void fillBasket()
     {

@@ -7,6 +7,7 @@
 #include "SessionContext.h"
 #include "ShiftManagementScreen.h"
 #include "PendingWrites.h"
+#include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -678,24 +679,32 @@ void TestShiftScreen::closeLookAsksTheShiftsBranch()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
 }
 
-// A sale of the shift whose answer never came keeps the shift open until it is settled; writes
-// of other shifts do not.
+// A write of the shift whose answer never came keeps the shift open until it is settled, a
+// table payment as well as a sale, whoever sent it on this till; the refusal names it. Writes of
+// other shifts, or of the same shift id on another server, do not.
 void TestShiftScreen::closeWaitsForUnsettledWrites()
 {
     TestStore store;
     server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}}));
     server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "closed"}}));
+    // As the table checkout files its payment: its road, and its table under the shift.
     PendingWrite w;
-    w.road = QStringLiteral("table_payment");
-    w.scope = QStringLiteral("shift:12/table:3");
+    w.road = TableWrite::storeRoad(QStringLiteral("pay"));
+    w.scope = WriteOwner{server.apiBase(), QStringLiteral("9"), 12}.scopeAt(QStringLiteral("table:3"));
     w.key = "k";
-    w.body = QJsonObject{{"amount_paid", 5000}};
-    w.sentAt = QDateTime::currentDateTimeUtc();
+    w.body = QJsonObject{{"path", "/pos/table-order/41/pay"}, {"body", QJsonObject{{"amount_paid", 5000}}}};
+    w.sentAt = QDateTime(QDate(2026, 12, 15), QTime(20, 5), Qt::LocalTime).toUTC();
+    w.what = QStringLiteral("Pembayaran meja");
+    w.place = QStringLiteral("Meja 3");
+    w.amount = Money::fromRupiah(5000);
     PendingWrites pending(*store);
     QVERIFY(pending.save(w));
     PendingWrite other = w;
-    other.scope = QStringLiteral("shift:120");
+    other.scope = WriteOwner{server.apiBase(), QStringLiteral("9"), 120}.scope();
     QVERIFY(pending.save(other));
+    other.scope = WriteOwner{QStringLiteral("http://lokal.test/api"), QStringLiteral("9"), 12}.scope();
+    QVERIFY(pending.save(other));
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 12)).add({55}));
     auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
     QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
@@ -703,15 +712,19 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
     page->closeShift();
     QVERIFY(waitClientIdle());
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors.first().first().toString().startsWith(QStringLiteral("Masih ada transaksi shift ini")));
+    const QString said = errors.first().first().toString();
+    QVERIFY2(said.startsWith(QStringLiteral("Masih ada transaksi shift ini")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, Meja 3, Rp 5.000, 15/12/2026 20:05")), qPrintable(said));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
     QVERIFY(!page->writing());
 
-    // Settled: the shift closes.
+    // Settled: the shift closes, and the sales it saw go with it.
     QVERIFY(pending.remove(w.road, w.scope));
     page->closeShift();
     QVERIFY(closed.wait(5000));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 12)).ids().isEmpty());
+    QCOMPARE(pending.all().size(), 2); // the other shift's and the other server's stay
 }
 
 void TestShiftScreen::branchWriteChangesOnlyBranchId_data()

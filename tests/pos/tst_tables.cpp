@@ -573,15 +573,20 @@ private slots:
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("late");
+        QTest::addColumn<int>("status"); // an error page after the work (a 5xx is no refusal); 0: none
         for (const char *road : {"place", "add", "cancel", "pay", "split"}) {
-            QTest::addRow("%s, dropped", road) << QString::fromLatin1(road) << false;
-            QTest::addRow("%s, late", road) << QString::fromLatin1(road) << true;
+            QTest::addRow("%s, dropped", road) << QString::fromLatin1(road) << false << 0;
+            QTest::addRow("%s, late", road) << QString::fromLatin1(road) << true << 0;
         }
+        QTest::addRow("place, 500 after the work") << QStringLiteral("place") << false << 500;
+        QTest::addRow("pay, 502 after the work") << QStringLiteral("pay") << false << 502;
+        QTest::addRow("split, 504 after the work") << QStringLiteral("split") << false << 504;
     }
     void lostAnswerIsReadBack()
     {
         QFETCH(QString, road);
         QFETCH(bool, late);
+        QFETCH(int, status);
         TableWrite *w = nullptr;
         QString path;
         if (road == QLatin1String("place")) {
@@ -619,7 +624,9 @@ private slots:
         }
         server.setKeyMemory(false);
         timing().request = 1000;
-        if (late)
+        if (status)
+            server.failAnswersAfterWork("POST", path, status);
+        else if (late)
             server.answerLateAfterWork("POST", path, 2500);
         else
             server.dropAnswersAfterWork("POST", path);

@@ -214,6 +214,11 @@ QString CartCheckout::unknownText() const
         return QStringLiteral("Transaksi tidak ditemukan di server. Tekan \"Kirim Ulang\" untuk mengirim transaksi "
                               "yang sama, atau batalkan transaksi ini.");
     case Phase::Choosing:
+        // One: the shift could not be read before the send, so it may be a sale made elsewhere.
+        if (m_choices.size() == 1)
+            return QStringLiteral("Ada transaksi tersimpan yang sama persis dengan transaksi ini, tetapi daftar transaksi "
+                                  "shift tidak terbaca sebelum transaksi dikirim, jadi bisa jadi itu transaksi lain. "
+                                  "Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".");
         return QStringLiteral("Ada beberapa transaksi tersimpan yang sama persis dengan transaksi ini. Pilih transaksi "
                               "yang merupakan transaksi ini, atau \"Bukan salah satunya\".");
     case Phase::Posting:

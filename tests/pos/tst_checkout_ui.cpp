@@ -70,6 +70,7 @@ private slots:
     void firstSaleBesideATwinMadeElsewhere();
     void unansweredSaleComesBackAfterARestart();
     void lookAlikesAreShownToTheCashier();
+    void oneMatchAfterAFailedReadIsTheCashiers();
     void settledOnReopeningLeavesNoSheet();
     void payPressedTwiceSendsOnce();
 
@@ -495,6 +496,38 @@ void TestCheckoutUi::lookAlikesAreShownToTheCashier()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
     QCOMPARE(server.count("POST", "/orders"), 2);
+}
+
+// The read of the shift right before the send failed; the sale went out and its answer was
+// lost. The look finds one stored sale like it, but cannot tell it from one made elsewhere
+// before the send: the cashier is asked, and picks it.
+void TestCheckoutUi::oneMatchAfterAFailedReadIsTheCashiers()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    server.setKeyMemory(false);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(waitClientIdle());
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    server.dropAnswersAfterWork("POST", "/orders");
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
+    QVERIFY(!ui.isShown(QStringLiteral("storedChoice_1")));
+    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedNoneOfThese"))));
+    ui.screenshot(QStringLiteral("checkout-one-match-unread-before"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedChoice_0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

@@ -638,6 +638,7 @@ private slots:
         QCOMPARE(server.count("POST", "/orders"), 1); // the sale still went out
         QCOMPARE(c->choices().size(), 1);
         QVERIFY(c->choices().at(0).toString().startsWith(demoInvoice(88) + QStringLiteral(" · ")));
+        QVERIFY(c->unknownText().contains(QStringLiteral("tidak terbaca sebelum transaksi dikirim")));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->chooseStored(0);
         QCOMPARE(success.size(), 1);

@@ -539,7 +539,7 @@ void TestShiftScreen::closeWithoutAnswerClosesOnce_data()
     QTest::addColumn<int>("status"); // an error answer after the work; 0: none
     QTest::newRow("answer lost") << false << 0;
     QTest::newRow("answer after the deadline") << true << 0;
-    // The server's own error page or a proxy's after it opened the shift: no refusal either.
+    // The server's own error page or a proxy's after it closed the shift: no refusal either.
     QTest::newRow("500 after the work") << false << 500;
     QTest::newRow("502 after the work") << false << 502;
     QTest::newRow("504 after the work") << false << 504;
@@ -548,13 +548,16 @@ void TestShiftScreen::closeWithoutAnswerClosesOnce_data()
 void TestShiftScreen::closeWithoutAnswerClosesOnce()
 {
     QFETCH(bool, late);
+    QFETCH(int, status);
     TestStore store;
     timing().request = 400;
     SessionContext *s = demoCashier();
     const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
     const QString path = QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close");
     auto page = openPage(s, shift.toVariantMap());
-    if (late)
+    if (status)
+        server.failAnswersAfterWork("POST", path, status);
+    else if (late)
         server.answerLateAfterWork("POST", path, 900);
     else
         server.dropAnswersAfterWork("POST", path);

@@ -590,7 +590,7 @@ private slots:
             t->tapTable(0);
             for (int i = 0; i < 3; ++i)
                 t->performAddToCart(matcha());
-            w = t->placeOrder();
+            w = t->tableRoads()->placeOrder();
             path = QStringLiteral("/pos/place-table-order");
         } else {
             openT1Order();
@@ -600,10 +600,10 @@ private slots:
             if (road == QLatin1String("add")) {
                 t->addMoreToTable();
                 t->performAddToCart(croissant());
-                w = t->addItems();
+                w = t->tableRoads()->addItems();
                 path = order + "/add-items";
             } else if (road == QLatin1String("cancel")) {
-                w = t->cancelOrder();
+                w = t->tableRoads()->cancelOrder();
                 path = order + "/cancel";
             } else if (road == QLatin1String("pay")) {
                 t->showTableCheckoutSheet();

@@ -327,8 +327,6 @@ void TestHub::shiftPageGetsTheShift()
     QVERIFY(!pages.last().at(1).toMap().value("activeShift").isValid());
 }
 
-VELKO_TEST_MAIN(TestHub)
-#include "tst_hub.moc"
 
 // Unsettled writes no terminal takes up are shown on the hub with what is known of them: one
 // that cannot be read (whoever's), and this cashier's of a shift no longer open. The open
@@ -383,3 +381,6 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(hub->strayWrites().size(), 1);
     QCOMPARE(pending.all().size(), 4);
 }
+
+VELKO_TEST_MAIN(TestHub)
+#include "tst_hub.moc"

@@ -104,6 +104,27 @@ class TestTables : public QObject
         QTRY_VERIFY(t->hasTableOrder());
         QTRY_VERIFY(!t->isLoading());
     }
+    // A terminal of `user` on this server and shift, opened.
+    std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
+    {
+        auto term = std::make_unique<PosTerminalScreen>();
+        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
+        term->setShiftId(shiftId);
+        term->open();
+        return term;
+    }
+    // "Kirim Ulang" on the payment held after a read found nothing: the same body with the same
+    // key as `first`, and its receipt.
+    void resendHeldPayment(const QString &path, const RecordedRequest &first)
+    {
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->tablePayment()->write()->resend();
+        QVERIFY(success.wait());
+        const auto sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(sent.last().json, first.json);
+    }
     // The path of the order shown.
     QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
 
@@ -957,25 +978,11 @@ private slots:
         QVERIFY(t->hasTableOrder()); // what the read found is shown
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
-        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
-        const auto sent = server.requests("POST", path);
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
-        QCOMPARE(sent.last().json, first.json);
+        resendHeldPayment(path, first);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(server.takenOrders().size(), 1);
         QVERIFY(!t->tableBusy());
-    }
-
-    // A terminal of `user` on this server and shift, opened.
-    std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
-    {
-        auto term = std::make_unique<PosTerminalScreen>();
-        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
-        term->setShiftId(shiftId);
-        term->open();
-        return term;
     }
 
     // A payment whose answer is lost and whose table cannot be read, then the program killed:
@@ -1036,12 +1043,9 @@ private slots:
         t = terminalOf(kUser);
         QVERIFY(t->tableBusy());
         QTRY_COMPARE(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound);
-        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
-        const auto sent = server.requests("POST", path);
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        resendHeldPayment(path, first);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(PendingWrites(*reopened).ofShift(server.apiBase(), shiftId).isEmpty());
         page.closeShift();
         QTRY_COMPARE(server.count("POST", "/shifts/" + QString::number(shiftId) + "/close"), 1);

@@ -5,6 +5,7 @@
 #include "LocalStore.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
 #include <QUrl>
 #include <algorithm>
@@ -67,9 +68,28 @@ std::optional<WriteOwner> WriteOwner::fromScope(const QString &scope)
     return o;
 }
 
+QString WriteOwner::userOf(const QJsonObject &userRecord)
+{
+    for (const char *field : {"id", "email", "username"})
+        if (const QString v = json::text(userRecord.value(QLatin1String(field))); !v.isEmpty())
+            return v;
+    return {};
+}
+
+QString PendingWrites::roadLabel(const QString &road)
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("cart_sale"), QStringLiteral("Penjualan kasir")},
+                                                {QStringLiteral("table_pay"), QStringLiteral("Pembayaran meja")},
+                                                {QStringLiteral("table_split"), QStringLiteral("Pembayaran split bill")},
+                                                {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
+                                                {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
+                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")}};
+    return labels.value(road, road);
+}
+
 QString PendingWrite::description() const
 {
-    QStringList out{what.isEmpty() ? road : what};
+    QStringList out{what.isEmpty() ? PendingWrites::roadLabel(road) : what};
     if (!place.isEmpty())
         out.append(place);
     if (amount)
@@ -185,10 +205,13 @@ QList<PendingWrite> PendingWrites::all(const QString &road) const
 
 QList<PendingWrite> PendingWrites::ofShift(const QString &server, qint64 shiftId) const
 {
+    const QString legacy = shiftPart(shiftId);
     QList<PendingWrite> out;
-    for (const PendingWrite &w : all())
-        if (const auto o = w.owner(); o && o->server == server && o->shiftId == shiftId)
+    for (const PendingWrite &w : all()) {
+        const auto o = w.owner();
+        if (o ? o->server == server && o->shiftId == shiftId : w.scope == legacy || w.scope.startsWith(legacy + u'/'))
             out.append(w);
+    }
     return out;
 }
 

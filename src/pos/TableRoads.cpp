@@ -51,7 +51,7 @@ void TableRoads::ownersChanged()
 {
     // Each write is its server's, its cashier's and its shift's.
     const QString server = m_session ? m_session->apiBase() : QString();
-    const QString user = m_session ? json::text(m_session->userRecord().value(QLatin1String("id"))) : QString();
+    const QString user = m_session ? WriteOwner::userOf(m_session->userRecord()) : QString();
     m_payment->setShift({server, m_shiftId, m_branchId});
     m_split->setShift({server, m_shiftId, m_branchId});
     for (TableWrite *w : writes())

@@ -362,7 +362,7 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(closed.value("title").toString(), QStringLiteral("Penjualan kasir, Rp 52.500, 14/12/2026 19:30"));
     QVERIFY(closed.value("detail").toString().contains(QStringLiteral("Shift #41")));
     QVERIFY(closed.value("detail").toString().contains(QStringLiteral("closed-shift-key")));
-    QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (table_pay)"));
+    QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (Pembayaran meja)"));
     // The seen sales of shift 39 (nothing unsettled) go; 40 keeps them (another cashier's sale
     // is unsettled there), and so does the open shift.
     QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 39)).ids().isEmpty());

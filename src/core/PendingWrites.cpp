@@ -251,20 +251,11 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
     return out;
 }
 
-void PendingWrites::pruneSeen(const QString &server, qint64 openShiftId)
+void PendingWrites::pruneOlderSeen()
 {
-    for (const QString &key : m_store.keysWithPrefix(kSeenPrefix)) {
-        const QString scope = key.mid(kSeenPrefix.size());
-        if (scope.startsWith(QLatin1String("shift:"))) {
-            m_store.remove(key); // an older run's: its writes, if any, are listed without it
-            continue;
-        }
-        const QStringList parts = scope.split(u'/');
-        bool ok = false;
-        const qint64 shift = parts.size() == 2 ? parts.at(1).mid(6).toLongLong(&ok) : 0;
-        if (ok && parts.at(0) == serverPart(server) && shift != openShiftId)
-            dropSeenOfShift(server, shift);
-    }
+    for (const QString &key : m_store.keysWithPrefix(kSeenPrefix))
+        if (key.mid(kSeenPrefix.size()).startsWith(QLatin1String("shift:")))
+            m_store.remove(key);
 }
 
 QStringList PendingWrites::keysKeptAtLogout(const LocalStore &store)

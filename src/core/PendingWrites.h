@@ -114,9 +114,8 @@ public:
     // The seen records of a shift go once it is closed and nothing of it is unsettled; false
     // when they stay (something is unsettled, or the store refused).
     bool dropSeenOfShift(const QString &server, qint64 shiftId);
-    // The same for every shift of `server` but the open one, and for records of older runs
-    // that name no server.
-    void pruneSeen(const QString &server, qint64 openShiftId);
+    // Seen records of older runs, which name no server, go: no look reads them any more.
+    void pruneOlderSeen();
 
     // The store keys a logout keeps: an unsettled write outlives the session that made it.
     static QStringList keysKeptAtLogout(const LocalStore &store);

@@ -59,9 +59,9 @@ void HomeScreen::reloadStrayWrites()
         m_strays = out;
         emit strayWritesChanged();
     }
-    // The sales seen in shifts no longer open are of no use once nothing of them is unsettled.
-    if (open)
-        pending.pruneSeen(baseUrl(), *open);
+    // Another cashier's shift on this till may still be open: only the close on this till (or
+    // an older run's records, which no look reads) lets seen sales go.
+    pending.pruneOlderSeen();
 }
 
 void HomeScreen::checkStrayWrite()

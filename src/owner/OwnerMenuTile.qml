@@ -64,7 +64,7 @@ Item {
                 font.pixelSize: 12
                 // A narrow tile shrinks the line a little before it cuts it.
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 10
+                minimumPixelSize: 9
                 color: Theme.subtleText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -9,6 +9,7 @@
 #include "AttendanceHomeScreen.h"
 #include "FakeBusinessServer.h"
 #include "LocalStore.h"
+#include "OwnerSalesTrendScreen.h"
 #include "Theme.h"
 #include "UiHarness.h"
 
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -31,8 +33,15 @@ namespace {
 
 struct Opening {
     qint64 view = -1, still = -1, data = -1, settled = -1;
+    qint64 asked = -1, answered = -1; // the page's main request: received, answered by the server
+    qint64 applied = -1;              // the answer taken in by the page (the trend)
     int frames = 0;
 };
+
+// The server's view of the page's main request, on this thread's clock.
+QElapsedTimer g_clock;
+QString g_watchedPath;
+std::atomic<qint64> g_asked{-1}, g_answered{-1}; // written on the server's thread
 
 bool logIn(UiHarness &ui, const QString &host, const QString &email, const QString &password, const QString &landing)
 {
@@ -67,11 +76,20 @@ Opening open(UiHarness &ui, const QString &button, const QString &view, const st
         QObject::disconnect(counting);
         o.frames = frames;
     });
+    g_asked = -1;
+    g_answered = -1;
     t.start();
+    const qint64 clickedAt = g_clock.elapsed();
     ui.click(button);
     if (!UiHarness::waitFor([&] { return ui.isShown(view); }, 10000))
         return o;
     o.view = t.elapsed();
+    // The trend's answer taken in by its screen.
+    if (auto *trend = ui.find(view, 0)->findChild<OwnerSalesTrendScreen *>())
+        QObject::connect(trend, &OwnerSalesTrendScreen::loadFinished, trend, [&] {
+            if (o.applied < 0)
+                o.applied = t.elapsed();
+        });
     // Whichever comes first is timed as it comes.
     while (o.still < 0 || o.data < 0) {
         if (!UiHarness::waitFor([&] { return (o.still < 0 && stackStill(ui)) || (o.data < 0 && data()); }, 10000))
@@ -84,6 +102,8 @@ Opening open(UiHarness &ui, const QString &button, const QString &view, const st
     if (!UiHarness::waitFor(settled, 10000) || !UiHarness::nextFrame(ui.window()))
         return o;
     o.settled = t.elapsed();
+    o.asked = g_asked < 0 ? -1 : g_asked - clickedAt;
+    o.answered = g_answered < 0 ? -1 : g_answered - clickedAt;
     return o;
 }
 
@@ -96,8 +116,10 @@ bool back(UiHarness &ui, const QString &view)
 
 void print(const char *name, const Opening &o, qint64 baseline)
 {
-    std::printf("%-26s view %4lld ms  slid in %4lld ms  data %4lld ms  settled %5lld ms (%3d frames)  %.2fx baseline\n",
-                name, o.view, o.still, o.data, o.settled, o.frames, baseline > 0 ? double(o.settled) / double(baseline) : 0.0);
+    std::printf("%-26s view %4lld  asked %4lld  answered %4lld  applied %4lld  data %4lld  slid in %4lld  settled %5lld ms"
+                " (%3d frames)  %.2fx baseline\n",
+                name, o.view, o.asked, o.answered, o.applied, o.data, o.still, o.settled, o.frames,
+                baseline > 0 ? double(o.settled) / double(baseline) : 0.0);
 }
 
 } // namespace
@@ -129,6 +151,15 @@ int main(int argc, char *argv[])
     }, Qt::BlockingQueuedConnection);
     if (host.isEmpty())
         return 1;
+    g_clock.start();
+    QObject::connect(server, &FakeBusinessServer::requestRecorded, &app, [](const RecordedRequest &r) {
+        if (g_asked < 0 && r.path.startsWith(g_watchedPath))
+            g_asked = g_clock.elapsed();
+    }, Qt::DirectConnection);
+    QObject::connect(server, &FakeBusinessServer::requestServed, &app, [](const QByteArray &, const QString &path, int) {
+        if (g_answered < 0 && path.startsWith(g_watchedPath))
+            g_answered = g_clock.elapsed();
+    }, Qt::DirectConnection);
     // The demo program's camera and position.
     const QString faces = QStringLiteral(VELKO_FIXTURES_DIR "/faces/");
     QFile script(dir.filePath(QStringLiteral("camera.txt")));
@@ -153,10 +184,12 @@ int main(int argc, char *argv[])
             return absensiData() && visibleTexts(ui.window()).contains(QStringLiteral("Dalam Radius Cabang"));
         };
         // The first page the employee opens, as in a walk straight to clocking in.
+        g_watchedPath = QStringLiteral("/attendance/today");
         absensi = open(ui, QStringLiteral("moduleCard_attendance"), QStringLiteral("attendanceHomeView"), absensiData, absensiSettled);
         back(ui, QStringLiteral("attendanceHomeView"));
         absensiAgain = open(ui, QStringLiteral("moduleCard_attendance"), QStringLiteral("attendanceHomeView"), absensiData, absensiSettled);
         back(ui, QStringLiteral("attendanceHomeView"));
+        g_watchedPath = QStringLiteral("/attendance/payslip");
         payslip = open(ui, QStringLiteral("moduleCard_payslip"), QStringLiteral("payslipView"), payslipShown, payslipShown);
     }
     {
@@ -181,6 +214,7 @@ int main(int argc, char *argv[])
             QQuickItem *chart = ui.find(QStringLiteral("trendChart"), 0);
             return ui.isShown(QStringLiteral("trendContent")) && chart && chart->property("growth").toDouble() > 0;
         };
+        g_watchedPath = QStringLiteral("/owner/sales-trend");
         trend = open(ui, QStringLiteral("analysisCard_salesTrend"), QStringLiteral("ownerSalesTrendView"), trendGrowing, trendSettled);
         back(ui, QStringLiteral("ownerSalesTrendView"));
         trendAgain = open(ui, QStringLiteral("analysisCard_salesTrend"), QStringLiteral("ownerSalesTrendView"), trendGrowing, trendSettled);

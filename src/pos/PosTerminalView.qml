@@ -245,7 +245,8 @@ Page {
                             anchors.leftMargin: 7
                             anchors.rightMargin: 7
                             clip: true
-                            cellWidth: width / columns
+                            // The last column ends before the scroll bar, which would lie on its "+".
+                            cellWidth: (width - (visibleArea.heightRatio < 1 ? gridBar.width : 0)) / columns
                             cellHeight: (cellWidth - 10) / terminal.gridAspect(page.windowWidth) + 10
                             model: terminal.products
                             cacheBuffer: 0
@@ -276,7 +277,7 @@ Page {
                                     onTapped: terminal.addToCartAt(parent.index)
                                 }
                             }
-                            ScrollBar.vertical: ScrollBar {}
+                            ScrollBar.vertical: ScrollBar { id: gridBar; objectName: "productGridBar" }
                         }
                     }
                 }

@@ -229,6 +229,10 @@ void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
     uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-export-sheet"));
+    // It promises the network printer it prints on, not Bluetooth, which this build lacks.
+    QVERIFY(texts(ui).contains(QStringLiteral("Cetak lewat printer POS Wi-Fi")));
+    for (const QString &shown : texts(ui))
+        QVERIFY2(!shown.contains(QLatin1String("Bluetooth")), qPrintable(shown));
     QVERIFY(ui.click(QStringLiteral("exportPrint")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("printSetupSheet")); }));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Printer Wi-Fi (") + printer.host() + u')'); }));

@@ -273,6 +273,12 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(!ui.find(QStringLiteral("tableOrderBack"))->isEnabled());
     QVERIFY(!ui.find(QStringLiteral("cancelTableOrder"))->isEnabled());
     QVERIFY(!ui.find(QStringLiteral("tablePayClose"))->isEnabled());
+    // The disabled ✕ looks it: its icon greyed, unlike a working one.
+    int greyed = 0;
+    for (QQuickItem *child : ui.find(QStringLiteral("tablePayClose"))->findChildren<QQuickItem *>())
+        if (QByteArray(child->metaObject()->className()).startsWith("AppIcon"))
+            greyed += child->opacity() < 1 ? 1 : 0;
+    QCOMPARE(greyed, 1);
     QVERIFY(!ui.find(QStringLiteral("tablePayConfirm"))->isEnabled());
     ui.screenshot(QStringLiteral("resto-pay-held"));
 

@@ -162,6 +162,8 @@ ApplicationWindow {
         objectName: "pageStack"
         anchors.fill: parent
         anchors.bottomMargin: root.messageRoom
+        // A page's lists that do not clip end at the page, not under the message.
+        clip: root.messageRoom > 0
         initialItem: AppStartupView {}
         focus: true
         Keys.onPressed: (event) => { if (root.openSheets.length === 0) pageKeys.handle(event) }

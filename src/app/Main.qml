@@ -148,6 +148,27 @@ ApplicationWindow {
         return Math.max(0, room)
     }
 
+    // A page's list that was at its end stays there when the page gets shorter or taller (a
+    // message coming or going), so its last controls stay in view, above the message.
+    QtObject {
+        id: pageListEnd
+        property Flickable list: stack.currentItem ? pageKeys.scroller() : null
+        property real lastHeight: 0
+        onListChanged: lastHeight = list ? list.height : 0
+        readonly property Connections watch: Connections {
+            target: pageListEnd.list
+            function onHeightChanged() {
+                const f = pageListEnd.list
+                const old = pageListEnd.lastHeight
+                pageListEnd.lastHeight = f.height
+                const end = f.originY + f.contentHeight + f.bottomMargin
+                // At its end, or within its last margin of it.
+                if (old > 0 && f.contentY + old >= end - 24)
+                    f.contentY = pageKeys.clampY(f, end - f.height)
+            }
+        }
+    }
+
     // The page's list moves by the keyboard as a sheet does: the keys no control took reach the
     // stack, and the focus Tab gives comes into view. A page may name its list (`scrollTarget`).
     ScrollKeys {

@@ -3,7 +3,7 @@ import QtQuick
 // Moves the scrolling part of `root` by the keyboard: PageUp/PageDown a view, Home/End to the
 // ends, Up/Down a step; `reveal` brings a focused item inside it whole into view (Tab). The part
 // is `target` when named, else the first tall vertical list or Flickable inside `root` that can
-// move (else the first tall one).
+// move (else the first tall one). Every BottomSheet and the window's pages (Main.qml) use it.
 QtObject {
     id: keys
     property Item root: null

@@ -39,20 +39,10 @@ private slots:
     void payslipOpensWhole();
 
 private:
-    // A fresh window of `size`, signed in as `email`, on its first page.
     bool start(UiHarness &ui, QSize size, const QString &email, const QString &password,
                const QString &landing = QStringLiteral("nuvHomeView"))
     {
-        if (!ui.loadMain())
-            return false;
-        ui.window()->resize(size);
-        ui.window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(ui.window()))
-            return false;
-        if (!uisteps::logInOffline(ui, server.host(), email, password, landing))
-            return false;
-        uisteps::settle();
-        return uisteps::waitSnackGone(ui);
+        return uisteps::startSignedIn(ui, size, server.host(), email, password, landing);
     }
     static QString shot(const QString &name) { return name + u'-' + QString::fromLatin1(QTest::currentDataTag()); }
     // The list's row `index` when it is made (null while scrolled far away).
@@ -89,6 +79,9 @@ private:
             qWarning() << name << "Home did not reach the first row";
             return false;
         }
+        // A list that fits its view has nowhere to page to.
+        if (list->property("contentHeight").toReal() < list->height() * 2)
+            return true;
         const qreal top = list->property("contentY").toReal();
         ui.key(Qt::Key_PageDown);
         uisteps::settle();
@@ -133,7 +126,8 @@ private:
     QTemporaryDir home;
 };
 
-// The cashier's shift history, order history and kasbon list, each to its end and back by keys.
+// The cashier's shift history, stock list, order history and kasbon list, each to its end and
+// back by keys.
 void TestWindowUi::cashierListsByKeys()
 {
     QFETCH(QSize, size);
@@ -164,6 +158,16 @@ void TestWindowUi::cashierListsByKeys()
     QVERIFY2(shifts->property("contentY").toReal() > shifts->height(), "Tab did not move the list");
     QVERIFY(uisteps::fullyOnScreen(ui.window()->activeFocusItem()));
     ui.screenshot(shot(QStringLiteral("shiftList-tab")));
+
+    // The hub's stock list.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("hubTab2")));
+    QQuickItem *stock = ui.find(QStringLiteral("stockList"), 3000);
+    QVERIFY(stock);
+    QVERIFY(UiHarness::waitFor([&] { return stock->isVisible() && stock->property("count").toInt() > 0; }, 8000));
+    uisteps::settle();
+    QVERIFY(endAndHome(ui, stock, QStringLiteral("stockList")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("hubTab1")));
+    uisteps::settle();
 
     // The order history, opened from the search box.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("orderSearchBox")));

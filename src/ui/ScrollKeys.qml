@@ -66,9 +66,10 @@ QtObject {
         return false
     }
     // Brings `item` (inside the scrolling part) whole into view, or its top when it is taller.
+    // A control focused by a press stays where it is: moved, the release would miss it.
     function reveal(item) {
         const f = scroller()
-        if (!f || !item || !f.contentItem || !isInside(item, f.contentItem))
+        if (!f || !item || !f.contentItem || !isInside(item, f.contentItem) || item.focusReason === Qt.MouseFocusReason)
             return
         const top = item.mapToItem(f, 0, 0).y
         if (top < 0)

@@ -18,8 +18,9 @@ Page {
     readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth, terminal.currentRestoMode)
     // The catalogue ends above a lane kept for the window's messages, so a snack bar never lies
-    // on a row of products; above the cart bar when there is one.
-    readonly property real messageLane: 72
+    // on a row of products; above the cart bar when there is one. The table pages have no lane:
+    // the window makes room under them as under any page.
+    readonly property real messageLane: restoPage ? 0 : 72
     readonly property real messageClearance: cartBar.visible ? cartBar.height : 0
 
     PosTerminalScreen {

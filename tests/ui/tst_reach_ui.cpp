@@ -48,16 +48,7 @@ private:
     // A fresh window of `size`, signed in as `email`, on the launcher.
     bool start(UiHarness &ui, QSize size, const QString &email, const QString &password)
     {
-        if (!ui.loadMain())
-            return false;
-        ui.window()->resize(size);
-        ui.window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(ui.window()))
-            return false;
-        if (!uisteps::logInOffline(ui, server.host(), email, password))
-            return false;
-        uisteps::settle();
-        return uisteps::waitSnackGone(ui);
+        return uisteps::startSignedIn(ui, size, server.host(), email, password);
     }
     // As accessibility tools read it. Without a screen reader on the bus Qt Quick describes only
     // items that use "Accessible": reading its role makes the item one of them.

@@ -12,6 +12,7 @@
 #include "TableRules.h"
 
 #include <QDebug>
+#include <utility>
 #include "core/Logging.h"
 
 namespace {
@@ -79,6 +80,7 @@ void PosTerminalScreen::setUpTableRoads()
     connect(pay, &TablePayment::paidWithoutReceipt, this,
             [this] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0); });
     connect(split, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
+        m_splitPartTable = tableId;
         showSuccessDialog(data, items, false);
         fetchTableOrder(tableId);
     });
@@ -161,9 +163,15 @@ void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 spli
                                     "Periksa nomor invoice di riwayat transaksi."));
     // A part leaves the rest of the order on its page; a whole payment frees the table.
     if (splitTable > 0) {
+        m_splitPartTable = splitTable;
         fetchTableOrder(splitTable);
         return;
     }
+    leaveToTables();
+}
+
+void PosTerminalScreen::leaveToTables()
+{
     setRestoView(QStringLiteral("tables"));
     fetchTables();
 }
@@ -337,11 +345,20 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
     if (!m_orderLoads.isCurrent(load))
         co_return;
     setLoading(false);
+    const bool afterSplitPart = std::exchange(m_splitPartTable, 0) == tableId;
     if (const auto read = pos::tableOrderFrom(r)) {
         m_currentTableOrder = read->invoice;
         m_currentTableOrderLines = read->details;
         emit restoChanged();
         emit modeChanged();
+        // The last part paid the table: back to the tables, as after a whole payment (once the
+        // part's receipt closes).
+        if (afterSplitPart && !read->invoice) {
+            if (m_success.open)
+                m_tablesAfterReceipt = true;
+            else
+                leaveToTables();
+        }
         co_return;
     }
     if (r.answered() && !r.ok())

@@ -420,9 +420,13 @@ private:
     LatestOnly m_orderLoads;
     // The return to fresh tables when a table's receipt closes.
     bool m_tablesAfterReceipt = false;
+    // The table whose split part was just paid: a read of it showing no order left frees it.
+    qint64 m_splitPartTable = 0;
     QString writeRefusal(const ApiResult &r, const QString &fallback) const;
     void resetCustomer();
     void setRestoView(const QString &view);
+    // A freed table's page gives way to the tables as they now are.
+    void leaveToTables();
     QString ticketFor(bool kitchen);
 
     // The table roads (a child of the terminal), wired by setUpTableRoads.

@@ -18,8 +18,9 @@ Page {
     readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth, terminal.currentRestoMode)
     // The catalogue ends above a lane kept for the window's messages, so a snack bar never lies
-    // on a row of products; above the cart bar when there is one.
-    readonly property real messageLane: 72
+    // on a row of products; above the cart bar when there is one. The table pages have no lane:
+    // the window makes room under them as under any page.
+    readonly property real messageLane: restoPage ? 0 : 72
     readonly property real messageClearance: cartBar.visible ? cartBar.height : 0
 
     PosTerminalScreen {
@@ -245,7 +246,8 @@ Page {
                             anchors.leftMargin: 7
                             anchors.rightMargin: 7
                             clip: true
-                            cellWidth: width / columns
+                            // The last column ends before the scroll bar, which would lie on its "+".
+                            cellWidth: (width - (visibleArea.heightRatio < 1 ? gridBar.width : 0)) / columns
                             cellHeight: (cellWidth - 10) / terminal.gridAspect(page.windowWidth) + 10
                             model: terminal.products
                             cacheBuffer: 0
@@ -276,7 +278,7 @@ Page {
                                     onTapped: terminal.addToCartAt(parent.index)
                                 }
                             }
-                            ScrollBar.vertical: ScrollBar {}
+                            ScrollBar.vertical: ScrollBar { id: gridBar; objectName: "productGridBar" }
                         }
                     }
                 }

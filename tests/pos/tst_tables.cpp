@@ -279,6 +279,42 @@ private slots:
         QVERIFY(!t->sendToKitchen().isEmpty());
     }
 
+    // The last split part frees the table: the page goes back to the tables once the part's
+    // receipt is closed, whether the table's read comes before that or after.
+    void lastSplitPartFreesTheTable_data()
+    {
+        QTest::addColumn<bool>("readLate");
+        QTest::newRow("read before the receipt closes") << false;
+        QTest::newRow("read after") << true;
+    }
+    void lastSplitPartFreesTheTable()
+    {
+        QFETCH(bool, readLate);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        const QString readPath = "/pos/table-order/" + json::text(t->selectedTable()->value("id"));
+        if (readLate)
+            server.on("GET", readPath, FakeResponse::json(200, QJsonObject{{"status", true}, {"data", QJsonObject{}}}).delayed(500));
+        t->showSplitBillSheet();
+        for (int i = 0; i < t->currentTableOrderLines().size(); ++i)
+            t->splitBill()->toggleLine(i, true);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        const int reads = server.count("GET", readPath);
+        t->splitBill()->submit();
+        QVERIFY(success.wait());
+        if (!readLate)
+            QTRY_VERIFY(!t->hasTableOrder() && !t->isLoading());
+        QCOMPARE(t->restoView(), QStringLiteral("detail")); // the receipt is still open
+        t->closeSuccessDialog();
+        if (readLate) {
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QTRY_COMPARE(server.count("GET", readPath), reads + 1);
+        }
+        QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+    }
+
     void cancelFreesTheTable()
     {
         openT1Order();

@@ -122,26 +122,72 @@ ApplicationWindow {
         }
     }
     // The bottom part of the window that messages keep clear of: from the top of the latest open
-    // sheet (its action buttons sit at its foot) or dialog, or else the page's bottom bar (the
-    // hub's tabs) or the page's own `messageClearance`.
+    // sheet (its action buttons sit at its foot) or dialog. A page that keeps a lane of its own
+    // for messages (`messageLane`) names the part below it (`messageClearance`).
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
         if (sheet)
             return Math.max(0, height - sheet.y)
         const page = stack.currentItem
-        const bar = page ? page.footer : null // qmllint disable
-        if (bar && bar.visible)
-            return bar.height
-        // A page may name the bottom part that holds a control messages would cover.
-        const own = page ? page.messageClearance : 0 // qmllint disable
+        if (!page || !(page.messageLane > 0)) // qmllint disable
+            return 0
+        const own = page.messageClearance // qmllint disable
         return own > 0 ? own : 0
     }
+    // Any other page makes room for a message over it: the page ends above the message, so no
+    // message lies on its controls, its rows or its figures.
+    readonly property real messageRoom: {
+        const page = stack.currentItem
+        if (openSheets.length > 0 || !page || page.messageLane > 0) // qmllint disable
+            return 0
+        let room = 0
+        if (snackBar.visible)
+            room = height - snackBar.y + 8
+        if (toast.visible)
+            room = Math.max(room, height - toast.y + 8)
+        return Math.max(0, room)
+    }
+
+    // A page's list that was at its end stays there when the page gets shorter or taller (a
+    // message coming or going), so its last controls stay in view, above the message.
+    QtObject {
+        id: pageListEnd
+        property Flickable list: stack.currentItem ? pageKeys.scroller() : null
+        property real lastHeight: 0
+        onListChanged: lastHeight = list ? list.height : 0
+        readonly property Connections watch: Connections {
+            target: pageListEnd.list
+            function onHeightChanged() {
+                const f = pageListEnd.list
+                const old = pageListEnd.lastHeight
+                pageListEnd.lastHeight = f.height
+                const end = f.originY + f.contentHeight + f.bottomMargin
+                // At its end, or within its last margin of it.
+                if (old > 0 && f.contentY + old >= end - 24)
+                    f.contentY = pageKeys.clampY(f, end - f.height)
+            }
+        }
+    }
+
+    // The page's list moves by the keyboard as a sheet does: the keys no control took reach the
+    // stack, and the focus Tab gives comes into view. A page may name its list (`scrollTarget`).
+    ScrollKeys {
+        id: pageKeys
+        root: stack.currentItem
+        target: stack.currentItem ? stack.currentItem.scrollTarget || null : null // qmllint disable
+    }
+    onActiveFocusItemChanged: if (openSheets.length === 0) pageKeys.reveal(activeFocusItem)
 
     StackView {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
+        anchors.bottomMargin: root.messageRoom
+        // A page's lists that do not clip end at the page, not under the message.
+        clip: root.messageRoom > 0
         initialItem: AppStartupView {}
+        focus: true
+        Keys.onPressed: (event) => { if (root.openSheets.length === 0) pageKeys.handle(event) }
 
         // The stock slides, with durations that tests can bring to zero.
         pushEnter: Transition {

@@ -446,126 +446,134 @@ Page {
     }
 
     // ---- camera view ----------------------------------------------------------------------
-    Rectangle {
-        id: cameraView
-        objectName: "cameraView"
+    // Made only while the camera is open: the video output and its media backend cost the
+    // page's opening otherwise, and most openings never take a photo.
+    Loader {
         anchors.fill: parent
-        visible: !screen.isLoading && screen.isCameraActive
-        color: Theme.text
+        active: screen.isCameraActive
+        sourceComponent: Component {
+            Rectangle {
+                id: cameraView
+                objectName: "cameraView"
+                anchors.fill: parent
+                visible: !screen.isLoading && screen.isCameraActive
+                color: Theme.text
 
-        VideoOutput {
-            id: videoOutput
-            anchors.fill: parent
-            fillMode: VideoOutput.PreserveAspectCrop
-            visible: screen.livePreview
-            Component.onCompleted: screen.setPreview(videoOutput)
-        }
-        Image {
-            objectName: "cameraStill"
-            anchors.fill: parent
-            visible: !screen.livePreview
-            source: screen.previewImage
-            fillMode: Image.PreserveAspectCrop
-            cache: false
-        }
-        Rectangle { anchors.fill: parent; color: Theme.cameraVeil }
+                VideoOutput {
+                    id: videoOutput
+                    anchors.fill: parent
+                    fillMode: VideoOutput.PreserveAspectCrop
+                    visible: screen.livePreview
+                    Component.onCompleted: screen.setPreview(videoOutput)
+                }
+                Image {
+                    objectName: "cameraStill"
+                    anchors.fill: parent
+                    visible: !screen.livePreview
+                    source: screen.previewImage
+                    fillMode: Image.PreserveAspectCrop
+                    cache: false
+                }
+                Rectangle { anchors.fill: parent; color: Theme.cameraVeil }
 
-        Rectangle {
-            id: faceFrame
-            objectName: "faceFrame"
-            anchors.centerIn: parent
-            width: 220
-            height: 280
-            radius: 120
-            color: Theme.transparent
-            border.width: 3
-            border.color: screen.faceDetected ? Theme.faceOk
-                          : Theme.withAlpha(Theme.surface, 0.6 + 0.4 * page.pulse)
-            Label {
-                objectName: "faceFrameText"
-                anchors.centerIn: parent
-                width: parent.width - 24
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: screen.faceFrameText
-                color: screen.faceDetected ? Theme.faceOk : Theme.surface
-                font.weight: screen.faceDetected ? Font.Bold : Font.Normal
-                font.pixelSize: 15
-            }
-        }
-        OvalProgress {
-            anchors.centerIn: faceFrame
-            width: 236
-            height: 296
-            visible: screen.faceDetected
-            color: screen.blinkDetected ? Theme.faceOk : Theme.faceScan
-            value: page.pulse
-        }
-
-        Label {
-            objectName: "cameraStatusLine"
-            anchors.top: parent.top
-            anchors.topMargin: 24
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: screen.cameraStatusLine
-            font.pixelSize: 18
-            font.weight: Font.Bold
-            color: screen.isProcessing ? Theme.faceBusy : screen.faceDetected ? Theme.faceOk : Theme.surface
-        }
-
-        ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 24
-            spacing: 8
-
-            Button {
-                id: captureButton
-                objectName: "captureButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 52
-                enabled: !screen.isProcessing
-                Material.background: screen.isRegisteringFace ? Theme.faceRegister : Theme.faceOk
-                onClicked: screen.pressCapture()
-                contentItem: RowLayout {
-                    spacing: 8
-                    Item { Layout.fillWidth: true }
-                    BusyIndicator {
-                        visible: screen.isProcessing
-                        running: visible
-                        Layout.preferredWidth: 22
-                        Layout.preferredHeight: 22
-                        Material.accent: Theme.surface
-                    }
-                    AppIcon { visible: !screen.isProcessing; name: "camera"; color: Theme.surface; size: 20 }
+                Rectangle {
+                    id: faceFrame
+                    objectName: "faceFrame"
+                    anchors.centerIn: parent
+                    width: 220
+                    height: 280
+                    radius: 120
+                    color: Theme.transparent
+                    border.width: 3
+                    border.color: screen.faceDetected ? Theme.faceOk
+                                  : Theme.withAlpha(Theme.surface, 0.6 + 0.4 * page.pulse)
                     Label {
-                        text: screen.isProcessing ? "Memproses..."
-                              : screen.isRegisteringFace ? "Rekam Wajah Master" : "Ambil Foto Selfie"
-                        color: Theme.surface
-                        font.weight: Font.DemiBold
+                        objectName: "faceFrameText"
+                        anchors.centerIn: parent
+                        width: parent.width - 24
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: screen.faceFrameText
+                        color: screen.faceDetected ? Theme.faceOk : Theme.surface
+                        font.weight: screen.faceDetected ? Font.Bold : Font.Normal
+                        font.pixelSize: 15
                     }
-                    Item { Layout.fillWidth: true }
                 }
-            }
-            Button {
-                objectName: "fallbackButton"
-                flat: true
-                visible: screen.showFallback && !screen.isProcessing
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: screen.pressFallback()
-                contentItem: RowLayout {
-                    spacing: 6
-                    AppIcon { name: "zap"; color: Theme.faceBusy; size: 18 }
-                    Label { text: "Kamera sulit mendeteksi? Ambil foto langsung"; color: Theme.surface }
+                OvalProgress {
+                    anchors.centerIn: faceFrame
+                    width: 236
+                    height: 296
+                    visible: screen.faceDetected
+                    color: screen.blinkDetected ? Theme.faceOk : Theme.faceScan
+                    value: page.pulse
                 }
-            }
-            Button {
-                objectName: "cancelCameraButton"
-                flat: true
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: screen.cancelCamera()
-                contentItem: Label { text: "Batal"; color: Theme.surface; font.weight: Font.DemiBold }
+
+                Label {
+                    objectName: "cameraStatusLine"
+                    anchors.top: parent.top
+                    anchors.topMargin: 24
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: screen.cameraStatusLine
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: screen.isProcessing ? Theme.faceBusy : screen.faceDetected ? Theme.faceOk : Theme.surface
+                }
+
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 24
+                    spacing: 8
+
+                    Button {
+                        id: captureButton
+                        objectName: "captureButton"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 52
+                        enabled: !screen.isProcessing
+                        Material.background: screen.isRegisteringFace ? Theme.faceRegister : Theme.faceOk
+                        onClicked: screen.pressCapture()
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Item { Layout.fillWidth: true }
+                            BusyIndicator {
+                                visible: screen.isProcessing
+                                running: visible
+                                Layout.preferredWidth: 22
+                                Layout.preferredHeight: 22
+                                Material.accent: Theme.surface
+                            }
+                            AppIcon { visible: !screen.isProcessing; name: "camera"; color: Theme.surface; size: 20 }
+                            Label {
+                                text: screen.isProcessing ? "Memproses..."
+                                      : screen.isRegisteringFace ? "Rekam Wajah Master" : "Ambil Foto Selfie"
+                                color: Theme.surface
+                                font.weight: Font.DemiBold
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                    }
+                    Button {
+                        objectName: "fallbackButton"
+                        flat: true
+                        visible: screen.showFallback && !screen.isProcessing
+                        Layout.alignment: Qt.AlignHCenter
+                        onClicked: screen.pressFallback()
+                        contentItem: RowLayout {
+                            spacing: 6
+                            AppIcon { name: "zap"; color: Theme.faceBusy; size: 18 }
+                            Label { text: "Kamera sulit mendeteksi? Ambil foto langsung"; color: Theme.surface }
+                        }
+                    }
+                    Button {
+                        objectName: "cancelCameraButton"
+                        flat: true
+                        Layout.alignment: Qt.AlignHCenter
+                        onClicked: screen.cancelCamera()
+                        contentItem: Label { text: "Batal"; color: Theme.surface; font.weight: Font.DemiBold }
+                    }
+                }
             }
         }
     }

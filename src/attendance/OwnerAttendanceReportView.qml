@@ -186,7 +186,7 @@ Page {
                     }
                     AppIcon { visible: line.kind === "log"; name: "chevronRight"; size: 18; color: Theme.hintText }
                 }
-                MouseArea {
+                CardTapArea {
                     anchors.fill: parent
                     enabled: line.kind === "log"
                     cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor

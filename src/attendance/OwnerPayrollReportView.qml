@@ -210,7 +210,7 @@ Page {
                     ReportBadge { label: line.badgeLabel; textColor: line.badgeText; tone: line.badgeTone }
                     AppIcon { name: "chevronRight"; size: 18; color: Theme.hintText }
                 }
-                MouseArea {
+                CardTapArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: screen.showPayslipDetailModal(line.source)

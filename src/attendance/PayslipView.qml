@@ -12,13 +12,10 @@ Page {
     property SessionContext session
 
     PayslipScreen { id: screen; session: page.session }
-
-    // The window's messages sit above the print button, not on it (its message says what it does).
-    readonly property real messageClearance: {
-        if (!content.visible || !printButton.visible)
-            return 0
-        const top = content.contentY >= 0 && column.height > 0 ? printButton.mapToItem(page, 0, 0).y : 0
-        return top > 0 && top < page.height ? page.height - top + 4 : 0
+    // Another month's slip opens at its top.
+    function changeMonth(step) {
+        screen.changeMonth(step)
+        content.contentY = content.originY
     }
 
     background: Rectangle { color: Theme.pageBackground }
@@ -47,7 +44,7 @@ Page {
                 ToolButton {
                     objectName: "payslipPrevMonth"
                     Accessible.name: "Bulan sebelumnya"
-                    onClicked: screen.changeMonth(-1)
+                    onClicked: page.changeMonth(-1)
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "chevronLeft"; size: 24; color: Theme.text } }
                 }
                 Label {
@@ -62,7 +59,7 @@ Page {
                 ToolButton {
                     objectName: "payslipNextMonth"
                     Accessible.name: "Bulan berikutnya"
-                    onClicked: screen.changeMonth(1)
+                    onClicked: page.changeMonth(1)
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "chevronRight"; size: 24; color: Theme.text } }
                 }
             }
@@ -85,7 +82,7 @@ Page {
                 objectName: "payslipContent"
                 anchors.fill: parent
                 visible: !screen.loading && screen.hasContent
-                contentHeight: column.implicitHeight + 48
+                contentHeight: column.implicitHeight + 32
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
 
@@ -93,8 +90,8 @@ Page {
                     id: column
                     width: Math.min(560, content.width - 32)
                     x: (content.width - width) / 2
-                    y: 24
-                    spacing: 16
+                    y: 16
+                    spacing: 12
 
                     Rectangle {
                         objectName: "payslipStatus"

@@ -5,6 +5,7 @@
 #include "LocalStore.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
 #include <QUrl>
 #include <algorithm>
@@ -67,9 +68,28 @@ std::optional<WriteOwner> WriteOwner::fromScope(const QString &scope)
     return o;
 }
 
+QString WriteOwner::userOf(const QJsonObject &userRecord)
+{
+    for (const char *field : {"id", "email", "username"})
+        if (const QString v = json::text(userRecord.value(QLatin1String(field))); !v.isEmpty())
+            return v;
+    return {};
+}
+
+QString PendingWrites::roadLabel(const QString &road)
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("cart_sale"), QStringLiteral("Penjualan kasir")},
+                                                {QStringLiteral("table_pay"), QStringLiteral("Pembayaran meja")},
+                                                {QStringLiteral("table_split"), QStringLiteral("Pembayaran split bill")},
+                                                {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
+                                                {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
+                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")}};
+    return labels.value(road, road);
+}
+
 QString PendingWrite::description() const
 {
-    QStringList out{what.isEmpty() ? road : what};
+    QStringList out{what.isEmpty() ? PendingWrites::roadLabel(road) : what};
     if (!place.isEmpty())
         out.append(place);
     if (amount)
@@ -185,10 +205,13 @@ QList<PendingWrite> PendingWrites::all(const QString &road) const
 
 QList<PendingWrite> PendingWrites::ofShift(const QString &server, qint64 shiftId) const
 {
+    const QString legacy = shiftPart(shiftId);
     QList<PendingWrite> out;
-    for (const PendingWrite &w : all())
-        if (const auto o = w.owner(); o && o->server == server && o->shiftId == shiftId)
+    for (const PendingWrite &w : all()) {
+        const auto o = w.owner();
+        if (o ? o->server == server && o->shiftId == shiftId : w.scope == legacy || w.scope.startsWith(legacy + u'/'))
             out.append(w);
+    }
     return out;
 }
 
@@ -228,20 +251,11 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
     return out;
 }
 
-void PendingWrites::pruneSeen(const QString &server, qint64 openShiftId)
+void PendingWrites::pruneOlderSeen()
 {
-    for (const QString &key : m_store.keysWithPrefix(kSeenPrefix)) {
-        const QString scope = key.mid(kSeenPrefix.size());
-        if (scope.startsWith(QLatin1String("shift:"))) {
-            m_store.remove(key); // an older run's: its writes, if any, are listed without it
-            continue;
-        }
-        const QStringList parts = scope.split(u'/');
-        bool ok = false;
-        const qint64 shift = parts.size() == 2 ? parts.at(1).mid(6).toLongLong(&ok) : 0;
-        if (ok && parts.at(0) == serverPart(server) && shift != openShiftId)
-            dropSeenOfShift(server, shift);
-    }
+    for (const QString &key : m_store.keysWithPrefix(kSeenPrefix))
+        if (key.mid(kSeenPrefix.size()).startsWith(QLatin1String("shift:")))
+            m_store.remove(key);
 }
 
 QStringList PendingWrites::keysKeptAtLogout(const LocalStore &store)

@@ -44,6 +44,8 @@ struct WriteOwner {
     static QString shiftScopeOf(const QString &server, qint64 shiftId);
     // The owner a scope names; none when it does not name all three (a scope of an older run).
     static std::optional<WriteOwner> fromScope(const QString &scope);
+    // The user as a write's owner: the record's id, else its e-mail or user name.
+    static QString userOf(const QJsonObject &userRecord);
     bool operator==(const WriteOwner &o) const = default;
 };
 
@@ -81,7 +83,8 @@ public:
     std::optional<PendingWrite> load(const QString &road, const QString &scope) const;
     // Every readable write of a road (every road when `road` is empty).
     QList<PendingWrite> all(const QString &road = {}) const;
-    // Every readable write of the shift `shiftId` of `server`, whoever sent it and whatever its road.
+    // Every readable write of the shift `shiftId` of `server`, whoever sent it and whatever its
+    // road; an older run's write of a shift with that id too, since its server is not known.
     QList<PendingWrite> ofShift(const QString &server, qint64 shiftId) const;
     // The readable writes of a road kept for `owner` (any place).
     QList<PendingWrite> ofOwner(const QString &road, const WriteOwner &owner) const;
@@ -98,6 +101,8 @@ public:
     QList<Entry> entries() const;
     bool removeEntry(const QString &storeKey);
     static bool isEntryKey(const QString &storeKey);
+    // A road as a cashier reads it ("Pembayaran meja").
+    static QString roadLabel(const QString &road);
     // What an unreadable entry's key still tells (its road and scope as filed).
     static QString roadOfKey(const QString &storeKey);
 
@@ -109,9 +114,8 @@ public:
     // The seen records of a shift go once it is closed and nothing of it is unsettled; false
     // when they stay (something is unsettled, or the store refused).
     bool dropSeenOfShift(const QString &server, qint64 shiftId);
-    // The same for every shift of `server` but the open one, and for records of older runs
-    // that name no server.
-    void pruneSeen(const QString &server, qint64 openShiftId);
+    // Seen records of older runs, which name no server, go: no look reads them any more.
+    void pruneOlderSeen();
 
     // The store keys a logout keeps: an unsettled write outlives the session that made it.
     static QStringList keysKeptAtLogout(const LocalStore &store);

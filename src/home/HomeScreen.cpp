@@ -20,7 +20,7 @@ HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
 
 QString HomeScreen::userId() const
 {
-    return session() ? json::text(session()->userRecord().value(QLatin1String("id"))) : QString();
+    return session() ? WriteOwner::userOf(session()->userRecord()) : QString();
 }
 
 void HomeScreen::reloadStrayWrites()
@@ -39,8 +39,8 @@ void HomeScreen::reloadStrayWrites()
     };
     for (const PendingWrites::Entry &e : pending.strays(baseUrl(), userId(), open)) {
         if (!e.write) {
-            add(e.storeKey, QStringLiteral("Catatan transaksi tidak terbaca (") + PendingWrites::roadOfKey(e.storeKey)
-                                + u')',
+            add(e.storeKey, QStringLiteral("Catatan transaksi tidak terbaca (")
+                                + PendingWrites::roadLabel(PendingWrites::roadOfKey(e.storeKey)) + u')',
                 QStringLiteral("Isinya tidak dapat dibaca dari perangkat ini."));
             continue;
         }
@@ -53,15 +53,15 @@ void HomeScreen::reloadStrayWrites()
     // What the store refused to read even once is listed too, though no read finds it now.
     for (const QString &key : std::as_const(m_failedKeys))
         if (!listed.contains(key) && LocalStore::instance().keysWithPrefix(key).contains(key))
-            add(key, QStringLiteral("Catatan transaksi tidak terbaca (") + PendingWrites::roadOfKey(key) + u')',
+            add(key, QStringLiteral("Catatan transaksi tidak terbaca (") + PendingWrites::roadLabel(PendingWrites::roadOfKey(key)) + u')',
                 QStringLiteral("Penyimpanan perangkat menolak membacanya."));
     if (out != m_strays) {
         m_strays = out;
         emit strayWritesChanged();
     }
-    // The sales seen in shifts no longer open are of no use once nothing of them is unsettled.
-    if (open)
-        pending.pruneSeen(baseUrl(), *open);
+    // Another cashier's shift on this till may still be open: only the close on this till (or
+    // an older run's records, which no look reads) lets seen sales go.
+    pending.pruneOlderSeen();
 }
 
 void HomeScreen::checkStrayWrite()

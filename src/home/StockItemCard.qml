@@ -116,7 +116,7 @@ ElevatedCard {
         }
     }
 
-    MouseArea {
+    CardTapArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: card.toggled()

@@ -48,7 +48,7 @@ Rectangle {
         Item {
             width: parent.width
             height: 48
-            MouseArea { objectName: "groupHeader"; anchors.fill: parent; onClicked: card.openInvoices() }
+            CardTapArea { objectName: "groupHeader"; anchors.fill: parent; accessibleName: card.customerName; onClicked: card.openInvoices() }
             Rectangle {
                 id: avatar
                 width: 44

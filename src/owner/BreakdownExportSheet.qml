@@ -49,7 +49,8 @@ BottomSheet {
             enabled: !sheet.printBlocked
             iconName: "printer"; tint: sheet.tone
             text: sheet.printTitle
-            subtitle: "Cetak lewat Bluetooth POS printer"
+            // The print sheet sends to the stored network printer; this build has no Bluetooth.
+            subtitle: "Cetak lewat printer POS Wi-Fi"
             onClicked: { sheet.close(); sheet.printChosen() }
         }
         Choice {

@@ -296,7 +296,7 @@ ColumnLayout {
                 }
                 Label { text: modelData.amount; font.weight: Font.Bold; color: Theme.accent }
             }
-            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.openSale(modelData.id) }
+            CardTapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.openSale(modelData.id) }
         }
     }
     }

@@ -84,7 +84,24 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Caption { text: "TOTAL BEBAN & BIAYA" }
-                Figure { text: card.cards.totalPurchases; color: Theme.lightRed }
+                // Light red on the orange card is hard to read: the amount sits on a dark band.
+                Rectangle {
+                    objectName: "costsBand"
+                    Layout.fillWidth: true
+                    implicitHeight: costs.implicitHeight + 4
+                    radius: 6
+                    color: Theme.withAlpha(Theme.text, 0.55)
+                    Figure {
+                        id: costs
+                        objectName: "totalPurchases"
+                        anchors.fill: parent
+                        anchors.leftMargin: 6
+                        anchors.rightMargin: 6
+                        verticalAlignment: Text.AlignVCenter
+                        text: card.cards.totalPurchases
+                        color: Theme.lightRed
+                    }
+                }
                 Label { visible: card.cards.showOps; text: card.cards.ops; color: Theme.surface; font.pixelSize: 11; elide: Text.ElideRight; Layout.fillWidth: true }
             }
             Rectangle { width: 1; Layout.fillHeight: true; color: Theme.withAlpha(Theme.onAccent, 0.3) }

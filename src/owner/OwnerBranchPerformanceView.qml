@@ -139,7 +139,7 @@ Page {
                 shadowColor: slot.modelData.first ? Theme.withAlpha(Theme.gold, 0.30) : Theme.transparent
                 borderColor: slot.modelData.first ? Theme.withAlpha(Theme.gold, 0.40) : Theme.withAlpha(Theme.accent, 0.12)
 
-                MouseArea {
+                CardTapArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: slot.expanded = !slot.expanded

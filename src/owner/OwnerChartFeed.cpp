@@ -67,12 +67,17 @@ void OwnerChartFeed::refill()
     if (auto *area = qobject_cast<QAreaSeries *>(m_area.data())) {
         if (area->upperSeries())
             area->upperSeries()->replace(curve);
-        QLinearGradient gradient(0, 0, 0, 1);
-        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-        gradient.setColorAt(0, m_fillTop);
-        gradient.setColorAt(1, m_fillBottom);
-        area->setBrush(gradient);
-        area->setPen(Qt::NoPen);
+        if (m_filledArea != area || m_filledTop != m_fillTop || m_filledBottom != m_fillBottom) {
+            QLinearGradient gradient(0, 0, 0, 1);
+            gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+            gradient.setColorAt(0, m_fillTop);
+            gradient.setColorAt(1, m_fillBottom);
+            area->setBrush(gradient);
+            area->setPen(Qt::NoPen);
+            m_filledArea = area;
+            m_filledTop = m_fillTop;
+            m_filledBottom = m_fillBottom;
+        }
     }
     if (auto *line = qobject_cast<QXYSeries *>(m_line.data()))
         line->replace(curve);

@@ -75,4 +75,8 @@ private:
     QColor m_fillTop;
     QColor m_fillBottom;
     QPointer<QObject> m_area, m_line, m_dots, m_highlightDots;
+    // The fill the area was given last: set again only when it changes, not at every frame of
+    // the chart's growth (each setting redraws the area once more).
+    QPointer<QObject> m_filledArea;
+    QColor m_filledTop, m_filledBottom;
 };

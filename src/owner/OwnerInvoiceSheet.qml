@@ -89,31 +89,33 @@ BottomSheet {
                         logoSource: sheet.flow ? sheet.flow.logoSource : ""
                     }
                 }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    Button {
-                        objectName: "invoiceSavePng"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        flat: true
-                        text: "Simpan PNG"
-                        Material.foreground: sheet.tone
-                        background: Rectangle { radius: 8; color: Theme.transparent; border.color: sheet.tone }
-                        contentItem: IconLabel { iconName: "download"; text: "Simpan PNG"; tint: sheet.tone }
-                        onClicked: sheet.saveImage()
-                    }
-                    Button {
-                        objectName: "invoicePrint"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        text: "Cetak Struk"
-                        highlighted: true
-                        Material.accent: sheet.tone
-                        contentItem: IconLabel { iconName: "printer"; text: "Cetak Struk"; tint: Theme.onAccent }
-                        onClicked: sheet.printReceipt()
-                    }
-                }
+            }
+        }
+        // Pinned under the receipt, so both are within reach whatever the receipt's length.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 16
+            spacing: 12
+            Button {
+                objectName: "invoiceSavePng"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                flat: true
+                text: "Simpan PNG"
+                Material.foreground: sheet.tone
+                background: Rectangle { radius: 8; color: Theme.transparent; border.color: sheet.tone }
+                contentItem: IconLabel { iconName: "download"; text: "Simpan PNG"; tint: sheet.tone }
+                onClicked: sheet.saveImage()
+            }
+            Button {
+                objectName: "invoicePrint"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Cetak Struk"
+                highlighted: true
+                Material.accent: sheet.tone
+                contentItem: IconLabel { iconName: "printer"; text: "Cetak Struk"; tint: Theme.onAccent }
+                onClicked: sheet.printReceipt()
             }
         }
     }

@@ -58,9 +58,13 @@ Item {
                 elide: Text.ElideRight
             }
             Label {
+                objectName: "tileSubtitle"
                 Layout.fillWidth: true
                 text: tile.subtitle
                 font.pixelSize: 12
+                // A narrow tile shrinks the line a little before it cuts it.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
                 color: Theme.subtleText
                 elide: Text.ElideRight
                 maximumLineCount: 1

@@ -114,9 +114,11 @@ QCoro::Task<void> OwnerSalesTrendScreen::load()
         m_error = owner::refusalText(r, QStringLiteral("Gagal mengambil data."));
     }
     m_loading = false;
-    emit changed();
+    // The entrance starts before the view takes the new days (its cards, rows and chart are
+    // rebuilt in that same turn), so that work runs inside the 900 ms rather than before them.
     if (good)
         emit entranceRestarted();
+    emit changed();
     emit loadFinished();
 }
 

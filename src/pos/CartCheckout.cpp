@@ -110,7 +110,7 @@ QCoro::Task<void> CartCheckout::learnShiftSales()
 
 WriteOwner CartCheckout::owner() const
 {
-    return {base(), m_session ? json::text(m_session->userRecord().value(QLatin1String("id"))) : QString(), m_shiftId};
+    return {base(), m_session ? WriteOwner::userOf(m_session->userRecord()) : QString(), m_shiftId};
 }
 
 bool CartCheckout::kasbonAllowed() const

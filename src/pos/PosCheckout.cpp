@@ -127,8 +127,7 @@ void PosTerminalScreen::closeSuccessDialog()
     // A paid table leaves its page: back to the tables as they now are.
     if (m_tablesAfterReceipt && !m_success.isDraft) {
         m_tablesAfterReceipt = false;
-        setRestoView(QStringLiteral("tables"));
-        fetchTables();
+        leaveToTables();
     }
 }
 

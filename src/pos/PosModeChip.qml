@@ -29,6 +29,13 @@ Rectangle {
     Menu {
         id: modeMenu
         objectName: "modeMenu"
+        // The style's menu is 200 px whatever its items hold: as wide as the widest item.
+        width: {
+            let widest = implicitWidth
+            for (let i = 0; i < count; ++i)
+                widest = Math.max(widest, itemAt(i).implicitWidth + leftPadding + rightPadding)
+            return widest
+        }
         Repeater {
             model: [{ value: 0, text: "Mode Walk-in", icon: "bag" },
                     { value: 1, text: "Mode Resto", icon: "restaurant" },

@@ -18,8 +18,9 @@ Page {
     readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth, terminal.currentRestoMode)
     // The catalogue ends above a lane kept for the window's messages, so a snack bar never lies
-    // on a row of products; above the cart bar when there is one.
-    readonly property real messageLane: 72
+    // on a row of products; above the cart bar when there is one. The table pages have no lane:
+    // the window makes room under them as under any page.
+    readonly property real messageLane: restoPage ? 0 : 72
     readonly property real messageClearance: cartBar.visible ? cartBar.height : 0
 
     PosTerminalScreen {
@@ -104,7 +105,7 @@ Page {
                 Accessible.name: "Kembali ke daftar meja"
                 objectName: "restoCatalogBack"
                 visible: page.restoCatalog
-                enabled: !terminal.tableBusy
+                enabled: !terminal.tableRoads.busy
                 onClicked: terminal.restoBack()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
             }
@@ -116,7 +117,7 @@ Page {
                 elide: Text.ElideRight
                 Layout.maximumWidth: page.width * 0.35
             }
-            PosModeChip { terminal: terminal; enabled: !terminal.tableBusy }
+            PosModeChip { terminal: terminal; enabled: !terminal.tableRoads.busy }
             Item { Layout.fillWidth: true }
             ToolButton {
                 Accessible.name: "Panduan Shortcut Keyboard (F1)"
@@ -245,7 +246,8 @@ Page {
                             anchors.leftMargin: 7
                             anchors.rightMargin: 7
                             clip: true
-                            cellWidth: width / columns
+                            // The last column ends before the scroll bar, which would lie on its "+".
+                            cellWidth: (width - (visibleArea.heightRatio < 1 ? gridBar.width : 0)) / columns
                             cellHeight: (cellWidth - 10) / terminal.gridAspect(page.windowWidth) + 10
                             model: terminal.products
                             cacheBuffer: 0
@@ -276,7 +278,7 @@ Page {
                                     onTapped: terminal.addToCartAt(parent.index)
                                 }
                             }
-                            ScrollBar.vertical: ScrollBar {}
+                            ScrollBar.vertical: ScrollBar { id: gridBar; objectName: "productGridBar" }
                         }
                     }
                 }
@@ -351,7 +353,7 @@ Page {
     SaleSuccessSheet { id: successSheet; terminal: terminal }
     TableCheckoutSheet { id: tableCheckoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
     SplitBillSheet { id: splitSheet; terminal: terminal }
-    TableWriteDialog { write: terminal.unsettledTableWrite }
+    TableWriteDialog { write: terminal.tableRoads.unsettled }
 
     RestoTablesView {
         objectName: "restoTablesPage"

@@ -9,7 +9,7 @@ BottomSheet {
     id: sheet
     objectName: "splitBillSheet"
     property PosTerminalScreen terminal
-    readonly property SplitBill bill: terminal ? terminal.splitBill : null
+    readonly property SplitBill bill: terminal ? terminal.tableRoads.split : null
     readonly property var split: bill ? bill.view : ({})
     readonly property bool editable: split.editable !== false
     fixedHeight: (parent ? parent.height : 700) * 0.85

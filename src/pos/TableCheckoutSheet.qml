@@ -10,7 +10,7 @@ BottomSheet {
     id: sheet
     objectName: "tableCheckoutSheet"
     property PosTerminalScreen terminal
-    readonly property TablePayment payment: terminal ? terminal.tablePayment : null
+    readonly property TablePayment payment: terminal ? terminal.tableRoads.payment : null
     readonly property var pay: payment ? payment.view : ({})
     readonly property bool locked: pay.editable === false
     signal addMemberRequested()

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // One authorisation PIN: the code (masked unless active), its state, right, maker and validity
-// or user, and for an active PIN the revoke button (waiting while its revocation runs).
+// or user, and for an active PIN the revoke button (waiting while its revocation runs). A PIN
+// revoked here stays greyed in its place, its button disabled where it was.
 Rectangle {
     id: row
     required property var modelData
@@ -20,6 +21,7 @@ Rectangle {
     radius: 14
     color: Theme.surface
     border.color: Theme.cardBorder
+    opacity: modelData.revoked ? 0.55 : 1
 
     RowLayout {
         id: rowLayout
@@ -59,8 +61,8 @@ Rectangle {
         }
         ToolButton {
             objectName: "revokePin" + row.index
-            visible: row.modelData.active
-            enabled: !row.revoking
+            visible: row.modelData.active || row.modelData.revoked
+            enabled: row.modelData.active && !row.revoking
             Accessible.name: "Nonaktifkan PIN"
             ToolTip.visible: hovered
             ToolTip.text: "Nonaktifkan PIN"

@@ -47,15 +47,24 @@ QString OwnerPosPinScreen::token() const
 QVariantList OwnerPosPinScreen::pinList() const
 {
     QVariantList out;
-    for (const PinRow &p : m_pins)
+    for (const PinRow &row : m_pins) {
+        const auto revoked = m_revokedHere.constFind(row.id);
+        const bool here = revoked != m_revokedHere.cend();
+        PinRow p = here ? *revoked : row;
+        if (here) {
+            p.pinText = QString(6, QChar(0x2022));
+            p.statusLabel = QStringLiteral("Dicabut");
+        }
         out.append(QVariantMap{{QStringLiteral("id"), p.id},
-                               {QStringLiteral("status"), p.status},
-                               {QStringLiteral("active"), p.active()},
+                               {QStringLiteral("status"), here ? QStringLiteral("revoked") : p.status},
+                               {QStringLiteral("active"), !here && p.active()},
+                               {QStringLiteral("revoked"), here},
                                {QStringLiteral("pinText"), p.pinText},
                                {QStringLiteral("statusLabel"), p.statusLabel},
                                {QStringLiteral("permissionName"), p.permissionName},
                                {QStringLiteral("creatorLine"), p.creatorLine},
                                {QStringLiteral("detailLine"), p.detailLine}});
+    }
     return out;
 }
 
@@ -105,13 +114,17 @@ void OwnerPosPinScreen::start()
 
 void OwnerPosPinScreen::fetchPins()
 {
-    fetchTask();
+    fetchTask(false);
 }
 
-QCoro::Task<void> OwnerPosPinScreen::fetchTask()
+QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
 {
     // The newest list wins: one fetched before a revocation must not show the PIN active again.
     const LatestOnly::Token token = m_lists.start();
+    if (m_quietLoad != quiet) {
+        m_quietLoad = quiet;
+        emit loadingChanged();
+    }
     // Only a list asked for after a generation's answer was lost can tell what it did.
     const bool settles = m_generation.unknown();
     setLoading(true);
@@ -128,11 +141,16 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask()
         m_pins.clear();
         for (const QJsonValue &row : r.data().toObject().value(QLatin1String("pins")).toArray())
             m_pins.append(readPinRow(row.toObject()));
+        if (!quiet) {
+            m_revokedHere.clear();
+            m_generatedRevoked = false;
+        }
         emit pinsChanged();
         if (settles && m_generation.unknown())
             settleGeneration();
-        // The result card follows the list: a PIN revoked, used or gone is no longer offered.
-        if (!m_generatedPin.isEmpty() && !pinStillActive(m_pins, m_generatedPin)) {
+        // The result card follows the list: a PIN revoked, used or gone is no longer offered
+        // (one revoked here stays greyed in its place until a reload by hand).
+        if (!m_generatedPin.isEmpty() && !m_generatedRevoked && !pinStillActive(m_pins, m_generatedPin)) {
             m_generatedPin.clear();
             emit generatedChanged();
         }
@@ -152,6 +170,7 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     setGenerating(true);
     if (!m_generatedPin.isEmpty()) {
         m_generatedPin.clear();
+        m_generatedRevoked = false;
         emit generatedChanged();
     }
     ApiRequest req = pinRequest("POST", sessionApiBase(), QStringLiteral("/owner/pos-pins/generate"), token());
@@ -224,21 +243,25 @@ QCoro::Task<void> OwnerPosPinScreen::revokeTask(qint64 id)
         emit errorShown(refusal(r, QStringLiteral("Gagal menonaktifkan PIN.")));
     } else {
         emit noticeShown(QStringLiteral("PIN Berhasil Dinonaktifkan."));
-        // The revoked PIN is not offered for copying while the list reloads.
+        // The row stays where it was, greyed; the revoked PIN is no longer offered for copying.
         for (const PinRow &p : m_pins) {
-            if (p.id == id && p.pinText == m_generatedPin && !m_generatedPin.isEmpty()) {
-                m_generatedPin.clear();
+            if (p.id != id)
+                continue;
+            m_revokedHere.insert(id, p);
+            if (p.pinText == m_generatedPin && !m_generatedPin.isEmpty()) {
+                m_generatedRevoked = true;
                 emit generatedChanged();
             }
         }
-        fetchPins();
+        emit pinsChanged();
+        fetchTask(true);
     }
     emit revocationEnded();
 }
 
 void OwnerPosPinScreen::copyGeneratedPin()
 {
-    if (m_generatedPin.isEmpty())
+    if (m_generatedPin.isEmpty() || m_generatedRevoked)
         return;
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(m_generatedPin);

@@ -3,6 +3,7 @@
 // it, copy it for the cashier, follow the list and revoke active PINs. Nothing is stored here
 // and no PIN is ever written to a log.
 #include <QQmlParserStatus>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -21,9 +22,15 @@ class OwnerPosPinScreen : public SessionScreen, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
 
-    // [{id, status, active, pinText, statusLabel, permissionName, creatorLine, detailLine}]
+    // [{id, status, active, revoked, pinText, statusLabel, permissionName, creatorLine, detailLine}]
+    // A PIN revoked here keeps its row as it was, greyed and "Dicabut", until the list is
+    // reloaded by hand: the rows never move under the pointer that revoked one.
     Q_PROPERTY(QVariantList pins READ pinList NOTIFY pinsChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // A load that shows the spinner in place of the list: any but the reload after a revocation.
+    Q_PROPERTY(bool listLoading READ listLoading NOTIFY loadingChanged)
+    // The result card's PIN was revoked here: the card stays, greyed, with nothing to copy.
+    Q_PROPERTY(bool generatedRevoked READ generatedRevoked NOTIFY generatedChanged)
     Q_PROPERTY(bool isGenerating READ isGenerating NOTIFY generatingChanged)
     // Empty when there is no result card.
     Q_PROPERTY(QString generatedPin READ generatedPin NOTIFY generatedChanged)
@@ -40,6 +47,8 @@ public:
     QVariantList pinList() const;
     const QList<PinRow> &pins() const { return m_pins; }
     bool isLoading() const { return m_loading; }
+    bool listLoading() const { return m_loading && !m_quietLoad; }
+    bool generatedRevoked() const { return m_generatedRevoked; }
     bool isGenerating() const { return m_generating; }
     QString generatedPin() const { return m_generatedPin; }
     QString selectedPermissionCode() const { return m_code; }
@@ -79,7 +88,8 @@ signals:
     void revocationEnded();
 
 private:
-    QCoro::Task<void> fetchTask();
+    // `quiet`: the reload after a revocation, which keeps the rows as shown.
+    QCoro::Task<void> fetchTask(bool quiet);
     QCoro::Task<void> generateTask();
     QCoro::Task<void> revokeTask(qint64 id);
     QString token() const;
@@ -102,4 +112,8 @@ private:
     QString m_generationCode;
     QSet<qint64> m_idsBeforeGeneration;
     QSet<qint64> m_revoking;
+    // The rows revoked from this page, as they were shown, until a reload by hand.
+    QHash<qint64, PinRow> m_revokedHere;
+    bool m_quietLoad = false;
+    bool m_generatedRevoked = false;
 };

@@ -131,6 +131,8 @@ Page {
             Rectangle {
                 objectName: "pinResultCard"
                 visible: pins.generatedPin !== ""
+                // Revoked here: kept in its place, greyed, with nothing left to copy.
+                opacity: pins.generatedRevoked ? 0.55 : 1
                 Layout.fillWidth: true
                 implicitHeight: resultColumn.implicitHeight + 40
                 radius: 16
@@ -151,7 +153,7 @@ Page {
                     TextEdit {
                         objectName: "generatedPinText"
                         Layout.alignment: Qt.AlignHCenter
-                        text: pins.generatedPin
+                        text: pins.generatedRevoked ? "\u2022\u2022\u2022\u2022\u2022\u2022" : pins.generatedPin
                         readOnly: true
                         selectByMouse: true
                         font.family: "monospace"
@@ -164,6 +166,7 @@ Page {
                         objectName: "copyPinButton"
                         Layout.alignment: Qt.AlignHCenter
                         text: "Salin Kode PIN"
+                        enabled: !pins.generatedRevoked
                         Material.background: Theme.success
                         Material.foreground: Theme.onAccent
                         onClicked: pins.copyGeneratedPin()
@@ -175,12 +178,12 @@ Page {
             BusyIndicator {
                 objectName: "pinListSpinner"
                 Layout.alignment: Qt.AlignHCenter
-                running: pins.isLoading
+                running: pins.listLoading
                 visible: running
             }
             Rectangle {
                 objectName: "pinListEmpty"
-                visible: !pins.isLoading && pins.pins.length === 0
+                visible: !pins.listLoading && pins.pins.length === 0
                 Layout.fillWidth: true
                 implicitHeight: 80
                 radius: 14
@@ -189,7 +192,7 @@ Page {
                 Label { anchors.centerIn: parent; text: "Belum ada PIN otorisasi yang dibuat."; color: Theme.subtleText }
             }
             Repeater {
-                model: pins.isLoading ? [] : pins.pins
+                model: pins.listLoading ? [] : pins.pins
                 OwnerPosPinRow {
                     revokingIds: pins.revokingIds
                     onRevoke: id => pins.revokePin(id)
@@ -200,7 +203,7 @@ Page {
 
     PullToRefresh {
         target: body
-        refreshing: pins.isLoading
+        refreshing: pins.listLoading
         onRefresh: pins.fetchPins()
     }
 }

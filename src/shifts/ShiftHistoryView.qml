@@ -143,8 +143,9 @@ Page {
             x: 12; y: 12
             width: card.width - 24
             spacing: 6
-            MouseArea {
+            CardTapArea {
                 objectName: "shiftCardHeader" + card.index
+                accessibleName: "Shift #" + card.idText
                 width: parent.width
                 height: headerColumn.implicitHeight
                 onClicked: card.unfolded = !card.unfolded

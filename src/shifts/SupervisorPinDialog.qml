@@ -49,14 +49,13 @@ AppDialog {
             id: pin
             objectName: "pinField"
             Layout.fillWidth: true
-            // The style hides a centred placeholder while the field has the focus, which it has
-            // from the start: the hint is drawn here instead.
+            // The style hides a placeholder while the field has the focus, which it has from the
+            // start: the hint is drawn here instead, beside the caret rather than under it.
             Accessible.name: "PIN 6 DIGIT"
             echoMode: TextInput.Password
             passwordCharacter: "•"
             maximumLength: 6
             inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
-            horizontalAlignment: TextInput.AlignHCenter
             font.pixelSize: 24
             font.letterSpacing: 8
             onAccepted: if (!dialog.submitting) dialog.submit(text)
@@ -64,7 +63,9 @@ AppDialog {
             Keys.onEscapePressed: if (!dialog.submitting) dialog.cancel()
             Label {
                 objectName: "pinHint"
-                anchors.centerIn: parent
+                anchors.left: parent.left
+                anchors.leftMargin: pin.leftPadding + 12
+                anchors.verticalCenter: parent.verticalCenter
                 visible: pin.length === 0 && pin.preeditText.length === 0
                 text: "PIN 6 DIGIT"
                 font.pixelSize: 18

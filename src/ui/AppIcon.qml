@@ -12,6 +12,9 @@ Item {
     property real strokeWidth: 2
     implicitWidth: size
     implicitHeight: size
+    // Inside a disabled control the icon greys out as the control's text does, whatever colour
+    // it was given: a disabled ✕ must not look like one that works.
+    opacity: enabled ? 1 : 0.6
 
     // The icon keeps its size, not the item's, as the path drawing always did.
     Image {
@@ -19,6 +22,6 @@ Item {
         height: icon.size
         sourceSize.width: Math.ceil(icon.size)
         sourceSize.height: Math.ceil(icon.size)
-        source: icon.name ? Art.icon(icon.name, icon.color, icon.strokeWidth) : ""
+        source: icon.name ? Art.icon(icon.name, icon.enabled ? icon.color : Theme.hintText, icon.strokeWidth) : ""
     }
 }

@@ -34,34 +34,11 @@ Popup {
 
     onOpened: if (!body.activeFocus) body.forceActiveFocus()
 
-    // The part that scrolls: the one named, else the first tall Flickable inside.
-    function scroller() {
-        if (scrollTarget)
-            return scrollTarget
-        const queue = [body]
-        while (queue.length > 0) {
-            const item = queue.shift()
-            if (item !== body && item.visible && item.flickableDirection !== undefined && item.height > 80)
-                return item
-            for (let i = 0; i < item.children.length; ++i)
-                queue.push(item.children[i])
-        }
-        return null
-    }
-    function clampY(f, y) {
-        const top = f.originY
-        return Math.max(top, Math.min(Math.max(top, f.originY + f.contentHeight - f.height), y))
-    }
-    function scrollTo(y) {
-        const f = scroller()
-        if (!f)
-            return false
-        const to = clampY(f, y)
-        if (to === f.contentY)
-            return false
-        f.contentY = to
-        return true
-    }
+    // The part that scrolls (the one named, else the first tall Flickable inside) and its keys.
+    readonly property ScrollKeys keys: ScrollKeys { root: body; target: sheet.scrollTarget }
+    function scroller() { return keys.scroller() }
+    function clampY(f, y) { return keys.clampY(f, y) }
+    function scrollBy(dy) { return keys.scrollBy(dy) }
     // The innermost list under (x, y) of `from` that can still move by `dy`, other than the
     // sheet's own scrolling part.
     function flickableAt(from, x, y, dy) {
@@ -79,45 +56,6 @@ Popup {
         }
         return found === scroller() ? null : found
     }
-    function scrollBy(dy) {
-        const f = scroller()
-        return f ? scrollTo(f.contentY + dy) : false
-    }
-    // Brings `item` (inside the scrolling part) whole into view.
-    function reveal(item) {
-        const f = scroller()
-        if (!f || !item || !f.contentItem || !isInside(item, f.contentItem))
-            return
-        const top = item.mapToItem(f, 0, 0).y
-        if (top < 0)
-            scrollBy(top - 16)
-        else if (top + item.height > f.height)
-            scrollBy(Math.min(top, top + item.height - f.height + 16))
-    }
-    function isInside(item, ancestor) {
-        for (let p = item; p; p = p.parent)
-            if (p === ancestor)
-                return true
-        return false
-    }
-    function scrollKey(event) {
-        const f = scroller()
-        if (!f)
-            return
-        const page = Math.max(40, f.height - 48)
-        if (event.key === Qt.Key_PageDown)
-            scrollBy(page)
-        else if (event.key === Qt.Key_PageUp)
-            scrollBy(-page)
-        else if (event.key === Qt.Key_Home)
-            scrollTo(f.originY)
-        else if (event.key === Qt.Key_End)
-            scrollTo(f.originY + f.contentHeight)
-        else
-            return
-        event.accepted = true
-    }
-
     // A fade, not a slide: the sheet's height follows its content after it opens, and an
     // animation of y would break the binding that keeps it on the bottom edge.
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 * Theme.motion } }
@@ -131,7 +69,7 @@ Popup {
 
     Connections {
         target: sheet.opened ? body.Window.window : null
-        function onActiveFocusItemChanged() { sheet.reveal(body.Window.window.activeFocusItem) }
+        function onActiveFocusItemChanged() { sheet.keys.reveal(body.Window.window.activeFocusItem) }
     }
 
     Item {
@@ -172,6 +110,6 @@ Popup {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         focus: true
-        Keys.onPressed: (event) => sheet.scrollKey(event)
+        Keys.onPressed: (event) => sheet.keys.handle(event)
     }
 }

@@ -55,6 +55,15 @@ bool DesktopKeyboardHelper::isCtrlEnter(const QKeyEvent &e) { return isCtrlEnter
 bool DesktopKeyboardHelper::isCtrlF(const QKeyEvent &e) { return isCtrlF(e.key(), mods(e)); }
 bool DesktopKeyboardHelper::isCtrlN(const QKeyEvent &e) { return isCtrlN(e.key(), mods(e)); }
 
+QString DesktopKeyboardHelper::shortcutGuideTitle()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Panduan Shortcut Keyboard (Windows)");
+#else
+    return QStringLiteral("Panduan Shortcut Keyboard (Desktop)");
+#endif
+}
+
 QVariantList DesktopKeyboardHelper::shortcutGuideRows()
 {
     static const std::pair<const char *, const char *> rows[] = {

@@ -39,6 +39,8 @@ public:
 
     // The guide's rows in order: {"keys": ..., "description": ...}.
     Q_INVOKABLE static QVariantList shortcutGuideRows();
+    // The guide's title: it names Windows only where the program runs on it.
+    Q_INVOKABLE static QString shortcutGuideTitle();
 
     // Opens the shortcut guide as a modal dialog above `screen` and returns at once. Each call
     // builds a new dialog, which is destroyed when it closes.

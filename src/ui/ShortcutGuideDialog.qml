@@ -40,7 +40,7 @@ Popup {
             AppIcon { name: "keyboard"; size: 28; color: Theme.accent }
             Label {
                 Layout.fillWidth: true
-                text: "Panduan Shortcut Keyboard (Windows)"
+                text: DesktopKeyboardHelper.shortcutGuideTitle()
                 font.pixelSize: 17
                 font.weight: Font.Bold
                 color: Theme.text

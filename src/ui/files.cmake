@@ -20,4 +20,6 @@ set(AREA_QML
   DateRangePicker.qml
   MessageClearance.qml
   AppDialog.qml
+  ScrollKeys.qml
+  CardTapArea.qml
 )

@@ -114,6 +114,30 @@ private slots:
         QCOMPARE(pending.ofOwner(QStringLiteral("table_pay"), ownerOf(kServerA, "5", 12)).size(), 0);
         QCOMPARE(pending.ofOwner(QStringLiteral("cart_sale"), ownerOf(kServerB, "2", 12)).size(), 1);
         QCOMPARE(pending.ofOwner(QStringLiteral("cart_sale"), ownerOf(kServerB, "2", 120)).size(), 0);
+        // An older run's write names no server: the shift of that id waits for it everywhere,
+        // and no terminal takes it back.
+        PendingWrite older = saleIn(QStringLiteral("shift:7/table:3"));
+        older.road = QStringLiteral("table_pay");
+        older.what.clear();
+        QVERIFY(pending.save(older));
+        QCOMPARE(pending.ofShift(kServerA, 7).size(), 1);
+        QCOMPARE(pending.ofShift(kServerB, 7).size(), 1);
+        QCOMPARE(pending.ofShift(kServerA, 70).size(), 0);
+        QVERIFY(pending.ofOwner(QStringLiteral("table_pay"), ownerOf(kServerA, "2", 7)).isEmpty());
+        QVERIFY(pending.load(older.road, older.scope)->description().startsWith(QStringLiteral("Pembayaran meja, Rp")));
+        const auto strays = pending.strays(kServerA, "2", std::nullopt);
+        QCOMPARE(strays.size(), 1); // the open shift not known yet: only what has no owner
+        QCOMPARE(strays.first().write->scope, older.scope);
+        QCOMPARE(pending.strays(kServerA, "2", 12).size(), 2); // and its shift 120's
+    }
+
+    // The owner's user: the id, else the e-mail or the user name.
+    void ownerUser()
+    {
+        QCOMPARE(WriteOwner::userOf(QJsonObject{{"id", 2}, {"email", "a@b"}}), QStringLiteral("2"));
+        QCOMPARE(WriteOwner::userOf(QJsonObject{{"email", "a@b"}, {"username", "kasir"}}), QStringLiteral("a@b"));
+        QCOMPARE(WriteOwner::userOf(QJsonObject{{"username", "kasir"}}), QStringLiteral("kasir"));
+        QVERIFY(WriteOwner::userOf(QJsonObject{}).isEmpty());
     }
 
     void oneWritePerRoadAndScope()

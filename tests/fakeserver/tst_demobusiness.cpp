@@ -101,6 +101,7 @@ class tst_DemoBusiness : public QObject
     struct Day {
         double dashboard = 0, transactions = 0, trendToday = 0, ranking = 0, posSummary = 0;
         double kasbonOwed = 0, kasbonDebts = 0;
+        double average = 0, posAverage = 0; // today's average sale: dashboard, POS summary
         int clockedIn = 0, absent = 0, teamClockedIn = 0, teamAbsent = 0;
         QStringList invoices; // today's sales in the owner's sales report
         double productQty = 0; // "Croissant Butter" sold this month, by the product report
@@ -112,6 +113,7 @@ class tst_DemoBusiness : public QObject
         const QJsonObject dash = get("/owner/dashboard", owner, {{"branch_id", "1"}}).data();
         d.dashboard = number(dash.value("sales_today"));
         d.transactions = number(dash.value("transactions_today"));
+        d.average = number(dash.value("avg_invoice_today"));
         d.kasbonOwed = number(dash.value("kasbon_outstanding"));
         d.kasbonDebts = number(dash.value("kasbon_active_count"));
         const QJsonObject att = dash.value("attendance_summary").toObject();
@@ -122,7 +124,9 @@ class tst_DemoBusiness : public QObject
         for (const QJsonValue &b : get("/owner/branch-performance", owner).data().value("branches").toArray())
             if (b.toObject().value("id").toInt() == 1)
                 d.ranking = number(b.toObject().value("sales_today"));
-        d.posSummary = number(get("/orders/summary", owner, {{"branch_id", "1"}}).data().value("sales_today"));
+        const QJsonObject pos = get("/orders/summary", owner, {{"branch_id", "1"}}).data();
+        d.posSummary = number(pos.value("sales_today"));
+        d.posAverage = number(pos.value("avg_invoice_today"));
         const QJsonObject team = get("/owner/attendance-report", owner,
                                      {{"month", QString::number(QDate::currentDate().month())},
                                       {"year", QString::number(QDate::currentDate().year())},
@@ -144,6 +148,9 @@ class tst_DemoBusiness : public QObject
         QCOMPARE(d.trendToday, d.dashboard);
         QCOMPARE(d.ranking, d.dashboard);
         QCOMPARE(d.posSummary, d.dashboard);
+        // One average, unrounded: each screen rounds it once when it shows it.
+        QCOMPARE(d.posAverage, d.average);
+        QCOMPARE(d.average, d.transactions > 0 ? d.dashboard / d.transactions : 0.0);
         QCOMPARE(double(d.invoices.size()), d.transactions);
         QCOMPARE(d.teamClockedIn, d.clockedIn);
         QCOMPARE(d.teamAbsent, d.absent);
@@ -205,6 +212,108 @@ private slots:
         QCOMPARE(after.absent, before.absent - 1);
         // The other branch is untouched.
         QCOMPARE(number(get("/owner/dashboard", owner, {{"branch_id", "2"}}).data().value("kasbon_outstanding")), 0.0);
+    }
+
+    // The answer of a sale or a table payment names the branch it was sold in, as its later
+    // read does: the owner's receipt has no branch of his own to fall back on.
+    void saleAnswerNamesItsBranch_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QJsonValue>("branch"); // sent in the body; none: the seller's own
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("cashier's sale") << "kasir@velko.test" << "kasir123" << QJsonValue() << false << 1;
+        QTest::newRow("owner's sale in Kemang") << "owner@velko.test" << "owner123" << QJsonValue(2) << false << 2;
+        QTest::newRow("owner's sale, no branch") << "owner@velko.test" << "owner123" << QJsonValue() << false << 1;
+        QTest::newRow("table paid whole") << "kasir@velko.test" << "kasir123" << QJsonValue() << true << 1;
+    }
+    void saleAnswerNamesItsBranch()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QJsonValue, branch);
+        QFETCH(bool, table);
+        QFETCH(int, expected);
+        server.loadDemoData();
+        const QByteArray token = login(email, password);
+        const QJsonArray items{QJsonObject{{"product_id", 2}, {"item_id", 2}, {"product_name", "Americano"},
+                                           {"item_name", "Americano"}, {"qty", 1}, {"price", 18000}, {"unit_price", 18000}}};
+        Answer sold;
+        if (table) {
+            const Answer placed = post("/pos/place-table-order", token, {{"table_id", 1}, {"items", items}});
+            QCOMPARE(placed.status, 200);
+            sold = post("/pos/table-order/" + QString::number(placed.data().value("id").toInteger()) + "/pay", token,
+                        {{"payment", QJsonObject{{"payment_method", "cash"}, {"amount_paid", 20000}}}});
+            QCOMPARE(sold.status, 200);
+        } else {
+            QJsonObject sale{{"items", items}, {"payment", QJsonObject{{"method", "cash"}, {"amount", 20000}}}};
+            if (!branch.isNull())
+                sale.insert("branch_id", branch);
+            sold = post("/orders", token, sale);
+            QCOMPARE(sold.status, 201);
+        }
+        QJsonObject want;
+        for (const QJsonValue &b : FakeBusinessServer::demoData().value("branches").toArray())
+            if (b.toObject().value("id").toInt() == expected)
+                want = b.toObject();
+        const QJsonObject read = get("/orders/" + QString::number(sold.data().value("id").toInteger()), token).data();
+        for (const char *key : {"name", "address", "phone"}) {
+            const QString field = QStringLiteral("branch_") + QLatin1String(key);
+            QVERIFY2(!want.value(key).toString().isEmpty(), key);
+            QCOMPARE(sold.data().value(field).toString(), want.value(key).toString());
+            QCOMPARE(read.value(field).toString(), want.value(key).toString());
+        }
+    }
+
+    // The kasbon card counts the customers who still owe, not their notes: the demo's two
+    // debts under one phone are one customer, and a settled debt counts no more.
+    void kasbonCardCountsCustomers()
+    {
+        server.loadDemoData();
+        const QByteArray owner = login("owner@velko.test", "owner123");
+        const QByteArray cashier = login("kasir@velko.test", "kasir123");
+        const auto card = [&] {
+            return get("/owner/dashboard", owner, {{"branch_id", "1"}}).data().value("kasbon_active_count").toInt();
+        };
+        // Yuliana, Hendra and Joko (two debts, one phone); Siti has paid.
+        QCOMPARE(card(), 3);
+        const auto writeKasbon = [&](const QString &name, const QString &phone, int amount) {
+            QCOMPARE(post("/orders", cashier, {{"payment_method", "kasbon"}, {"customer_name", name}, {"customer_phone", phone},
+                                               {"total_amount", amount},
+                                               {"due_date", QDate::currentDate().addDays(7).toString(Qt::ISODate)}})
+                         .status,
+                     201);
+        };
+        writeKasbon("Rina", "", 75000);
+        writeKasbon(" rina ", "", 20000);                    // the same name: one customer
+        writeKasbon("Yuliana P.", "0812-0000-5505", 10000); // Yuliana's phone
+        QCOMPARE(card(), 4);
+        // Hendra pays his debt off.
+        QCOMPARE(post("/orders/4/payments", cashier, {{"amount", 180000}, {"payment_method", "cash"}}).status, 201);
+        QCOMPARE(card(), 3);
+    }
+
+    // A cashier's hub asks today's summary without a branch: it tells the cashier's branch. The
+    // owner, who has none, sees every branch unless he asks for one.
+    void summaryOfTheCashiersBranch()
+    {
+        server.loadDemoData();
+        const QByteArray owner = login("owner@velko.test", "owner123");
+        const QByteArray cashier = login("kasir@velko.test", "kasir123");
+        const QJsonArray items{QJsonObject{{"product_id", 2}, {"product_name", "Americano"}, {"qty", 1}, {"price", 18000}}};
+        QCOMPARE(post("/orders", owner, {{"branch_id", 2}, {"items", items}, {"payment", QJsonObject{{"method", "cash"}, {"amount", 18000}}}})
+                     .status,
+                 201);
+        const auto sales = [&](const QByteArray &token, const QList<std::pair<QString, QString>> &query) {
+            return number(get("/orders/summary", token, query).data().value("total_sales"));
+        };
+        const double main = sales(owner, {{"branch_id", "1"}});
+        const double kemang = sales(owner, {{"branch_id", "2"}});
+        QVERIFY(kemang >= 18000);
+        QCOMPARE(sales(cashier, {}), main);
+        QCOMPARE(sales(owner, {}), main + kemang);
+        QCOMPARE(sales(cashier, {{"branch_id", "2"}}), kemang);
     }
 
     void oneBusinessOneName()

@@ -11,19 +11,24 @@
 #include "DemoDay.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoBook.h"
+#include "Format.h"
 #include "HistoryRules.h"
 #include "Json.h"
 #include "KasbonRules.h"
 #include "KasbonService.h"
 #include "OrderRecords.h"
+#include "OwnerPosRules.h"
 #include "OwnerReceipt.h"
+#include "OwnerRecords.h"
 #include "ReceiptText.h"
 #include "ShiftRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 #include <QCoroTask>
 
@@ -245,6 +250,27 @@ private slots:
             QCOMPARE(b.toObject().value("low_stock").toInt(), lowCount.value(b.toObject().value("id").toInteger()));
     }
 
+    // Monitor and the POS dashboard show one average sale, rounded once when shown: Rp 2.049.500
+    // in 30 sales is Rp 68.317 on both.
+    void oneAverageOnBothScreens()
+    {
+        QCOMPARE(formatRpFull(json::money(QJsonValue(fakedemo::averageInvoice(2049500, 30)))), QStringLiteral("Rp 68.317"));
+        const QString owner = login("owner@velko.test", "owner123");
+        const QJsonArray items{QJsonObject{{"product_id", 2}, {"product_name", "Americano"}, {"qty", 1}, {"price", 18001}}};
+        QVERIFY(QCoro::waitFor(ApiClient::instance().postJson(
+                                   server.apiBase(), QStringLiteral("/orders"), owner,
+                                   QJsonObject{{"branch_id", 1}, {"items", items},
+                                               {"payment", QJsonObject{{"method", "cash"}, {"amount", 20000}}}}))
+                    .status == 201);
+        for (const QString branch : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const auto monitor = owner::parseDashboardSummary(get("/owner/dashboard", owner, {{"branch_id", branch}}).value("data").toObject());
+            QVERIFY(monitor);
+            const OwnerSummary pos = readOwnerSummary(get("/orders/summary", owner, {{"branch_id", branch}}).value("data").toObject());
+            QCOMPARE(pos.transactions, monitor->transactionsToday);
+            QCOMPARE(formatRpFull(pos.avgInvoice), formatRpFull(monitor->avgInvoiceToday));
+        }
+    }
+
     // Whenever the demo program starts, clocking in is open and on time, and so is clocking out.
     void workShiftFollowsTheStart_data()
     {
@@ -270,9 +296,63 @@ private slots:
             QCOMPARE(attendance::clockRestrictionReason(shift, false, now), std::nullopt);
             QCOMPARE(attendance::clockRestrictionReason(shift, true, now), std::nullopt);
         }
-        // The rule itself stands: before the window, the client says when it opens.
-        QVERIFY(attendance::clockRestrictionReason(shift, false, QDateTime(at.date(), QTime::fromString(shift->startTime, "HH:mm:ss")).addSecs(-31 * 60))
-                || QTime::fromString(shift->startTime, "HH:mm:ss") < QTime(0, 31));
+    }
+    // The rule itself stands: on the shift the demo keeps unless the program moves it, the
+    // client says when clocking in opens.
+    void unmovedShiftKeepsItsWindow()
+    {
+        const QString employee = login("pegawai@velko.test", "pegawai123");
+        const auto shift = ShiftSchedule::fromJson(
+            get("/attendance/today", employee).value("data").toObject().value("shift").toObject());
+        QVERIFY(shift);
+        QVERIFY(attendance::clockRestrictionReason(shift, false, QDateTime(QDate::currentDate(), QTime(7, 29))));
+        QCOMPARE(attendance::clockRestrictionReason(shift, false, QDateTime(QDate::currentDate(), QTime(7, 30))), std::nullopt);
+    }
+
+    // A demo started at any hour: a clock-in 20 minutes or two hours later is open and on time
+    // ("Hadir", not "Terlambat"), past midnight too, and clocking out is open at once.
+    void clockInOnTimeEarlyInTheDemo_data()
+    {
+        QTest::addColumn<QTime>("start");
+        QTest::addColumn<int>("minutesLater");
+        for (const QTime start : {QTime(0, 5), QTime(8, 29), QTime(16, 40), QTime(23, 50)})
+            for (const int later : {20, 120})
+                QTest::addRow("%s +%d min", qPrintable(start.toString("HH:mm")), later) << start << later;
+    }
+    void clockInOnTimeEarlyInTheDemo()
+    {
+        QFETCH(QTime, start);
+        QFETCH(int, minutesLater);
+        const QDateTime at(QDate::currentDate(), start);
+        const auto restore = qScopeGuard([] { Clock::setFixed({}); });
+        Clock::setFixed(at);
+        server.loadDemoData();
+        fakedemo::startWorkShiftNow(server);
+        const QString employee = login("pegawai@velko.test", "pegawai123");
+        QTemporaryFile picture;
+        QVERIFY(picture.open());
+        picture.write("\xFF\xD8\xFF\xE0 demo picture");
+        picture.close();
+        const auto postPicture = [&](const QString &path, const QString &field, const QueryItems &fields) {
+            return QCoro::waitFor(ApiClient::instance().postMultipart(server.apiBase(), path, employee, fields,
+                                                                      {{field, picture.fileName()}}));
+        };
+        QVERIFY(postPicture("/attendance/register-face", "face", {}).ok());
+
+        const QDateTime now = at.addSecs(minutesLater * 60);
+        Clock::setFixed(now);
+        const auto shift = ShiftSchedule::fromJson(
+            get("/attendance/today", employee).value("data").toObject().value("shift").toObject());
+        QVERIFY(shift);
+        QCOMPARE(attendance::clockRestrictionReason(shift, false, now), std::nullopt);
+        const ApiResult in = postPicture("/attendance/clock-in", "selfie", {{"lat", "-6.2"}, {"lng", "106.8166"}});
+        QVERIFY(in.ok());
+        QCOMPARE(json::text(json::at(in.body, {"data", "status"})), QStringLiteral("present"));
+        const auto record = AttendanceRecord::fromJson(
+            get("/attendance/today", employee).value("data").toObject().value("attendance").toObject());
+        QVERIFY(record);
+        QCOMPARE(record->status, QStringLiteral("present")); // the page's "Hadir"
+        QCOMPARE(attendance::clockRestrictionReason(shift, true, now), std::nullopt);
     }
 };
 

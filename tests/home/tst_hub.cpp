@@ -327,13 +327,11 @@ void TestHub::shiftPageGetsTheShift()
     QVERIFY(!pages.last().at(1).toMap().value("activeShift").isValid());
 }
 
-VELKO_TEST_MAIN(TestHub)
-#include "tst_hub.moc"
 
 // Unsettled writes no terminal takes up are shown on the hub with what is known of them: one
 // that cannot be read (whoever's), and this cashier's of a shift no longer open. The open
 // shift's, another cashier's and another server's are not. One is set aside only by the
-// cashier; the sales seen in shifts that are over go once nothing of them is unsettled.
+// cashier; the sales an older run saw go.
 void TestHub::strayWritesAreShown()
 {
     TestStore store;
@@ -354,8 +352,9 @@ void TestHub::strayWritesAreShown()
     QVERIFY(pending.save(sale({server.apiBase(), "5", 40}, "other-cashier-key")));
     QVERIFY(pending.save(sale({"http://lokal.test/api", "2", 41}, "other-server-key")));
     QVERIFY(store->setString(QStringLiteral("pending_write:table_pay|broken"), QStringLiteral("{broken")));
-    for (qint64 shift : {39, 40, 42})
+    for (qint64 shift : {39, 42})
         QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), shift)).add({shift * 10}));
+    QVERIFY(SeenRecords(*store, QStringLiteral("shift:39")).add({390})); // an older run's
     serveShift(fakehub::shift(42, false));
     auto hub = openHub();
     const QVariantList shown = hub->strayWrites();
@@ -364,11 +363,11 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(closed.value("title").toString(), QStringLiteral("Penjualan kasir, Rp 52.500, 14/12/2026 19:30"));
     QVERIFY(closed.value("detail").toString().contains(QStringLiteral("Shift #41")));
     QVERIFY(closed.value("detail").toString().contains(QStringLiteral("closed-shift-key")));
-    QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (table_pay)"));
-    // The seen sales of shift 39 (nothing unsettled) go; 40 keeps them (another cashier's sale
-    // is unsettled there), and so does the open shift.
-    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 39)).ids().isEmpty());
-    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 40)).contains(400));
+    QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (Pembayaran meja)"));
+    // An older run's seen sales go; a shift's stay until it is closed on this till (another
+    // cashier's may still be open).
+    QVERIFY(SeenRecords(*store, QStringLiteral("shift:39")).ids().isEmpty());
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 39)).contains(390));
     QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 42)).contains(420));
 
     QSignalSpy pages(hub.get(), &HomeScreen::pageRequested);
@@ -383,3 +382,6 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(hub->strayWrites().size(), 1);
     QCOMPARE(pending.all().size(), 4);
 }
+
+VELKO_TEST_MAIN(TestHub)
+#include "tst_hub.moc"

@@ -229,6 +229,10 @@ void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
     uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-export-sheet"));
+    // It promises the network printer it prints on, not Bluetooth, which this build lacks.
+    QVERIFY(texts(ui).contains(QStringLiteral("Cetak lewat printer POS Wi-Fi")));
+    for (const QString &shown : texts(ui))
+        QVERIFY2(!shown.contains(QLatin1String("Bluetooth")), qPrintable(shown));
     QVERIFY(ui.click(QStringLiteral("exportPrint")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("printSetupSheet")); }));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Printer Wi-Fi (") + printer.host() + u')'); }));
@@ -282,6 +286,8 @@ void TestOwnerReportsFlowUi::productBreakdown(UiHarness &ui, const QDir &downloa
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("productDetailSheet"), 0); }));
 
     QQuickItem *capture = ui.find(QStringLiteral("reportCapture"));
+    // As drawn when exported: the page makes room for the message that follows.
+    const QSize captured(qRound(capture->width() * 2), qRound(capture->height() * 2));
     QVERIFY(ui.click(QStringLiteral("reportExport")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("breakdownExportSheet")); }));
     uisteps::settle();
@@ -289,7 +295,7 @@ void TestOwnerReportsFlowUi::productBreakdown(UiHarness &ui, const QDir &downloa
     const QStringList pattern{QStringLiteral("laporan_penjualan_produk_*.png")};
     QVERIFY(UiHarness::waitFor([&] { return downloads.entryList(pattern).size() == 1; }));
     const QString png = downloads.filePath(downloads.entryList(pattern).first());
-    QCOMPARE(QImageReader(png).size(), QSize(qRound(capture->width() * 2), qRound(capture->height() * 2)));
+    QCOMPARE(QImageReader(png).size(), captured);
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Laporan berhasil disimpan sebagai gambar")); }));
     uisteps::settle();
     ui.screenshot(QStringLiteral("owner-product-saved"));

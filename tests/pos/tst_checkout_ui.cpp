@@ -68,10 +68,10 @@ private slots:
     void unansweredSaleIsStoredOnce_data();
     void unansweredSaleIsStoredOnce();
     void firstSaleBesideATwinMadeElsewhere();
+    void unansweredSaleComesBackAfterARestart_data();
     void unansweredSaleComesBackAfterARestart();
     void lookAlikesAreShownToTheCashier();
     void oneMatchAfterAFailedReadIsTheCashiers();
-    void settledOnReopeningLeavesNoSheet();
     void payPressedTwiceSendsOnce();
 
 private:
@@ -393,9 +393,18 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
 
 // The program ends while a sale is on its way (the server stores it, its answer never comes).
 // Started again, the terminal brings the sale back on its sheet before anything else and finds
-// it: stored once, shown with its invoice.
+// it: stored once, shown with its invoice. Found by the very first look, its sheet does not
+// stay behind, empty, with a pay button to press.
+void TestCheckoutUi::unansweredSaleComesBackAfterARestart_data()
+{
+    QTest::addColumn<bool>("firstLookFails");
+    QTest::newRow("first look fails") << true;
+    QTest::newRow("found at once") << false;
+}
+
 void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
 {
+    QFETCH(bool, firstLookFails);
     TestStore store;
     TimingOverride shortRequests;
     shortRequests->request = 8000;
@@ -412,7 +421,9 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     } // the window goes, the request with it
     // The first look after the restart cannot read the server.
     shortRequests->request = 1500;
-    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    if (firstLookFails) {
+        server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    }
 
     UiHarness ui;
     QVERIFY(ui.loadMain());
@@ -422,6 +433,22 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    if (!firstLookFails) {
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+        auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+        QVERIFY(t && !t->checkout()->isOpen());
+        QVERIFY(!t->checkout()->canPay()); // the cart is empty
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+        uisteps::settle();
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet"), 1000));
+        ui.screenshot(QStringLiteral("checkout-reopen-settled"));
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QCOMPARE(server.takenOrders().size(), 1);
+        return;
+    }
     // The sale is back on its sheet, held, before anything else.
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"), 10000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox")));
@@ -530,51 +557,6 @@ void TestCheckoutUi::oneMatchAfterAFailedReadIsTheCashiers()
     QCOMPARE(server.takenOrders().size(), 1);
 }
 
-VELKO_TEST_MAIN(TestCheckoutUi)
-#include "tst_checkout_ui.moc"
-
-// A sale left unsettled and found stored as soon as the terminal opens again: its receipt is
-// shown and its sheet does not stay behind, empty, with a pay button to press.
-void TestCheckoutUi::settledOnReopeningLeavesNoSheet()
-{
-    TestStore store;
-    TimingOverride shortRequests;
-    shortRequests->request = 8000;
-    server.setKeyMemory(false);
-    server.answerLateAfterWork("POST", "/orders", 6000);
-    {
-        UiHarness ui;
-        PosTerminalScreen *t = openTerminal(ui);
-        QVERIFY(t);
-        QVERIFY(fillCartAndCheckout(ui, t));
-        QVERIFY(uisteps::waitSnackGone(ui));
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
-        QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/orders") == 1; }));
-    } // the window goes, the request with it
-
-    UiHarness ui;
-    QVERIFY(ui.loadMain());
-    ui.window()->resize(1366, 768);
-    QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
-    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-    auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
-    QVERIFY(t);
-    QVERIFY(!t->checkout()->isOpen());
-    QVERIFY(!t->checkout()->canPay()); // the cart is empty
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
-    uisteps::settle();
-    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet"), 1000));
-    ui.screenshot(QStringLiteral("checkout-reopen-settled"));
-    QCOMPARE(server.count("POST", "/orders"), 1);
-    QCOMPARE(server.takenOrders().size(), 1);
-}
 
 // "Bayar & Selesai" pressed twice in a row: one sale goes out.
 void TestCheckoutUi::payPressedTwiceSendsOnce()
@@ -596,3 +578,6 @@ void TestCheckoutUi::payPressedTwiceSendsOnce()
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.takenOrders().size(), 1);
 }
+
+VELKO_TEST_MAIN(TestCheckoutUi)
+#include "tst_checkout_ui.moc"

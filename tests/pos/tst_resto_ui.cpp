@@ -37,6 +37,8 @@ private slots:
 
     void cashierServesATable();
     void aTablePaymentWaitedOut();
+    void lastSplitPartFreesTheTable_data() { uisteps::addWindowSizes(); }
+    void lastSplitPartFreesTheTable();
 
 private:
     // The cashier signs in and opens the terminal from the hub; its state, or null.
@@ -274,6 +276,12 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(!ui.find(QStringLiteral("tableOrderBack"))->isEnabled());
     QVERIFY(!ui.find(QStringLiteral("cancelTableOrder"))->isEnabled());
     QVERIFY(!ui.find(QStringLiteral("tablePayClose"))->isEnabled());
+    // The disabled ✕ looks it: its icon greyed, unlike a working one.
+    int greyed = 0;
+    for (QQuickItem *child : ui.find(QStringLiteral("tablePayClose"))->findChildren<QQuickItem *>())
+        if (QByteArray(child->metaObject()->className()).startsWith("AppIcon"))
+            greyed += child->opacity() < 1 ? 1 : 0;
+    QCOMPARE(greyed, 1);
     QVERIFY(!ui.find(QStringLiteral("tablePayConfirm"))->isEnabled());
     ui.screenshot(QStringLiteral("resto-pay-held"));
 
@@ -299,6 +307,71 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(!t->tableBusy());
     timing().request = Timing{}.request;
+}
+
+// T3's whole order paid as one split part: its receipt closes onto the free tables, as a whole
+// payment's does. On the table's page the window's messages lie below the page, off "Batalkan
+// Semua Pesanan".
+void TestRestoUi::lastSplitPartFreesTheTable()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(size);
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+    QTRY_COMPARE(t->cartLineCount(), 1);
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+
+    // The table's own messages lie below the page.
+    QQuickItem *cancel = ui.find(QStringLiteral("cancelTableOrder"));
+    QVERIFY(cancel);
+    for (const QString &text : {QStringLiteral("Pesanan meja berhasil disimpan."), QStringLiteral("Menu berhasil ditambahkan ke pesanan.")}) {
+        QQuickItem *snack = uisteps::showSnack(ui, text);
+        uisteps::settle();
+        QVERIFY(uisteps::fullyOnScreen(cancel));
+        QVERIFY(!uisteps::overlap(snack, cancel));
+        QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+        QVERIFY(snack->mapToScene(QPointF(0, 0)).y() >= stack->mapToScene(QPointF(0, stack->height())).y());
+    }
+    ui.screenshot(QStringLiteral("resto-table-message-") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(uisteps::waitSnackGone(ui));
+
+    // The whole order as one part.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(UiHarness::waitFor([&] { return !t->hasTableOrder() && !t->isLoading(); }, 5000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QCOMPARE(t->restoView(), QStringLiteral("tables"));
+    QVERIFY(UiHarness::waitFor([&] {
+        for (const QJsonValue &table : t->tables())
+            if (table.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("T3"))
+                return !pos::hasActiveTableOrders(QJsonArray{table});
+        return false;
+    }, 5000));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-last-part-tables-") + QString::fromLatin1(QTest::currentDataTag()));
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

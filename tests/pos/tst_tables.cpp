@@ -104,6 +104,27 @@ class TestTables : public QObject
         QTRY_VERIFY(t->hasTableOrder());
         QTRY_VERIFY(!t->isLoading());
     }
+    // A terminal of `user` on this server and shift, opened.
+    std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
+    {
+        auto term = std::make_unique<PosTerminalScreen>();
+        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
+        term->setShiftId(shiftId);
+        term->open();
+        return term;
+    }
+    // "Kirim Ulang" on the payment held after a read found nothing: the same body with the same
+    // key as `first`, and its receipt.
+    void resendHeldPayment(const QString &path, const RecordedRequest &first)
+    {
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->tablePayment()->write()->resend();
+        QVERIFY(success.wait());
+        const auto sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(sent.last().json, first.json);
+    }
     // The path of the order shown.
     QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
 
@@ -256,6 +277,42 @@ private slots:
         QVERIFY(!added.value("items").toArray().first().toObject().contains("notes"));
         QVERIFY(snackTexts(*snacks).contains("Menu berhasil ditambahkan ke pesanan."));
         QVERIFY(!t->sendToKitchen().isEmpty());
+    }
+
+    // The last split part frees the table: the page goes back to the tables once the part's
+    // receipt is closed, whether the table's read comes before that or after.
+    void lastSplitPartFreesTheTable_data()
+    {
+        QTest::addColumn<bool>("readLate");
+        QTest::newRow("read before the receipt closes") << false;
+        QTest::newRow("read after") << true;
+    }
+    void lastSplitPartFreesTheTable()
+    {
+        QFETCH(bool, readLate);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        const QString readPath = "/pos/table-order/" + json::text(t->selectedTable()->value("id"));
+        if (readLate)
+            server.on("GET", readPath, FakeResponse::json(200, QJsonObject{{"status", true}, {"data", QJsonObject{}}}).delayed(500));
+        t->showSplitBillSheet();
+        for (int i = 0; i < t->currentTableOrderLines().size(); ++i)
+            t->splitBill()->toggleLine(i, true);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        const int reads = server.count("GET", readPath);
+        t->splitBill()->submit();
+        QVERIFY(success.wait());
+        if (!readLate)
+            QTRY_VERIFY(!t->hasTableOrder() && !t->isLoading());
+        QCOMPARE(t->restoView(), QStringLiteral("detail")); // the receipt is still open
+        t->closeSuccessDialog();
+        if (readLate) {
+            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QTRY_COMPARE(server.count("GET", readPath), reads + 1);
+        }
+        QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
     }
 
     void cancelFreesTheTable()
@@ -595,7 +652,7 @@ private slots:
             t->tapTable(0);
             for (int i = 0; i < 3; ++i)
                 t->performAddToCart(matcha());
-            w = t->placeOrder();
+            w = t->tableRoads()->placeOrder();
             path = QStringLiteral("/pos/place-table-order");
         } else {
             openT1Order();
@@ -605,10 +662,10 @@ private slots:
             if (road == QLatin1String("add")) {
                 t->addMoreToTable();
                 t->performAddToCart(croissant());
-                w = t->addItems();
+                w = t->tableRoads()->addItems();
                 path = order + "/add-items";
             } else if (road == QLatin1String("cancel")) {
-                w = t->cancelOrder();
+                w = t->tableRoads()->cancelOrder();
                 path = order + "/cancel";
             } else if (road == QLatin1String("pay")) {
                 t->showTableCheckoutSheet();
@@ -966,25 +1023,11 @@ private slots:
         QVERIFY(t->hasTableOrder()); // what the read found is shown
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
-        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
-        const auto sent = server.requests("POST", path);
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
-        QCOMPARE(sent.last().json, first.json);
+        resendHeldPayment(path, first);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(server.takenOrders().size(), 1);
         QVERIFY(!t->tableBusy());
-    }
-
-    // A terminal of `user` on this server and shift, opened.
-    std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
-    {
-        auto term = std::make_unique<PosTerminalScreen>();
-        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
-        term->setShiftId(shiftId);
-        term->open();
-        return term;
     }
 
     // A payment whose answer is lost and whose table cannot be read, then the program killed:
@@ -1045,12 +1088,9 @@ private slots:
         t = terminalOf(kUser);
         QVERIFY(t->tableBusy());
         QTRY_COMPARE(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound);
-        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
-        const auto sent = server.requests("POST", path);
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        resendHeldPayment(path, first);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(PendingWrites(*reopened).ofShift(server.apiBase(), shiftId).isEmpty());
         page.closeShift();
         QTRY_COMPARE(server.count("POST", "/shifts/" + QString::number(shiftId) + "/close"), 1);

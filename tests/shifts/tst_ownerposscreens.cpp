@@ -386,11 +386,30 @@ void TestOwnerPosScreens::revokeSendsDeleteAndReloads()
     QVERIFY(page->pins().first().active());
     QSignalSpy notice(page.get(), &OwnerPosPinScreen::noticeShown);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    const QVariantMap before = page->pinList().first().toMap();
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
     page->revokePin(page->pins().first().id);
+    QVERIFY(ended.wait(5000));
+    // The reload after it keeps the rows on screen: no spinner in their place.
+    QVERIFY(page->isLoading());
+    QVERIFY(!page->listLoading());
     QVERIFY(loaded.wait(5000));
     QCOMPARE(server.count("DELETE", QStringLiteral("/owner/pos-pins/5/revoke")), 1);
     QCOMPARE(notice.first().first().toString(), QStringLiteral("PIN Berhasil Dinonaktifkan."));
     QVERIFY(!page->pins().first().active());
+    // Shown as it was, greyed "Dicabut" with the PIN masked, until a reload by hand.
+    QVariantMap shown = page->pinList().first().toMap();
+    QCOMPARE(shown.value("revoked").toBool(), true);
+    QCOMPARE(shown.value("active").toBool(), false);
+    QCOMPARE(shown.value("statusLabel").toString(), QStringLiteral("Dicabut"));
+    QCOMPARE(shown.value("pinText").toString(), QString(6, QChar(0x2022)));
+    QCOMPARE(shown.value("detailLine"), before.value("detailLine"));
+    page->fetchPins();
+    QVERIFY(page->listLoading());
+    QVERIFY(loaded.wait(5000));
+    shown = page->pinList().first().toMap();
+    QCOMPARE(shown.value("revoked").toBool(), false);
+    QCOMPARE(shown.value("statusLabel").toString(), QStringLiteral("Kadaluwarsa"));
 }
 
 void TestOwnerPosScreens::revokeFailures_data()
@@ -737,7 +756,14 @@ void TestOwnerPosScreens::theResultCardFollowsTheList()
     if (after == QLatin1String("revoke")) {
         page->revokePin(5);
         QVERIFY(revoked.wait(5000));
-        QCOMPARE(page->generatedPin(), QString()); // at once, not only after the reload
+        // At once, not only after the reload: the card stays greyed with nothing to copy.
+        QVERIFY(page->generatedRevoked());
+        QSignalSpy copied(page.get(), &OwnerPosPinScreen::successShown);
+        page->copyGeneratedPin();
+        QCOMPARE(copied.size(), 0);
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(page->generatedRevoked());
+        page->fetchPins(); // by hand
     } else {
         page->fetchPins();
     }

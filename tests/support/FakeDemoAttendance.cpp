@@ -39,7 +39,10 @@ struct DemoAttendanceState {
     // The employees' work shift.
     QString shiftName = QStringLiteral("Shift Pagi");
     QTime shiftStart{8, 0}, shiftEnd{17, 0};
-    int postClockLimit = 30;
+    int lateTolerance = 15, preClockLimit = 30, postClockLimit = 30;
+    // When the demo program started the shift: a clock-in is late only after this plus the
+    // tolerance, also across midnight. Invalid: today's shiftStart.
+    QDateTime startedAt;
 };
 
 // The state as the server's child, so the owner's dashboard reads the same clock-ins.
@@ -161,13 +164,19 @@ Period periodOf(const RecordedRequest &r)
 const double kBranchLat = -6.2;
 const double kBranchLng = 106.8166;
 const int kRadius = 100;
-const int kLateTolerance = 15;
 
 QJsonObject shiftJson(const DemoAttendanceState &s)
 {
     return {{"shift_name", s.shiftName}, {"start_time", s.shiftStart.toString(QStringLiteral("HH:mm:ss"))},
-            {"end_time", s.shiftEnd.toString(QStringLiteral("HH:mm:ss"))}, {"late_tolerance", kLateTolerance},
-            {"pre_clock_limit", 30}, {"post_clock_limit", s.postClockLimit}};
+            {"end_time", s.shiftEnd.toString(QStringLiteral("HH:mm:ss"))}, {"late_tolerance", s.lateTolerance},
+            {"pre_clock_limit", s.preClockLimit}, {"post_clock_limit", s.postClockLimit}};
+}
+
+// "late" after the shift's start plus its tolerance, else "present".
+QString clockInStatus(const DemoAttendanceState &s, const QDateTime &at)
+{
+    const QDateTime start = s.startedAt.isValid() ? s.startedAt : QDateTime(at.date(), s.shiftStart);
+    return at > start.addSecs(s.lateTolerance * 60) ? QStringLiteral("late") : QStringLiteral("present");
 }
 
 QJsonObject branchJson()
@@ -229,8 +238,8 @@ int staffOf(qint64 branch)
 
 void startWorkShiftNow(FakeBusinessServer &server)
 {
-    const QTime now = Clock::now().time();
-    const QTime start(now.hour(), now.minute() / 15 * 15);
+    const QDateTime now = Clock::now();
+    const QTime start(now.time().hour(), now.time().minute() / 15 * 15);
     for (QObject *child : server.children())
         if (auto *holder = dynamic_cast<DemoAttendanceHolder *>(child)) {
             DemoAttendanceState &s = *holder->state;
@@ -240,6 +249,12 @@ void startWorkShiftNow(FakeBusinessServer &server)
                                               : QStringLiteral("Shift Malam");
             s.shiftStart = start;
             s.shiftEnd = start.addSecs(8 * 3600);
+            s.startedAt = QDateTime(now.date(), start);
+            // A newcomer is on time for the first hours of the demo, and clocking in stays open
+            // past midnight (the client opens the window from today's start time): a demo
+            // started at 23:50 is still usable at 01:00.
+            s.lateTolerance = 4 * 60;
+            s.preClockLimit = 24 * 60;
             s.postClockLimit = 8 * 60; // the whole shift: clocking out opens at its start
         }
 }
@@ -320,7 +335,7 @@ void FakeBusinessServer::loadDemoAttendance()
             return *refused;
         const QDateTime now = Clock::now();
         a.clockIn = now.time().toString(QStringLiteral("HH:mm:ss"));
-        a.status = now.time() > state->shiftStart.addSecs(kLateTolerance * 60) ? QStringLiteral("late") : QStringLiteral("present");
+        a.status = clockInStatus(*state, now);
         state->selfies.append({*id, selfie->bytes});
         const QString name = userName(r);
         state->log.append({*id, name, 1, now.date(), a.clockIn, {}, a.status,

@@ -26,7 +26,12 @@ struct DayTotals {
 };
 DayTotals seededToday(qint64 branch);
 
-// The kasbon ledger's unpaid debts: what is owed, how many, how many past their due date.
+// The average sale every demo answer gives: unrounded, as amounts are sent, so each screen
+// rounds it once when it shows it (0 without sales).
+double averageInvoice(double sales, double transactions);
+
+// The kasbon ledger's unpaid debts: what is owed, by how many customers (one per phone, else
+// per name, as the kasbon list groups them), how many debts are past their due date.
 struct KasbonTotals {
     qint64 outstanding = 0, active = 0, overdue = 0;
 };
@@ -60,8 +65,9 @@ QList<StockLevel> lowStock(qint64 branch);
 double stockTotal(qint64 branch);
 
 // The employees' work shift is 08:00–17:00 unless this moves it: to eight hours from the quarter
-// hour before now, clocking out open from its start. The demo program calls it at its start, so
-// a newcomer can clock in and out whenever the program runs.
+// hour before now, a clock-in on time for its first four hours, clocking in open all day and
+// clocking out open from its start. The demo program calls it at its start, so a newcomer can
+// clock in on time and out at once whenever the program runs.
 void startWorkShiftNow(FakeBusinessServer &server);
 
 // A taken sale as the demo keeps it: with the "branch_id" it was sold in (its own, else the

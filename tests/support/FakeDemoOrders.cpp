@@ -1,5 +1,6 @@
 // The business server's side of a sale: POST "/orders" keeps the order it took and answers with
-// it (id, invoice number, date, totals); today's summary and the open shift count it. The
+// it (id, invoice number, date, totals, the branch's name, address and phone); today's summary
+// and the open shift count it. The
 // receipt e-mail answers for any taken order.
 #include "FakeBusinessServer.h"
 #include "FakeDemoBook.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace {
 
@@ -99,17 +99,24 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
             ledger->createOrder(r);
         demoShiftTookOrder(r, order);
+        // The answer names the branch as GET "/orders/{id}" does: an owner has no branch of his
+        // own for the receipt to fall back on.
         return FakeResponse::json(201, QJsonObject{{QStringLiteral("status"), true},
                                                    {QStringLiteral("message"), QStringLiteral("Transaksi berhasil disimpan")},
-                                                   {QStringLiteral("data"), order}});
+                                                   {QStringLiteral("data"), historyOrder(order)}});
     });
 
     // Today's figures in both shapes: the cashier hub's totals and the owner's per-method
-    // figures, from the orders taken today, for the asked branch only when one is asked.
+    // figures, from the orders taken today: of the asked branch; unasked, of the user's own
+    // branch (the cashier hub asks none), or of all for an owner, who has none.
     on("GET", QStringLiteral("/orders/summary"), [this, todaySummary](const RecordedRequest &r) {
-        if (!demoUserFor(r))
+        const QJsonObject *entry = demoUserFor(r);
+        if (!entry)
             return unauthorised();
-        const std::optional<qint64> branch = askedBranch(r);
+        std::optional<qint64> branch = askedBranch(r);
+        if (const qint64 own = json::whole(entry->value(QLatin1String("user")).toObject().value(QLatin1String("branch_id")));
+            !branch && own > 0)
+            branch = own;
         QJsonObject s = todaySummary;
         const auto add = [&s](const char *key, double v) {
             s.insert(QLatin1String(key), number(s.value(QLatin1String(key))) + v);
@@ -151,7 +158,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
             }
         }
         const double count = number(s.value(QLatin1String("transactions_today")));
-        s.insert(QStringLiteral("avg_invoice_today"), count > 0 ? std::round(number(s.value(QLatin1String("sales_today"))) / count) : 0.0);
+        s.insert(QStringLiteral("avg_invoice_today"), fakedemo::averageInvoice(number(s.value(QLatin1String("sales_today"))), count));
         return FakeResponse::ok(s);
     });
 

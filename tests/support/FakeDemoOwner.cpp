@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -299,7 +300,7 @@ QJsonArray branchRanking(const History &h, qint64 *maxSales)
                                 {QStringLiteral("purchases_month"), month.purchases},
                                 {QStringLiteral("margin_month"), month.sales - month.purchases - month.expenses},
                                 {QStringLiteral("sales_today"), today.sales},
-                                {QStringLiteral("avg_invoice"), month.tx ? month.sales / month.tx : 0},
+                                {QStringLiteral("avg_invoice"), fakedemo::averageInvoice(double(month.sales), double(month.tx))},
                                 {QStringLiteral("tx_month"), month.tx},
                                 {QStringLiteral("tx_today"), today.tx},
                                 {QStringLiteral("low_stock"), lowStockIn(b.id)},
@@ -386,7 +387,7 @@ FakeResponse dashboard(const FakeBusinessServer &server, const RecordedRequest &
         {QStringLiteral("purchases_today"), today.purchases},
         {QStringLiteral("net_profit_today"), today.sales - today.purchases - today.expenses},
         {QStringLiteral("transactions_today"), today.tx},
-        {QStringLiteral("avg_invoice_today"), today.tx ? today.sales / today.tx : 0},
+        {QStringLiteral("avg_invoice_today"), fakedemo::averageInvoice(double(today.sales), double(today.tx))},
         {QStringLiteral("cash_payments_today"), today.cash},
         {QStringLiteral("digital_payments_today"), today.digital},
         {QStringLiteral("kasbon_payments_today"), today.kasbon},
@@ -762,18 +763,29 @@ KasbonTotals kasbonTotals(const FakeBusinessServer &server, qint64 branch)
     if (!ledger || (branch > 0 && branch != FakeBusinessServer::supervisedBranch))
         return t;
     const QDate today = Clock::now().date();
+    QSet<QString> customers;
     for (const QJsonValue &v : ledger->debts()) {
         const QJsonObject d = v.toObject();
         const qint64 remaining = qint64(std::llround(json::number(d.value(QLatin1String("remaining")))));
         if (remaining <= 0)
             continue;
         t.outstanding += remaining;
-        ++t.active;
+        // A seeded debt names its customer in "contact", a written one in its own keys.
+        const QJsonObject contact = d.value(QLatin1String("contact")).toObject();
+        const QString phone = json::text(d.value(QLatin1String("customer_phone")), json::text(contact.value(QLatin1String("phone")))).trimmed();
+        const QString name = json::text(d.value(QLatin1String("customer_name")), json::text(contact.value(QLatin1String("name")))).trimmed();
+        customers.insert(!phone.isEmpty() && phone != QLatin1String("-") ? phone : name.toLower());
         const QDate due = QDate::fromString(json::text(d.value(QLatin1String("due_date"))).left(10), Qt::ISODate);
         if (due.isValid() && due < today)
             ++t.overdue;
     }
+    t.active = customers.size();
     return t;
+}
+
+double averageInvoice(double sales, double transactions)
+{
+    return transactions > 0 ? sales / transactions : 0.0;
 }
 
 } // namespace fakedemo

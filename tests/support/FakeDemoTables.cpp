@@ -286,7 +286,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                                       {QStringLiteral("notes"), QStringLiteral("Pesanan ") + tableName}},
                                           json::money(total));
                 }
-            return FakeResponse::ok(paid, QStringLiteral("Pembayaran berhasil"));
+            return FakeResponse::ok(historyOrder(fakedemo::stampBranch(paid, r, demoUserFor(r))), QStringLiteral("Pembayaran berhasil"));
         }
 
         // split: every chosen piece must still be on the order.
@@ -363,6 +363,6 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                                                        {QStringLiteral("paid_amount"), amount}}},
                                {QStringLiteral("items"), partItems}};
         demoTookTablePayment(r, part);
-        return FakeResponse::ok(part, QStringLiteral("Split bill berhasil"));
+        return FakeResponse::ok(historyOrder(fakedemo::stampBranch(part, r, demoUserFor(r))), QStringLiteral("Split bill berhasil"));
     });
 }

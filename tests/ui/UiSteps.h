@@ -270,4 +270,21 @@ inline void settle()
     QCoreApplication::processEvents();
 }
 
+// A fresh window of `size`, signed in as `email` against the local server at `host` and on its
+// first page (the launcher, or `landing`), once the welcome message has gone.
+inline bool startSignedIn(UiHarness &ui, QSize size, const QString &host, const QString &email, const QString &password,
+                          const QString &landing = QStringLiteral("nuvHomeView"))
+{
+    if (!ui.loadMain())
+        return false;
+    ui.window()->resize(size);
+    ui.window()->requestActivate();
+    if (!QTest::qWaitForWindowActive(ui.window()))
+        return false;
+    if (!logInOffline(ui, host, email, password, landing))
+        return false;
+    settle();
+    return waitSnackGone(ui);
+}
+
 } // namespace uisteps

@@ -1,3 +1,4 @@
+#include "DesktopKeyboardHelper.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
@@ -82,7 +83,10 @@ void TestKeyboardUi::escapeClosesOnlyTheGuide()
     QQuickItem *guide = m_ui->find(QStringLiteral("shortcutGuideContent"), 2000);
     QVERIFY(guide);
     const QStringList texts = visibleTexts(m_ui->window());
-    QVERIFY(texts.contains(QStringLiteral("Panduan Shortcut Keyboard (Windows)")));
+    QVERIFY(texts.contains(DesktopKeyboardHelper::shortcutGuideTitle()));
+#ifndef Q_OS_WIN
+    QCOMPARE(DesktopKeyboardHelper::shortcutGuideTitle(), QStringLiteral("Panduan Shortcut Keyboard (Desktop)"));
+#endif
     QVERIFY(texts.contains(QStringLiteral("F2 / Ctrl + Enter")));
     QVERIFY(texts.contains(QStringLiteral("Hapus Barang dari Keranjang Belanja")));
     uisteps::settle();

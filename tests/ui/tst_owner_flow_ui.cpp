@@ -65,6 +65,11 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY2(texts(ui).contains(QStringLiteral("Halo, Budi Santoso \U0001F44B")), qPrintable(texts(ui).join(" | ")));
     QVERIFY(texts(ui).contains(QStringLiteral("Kopi Nuv")));
     QVERIFY(texts(ui).contains(QStringLiteral("Mode Local")));
+    // Each tile's subtitle whole at this window's size ("Laporan & Scan Wajah" the longest).
+    for (const QString &tile : {QStringLiteral("ownerTile_monitor"), QStringLiteral("ownerTile_attendance"), QStringLiteral("ownerTile_payroll")}) {
+        auto *subtitle = ui.find(tile)->findChild<QQuickItem *>(QStringLiteral("tileSubtitle"));
+        QVERIFY2(subtitle && !subtitle->property("truncated").toBool(), qPrintable(tile));
+    }
     ui.screenshot(QStringLiteral("owner-home"));
 
     server.clearRequests();

@@ -118,6 +118,9 @@ void TestOwnerLayoutUi::demoConsole()
         QVERIFY2(qAbs(r.width() / r.height() - 1.1) < 0.01, tile);
         if (!columns.contains(r.left()))
             columns.append(r.left());
+        // The subtitle whole ("Laporan & Scan Wajah"), not cut.
+        auto *subtitle = item->findChild<QQuickItem *>(QStringLiteral("tileSubtitle"));
+        QVERIFY2(subtitle && !subtitle->property("truncated").toBool(), tile);
     }
     QCOMPARE(columns.size(), 2);
     ui.screenshot(QStringLiteral("layout-owner-menu"));
@@ -146,6 +149,11 @@ void TestOwnerLayoutUi::demoConsole()
     // The demo's three low-stock items.
     QVERIFY(ui.click(QStringLiteral("navDashboard")));
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
+    // The month's costs, light red, lie on their dark band rather than on the orange card.
+    QQuickItem *band = ui.find(QStringLiteral("costsBand"));
+    QQuickItem *costs = ui.find(QStringLiteral("totalPurchases"));
+    QVERIFY(band && costs);
+    QVERIFY(inWindow(band).contains(inWindow(costs)));
     checkLowStockSheet(ui, 5, QStringLiteral("layout-low-stock-5"));
 
     // The trend at 7, 14 and 30 days.

@@ -161,13 +161,21 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(loaded.wait(5000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN Berhasil Dinonaktifkan.")));
     QVERIFY(!pins->pins().first().active());
-    QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
-    // The green card follows the list: the revoked PIN is no longer offered for copying.
-    QVERIFY(!ui.isShown(QStringLiteral("pinResultCard")));
-    QVERIFY(!ui.isShown(QStringLiteral("copyPinButton")));
+    // The row and the green card stay in place, greyed: the revoked PIN is no longer offered
+    // for copying, and its button, where it was, does nothing.
+    QVERIFY(ui.isShown(QStringLiteral("revokePin0")));
+    QVERIFY(!ui.find(QStringLiteral("revokePin0"))->isEnabled());
+    QVERIFY(ui.isShown(QStringLiteral("pinResultCard")));
+    QVERIFY(!ui.find(QStringLiteral("copyPinButton"))->isEnabled());
+    QVERIFY(!visibleTexts(ui.window()).contains(pin));
     body->setProperty("contentY", 0);
     uisteps::settle();
     ui.screenshot(QStringLiteral("ownerpos-pin-revoked"));
+    // Reloaded by hand, the list is the server's.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pinRefresh")));
+    QVERIFY(loaded.wait(5000));
+    QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
+    QVERIFY(!ui.isShown(QStringLiteral("pinResultCard")));
 }
 
 VELKO_TEST_MAIN(TestOwnerPosFlowUi)

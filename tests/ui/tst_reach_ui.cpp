@@ -48,16 +48,7 @@ private:
     // A fresh window of `size`, signed in as `email`, on the launcher.
     bool start(UiHarness &ui, QSize size, const QString &email, const QString &password)
     {
-        if (!ui.loadMain())
-            return false;
-        ui.window()->resize(size);
-        ui.window()->requestActivate();
-        if (!QTest::qWaitForWindowActive(ui.window()))
-            return false;
-        if (!uisteps::logInOffline(ui, server.host(), email, password))
-            return false;
-        uisteps::settle();
-        return uisteps::waitSnackGone(ui);
+        return uisteps::startSignedIn(ui, size, server.host(), email, password);
     }
     // As accessibility tools read it. Without a screen reader on the bus Qt Quick describes only
     // items that use "Accessible": reading its role makes the item one of them.
@@ -222,6 +213,31 @@ void TestReachUi::sellingWithinReach()
                  "the message lies on a product");
     }
     QVERIFY(rowsSeen > 0);
+    // The scroll bar keeps off the last column's tiles.
+    QQuickItem *gridBar = ui.find(QStringLiteral("productGridBar"), 0);
+    QVERIFY(gridBar);
+    if (grid->property("visibleArea").value<QObject *>()->property("heightRatio").toDouble() < 1) {
+        const QRectF bar = gridBar->mapRectToScene(QRectF(0, 0, gridBar->width(), gridBar->height()));
+        for (QQuickItem *cell : grid->property("contentItem").value<QQuickItem *>()->childItems())
+            if (cell->isVisible())
+                QVERIFY2(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())).right() <= bar.left() + 0.5,
+                         "the scroll bar lies on a tile");
+    }
+
+    // The mode menu shows each mode whole.
+    QVERIFY(ui.click(QStringLiteral("modeChip")));
+    QQuickItem *retail = ui.find(QStringLiteral("modeItem_2"), 3000);
+    QVERIFY(retail);
+    QVERIFY(UiHarness::waitFor([&] { return ui.findObject(QStringLiteral("modeMenu"))->property("opened").toBool(); }));
+    for (const char *item : {"modeItem_0", "modeItem_1", "modeItem_2"}) {
+        QQuickItem *entry = ui.find(QLatin1String(item));
+        QVERIFY2(entry->width() >= entry->implicitWidth(), item);
+        QVERIFY(uisteps::fullyOnScreen(entry));
+    }
+    uisteps::settle();
+    ui.screenshot(shot("reach-mode-menu"));
+    ui.key(Qt::Key_Escape);
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("modeMenu"))->property("opened").toBool(); }));
 
     // The checkout with "Tunai": the e-mail switch in sight, clear of the pay buttons.
     QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));

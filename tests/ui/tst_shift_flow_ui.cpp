@@ -121,8 +121,10 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
     QVERIFY(pin);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Otorisasi Supervisor")));
-    // The hint shows while the field is empty.
+    // The hint shows while the field is empty, beside the caret, not under it.
     QVERIFY(ui.isShown(QStringLiteral("pinHint")));
+    QVERIFY(UiHarness::waitFor([&] { return pin->hasActiveFocus(); }));
+    QVERIFY(ui.find(QStringLiteral("pinHint"))->x() >= pin->property("cursorRectangle").toRectF().right());
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-pin-dialog-empty"));
     ui.type(pin, QStringLiteral("velk"));

@@ -1,0 +1,27 @@
+import QtQuick
+import Velko
+
+// The tap area of a card in a page's list that the keyboard reaches too: Tab stops on it (a ring
+// shows where), Enter or Space acts as a click, and the window brings it into view.
+MouseArea {
+    id: area
+    property string accessibleName: ""
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.onPressAction: area.clicked(null)
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        area.clicked(null)
+        event.accepted = true
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: Theme.transparent
+        border.color: Theme.accent
+        border.width: 2
+        visible: area.activeFocus
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+
+// Moves the scrolling part of `root` by the keyboard: PageUp/PageDown a view, Home/End to the
+// ends, Up/Down a step; `reveal` brings a focused item inside it whole into view (Tab). The part
+// is `target` when named, else the first tall vertical list or Flickable inside `root` that can
+// move (else the first tall one). Every BottomSheet and the window's pages (Main.qml) use it.
+QtObject {
+    id: keys
+    property Item root: null
+    property Flickable target: null
+    readonly property real step: 48
+
+    // A tall vertical list in view (not a swiped-away page of a SwipeView).
+    function isScroller(item) {
+        if (!item.visible || item.flickableDirection === undefined || item.height <= 80
+                || item.flickableDirection === Flickable.HorizontalFlick
+                || (item.orientation !== undefined && item.orientation === ListView.Horizontal))
+            return false
+        const centre = item.mapToItem(root, item.width / 2, item.height / 2)
+        return centre.x >= 0 && centre.x <= root.width && centre.y >= 0 && centre.y <= root.height
+    }
+    function scroller() {
+        if (target)
+            return target
+        if (!root)
+            return null
+        let first = null
+        const queue = [root]
+        while (queue.length > 0) {
+            const item = queue.shift()
+            if (item !== root && isScroller(item)) {
+                if (item.contentHeight > item.height)
+                    return item
+                if (!first)
+                    first = item
+                continue
+            }
+            for (let i = 0; i < item.children.length; ++i)
+                queue.push(item.children[i])
+        }
+        return first
+    }
+    function clampY(f, y) {
+        const top = f.originY - f.topMargin
+        const bottom = f.originY + f.contentHeight + f.bottomMargin - f.height
+        return Math.max(top, Math.min(Math.max(top, bottom), y))
+    }
+    function scrollTo(y) {
+        const f = scroller()
+        if (!f)
+            return false
+        const to = clampY(f, y)
+        if (to === f.contentY)
+            return false
+        f.contentY = to
+        return true
+    }
+    function scrollBy(dy) {
+        const f = scroller()
+        return f ? scrollTo(f.contentY + dy) : false
+    }
+    function isInside(item, ancestor) {
+        for (let p = item; p; p = p.parent)
+            if (p === ancestor)
+                return true
+        return false
+    }
+    // Brings `item` (inside the scrolling part) whole into view, or its top when it is taller.
+    // A control focused by a press stays where it is: moved, the release would miss it.
+    function reveal(item) {
+        const f = scroller()
+        if (!f || !item || !f.contentItem || !isInside(item, f.contentItem) || item.focusReason === Qt.MouseFocusReason)
+            return
+        const top = item.mapToItem(f, 0, 0).y
+        if (top < 0)
+            scrollBy(top - 16)
+        else if (top + item.height > f.height)
+            scrollBy(Math.min(top, top + item.height - f.height + 16))
+    }
+    // Handles one key press; leaves the keys it does not know.
+    function handle(event) {
+        const f = scroller()
+        if (!f || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)))
+            return
+        const page = Math.max(40, f.height - 48)
+        if (event.key === Qt.Key_PageDown)
+            scrollBy(page)
+        else if (event.key === Qt.Key_PageUp)
+            scrollBy(-page)
+        else if (event.key === Qt.Key_Down)
+            scrollBy(step)
+        else if (event.key === Qt.Key_Up)
+            scrollBy(-step)
+        else if (event.key === Qt.Key_Home)
+            scrollTo(f.originY - f.topMargin)
+        else if (event.key === Qt.Key_End)
+            scrollTo(f.originY + f.contentHeight + f.bottomMargin)
+        else
+            return
+        event.accepted = true
+    }
+}

@@ -277,16 +277,22 @@ void TestShiftScreen::badCashSendsNothing()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 0);
 }
 
-void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
+// A write the server did, whose answer is lost, late, or an error page (the server's own 500 or
+// a proxy's 502/504 after the work: no refusal either).
+static void answersLostAfterTheWork()
 {
     QTest::addColumn<bool>("late"); // else the answer is lost after the work
     QTest::addColumn<int>("status"); // an error answer after the work; 0: none
     QTest::newRow("answer lost") << false << 0;
     QTest::newRow("answer after the deadline") << true << 0;
-    // The server's own error page or a proxy's after it opened the shift: no refusal either.
     QTest::newRow("500 after the work") << false << 500;
     QTest::newRow("502 after the work") << false << 502;
     QTest::newRow("504 after the work") << false << 504;
+}
+
+void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
+{
+    answersLostAfterTheWork();
 }
 
 // The server opened the shift but its answer never came: the page says so, reads the open shift
@@ -535,14 +541,7 @@ void TestShiftScreen::closeRefusals()
 
 void TestShiftScreen::closeWithoutAnswerClosesOnce_data()
 {
-    QTest::addColumn<bool>("late"); // else the answer is lost after the work
-    QTest::addColumn<int>("status"); // an error answer after the work; 0: none
-    QTest::newRow("answer lost") << false << 0;
-    QTest::newRow("answer after the deadline") << true << 0;
-    // The server's own error page or a proxy's after it closed the shift: no refusal either.
-    QTest::newRow("500 after the work") << false << 500;
-    QTest::newRow("502 after the work") << false << 502;
-    QTest::newRow("504 after the work") << false << 504;
+    answersLostAfterTheWork();
 }
 
 void TestShiftScreen::closeWithoutAnswerClosesOnce()

@@ -17,3 +17,12 @@ QString ApiResult::message() const
     const QJsonValue m = object().value(QLatin1String("message"));
     return m.isString() ? m.toString() : QString();
 }
+
+bool ApiResult::writeUnsettled() const
+{
+    if (kind == Kind::OutcomeUnknown)
+        return true;
+    if (kind != Kind::Answered && kind != Kind::NotJson)
+        return false;
+    return status >= 500 || status == 408 || status == 429;
+}

@@ -24,6 +24,10 @@ struct ApiResult {
 
     bool answered() const { return kind == Kind::Answered; }
     bool outcomeUnknown() const { return kind == Kind::OutcomeUnknown; }
+    // What a write's result leaves open: no whole answer, or an answer that says the server may
+    // have done it or may do it later (any 5xx, a proxy's 502/504 among them, 408, 429). Such a
+    // write is settled by a read or by the user, never sent again by itself.
+    bool writeUnsettled() const;
     QJsonObject object() const { return body.toObject(); }
     // The envelope's "status" is the boolean true.
     bool statusTrue() const;

@@ -19,6 +19,7 @@ struct Timing {
     int ownerReports = 12000;
     int stockList = 15000;
     int kasbonWrite = 4000;
+    int knownBefore = 3000;     // the read of a shift's sales right before a sale goes out
     int hubRefresh = 8000;      // cashier hub and shift screen refresh
     int launcherClock = 60000;
     int printerChunkPause = 10; // between 512-byte slices sent to a printer

@@ -1,10 +1,13 @@
 #include "PendingWrites.h"
 
+#include "Format.h"
 #include "Json.h"
 #include "LocalStore.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonDocument>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -21,17 +24,97 @@ QDateTime timeOf(const QJsonValue &v)
     QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
     return t.isValid() ? t.toUTC() : QDateTime();
 }
+
+// A scope's parts never hold its separators.
+QString encoded(const QString &part)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+QString serverPart(const QString &server)
+{
+    return QStringLiteral("server:") + encoded(server);
+}
+
+QString shiftPart(qint64 shiftId)
+{
+    return QStringLiteral("shift:") + QString::number(shiftId);
+}
 } // namespace
+
+QString WriteOwner::scope() const
+{
+    return serverPart(server) + QStringLiteral("/user:") + encoded(user) + u'/' + shiftPart(shiftId);
+}
+
+QString WriteOwner::shiftScopeOf(const QString &server, qint64 shiftId)
+{
+    return serverPart(server) + u'/' + shiftPart(shiftId);
+}
+
+std::optional<WriteOwner> WriteOwner::fromScope(const QString &scope)
+{
+    const QStringList parts = scope.split(u'/');
+    if (parts.size() < 3 || !parts.at(0).startsWith(QLatin1String("server:"))
+        || !parts.at(1).startsWith(QLatin1String("user:")) || !parts.at(2).startsWith(QLatin1String("shift:")))
+        return std::nullopt;
+    WriteOwner o;
+    o.server = QUrl::fromPercentEncoding(parts.at(0).mid(7).toLatin1());
+    o.user = QUrl::fromPercentEncoding(parts.at(1).mid(5).toLatin1());
+    bool ok = false;
+    o.shiftId = parts.at(2).mid(6).toLongLong(&ok);
+    if (!ok || !o.complete())
+        return std::nullopt;
+    return o;
+}
+
+QString WriteOwner::userOf(const QJsonObject &userRecord)
+{
+    for (const char *field : {"id", "email", "username"})
+        if (const QString v = json::text(userRecord.value(QLatin1String(field))); !v.isEmpty())
+            return v;
+    return {};
+}
+
+QString PendingWrites::roadLabel(const QString &road)
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("cart_sale"), QStringLiteral("Penjualan kasir")},
+                                                {QStringLiteral("table_pay"), QStringLiteral("Pembayaran meja")},
+                                                {QStringLiteral("table_split"), QStringLiteral("Pembayaran split bill")},
+                                                {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
+                                                {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
+                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")}};
+    return labels.value(road, road);
+}
+
+QString PendingWrite::description() const
+{
+    QStringList out{what.isEmpty() ? PendingWrites::roadLabel(road) : what};
+    if (!place.isEmpty())
+        out.append(place);
+    if (amount)
+        out.append(QStringLiteral("Rp ") + formatRupiah(*amount));
+    if (sentAt.isValid())
+        out.append(sentAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    return out.join(QStringLiteral(", "));
+}
 
 QJsonObject PendingWrite::toJson() const
 {
-    return {{QStringLiteral("road"), road},
-            {QStringLiteral("scope"), scope},
-            {QStringLiteral("key"), QString::fromLatin1(key)},
-            {QStringLiteral("body"), body},
-            {QStringLiteral("sent_at"), timeText(sentAt)},
-            {QStringLiteral("server_sent_at"), timeText(serverSentAt)},
-            {QStringLiteral("context"), context}};
+    QJsonObject o{{QStringLiteral("road"), road},
+                  {QStringLiteral("scope"), scope},
+                  {QStringLiteral("key"), QString::fromLatin1(key)},
+                  {QStringLiteral("body"), body},
+                  {QStringLiteral("sent_at"), timeText(sentAt)},
+                  {QStringLiteral("server_sent_at"), timeText(serverSentAt)},
+                  {QStringLiteral("context"), context}};
+    if (!what.isEmpty())
+        o.insert(QStringLiteral("what"), what);
+    if (!place.isEmpty())
+        o.insert(QStringLiteral("place"), place);
+    if (amount)
+        o.insert(QStringLiteral("amount"), amount->toJson());
+    return o;
 }
 
 std::optional<PendingWrite> PendingWrite::fromJson(const QJsonObject &o)
@@ -44,6 +127,10 @@ std::optional<PendingWrite> PendingWrite::fromJson(const QJsonObject &o)
     w.sentAt = timeOf(o.value(QLatin1String("sent_at")));
     w.serverSentAt = timeOf(o.value(QLatin1String("server_sent_at")));
     w.context = o.value(QLatin1String("context")).toObject();
+    w.what = o.value(QLatin1String("what")).toString();
+    w.place = o.value(QLatin1String("place")).toString();
+    if (json::isPresent(o.value(QLatin1String("amount"))))
+        w.amount = json::money(o.value(QLatin1String("amount")));
     if (w.road.isEmpty() || w.scope.isEmpty() || w.key.isEmpty() || !w.sentAt.isValid())
         return std::nullopt;
     return w;
@@ -54,6 +141,16 @@ PendingWrites::PendingWrites(LocalStore &store) : m_store(store) {}
 QString PendingWrites::keyOf(const QString &road, const QString &scope)
 {
     return kPendingPrefix + road + u'|' + scope;
+}
+
+bool PendingWrites::isEntryKey(const QString &storeKey)
+{
+    return storeKey.startsWith(kPendingPrefix);
+}
+
+QString PendingWrites::roadOfKey(const QString &storeKey)
+{
+    return storeKey.mid(kPendingPrefix.size()).section(u'|', 0, 0);
 }
 
 bool PendingWrites::save(const PendingWrite &w)
@@ -73,27 +170,58 @@ std::optional<PendingWrite> PendingWrites::load(const QString &road, const QStri
     return w;
 }
 
-QList<PendingWrite> PendingWrites::all(const QString &road) const
+QList<PendingWrites::Entry> PendingWrites::entries() const
 {
-    QStringList keys = m_store.keysWithPrefix(road.isEmpty() ? kPendingPrefix : kPendingPrefix + road + u'|');
+    QStringList keys = m_store.keysWithPrefix(kPendingPrefix);
     std::sort(keys.begin(), keys.end());
-    QList<PendingWrite> out;
+    QList<Entry> out;
     for (const QString &k : keys) {
-        const auto text = m_store.getString(k);
-        if (!text)
-            continue;
-        if (auto w = PendingWrite::fromJson(json::parse(text->toUtf8()).toObject()); w && keyOf(w->road, w->scope) == k)
-            out.append(*w);
+        Entry e{k, std::nullopt, false};
+        const LocalStore::Read r = m_store.read(k);
+        e.failedRead = r.failed;
+        if (r.found()) {
+            auto w = PendingWrite::fromJson(json::parse(r.value.toString().toUtf8()).toObject());
+            if (w && keyOf(w->road, w->scope) == k)
+                e.write = w;
+        }
+        out.append(e);
     }
     return out;
 }
 
-QList<PendingWrite> PendingWrites::ofShift(qint64 shiftId) const
+bool PendingWrites::removeEntry(const QString &storeKey)
 {
-    const QString scope = shiftScope(shiftId);
+    return isEntryKey(storeKey) && m_store.remove(storeKey);
+}
+
+QList<PendingWrite> PendingWrites::all(const QString &road) const
+{
     QList<PendingWrite> out;
-    for (const PendingWrite &w : all())
-        if (w.scope == scope || w.scope.startsWith(scope + u'/'))
+    for (const Entry &e : entries())
+        if (e.write && (road.isEmpty() || e.write->road == road))
+            out.append(*e.write);
+    return out;
+}
+
+QList<PendingWrite> PendingWrites::ofShift(const QString &server, qint64 shiftId) const
+{
+    const QString legacy = shiftPart(shiftId);
+    QList<PendingWrite> out;
+    for (const PendingWrite &w : all()) {
+        const auto o = w.owner();
+        if (o ? o->server == server && o->shiftId == shiftId : w.scope == legacy || w.scope.startsWith(legacy + u'/'))
+            out.append(w);
+    }
+    return out;
+}
+
+QList<PendingWrite> PendingWrites::ofOwner(const QString &road, const WriteOwner &owner) const
+{
+    QList<PendingWrite> out;
+    if (!owner.complete())
+        return out;
+    for (const PendingWrite &w : all(road))
+        if (w.owner() == owner)
             out.append(w);
     return out;
 }
@@ -101,6 +229,33 @@ QList<PendingWrite> PendingWrites::ofShift(qint64 shiftId) const
 bool PendingWrites::remove(const QString &road, const QString &scope)
 {
     return m_store.remove(keyOf(road, scope));
+}
+
+bool PendingWrites::dropSeenOfShift(const QString &server, qint64 shiftId)
+{
+    if (!ofShift(server, shiftId).isEmpty())
+        return false;
+    return SeenRecords(m_store, WriteOwner::shiftScopeOf(server, shiftId)).clear();
+}
+
+QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const QString &user,
+                                                  std::optional<qint64> openShiftId) const
+{
+    QList<Entry> out;
+    for (const Entry &e : entries()) {
+        const auto owner = e.write ? e.write->owner() : std::nullopt;
+        if (!owner
+            || (openShiftId && owner->server == server && owner->user == user && owner->shiftId != *openShiftId))
+            out.append(e);
+    }
+    return out;
+}
+
+void PendingWrites::pruneOlderSeen()
+{
+    for (const QString &key : m_store.keysWithPrefix(kSeenPrefix))
+        if (key.mid(kSeenPrefix.size()).startsWith(QLatin1String("shift:")))
+            m_store.remove(key);
 }
 
 QStringList PendingWrites::keysKeptAtLogout(const LocalStore &store)

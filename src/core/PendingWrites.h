@@ -3,14 +3,18 @@
 // server showed what it did, or the user decided), so closing a screen or the program never
 // forgets one: the screen that opens again on the same road brings it back and looks again.
 //
-// A write is filed under its road (what kind: "cart_sale", "table_payment", ...) and its scope
-// (where: "shift:12", "shift:12/table:5/split", ...); one road and scope hold one write at most,
-// since a road is locked while its write is unsettled. A write made in a shift has a scope that
-// starts with "shift:<id>", so the shift is not closed over it. Each road keeps what it needs to settle
-// the write and to finish it (its receipt) in `context`.
+// A write is filed under its road (what kind: "cart_sale", "table_pay", ...) and its scope: whose
+// it is (the server it went to, the user who sent it, the shift it belongs to; see WriteOwner)
+// and, where a road needs it, its place ("table:5"). One road and scope hold one write at most,
+// since a road is locked while its write is unsettled. It is brought back only for the same
+// server, user and shift, and the shift is not closed over it. Each road keeps what it needs to
+// settle the write and to finish it (its receipt) in `context`, and says what the write was
+// (`what`, `place`, `amount`) for the pages that list it.
 //
 // SeenRecords keeps the ids of server records this till has seen in one scope (the sales of a
-// shift), so a record known before a write went out is never taken for that write's.
+// shift of one server), so a record known before a write went out is never taken for that write's.
+#include "Money.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
@@ -23,6 +27,28 @@
 
 class LocalStore;
 
+// Whose a write is.
+struct WriteOwner {
+    QString server; // the API base it went to
+    QString user;   // the id of the user who sent it
+    qint64 shiftId = 0;
+
+    // A till without a shift (0) still files its writes under the server and the user.
+    bool complete() const { return !server.isEmpty() && !user.isEmpty() && shiftId >= 0; }
+    // "server:<base, encoded>/user:<id>/shift:<id>"
+    QString scope() const;
+    // The scope with a road's place after it: "<scope>/table:5".
+    QString scopeAt(const QString &place) const { return scope() + u'/' + place; }
+    // The shift of one server, whoever works it: where its seen records are kept.
+    QString shiftScope() const { return shiftScopeOf(server, shiftId); }
+    static QString shiftScopeOf(const QString &server, qint64 shiftId);
+    // The owner a scope names; none when it does not name all three (a scope of an older run).
+    static std::optional<WriteOwner> fromScope(const QString &scope);
+    // The user as a write's owner: the record's id, else its e-mail or user name.
+    static QString userOf(const QJsonObject &userRecord);
+    bool operator==(const WriteOwner &o) const = default;
+};
+
 struct PendingWrite {
     QString road;
     QString scope;
@@ -31,6 +57,14 @@ struct PendingWrite {
     QDateTime sentAt;      // when it went out, on this till's clock (UTC)
     QDateTime serverSentAt; // the same moment on the server's clock (UTC); invalid when unknown
     QJsonObject context;   // the road's own facts (expected fields, receipt lines, known ids)
+    // What it is, as a cashier reads it: "Pembayaran meja", "Meja 3", Rp 50.000.
+    QString what;
+    QString place;
+    std::optional<Money> amount;
+
+    std::optional<WriteOwner> owner() const { return WriteOwner::fromScope(scope); }
+    // "Pembayaran meja, Meja 3, Rp 50.000, 15/12/2026 21:05"
+    QString description() const;
 
     QJsonObject toJson() const;
     // None when `o` is not a pending write (no road, scope, key or send time).
@@ -49,11 +83,39 @@ public:
     std::optional<PendingWrite> load(const QString &road, const QString &scope) const;
     // Every readable write of a road (every road when `road` is empty).
     QList<PendingWrite> all(const QString &road = {}) const;
-    // Every readable write of the shift `shiftId`, whatever its road.
-    QList<PendingWrite> ofShift(qint64 shiftId) const;
-    static QString shiftScope(qint64 shiftId) { return QStringLiteral("shift:") + QString::number(shiftId); }
+    // Every readable write of the shift `shiftId` of `server`, whoever sent it and whatever its
+    // road; an older run's write of a shift with that id too, since its server is not known.
+    QList<PendingWrite> ofShift(const QString &server, qint64 shiftId) const;
+    // The readable writes of a road kept for `owner` (any place).
+    QList<PendingWrite> ofOwner(const QString &road, const WriteOwner &owner) const;
     // Settled: forgets it. True when it is gone.
     bool remove(const QString &road, const QString &scope);
+
+    // Every entry of the store of unsettled writes, readable or not: one that cannot be read (or
+    // whose owner is not known) is still there for the cashier to see.
+    struct Entry {
+        QString storeKey;
+        std::optional<PendingWrite> write; // none: unreadable
+        bool failedRead = false;           // the store itself refused the read
+    };
+    QList<Entry> entries() const;
+    bool removeEntry(const QString &storeKey);
+    static bool isEntryKey(const QString &storeKey);
+    // A road as a cashier reads it ("Pembayaran meja").
+    static QString roadLabel(const QString &road);
+    // What an unreadable entry's key still tells (its road and scope as filed).
+    static QString roadOfKey(const QString &storeKey);
+
+    // What the cashier `user` of `server` must be shown outside the terminal: every entry that
+    // cannot be read or whose owner is not known (whoever's it was), and, once the open shift is
+    // known (`openShiftId`, 0: none open), this cashier's writes of a shift that is not open.
+    QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
+
+    // The seen records of a shift go once it is closed and nothing of it is unsettled; false
+    // when they stay (something is unsettled, or the store refused).
+    bool dropSeenOfShift(const QString &server, qint64 shiftId);
+    // Seen records of older runs, which name no server, go: no look reads them any more.
+    void pruneOlderSeen();
 
     // The store keys a logout keeps: an unsettled write outlives the session that made it.
     static QStringList keysKeptAtLogout(const LocalStore &store);

@@ -112,6 +112,11 @@ std::optional<int> ServerClock::recordZone(const QString &base) const
     return std::nullopt;
 }
 
+QStringList ServerClock::keysKeptAtLogout()
+{
+    return LocalStore::instance().keysWithPrefix(kZonePrefix);
+}
+
 void ServerClock::reset()
 {
     m_offsets.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The business server's clock as seen from this till. Tills and servers in small shops are set
-// by hand and drift apart by minutes, so "stored after this write went out" is judged on the
-// server's own clock: every answer's "Date" header gives its offset from ours.
+// by hand and drift apart by minutes, and a server may write its times in another zone: these
+// are used to show and sort the server's times, never to decide whether a record is a write's.
 //
 // The offset is a lower bound of the true one (the header is cut to the second and travels),
 // so a moment converted here is never later than the server saw it: a record the server made
@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -44,6 +45,8 @@ public:
     // hour. Kept in the local store, so a restart knows it too.
     void learnRecordZone(const QString &base, const QJsonValue &createdAt, const QDateTime &serverDate);
     std::optional<int> recordZone(const QString &base) const;
+    // The stored zones, one per server: facts of the server, not of the user, so a logout keeps them.
+    static QStringList keysKeptAtLogout();
     // Forgets every server (tests).
     void reset();
 

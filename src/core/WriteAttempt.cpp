@@ -14,7 +14,7 @@ QByteArray WriteAttempt::keyFor(const QJsonValue &body)
 
 void WriteAttempt::settle(const ApiResult &r)
 {
-    if (r.kind == ApiResult::Kind::OutcomeUnknown || r.kind == ApiResult::Kind::Cancelled) {
+    if (r.writeUnsettled() || r.kind == ApiResult::Kind::Cancelled) {
         m_unknown = true;
         return;
     }

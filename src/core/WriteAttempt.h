@@ -15,7 +15,8 @@ public:
     // unknown outcome, else a new one.
     QByteArray keyFor(const QJsonValue &body);
     // Records how a send ended. No answer (outcome unknown, or given up while it may have gone
-    // out) keeps body and key; an answer or a write that never left forgets them.
+    // out) or an answer that leaves it open (5xx, 408, 429) keeps body and key; any other answer
+    // or a write that never left forgets them.
     void settle(const ApiResult &r);
     // The user discarded the attempt, or a read showed what the server did.
     void forget();

@@ -4,6 +4,7 @@ set(AREA_SOURCES
   WriteAttempt.h WriteAttempt.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
+  UnsettledWrite.h UnsettledWrite.cpp
   WorkerDecode.h WorkerDecode.cpp
   ApiService.h ApiService.cpp
   ApiImageProvider.h ApiImageProvider.cpp

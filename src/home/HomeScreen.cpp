@@ -5,6 +5,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "RoleRules.h"
 #include "Session.h"
 #include "ShiftRules.h"
@@ -15,6 +16,72 @@
 HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
 {
     connect(&m_refresh, &QTimer::timeout, this, &HomeScreen::tick);
+}
+
+QString HomeScreen::userId() const
+{
+    return session() ? WriteOwner::userOf(session()->userRecord()) : QString();
+}
+
+void HomeScreen::reloadStrayWrites()
+{
+    // A write of another shift only once the open one is known: the open shift's is the terminal's.
+    const std::optional<qint64> open = m_shiftKnown ? std::optional(m_shift ? shiftIdOf(*m_shift).value_or(0) : 0)
+                                                    : std::nullopt;
+    PendingWrites pending(LocalStore::instance());
+    QVariantList out;
+    QSet<QString> listed;
+    const auto add = [&out, &listed](const QString &storeKey, const QString &title, const QString &detail) {
+        listed.insert(storeKey);
+        out.append(QVariantMap{{QStringLiteral("storeKey"), storeKey},
+                               {QStringLiteral("title"), title},
+                               {QStringLiteral("detail"), detail}});
+    };
+    for (const PendingWrites::Entry &e : pending.strays(baseUrl(), userId(), open)) {
+        if (!e.write) {
+            add(e.storeKey, QStringLiteral("Catatan transaksi tidak terbaca (")
+                                + PendingWrites::roadLabel(PendingWrites::roadOfKey(e.storeKey)) + u')',
+                QStringLiteral("Isinya tidak dapat dibaca dari perangkat ini."));
+            continue;
+        }
+        const auto owner = e.write->owner();
+        add(e.storeKey, e.write->description(),
+            (owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
+                   : QString())
+                + QStringLiteral("Kunci: ") + QString::fromLatin1(e.write->key));
+    }
+    // What the store refused to read even once is listed too, though no read finds it now.
+    for (const QString &key : std::as_const(m_failedKeys))
+        if (!listed.contains(key) && LocalStore::instance().keysWithPrefix(key).contains(key))
+            add(key, QStringLiteral("Catatan transaksi tidak terbaca (") + PendingWrites::roadLabel(PendingWrites::roadOfKey(key)) + u')',
+                QStringLiteral("Penyimpanan perangkat menolak membacanya."));
+    if (out != m_strays) {
+        m_strays = out;
+        emit strayWritesChanged();
+    }
+    // Another cashier's shift on this till may still be open: only the close on this till (or
+    // an older run's records, which no look reads) lets seen sales go.
+    pending.pruneOlderSeen();
+}
+
+void HomeScreen::checkStrayWrite()
+{
+    emit pageRequested(Pages::OrderHistory, {});
+}
+
+bool HomeScreen::setAsideStrayWrite(const QString &storeKey)
+{
+    bool listed = false;
+    for (const QVariant &v : std::as_const(m_strays))
+        listed = listed || v.toMap().value(QStringLiteral("storeKey")).toString() == storeKey;
+    if (!listed)
+        return false;
+    qCWarning(lcHome).noquote() << "An unsettled write was set aside by the cashier:" << storeKey;
+    const bool gone = PendingWrites(LocalStore::instance()).removeEntry(storeKey);
+    if (gone)
+        m_failedKeys.remove(storeKey);
+    reloadStrayWrites();
+    return gone;
 }
 
 QString HomeScreen::token() const
@@ -82,6 +149,13 @@ void HomeScreen::open()
     if (m_opened)
         return;
     m_opened = true;
+    // An unsettled write the store cannot read is shown, never skipped.
+    connect(&LocalStore::instance(), &LocalStore::errorOccurred, this, [this](const QString &key, const QString &) {
+        if (!PendingWrites::isEntryKey(key) || m_failedKeys.contains(key))
+            return;
+        m_failedKeys.insert(key);
+        reloadStrayWrites();
+    });
     saveBranchIdFromAssignments();
     loadDashboardData();
     m_refresh.start(timing().hubRefresh);
@@ -150,10 +224,12 @@ QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
                 LocalStore::instance().setInt(restoModeKey(*id), 1);
         }
         m_shift = *shift;
+        m_shiftKnown = true;
         emit shiftChanged();
     }
     if (mode == Mode::WithIndicator)
         setLoadingShift(false);
+    reloadStrayWrites();
 }
 
 QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)

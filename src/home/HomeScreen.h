@@ -4,6 +4,7 @@
 // the kasbon page, and holds the shift history and the stock list as tabs.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
@@ -44,6 +45,9 @@ class HomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString summaryCashIn READ summaryCashIn NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryQrisIn READ summaryQrisIn NOTIFY summaryChanged)
     Q_PROPERTY(bool showsKasbon READ showsKasbon NOTIFY sessionChanged)
+    // Unsettled writes no terminal will take up: unreadable ones, and this cashier's of a shift
+    // no longer open. [{storeKey, title, detail}]
+    Q_PROPERTY(QVariantList strayWrites READ strayWrites NOTIFY strayWritesChanged)
 public:
     explicit HomeScreen(QObject *parent = nullptr);
 
@@ -81,6 +85,14 @@ public:
     // "MODUL KAS BON & PIUTANG".
     Q_INVOKABLE void openKasbon();
 
+    QVariantList strayWrites() const { return m_strays; }
+    // "Periksa Riwayat": the sales history, where a stray sale or payment is looked for.
+    Q_INVOKABLE void checkStrayWrite();
+    // "Sisihkan", after its confirmation: the write leaves the list (and the store) for good.
+    Q_INVOKABLE bool setAsideStrayWrite(const QString &storeKey);
+    // Read again from the store (the open shift as last read).
+    Q_INVOKABLE void reloadStrayWrites();
+
     void classBegin() override {}
     void componentComplete() override { open(); }
 
@@ -90,6 +102,7 @@ signals:
     void shiftChanged();
     void summaryChanged();
     void loaded();
+    void strayWritesChanged();
     // Every tick of the silent refresh, whichever tab is selected.
     void refreshTicked();
     // The view pushes `page` above the hub with the hub's session and `properties`.
@@ -105,6 +118,11 @@ private:
     void setLoadingSummary(bool v);
 
     QString token() const;
+    QString userId() const;
+    QVariantList m_strays;
+    bool m_shiftKnown = false;
+    // Store entries whose read the store itself refused since this hub opened.
+    QSet<QString> m_failedKeys;
     int m_tab = 0;
     std::optional<QJsonObject> m_shift;
     std::optional<TodaySummary> m_summary;

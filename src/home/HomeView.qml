@@ -12,6 +12,7 @@ Page {
 
     HomeScreen {
         id: screen
+        objectName: "homeScreen"
         session: page.session
         onPageRequested: (target, properties) => {
             properties.session = page.session
@@ -155,6 +156,8 @@ Page {
                     }
                 }
             }
+
+            StrayWritesCard { screen: screen }
 
             HubWideButton {
                 objectName: "openTerminalButton"

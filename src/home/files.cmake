@@ -18,6 +18,7 @@ set(AREA_QML
   HomeView.qml
   HubInfoRow.qml
   HubWideButton.qml
+  StrayWritesCard.qml
   ProfileView.qml
   ProfileRow.qml
   ChangePasswordDialog.qml

@@ -9,14 +9,10 @@
 
 namespace {
 
-// A write without an answer: whether it left decides what the cashier is told.
-QString pendingLine(const QJsonObject &r)
+// A write without an answer: the service's message says what is true, never "berhasil".
+bool pending(const QJsonObject &r)
 {
-    if (!r.value(QLatin1String("pending")).toBool())
-        return QString();
-    if (r.value(QLatin1String("went_out")).toBool())
-        return QStringLiteral("\nJawaban server belum diterima: server mungkin sudah mencatatnya. Lihat \"BELUM PASTI\" di daftar Kas Bon.");
-    return QStringLiteral("\nBelum terkirim ke server: tekan \"Kirim Ulang\" di daftar Kas Bon.");
+    return r.value(QLatin1String("pending")).toBool();
 }
 
 QVariantList dayParts(const QDate &d)
@@ -165,6 +161,10 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
     }
     if (shown)
         emit finished();
+    if (pending(r)) {
+        m_screen->afterWrite(json::text(r.value(QLatin1String("message"))), QStringLiteral("navy"));
+        co_return;
+    }
     const bool lunas = r.value(QLatin1String("is_lunas")).toBool();
     QString message = QStringLiteral("Pembayaran Kasbon ") + customer + QStringLiteral(" Berhasil!\n");
     if (lunas) {
@@ -174,7 +174,6 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
         message += QStringLiteral("Terbayar: ") + formatRpFull(paid) + QStringLiteral(" • Sisa Kasbon Real-time: ")
                    + formatRpFull(json::money(r.value(QLatin1String("remaining_amount"))));
     }
-    message += pendingLine(r);
     m_screen->afterWrite(message, lunas ? QStringLiteral("success") : QStringLiteral("navy"));
 }
 
@@ -251,7 +250,6 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
     }
     if (shown)
         emit finished();
-    QString message = json::text(r.value(QLatin1String("message")));
-    message += pendingLine(r);
-    m_screen->afterWrite(message, QStringLiteral("success"));
+    m_screen->afterWrite(json::text(r.value(QLatin1String("message"))),
+                         pending(r) ? QStringLiteral("navy") : QStringLiteral("success"));
 }

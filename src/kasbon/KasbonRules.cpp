@@ -204,6 +204,13 @@ std::optional<QJsonObject> recordFromRow(const QJsonValue &rowValue, const QDate
         {QStringLiteral("repayments"), repayments.isArray() ? repayments : QJsonArray()}};
     if (const QString r = ref(row); !r.isEmpty())
         record.insert(kClientRef, r);
+    QJsonArray carried;
+    if (json::isPresent(json::first(row, {"notes", "remark"})))
+        carried.append(QStringLiteral("notes"));
+    if (json::isPresent(row.value(QLatin1String("due_date"))))
+        carried.append(QStringLiteral("due_date"));
+    if (!carried.isEmpty())
+        record.insert(kCarried, carried);
     return record;
 }
 
@@ -406,7 +413,7 @@ QString recordPendingLabel(const QJsonObject &record)
 
 namespace {
 
-// A name as people type it: case and runs of spaces do not tell two customers apart.
+// A name (or notes) as people type it: case and runs of spaces do not tell two apart.
 QString nameKey(const QJsonValue &v)
 {
     return json::text(v).simplified().toCaseFolded();
@@ -422,37 +429,12 @@ QString phoneKey(const QJsonValue &v)
     return digits;
 }
 
-// The local day a time text names; none when it does not read.
-std::optional<QDate> dayOf(const QJsonValue &v)
-{
-    const QString text = json::text(v).trimmed();
-    if (const auto t = parseIsoTime(text))
-        return t->timeSpec() == Qt::LocalTime ? t->date() : t->toLocalTime().date();
-    return std::nullopt;
-}
-
 QSet<QString> textSet(const QJsonValue &v)
 {
     QSet<QString> out;
     for (const QJsonValue &x : v.toArray())
         out.insert(json::text(x));
     return out;
-}
-
-// The days a write went out on; a write made before they were kept: the day it was made.
-QSet<QString> sentDays(const QJsonObject &entry)
-{
-    QSet<QString> days = textSet(entry.value(kSentDays));
-    if (days.isEmpty())
-        if (const auto d = dayOf(entry.value(QLatin1String("created_at"))))
-            days.insert(d->toString(Qt::ISODate));
-    return days;
-}
-
-bool onSentDay(const QJsonValue &at, const QSet<QString> &days)
-{
-    const auto d = dayOf(at);
-    return d && days.contains(d->toString(Qt::ISODate));
 }
 
 // One payment of a listed note, told apart from the others by its id, else by what it says.
@@ -480,7 +462,20 @@ bool createLooksLike(const QJsonObject &pending, const QJsonObject &row)
                || phoneKey(pending.value(QLatin1String("customer_phone"))) != phoneKey(row.value(QLatin1String("customer_phone")))) {
         return false;
     }
-    return onSentDay(row.value(QLatin1String("created_at")), sentDays(pending));
+    // What was sent, where the row says it. Whether it is new is told by the list read before
+    // the send, never by its day: the server's clock and zone are not the till's.
+    const QJsonArray carried = row.value(kCarried).toArray();
+    if (carried.contains(QJsonValue(QStringLiteral("notes")))
+        && nameKey(row.value(QLatin1String("notes"))) != nameKey(pending.value(QLatin1String("notes"))))
+        return false;
+    if (carried.contains(QJsonValue(QStringLiteral("due_date")))) {
+        // By its day, a day either way: a server in another zone may keep midnight as the day before.
+        const auto theirs = leadingDay(json::text(row.value(QLatin1String("due_date"))));
+        const auto ours = leadingDay(json::text(pending.value(QLatin1String("due_date"))));
+        if (theirs && ours && qAbs(theirs->daysTo(*ours)) > 1)
+            return false;
+    }
+    return true;
 }
 
 QJsonArray lookAlikeIds(const QJsonArray &records, const QJsonObject &pending)
@@ -653,6 +648,17 @@ QString refusalMessage(const ApiResult &r)
     return m.isEmpty() ? QStringLiteral("Gagal memproses transaksi.") : m;
 }
 
+QString pendingWriteMessage(bool create, const QString &customer, Money amount, bool wentOut)
+{
+    const QString what = (create ? QStringLiteral("Kasbon ") : QStringLiteral("Pembayaran kasbon ")) + customer
+                         + QStringLiteral(" (Rp ") + formatRupiah(amount) + u')';
+    if (wentOut)
+        return QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima. ") + what
+               + QStringLiteral(" ditandai \"BELUM PASTI\" di daftar Kas Bon sampai server memastikannya. Jangan dicatat ulang.");
+    return QStringLiteral("Belum terkirim ke server: ") + what
+           + QStringLiteral(" disimpan di perangkat ini. Tekan \"Kirim Ulang\" di daftar Kas Bon.");
+}
+
 QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry)
 {
     const Money amount = json::money(entry.value(QLatin1String("amount")));
@@ -718,7 +724,6 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
     const Money amount = json::money(entry.value(QLatin1String("amount")));
     const QString method = json::text(entry.value(QLatin1String("payment_method"))).trimmed().toCaseFolded();
     const QSet<QString> seen = textSet(entry.value(kSeenBefore));
-    const QSet<QString> days = sentDays(entry);
     QStringList out;
     bool newListed = false;
     for (const QJsonValue &v : row.value(QLatin1String("repayments")).toArray()) {
@@ -727,8 +732,9 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
             continue;
         newListed = true;
         const QString theirs = json::text(p.value(QLatin1String("payment_method"))).trimmed().toCaseFolded();
+        const QJsonValue theirNotes = p.value(QLatin1String("notes"));
         if (json::money(p.value(QLatin1String("amount"))) == amount && !method.isEmpty() && theirs == method
-            && onSentDay(p.value(QLatin1String("created_at")), days))
+            && (!json::isPresent(theirNotes) || nameKey(theirNotes) == nameKey(entry.value(QLatin1String("notes")))))
             out.append(rowId + u'/' + paymentKey(p));
     }
     if (!out.isEmpty() || newListed || !json::isPresent(entry.value(kPaidBefore)))
@@ -778,6 +784,15 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
     // What each write that went out (or is on its way) may be in the list, by its reference.
     QHash<QString, QStringList> candidates;
     QHash<QString, int> claims;
+    QSet<QString> unreadBefore; // writes whose list before the send could not be read
+    for (const QJsonValue &v : cache) {
+        const QJsonObject rec = v.toObject();
+        if (rec.value(kUnreadBefore).toBool())
+            unreadBefore.insert(ref(rec));
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            if (p.toObject().value(kUnreadBefore).toBool())
+                unreadBefore.insert(ref(p.toObject()));
+    }
     const auto claim = [&](const QString &r, const QStringList &c) {
         candidates.insert(r, c);
         for (const QString &k : c)
@@ -815,7 +830,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
     QSet<QString> settled;
     QStringList taken;
     for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
-        if (it->size() == 1 && claims.value(it->first()) == 1) {
+        if (it->size() == 1 && claims.value(it->first()) == 1 && !unreadBefore.contains(it.key())) {
             settled.insert(it.key());
             taken.append(it->first());
         }

@@ -33,6 +33,11 @@ inline const QString kSentDays = QStringLiteral("sent_days");     // the local d
 inline const QString kSeenBefore = QStringLiteral("seen_before"); // look-alike rows or payments listed before it went out
 inline const QString kPaidBefore = QStringLiteral("paid_before"); // a repayment: what its note had paid on the server before
 inline const QString kLookAlikes = QStringLiteral("look_alikes"); // new look-alikes the last list held; it counts nowhere then
+// The list could not be read right before it went out: what is "new" is not known, so a
+// look-alike never settles it alone (the cashier does).
+inline const QString kUnreadBefore = QStringLiteral("unread_before");
+// Which of "notes" and "due_date" a listed row carried (the others are this till's defaults).
+inline const QString kCarried = QStringLiteral("carried");
 inline const QString kPending = QStringLiteral("pending");
 inline const QString kRejected = QStringLiteral("rejected");
 
@@ -105,7 +110,8 @@ QString pendingLabel(const QJsonObject &entry);
 QString recordPendingLabel(const QJsonObject &record);
 
 // Whether a listed row may be the new kasbon `pending` (same customer by contact id, else name
-// and phone; same amount; dated a day it went out on).
+// and phone; same amount; the same notes and due date where the row carries them). Its day
+// decides nothing: whether it is new is told by the list read right before the send.
 bool createLooksLike(const QJsonObject &pending, const QJsonObject &row);
 // The ids of the listed records that already look like `pending` (before it goes out).
 QJsonArray lookAlikeIds(const QJsonArray &records, const QJsonObject &pending);
@@ -172,15 +178,19 @@ enum class ResendOutcome {
 };
 // A refusal's text: the body's "message", else "Gagal memproses transaksi.".
 QString refusalMessage(const ApiResult &r);
+// What the cashier is told of a write without an answer, leading with what is true: "Belum
+// pasti tersimpan…" when it went out, "Belum terkirim…" when it never left. Never "berhasil".
+QString pendingWriteMessage(bool create, const QString &customer, Money amount, bool wentOut);
 
 // A fetched list joined with the cache it replaces: records and repayments written here that
 // wait for the server (or whose reference is in `recent`, written while the fetch ran) are kept:
 // pending records at the head, pending repayments applied again to their row (also to the row
 // that confirms the record they were taken on). A row or a repayment echoing a reference
-// settles it. A write that went out is also settled by exactly one new listed look-alike that no
-// other write could be (a row of the same customer, amount and day; a payment of the same
-// amount and method that day on its note, or the note's paid amount grown by it); with several
-// it waits, held out of every figure. `settled` receives the references settled.
+// settles it. A write that went out is also settled by exactly one look-alike missing from the
+// list read right before it went out that no other write could be (a row of the same customer,
+// amount, notes and due date; a payment of the same amount, method and notes on its note, or
+// the note's paid amount grown by it); with several, or when that list could not be read, it
+// waits, held out of every figure, for the cashier. `settled` receives the references settled.
 QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent,
                         QStringList *settled = nullptr);
 

@@ -572,6 +572,17 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
     co_return shownList(getSeedKasbonData(), search, statusFilter, KasbonList::Source::Samples);
 }
 
+namespace {
+
+// A fresh read of the list (merged into the cache): true when the server answered it.
+QCoro::Task<bool> listedNow(QString apiBase, QString token, QJsonObject user)
+{
+    const KasbonList fresh = co_await KasbonService::fetchKasbonList(apiBase, QString(), QStringLiteral("all"), token, user);
+    co_return fresh.source == KasbonList::Source::Server;
+}
+
+} // namespace
+
 QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString cashierName, QString customerName,
                                                      QString customerPhone, QDateTime dueDate, QString notes,
                                                      Money amount, QString token, QJsonObject user)
@@ -606,8 +617,12 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
         {kClientRef, ref},
         {kSyncStatus, kPending},
         {kQueuedAt, nextQueuedAt()}};
-    QJsonArray cache = loadLocalKasbon(user);
     const bool sending = !token.isEmpty() && !apiBase.isEmpty();
+    // What the server lists right before it goes out: only a row missing from it can be this
+    // one, whatever its day says. Without it, a look-alike never settles it alone.
+    if (sending && !co_await listedNow(apiBase, token, user))
+        record.insert(kUnreadBefore, true);
+    QJsonArray cache = loadLocalKasbon(user);
     if (sending)
         markGoingOut(record);
     record.insert(kSeenBefore, lookAlikeIds(cache, record)); // none of these can be it
@@ -616,7 +631,9 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
     noteWrite(ref);
 
     QJsonObject out = result(true, QStringLiteral("Kasbon baru berhasil dicatat!"));
+    const QString customer = customerName.trimmed();
     if (!sending) {
+        out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, false));
         out.insert(kPending, true);
         out.insert(QStringLiteral("kasbon"), record);
         co_return out;
@@ -632,6 +649,7 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
     case WriteOutcome::Pending:
         if (!wentOut(r))
             editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
+        out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, wentOut(r)));
         out.insert(kPending, true);
         out.insert(QStringLiteral("went_out"), wentOut(r));
         out.insert(QStringLiteral("kasbon"), record);
@@ -644,24 +662,41 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                                                          QString notes, QString paymentMethod, QString token,
                                                          Money amount, QJsonObject user)
 {
-    QJsonArray cache = loadLocalKasbon(user);
+    const bool sending = !token.isEmpty() && !apiBase.isEmpty();
+    QJsonArray cache;
     qsizetype at = -1;
-    for (qsizetype i = 0; i < cache.size() && at < 0; ++i)
-        if (json::text(cache.at(i).toObject().value(QLatin1String("id"))) == kasbonId)
-            at = i;
-    if (at < 0 || cache.at(at).toObject().value(kIsSample).toBool())
-        co_return result(false, QStringLiteral("Data Kasbon tidak ditemukan."));
+    // The note and the amount as the cache holds them: nothing goes out, nor is read, for a
+    // payment this till can refuse by itself.
+    const auto refusal = [&]() -> std::optional<QJsonObject> {
+        cache = loadLocalKasbon(user);
+        at = -1;
+        for (qsizetype i = 0; i < cache.size() && at < 0; ++i)
+            if (json::text(cache.at(i).toObject().value(QLatin1String("id"))) == kasbonId)
+                at = i;
+        if (at < 0 || cache.at(at).toObject().value(kIsSample).toBool())
+            return result(false, QStringLiteral("Data Kasbon tidak ditemukan."));
+        const QJsonObject record = cache.at(at).toObject();
+        if (isUnsure(record))
+            return result(false, QStringLiteral("Kasbon ini belum pasti tercatat di server. Pembayaran bisa dicatat setelah dipastikan."));
+        if (isPending(record))
+            return result(false, QStringLiteral("Kasbon ini belum terkirim ke server. Pembayaran bisa dicatat setelah terkirim."));
+        if (!amount.isPositive())
+            return result(false, QStringLiteral("Nominal pembayaran harus lebih dari 0."));
+        const Money remaining = remainingOf(record);
+        if (settledAmount(amount, remaining) > remaining)
+            return result(false, QStringLiteral("Nominal melebihi sisa piutang (Rp ") + formatRupiah(remaining) + QStringLiteral(")."));
+        return std::nullopt;
+    };
+    if (const auto no = refusal())
+        co_return *no;
+    // The note as the server lists it right before the payment goes out: a payment missing from
+    // it is new, whatever its day says. Without it, a look-alike never settles it alone.
+    const bool readBefore = sending && co_await listedNow(apiBase, token, user);
+    if (sending)
+        if (const auto no = refusal()) // as the server holds it now
+            co_return *no;
     const QJsonObject record = cache.at(at).toObject();
-    if (isUnsure(record))
-        co_return result(false, QStringLiteral("Kasbon ini belum pasti tercatat di server. Pembayaran bisa dicatat setelah dipastikan."));
-    if (isPending(record))
-        co_return result(false, QStringLiteral("Kasbon ini belum terkirim ke server. Pembayaran bisa dicatat setelah terkirim."));
-    const Money remaining = remainingOf(record);
-    if (!amount.isPositive())
-        co_return result(false, QStringLiteral("Nominal pembayaran harus lebih dari 0."));
-    amount = settledAmount(amount, remaining); // "100%" of a remaining with a fraction pays it off
-    if (amount > remaining)
-        co_return result(false, QStringLiteral("Nominal melebihi sisa piutang (Rp ") + formatRupiah(remaining) + QStringLiteral(")."));
+    amount = settledAmount(amount, remainingOf(record)); // "100%" of a remaining with a fraction pays it off
 
     const QDateTime now = Clock::now();
     const QString ref = QString::fromLatin1(ApiRequest::newIdempotencyKey());
@@ -680,7 +715,8 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                       // What the note listed before: a list that echoes nothing is read against it.
                       {kSeenBefore, listedPaymentKeys(record)},
                       {kPaidBefore, serverPaid(record).toJson()}};
-    const bool sending = !token.isEmpty() && !apiBase.isEmpty();
+    if (sending && !readBefore)
+        entry.insert(kUnreadBefore, true);
     if (sending)
         markGoingOut(entry);
     QJsonObject updated = applyRepayment(record, entry);
@@ -698,7 +734,9 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                                                + QStringLiteral(" Berhasil! Status: LUNAS ✨")
                                          : QStringLiteral("Pembayaran cicilan Rp ") + formatRupiah(amount)
                                                + QStringLiteral(" disimpan. Sisa Kasbon Real-time: Rp ") + formatRupiah(left));
+    const QString customer = json::text(record.value(QLatin1String("customer_name")));
     if (!sending) {
+        out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, false));
         out.insert(kPending, true);
     } else {
         const ApiResult r = co_await postWrite(apiBase, paymentsPath(kasbonId), token, repaymentBody(entry, user), ref);
@@ -716,6 +754,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                 editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
                 markNotSent(entry, {});
             }
+            out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, wentOut(r)));
             out.insert(kPending, true);
             out.insert(QStringLiteral("went_out"), wentOut(r));
             break;

@@ -89,9 +89,28 @@ QJsonObject CartCheckout::user() const
     return m_session ? m_session->userRecord() : QJsonObject();
 }
 
-QString CartCheckout::scope() const
+pos::SaleRoad CartCheckout::road(int timeoutMs) const
 {
-    return PendingWrites::shiftScope(m_shiftId);
+    pos::SaleRoad r;
+    r.base = base();
+    r.token = token();
+    r.shiftId = m_shiftId;
+    r.branchId = branchId();
+    r.timeoutMs = std::min(timeoutMs, timing().request);
+    if (m_shiftId > 0)
+        r.seenScope = seenScope();
+    return r;
+}
+
+QCoro::Task<void> CartCheckout::learnShiftSales()
+{
+    if (m_shiftId > 0 && m_session)
+        co_await guarded(this, pos::readKnownBefore(this, road(timing().request)));
+}
+
+WriteOwner CartCheckout::owner() const
+{
+    return {base(), m_session ? WriteOwner::userOf(m_session->userRecord()) : QString(), m_shiftId};
 }
 
 bool CartCheckout::kasbonAllowed() const
@@ -101,9 +120,7 @@ bool CartCheckout::kasbonAllowed() const
 
 QString CartCheckout::payMethod() const
 {
-    if (m_method == QLatin1String("kasbon") && !kasbonAllowed())
-        return QStringLiteral("cash");
-    return m_method;
+    return m_values.methodShown(kasbonAllowed());
 }
 
 Money CartCheckout::due() const
@@ -118,27 +135,26 @@ QString CartCheckout::totalText() const
 
 QVariantList CartCheckout::cashSuggestions() const
 {
-    const Money total = due();
-    QVariantList out;
-    for (const Money &m : pos::paymentSuggestions(total))
-        out.append(m == total ? QStringLiteral("Uang Pas") : rp(m));
-    return out;
+    return pos::CheckoutValues::suggestionTexts(due());
 }
 
 QString CartCheckout::changeText() const
 {
-    return cashChange(m_paid, due()).text;
+    return cashChange(m_values.paid, due()).text;
 }
 
 bool CartCheckout::changeShort() const
 {
-    return m_paid < due();
+    return m_values.paid < due();
 }
 
 bool CartCheckout::canPay() const
 {
     switch (m_phase) {
     case Phase::Editing:
+        // An empty cart has nothing to sell.
+        if (!m_cart || m_cart->lines().isEmpty())
+            return false;
         return payMethod() != QLatin1String("cash") || !changeShort();
     case Phase::NotFound:
     case Phase::LookFailed:
@@ -198,6 +214,11 @@ QString CartCheckout::unknownText() const
         return QStringLiteral("Transaksi tidak ditemukan di server. Tekan \"Kirim Ulang\" untuk mengirim transaksi "
                               "yang sama, atau batalkan transaksi ini.");
     case Phase::Choosing:
+        // One: the shift could not be read before the send, so it may be a sale made elsewhere.
+        if (m_choices.size() == 1)
+            return QStringLiteral("Ada transaksi tersimpan yang sama persis dengan transaksi ini, tetapi daftar transaksi "
+                                  "shift tidak terbaca sebelum transaksi dikirim, jadi bisa jadi itu transaksi lain. "
+                                  "Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".");
         return QStringLiteral("Ada beberapa transaksi tersimpan yang sama persis dengan transaksi ini. Pilih transaksi "
                               "yang merupakan transaksi ini, atau \"Bukan salah satunya\".");
     case Phase::Posting:
@@ -212,7 +233,7 @@ void CartCheckout::setNotes(const QString &n)
 {
     if (locked())
         return;
-    m_notes = n;
+    m_values.notes = n;
     emit changed();
 }
 
@@ -220,7 +241,7 @@ void CartCheckout::setSendEmail(bool on)
 {
     if (locked())
         return;
-    m_sendEmail = on;
+    m_values.sendEmail = on;
     emit changed();
 }
 
@@ -228,7 +249,7 @@ void CartCheckout::setEmail(const QString &e)
 {
     if (locked())
         return;
-    m_email = e;
+    m_values.email = e;
     emit changed();
 }
 
@@ -248,13 +269,8 @@ void CartCheckout::show()
 {
     // An unsettled sale keeps its sheet and its values.
     if (!locked()) {
-        const Money total = m_totals.total;
-        m_method = QStringLiteral("cash");
-        m_paid = total;
-        m_amountText = pos::wholeDigits(total);
-        m_sendEmail = false;
-        m_email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
-        m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
+        m_values.reset(m_totals.total, m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member)
+                                                                                  : QString());
         m_error.clear();
     }
     m_open = true;
@@ -276,13 +292,7 @@ void CartCheckout::choosePayMethod(const QString &method)
 {
     if (locked())
         return;
-    if (method == QLatin1String("cash")) {
-        m_method = method;
-    } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && kasbonAllowed())) {
-        m_method = method;
-        m_paid = m_totals.total;
-        m_amountText = pos::wholeDigits(m_paid);
-    }
+    m_values.chooseMethod(method, m_totals.total, kasbonAllowed());
     emit changed();
 }
 
@@ -292,19 +302,14 @@ void CartCheckout::typeAmount(const QString &text)
         emit changed(); // the field shows the sent amount again
         return;
     }
-    m_amountText = text;
-    m_paid = parseTypedRupiah(text).value_or(Money());
+    m_values.typeAmount(text);
     emit changed();
 }
 
 void CartCheckout::pickSuggestion(int index)
 {
-    const auto list = pos::paymentSuggestions(m_totals.total);
-    if (locked() || index < 0 || index >= list.size())
-        return;
-    m_paid = list.at(index);
-    m_amountText = pos::wholeDigits(m_paid);
-    emit changed();
+    if (!locked() && m_values.pickSuggestion(index, m_totals.total))
+        emit changed();
 }
 
 void CartCheckout::chooseCustomer(const QString &type)
@@ -312,7 +317,7 @@ void CartCheckout::chooseCustomer(const QString &type)
     if (locked())
         return;
     emit customerTypeRequested(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
-    m_email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
+    m_values.email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
     emit changed();
 }
 
@@ -321,7 +326,7 @@ void CartCheckout::chooseMember(int index)
     if (locked())
         return;
     emit memberRequested(index);
-    m_email = pos::memberEmail(m_customer.member);
+    m_values.email = pos::memberEmail(m_customer.member);
     emit changed();
 }
 
@@ -338,17 +343,17 @@ QJsonObject CartCheckout::bodyNow() const
 {
     pos::OrderInput in;
     in.branchId = branchId();
-    in.notes = m_notes;
+    in.notes = m_values.notes;
     in.discount = m_totals.discount;
     in.tax = m_totals.tax;
     in.customerType = m_customer.type;
     in.member = m_customer.member;
     in.walkinName = m_customer.walkinName;
     in.cart = m_cart ? m_cart->lines() : QList<CartItem>();
-    in.sendEmail = m_sendEmail;
-    in.email = m_email;
+    in.sendEmail = m_values.sendEmail;
+    in.email = m_values.email;
     in.method = payMethod();
-    in.paid = m_paid;
+    in.paid = m_values.paid;
     if (in.method != QLatin1String("cash"))
         in.referenceNo = QStringLiteral("POS-REF-") + QString::number(Clock::now().toMSecsSinceEpoch());
     return pos::orderBody(in);
@@ -373,31 +378,17 @@ void CartCheckout::pay()
     }
 }
 
-bool CartCheckout::keepUnsettled()
+QJsonObject CartCheckout::keptContext() const
 {
-    PendingWrite w;
-    w.road = kRoad;
-    w.scope = scope();
-    w.key = m_attempt.key();
-    w.body = m_attempt.body();
-    w.sentAt = m_sent.expected.sentLocal;
-    w.serverSentAt = m_sent.expected.sentAt;
     QJsonArray categories;
     for (const CartItem &line : m_sent.lines)
         categories.append(line.product.categoryName);
-    w.context = {{QStringLiteral("totals"), totalsJson(m_sent.totals)},
-                 {QStringLiteral("method"), m_sent.method},
-                 {QStringLiteral("paid"), m_sent.paid.toJson()},
-                 {QStringLiteral("customer"), m_sent.customer},
-                 {QStringLiteral("categories"), categories},
-                 {QStringLiteral("expected"), m_sent.expected.toJson()}};
-    return PendingWrites(LocalStore::instance()).save(w);
-}
-
-void CartCheckout::forgetUnsettled()
-{
-    if (!PendingWrites(LocalStore::instance()).remove(kRoad, scope()))
-        qCWarning(lcPos) << "[checkout] a settled sale could not be removed from the store";
+    return {{QStringLiteral("totals"), totalsJson(m_sent.totals)},
+            {QStringLiteral("method"), m_sent.method},
+            {QStringLiteral("paid"), m_sent.paid.toJson()},
+            {QStringLiteral("customer"), m_sent.customer},
+            {QStringLiteral("categories"), categories},
+            {QStringLiteral("expected"), m_sent.expected.toJson()}};
 }
 
 void CartCheckout::restoreFrom(const PendingWrite &w)
@@ -416,14 +407,14 @@ void CartCheckout::restoreFrom(const PendingWrite &w)
     if (!m_sent.expected.sentLocal.isValid())
         m_sent.expected.sentLocal = w.sentAt;
     // The sheet shows what went out.
-    m_attempt.restore(w.body, w.key);
+    m_attempt.restore(w);
     const QJsonObject body = w.body.toObject();
-    m_method = m_sent.method;
-    m_paid = m_sent.paid;
-    m_amountText = pos::wholeDigits(m_paid);
-    m_notes = json::text(body.value(QLatin1String("notes")));
-    m_sendEmail = json::truthy(body.value(QLatin1String("send_email")));
-    m_email = json::text(body.value(QLatin1String("email_receipt")));
+    m_values.method = m_sent.method;
+    m_values.paid = m_sent.paid;
+    m_values.amountText = pos::wholeDigits(m_values.paid);
+    m_values.notes = json::text(body.value(QLatin1String("notes")));
+    m_values.sendEmail = json::truthy(body.value(QLatin1String("send_email")));
+    m_values.email = json::text(body.value(QLatin1String("email_receipt")));
     m_error.clear();
 }
 
@@ -431,10 +422,11 @@ bool CartCheckout::resumeUnsettled()
 {
     if (locked())
         return false;
-    const auto w = PendingWrites(LocalStore::instance()).load(kRoad, scope());
-    if (!w)
+    // Only this server's, this cashier's and this shift's: another account never sees it.
+    const QList<PendingWrite> kept = m_attempt.keptFor(owner());
+    if (kept.isEmpty())
         return false;
-    restoreFrom(*w);
+    restoreFrom(kept.first());
     m_open = true;
     emit changed();
     emit showRequested();
@@ -446,6 +438,15 @@ QCoro::Task<void> CartCheckout::submit()
 {
     if (locked())
         co_return;
+    if (!m_cart || m_cart->lines().isEmpty()) {
+        setError(QStringLiteral("Keranjang belanja masih kosong."));
+        co_return;
+    }
+    if (!owner().complete()) {
+        setError(QStringLiteral("Shift atau akun kasir tidak terbaca, jadi transaksi belum dikirim. Buka kembali "
+                                "halaman kasir."));
+        co_return;
+    }
     if (payMethod() == QLatin1String("kasbon") && (m_customer.type != QLatin1String("member") || !m_customer.member)) {
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         co_return;
@@ -453,20 +454,34 @@ QCoro::Task<void> CartCheckout::submit()
     // A new attempt: its own body, key and reference; what it carries is kept for its receipt
     // and for the look, and in the store before it goes out.
     const QJsonObject body = bodyNow();
-    m_attempt.keyFor(body);
     m_sent = Sent{m_cart ? m_cart->lines() : QList<CartItem>(),
                   m_totals,
                   payMethod(),
-                  m_paid,
+                  m_values.paid,
                   pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName),
                   pos::expectedCartSale(body, m_totals.total)};
+    // What the shift held right before it goes out: only a sale missing from it can be this one.
+    setPhase(Phase::Posting);
+    const pos::KnownBefore known = co_await guarded(this, pos::readKnownBefore(this, road(timing().knownBefore)));
+    pos::takeKnownBefore(m_sent.expected, known);
+    m_sent.expected.cashierId = json::wholeOpt(user().value(QLatin1String("id")));
+    m_sent.expected.branchId = branchId();
+    if (m_shiftId > 0)
+        m_sent.expected.shiftId = m_shiftId;
     const QDateTime now = Clock::now();
     m_sent.expected.sentLocal = now.toUTC();
     if (ServerClock::instance().offsetMs(base()))
         m_sent.expected.sentAt = ServerClock::instance().toServer(base(), now);
-    m_sent.expected.known = SeenRecords(LocalStore::instance(), scope()).ids();
-    if (!keepUnsettled()) {
-        m_attempt.forget();
+    PendingWrite w;
+    w.scope = owner().scope();
+    w.body = body;
+    w.sentAt = m_sent.expected.sentLocal;
+    w.serverSentAt = m_sent.expected.sentAt;
+    w.context = keptContext();
+    w.what = QStringLiteral("Penjualan kasir");
+    w.amount = m_sent.totals.total;
+    if (!m_attempt.begin(w)) {
+        m_phase = Phase::Editing;
         const QString message = QStringLiteral("Transaksi tidak dapat dicatat di perangkat ini, jadi belum dikirim. "
                                                "Periksa ruang penyimpanan, lalu coba lagi.");
         emit errorRaised(message);
@@ -512,8 +527,7 @@ QCoro::Task<void> CartCheckout::post()
         co_await look();
         co_return;
     }
-    // Refused, or it never left: nothing is pending any more.
-    forgetUnsettled();
+    // Refused, or it never left: nothing is pending any more (settled above).
     QString message = kPaymentNetworkError;
     if (r.answered()) {
         const QJsonValue m = r.object().value(QLatin1String("message"));
@@ -537,18 +551,12 @@ QCoro::Task<void> CartCheckout::look()
 {
     setPhase(Phase::Looking);
     m_choices.clear();
-    pos::SaleRoad road;
-    road.base = base();
-    road.token = token();
-    road.shiftId = m_shiftId;
-    road.branchId = branchId();
-    road.timeoutMs = timing().request;
     const pos::ExpectedSale expected = m_sent.expected;
-    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road, expected));
+    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road(timing().request), expected));
     if (!outcomeUnknown())
         co_return; // settled meanwhile
     // What the look listed is known from now on: never another sale's later.
-    if (!SeenRecords(LocalStore::instance(), scope()).add(found.listed))
+    if (!SeenRecords(LocalStore::instance(), seenScope()).add(found.listed))
         qCWarning(lcPos) << "[checkout] the sales seen could not be kept";
     switch (found.outcome) {
     case pos::SaleLook::Outcome::Found:
@@ -585,7 +593,7 @@ void CartCheckout::noneOfThese()
         if (const auto id = json::wholeOpt(o.value(QLatin1String("id"))))
             m_sent.expected.known.insert(*id);
     m_choices.clear();
-    if (!keepUnsettled())
+    if (!m_attempt.keep(keptContext()))
         qCWarning(lcPos) << "[checkout] the sales ruled out could not be kept";
     setPhase(Phase::NotFound);
 }
@@ -598,7 +606,7 @@ QCoro::Task<void> CartCheckout::resend()
     co_await lookAgain();
     if (m_phase != Phase::NotFound || !outcomeUnknown())
         co_return;
-    m_attempt.keyFor(m_attempt.body()); // the held key: the same body and key again
+    m_attempt.resendKey(); // the held key: the same body and key again
     co_await post();
 }
 
@@ -606,8 +614,7 @@ void CartCheckout::discard()
 {
     if (!canDiscard())
         return;
-    forgetUnsettled();
-    m_attempt.forget();
+    m_attempt.finish();
     m_phase = Phase::Editing;
     m_error.clear();
     emit changed();
@@ -624,10 +631,9 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
                                         "Periksa nomor invoice di riwayat transaksi."));
     }
     if (const auto id = json::wholeOpt(order.value(QLatin1String("id"))))
-        SeenRecords(LocalStore::instance(), scope()).add({*id});
+        SeenRecords(LocalStore::instance(), seenScope()).add({*id});
     // The sale is done: its key and reference go with it.
-    forgetUnsettled();
-    m_attempt.forget();
+    m_attempt.finish();
     m_choices.clear();
     m_phase = Phase::Editing;
     m_open = false;
@@ -639,5 +645,5 @@ void CartCheckout::preview()
 {
     const QString customer = pos::customerText(m_customer.type, m_customer.member, m_customer.walkinName);
     const QList<CartItem> lines = m_cart ? m_cart->lines() : QList<CartItem>();
-    emit previewRequested(pos::localReceipt(user(), m_totals, payMethod(), m_paid, customer, Clock::now(), true), lines);
+    emit previewRequested(pos::localReceipt(user(), m_totals, payMethod(), m_values.paid, customer, Clock::now(), true), lines);
 }

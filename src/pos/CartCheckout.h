@@ -12,7 +12,8 @@
 #include "Money.h"
 #include "PosModels.h"
 #include "SaleMatch.h"
-#include "WriteAttempt.h"
+#include "StoredSaleFinder.h"
+#include "UnsettledWrite.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -83,15 +84,15 @@ public:
     QString payMethod() const;
     bool kasbonAllowed() const;
     QString totalText() const;
-    QString amountText() const { return m_amountText; }
+    QString amountText() const { return m_values.amountText; }
     QVariantList cashSuggestions() const;
     QString changeText() const;
     bool changeShort() const;
-    QString notes() const { return m_notes; }
+    QString notes() const { return m_values.notes; }
     void setNotes(const QString &n);
-    bool sendEmail() const { return m_sendEmail; }
+    bool sendEmail() const { return m_values.sendEmail; }
     void setSendEmail(bool on);
-    QString email() const { return m_email; }
+    QString email() const { return m_values.email; }
     void setEmail(const QString &e);
     QString error() const { return m_error; }
     bool processing() const { return m_phase == Phase::Posting || m_phase == Phase::Looking; }
@@ -104,7 +105,7 @@ public:
     QString discardQuestion() const;
     bool choosing() const { return m_phase == Phase::Choosing; }
     QVariantList choices() const;
-    Money paidAmount() const { return m_paid; }
+    Money paidAmount() const { return m_values.paid; }
 
     // Opens the sheet with the totals of this moment; a sale still unsettled keeps its sheet.
     Q_INVOKABLE void show();
@@ -132,6 +133,8 @@ public:
     // looked for again. False when there is none (or one is already held here).
     bool resumeUnsettled();
 
+    // Reads the shift's sales so this till knows them (the terminal's opening).
+    QCoro::Task<void> learnShiftSales();
     QCoro::Task<void> submit();
     QCoro::Task<void> resend();
     QCoro::Task<void> lookAgain();
@@ -139,6 +142,8 @@ public:
     QJsonObject bodyNow() const;
     // The key of the sale whose outcome is unknown; empty otherwise.
     QByteArray heldKey() const { return m_attempt.unknown() ? m_attempt.key() : QByteArray(); }
+    // Whose a sale made now is: this server, this cashier, this shift.
+    WriteOwner owner() const;
 
 signals:
     void changed();
@@ -174,14 +179,16 @@ private:
     void complete(const QJsonObject &order, bool readable);
     void setPhase(Phase p);
     void setError(const QString &message);
-    QString scope() const;
+    // Where the shift's sales seen by this till are kept.
+    QString seenScope() const { return owner().shiftScope(); }
+    // Where this shift's sales are read, each read bounded by `timeoutMs`.
+    pos::SaleRoad road(int timeoutMs) const;
     QString token() const;
     QString base() const;
     std::optional<qint64> branchId() const;
     QJsonObject user() const;
-    // The unsettled sale in the store: kept before it goes out, gone once settled.
-    bool keepUnsettled();
-    void forgetUnsettled();
+    // The sale as kept in the store before it goes out (gone once settled).
+    QJsonObject keptContext() const;
     void restoreFrom(const PendingWrite &w);
 
     QPointer<CartListModel> m_cart;
@@ -191,15 +198,10 @@ private:
     Customer m_customer;
 
     bool m_open = false;
-    QString m_method = QStringLiteral("cash");
-    Money m_paid;
-    QString m_amountText;
-    bool m_sendEmail = false;
-    QString m_email;
-    QString m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
+    pos::CheckoutValues m_values;
     QString m_error;
     Phase m_phase = Phase::Editing;
-    WriteAttempt m_attempt;
+    UnsettledWrite m_attempt{kRoad};
     Sent m_sent;
     QList<QJsonObject> m_choices;
 };

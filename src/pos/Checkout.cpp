@@ -24,6 +24,54 @@ QString memberEmail(const std::optional<QJsonObject> &member)
     return e.isString() ? e.toString().trimmed() : QString();
 }
 
+void CheckoutValues::reset(Money total, const QString &receiptEmail)
+{
+    *this = CheckoutValues{};
+    paid = total;
+    amountText = wholeDigits(total);
+    email = receiptEmail;
+}
+
+void CheckoutValues::chooseMethod(const QString &chosen, Money total, bool kasbonAllowed)
+{
+    if (chosen == QLatin1String("cash")) {
+        method = chosen;
+    } else if (chosen == QLatin1String("qris") || (chosen == QLatin1String("kasbon") && kasbonAllowed)) {
+        method = chosen;
+        paid = total;
+        amountText = wholeDigits(paid);
+    }
+}
+
+void CheckoutValues::typeAmount(const QString &text)
+{
+    amountText = text;
+    paid = parseTypedRupiah(text).value_or(Money());
+}
+
+bool CheckoutValues::pickSuggestion(int index, Money total)
+{
+    const QList<Money> list = paymentSuggestions(total);
+    if (index < 0 || index >= list.size())
+        return false;
+    paid = list.at(index);
+    amountText = wholeDigits(paid);
+    return true;
+}
+
+QString CheckoutValues::methodShown(bool kasbonAllowed) const
+{
+    return method == QLatin1String("kasbon") && !kasbonAllowed ? QStringLiteral("cash") : method;
+}
+
+QVariantList CheckoutValues::suggestionTexts(Money total)
+{
+    QVariantList out;
+    for (const Money &m : paymentSuggestions(total))
+        out.append(m == total ? QStringLiteral("Uang Pas") : QStringLiteral("Rp ") + formatRupiah(m));
+    return out;
+}
+
 namespace {
 
 // `total` rounded up to a multiple of `step` rupiah.

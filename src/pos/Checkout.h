@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 namespace pos {
@@ -23,6 +24,31 @@ QList<Money> paymentSuggestions(Money total);
 QString wholeDigits(Money m);
 // The member's "email" without surrounding spaces; empty without a member or a text address.
 QString memberEmail(const std::optional<QJsonObject> &member);
+
+// A checkout sheet's own values, the same for the cart's sale and a table's payment: the method,
+// the amount received as typed and as read, the receipt e-mail and the notes.
+struct CheckoutValues {
+    static inline const QString kNotes = QStringLiteral("Transaksi POS Kasir Mobile");
+    QString method = QStringLiteral("cash");
+    Money paid;
+    QString amountText;
+    bool sendEmail = false;
+    QString email;
+    QString notes = kNotes;
+
+    // Afresh for `total`: cash, the exact amount, no receipt e-mailed to `email`, the usual notes.
+    void reset(Money total, const QString &email);
+    // Kas bon only when `kasbonAllowed`; any method but cash pays the whole `total`.
+    void chooseMethod(const QString &chosen, Money total, bool kasbonAllowed);
+    // The cash input as typed; read as a typed rupiah amount, 0 when unreadable.
+    void typeAmount(const QString &text);
+    // One of the suggestions for `total`; false when there is no such one.
+    bool pickSuggestion(int index, Money total);
+    // The method in force: kas bon without the right to it is cash.
+    QString methodShown(bool kasbonAllowed) const;
+    // The suggestions as the sheet shows them: "Uang Pas" for the total itself, else "Rp 50.000".
+    static QVariantList suggestionTexts(Money total);
+};
 
 // A typed percent: digits with an optional "." point ("2.5"); none for anything else.
 std::optional<double> readPercent(const QString &typed);

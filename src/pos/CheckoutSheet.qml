@@ -20,11 +20,14 @@ BottomSheet {
     // A drag or a tap outside while the sale is unsettled: the sheet comes back.
     onClosed: if (checkout && checkout.isOpen && !checkout.close()) open()
 
+    // Settled while it was still opening: it does not stay open, empty.
+    onOpened: if (checkout && !checkout.isOpen) close()
+
     Connections {
         target: sheet.checkout
         function onShowRequested() { sheet.open() }
         function onChanged() {
-            if (!sheet.checkout.isOpen && sheet.opened)
+            if (!sheet.checkout.isOpen && sheet.visible)
                 sheet.close()
             // Typing breaks a field's binding; the checkout's value wins when it changes.
             if (amountField.text !== sheet.checkout.amountText)

@@ -41,75 +41,51 @@ QString shownOrEmpty(const QJsonValue &v)
 
 void PosTerminalScreen::setUpTableRoads()
 {
-    m_orderWrites = new TableOrderWrites(this);
-    m_tablePayment = new TablePayment(this);
-    m_splitBill = new SplitBill(this);
-    for (TableWrite *w : tableWrites()) {
-        connect(w, &TableWrite::changed, this, &PosTerminalScreen::tableWritesChanged);
+    m_roads = new TableRoads(this);
+    for (TableWrite *w : m_roads->writes()) {
+        connect(w, &TableWrite::notSent, this, &PosTerminalScreen::showError);
+        connect(w, &TableWrite::discarded, this, &PosTerminalScreen::tableWriteDropped);
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
     }
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
-    for (TableWrite *w : m_orderWrites->writes())
+    TableOrderWrites *orders = m_roads->orders();
+    for (TableWrite *w : orders->writes())
         connect(w, &TableWrite::changed, this, [this, w] { setLoading(w->sending()); });
-    connect(m_orderWrites, &TableOrderWrites::placed, this, &PosTerminalScreen::tableOrderPlaced);
-    connect(m_orderWrites, &TableOrderWrites::itemsAdded, this, &PosTerminalScreen::tableItemsAdded);
-    connect(m_orderWrites, &TableOrderWrites::cancelled, this, &PosTerminalScreen::tableOrderCancelled);
-    connect(m_orderWrites, &TableOrderWrites::failed, this, &PosTerminalScreen::showError);
+    connect(orders, &TableOrderWrites::placed, this, &PosTerminalScreen::tableOrderPlaced);
+    connect(orders, &TableOrderWrites::itemsAdded, this, &PosTerminalScreen::tableItemsAdded);
+    connect(orders, &TableOrderWrites::cancelled, this, &PosTerminalScreen::tableOrderCancelled);
+    connect(orders, &TableOrderWrites::failed, this, &PosTerminalScreen::showError);
 
-    // The checkout and the split are given the session, the members and the customer, and
-    // report what they decided.
-    const auto shift = [this] {
-        m_tablePayment->setShift({m_shiftId, branchId()});
-        m_splitBill->setShift({m_shiftId, branchId()});
-    };
-    connect(this, &SessionScreen::sessionChanged, this, [this, shift] {
-        m_tablePayment->setSession(session());
-        m_splitBill->setSession(session());
-        shift();
+    // The roads are given the session and the shift; the checkout and the split the members and
+    // the customer; they report what they decided.
+    connect(this, &SessionScreen::sessionChanged, this, [this] {
+        m_roads->setSession(session());
+        m_roads->setShift(m_shiftId, branchId());
     });
-    connect(this, &PosTerminalScreen::givenChanged, this, shift);
-    // Its stored sale looked for after a lost answer holds the table too.
-    connect(m_tablePayment, &TablePayment::changed, this, &PosTerminalScreen::tableWritesChanged);
-    connect(m_splitBill, &SplitBill::changed, this, &PosTerminalScreen::tableWritesChanged);
-    connect(this, &PosTerminalScreen::membersChanged, this, [this] {
-        m_tablePayment->setContacts(m_contacts);
-        m_tablePayment->setCustomer(m_customerType, m_selectedMember);
+    connect(this, &PosTerminalScreen::givenChanged, this, [this] { m_roads->setShift(m_shiftId, branchId()); });
+    TablePayment *pay = m_roads->payment();
+    SplitBill *split = m_roads->split();
+    connect(this, &PosTerminalScreen::membersChanged, this, [this, pay] {
+        pay->setContacts(m_contacts);
+        pay->setCustomer(m_customerType, m_selectedMember);
     });
-    connect(this, &PosTerminalScreen::restoChanged, this, [this] { m_splitBill->setLines(m_currentTableOrderLines); });
-    connect(m_tablePayment, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
+    connect(this, &PosTerminalScreen::restoChanged, this, [this, split] { split->setLines(m_currentTableOrderLines); });
+    connect(pay, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
         setTableCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
     });
-    connect(m_tablePayment, &TablePayment::errorShown, this, &PosTerminalScreen::showError);
-    connect(m_tablePayment, &TablePayment::previewRequested, this,
+    connect(pay, &TablePayment::errorShown, this, &PosTerminalScreen::showError);
+    connect(pay, &TablePayment::previewRequested, this,
             [this](const ReceiptData &data, const QList<CartItem> &items) { showSuccessDialog(data, items, true); });
-    connect(m_tablePayment, &TablePayment::paid, this, &PosTerminalScreen::showTableReceipt);
-    connect(m_tablePayment, &TablePayment::paidWithoutReceipt, this,
+    connect(pay, &TablePayment::paid, this, &PosTerminalScreen::showTableReceipt);
+    connect(pay, &TablePayment::paidWithoutReceipt, this,
             [this] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0); });
-    connect(m_splitBill, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
+    connect(split, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
         m_splitPartTable = tableId;
         showSuccessDialog(data, items, false);
         fetchTableOrder(tableId);
     });
-    connect(m_splitBill, &SplitBill::paidWithoutReceipt, this,
+    connect(split, &SplitBill::paidWithoutReceipt, this,
             [this](qint64 tableId) { tablePaidWithoutReceipt(QStringLiteral("Pembayaran split bill"), tableId); });
-}
-
-QList<TableWrite *> PosTerminalScreen::tableWrites() const
-{
-    return m_orderWrites->writes() + QList<TableWrite *>{m_tablePayment->write(), m_splitBill->write()};
-}
-
-TableWrite *PosTerminalScreen::unsettledTableWrite() const
-{
-    for (TableWrite *w : tableWrites())
-        if (w->unsettled())
-            return w;
-    return nullptr;
-}
-
-bool PosTerminalScreen::tableBusy() const
-{
-    return m_orderWrites->busy() || m_tablePayment->busy() || m_splitBill->busy();
 }
 
 bool PosTerminalScreen::refuseWhileTableBusy()
@@ -122,25 +98,15 @@ bool PosTerminalScreen::refuseWhileTableBusy()
 
 void PosTerminalScreen::restoreTableWrites()
 {
-    const QString base = baseUrl(), bearer = token();
-    bool any = false;
-    for (TableWrite *w : m_orderWrites->writes())
-        any = w->restore(base, bearer) || any;
-    any = m_tablePayment->restore() || any;
-    any = m_splitBill->restore() || any;
-    if (!any)
+    TableWrite *w = m_roads->restore();
+    if (!w)
         return;
     // The table of the unsettled write is the one shown: its read lands on its page.
-    for (TableWrite *w : tableWrites()) {
-        if (w->idle())
-            continue;
-        m_selectedTable = w->table();
-        m_currentTableOrder.reset();
-        m_currentTableOrderLines = QJsonArray();
-        if (w != m_orderWrites->place())
-            setRestoView(QStringLiteral("detail"));
-        break;
-    }
+    m_selectedTable = w->table();
+    m_currentTableOrder.reset();
+    m_currentTableOrderLines = QJsonArray();
+    if (w != m_roads->placeOrder())
+        setRestoView(QStringLiteral("detail"));
 }
 
 ApiRequest PosTerminalScreen::tableServer() const
@@ -161,6 +127,21 @@ void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrde
     m_currentTableOrderLines = read.details;
     emit restoChanged();
     emit modeChanged();
+}
+
+void PosTerminalScreen::tableWriteDropped(qint64 tableId)
+{
+    // What the table holds is unknown now: its sheets close, and nothing of it is paid or sent
+    // again before it is read.
+    m_roads->payment()->close();
+    m_roads->split()->close();
+    if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
+        return;
+    m_currentTableOrder.reset();
+    m_currentTableOrderLines = QJsonArray();
+    emit restoChanged();
+    emit modeChanged();
+    fetchTableOrder(tableId);
 }
 
 void PosTerminalScreen::setTableCustomer(const QString &type, const std::optional<QJsonObject> &member)
@@ -401,7 +382,7 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
     in.member = m_selectedMember;
     in.walkinName = m_walkinName;
     in.cart = m_cart->lines();
-    m_orderWrites->placeOrder(tableServer(), pos::placeTableOrderBody(in), in.table);
+    m_roads->orders()->placeOrder(tableServer(), pos::placeTableOrderBody(in), in.table);
     co_return;
 }
 
@@ -422,7 +403,7 @@ QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
     }
     if (!m_currentTableOrder || refuseWhileTableBusy())
         co_return;
-    m_orderWrites->addItems(tableServer(), m_currentTableOrder->value(QLatin1String("id")),
+    m_roads->orders()->addItems(tableServer(), m_currentTableOrder->value(QLatin1String("id")),
                             pos::tableOrderLines(m_cart->lines()), m_currentTableOrderLines,
                             m_selectedTable.value_or(QJsonObject()));
     co_return;
@@ -446,7 +427,7 @@ QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
 {
     if (refuseWhileTableBusy())
         co_return;
-    m_orderWrites->cancelOrder(tableServer(), orderId, m_selectedTable.value_or(QJsonObject()));
+    m_roads->orders()->cancelOrder(tableServer(), orderId, m_selectedTable.value_or(QJsonObject()));
     co_return;
 }
 
@@ -529,11 +510,11 @@ QVariantList PosTerminalScreen::tableOrderLinesView() const
 void PosTerminalScreen::showTableCheckoutSheet()
 {
     if (m_currentTableOrder && !refuseWhileTableBusy())
-        m_tablePayment->open(tableBill());
+        m_roads->payment()->open(tableBill());
 }
 
 void PosTerminalScreen::showSplitBillSheet()
 {
     if (m_currentTableOrder && !refuseWhileTableBusy())
-        m_splitBill->open(tableBill());
+        m_roads->split()->open(tableBill());
 }

@@ -152,7 +152,8 @@ void PosTerminalScreen::open()
     if (m_currentMode == 1)
         fetchTables();
     // Writes of this till whose answer never came come back to be settled first.
-    m_cartCheckout->resumeUnsettled();
+    if (!m_cartCheckout->resumeUnsettled())
+        m_cartCheckout->learnShiftSales(); // the shift's sales so far are known to this till
     restoreTableWrites();
 }
 
@@ -632,7 +633,7 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
     req.idempotencyKey = m_memberAttempt.keyFor(body);
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_memberAttempt.settle(r);
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         // Never sent again by itself: the list as the server now holds it tells.
         const bool listed = co_await guarded(this, reloadContacts());
         if (!listed) {

@@ -8,10 +8,7 @@
 #include "LatestOnly.h"
 #include "PosModels.h"
 #include "ReceiptText.h"
-#include "SplitBill.h"
-#include "TableOrderWrites.h"
-#include "TablePayment.h"
-#include "TableWrite.h"
+#include "TableRoads.h"
 #include "WriteAttempt.h"
 
 #include <QImage>
@@ -96,17 +93,9 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(bool hasTableOrder READ hasTableOrder NOTIFY restoChanged)
     Q_PROPERTY(QVariantMap tableOrder READ tableOrderView NOTIFY restoChanged)
     Q_PROPERTY(QVariantList tableOrderLines READ tableOrderLinesView NOTIFY restoChanged)
-    // The table roads, each with its write: placing an order, adding to it, cancelling it, the
-    // table checkout and the split bill; the one whose answer was lost holds the window.
-    Q_PROPERTY(TableWrite *placeOrder READ placeOrder CONSTANT)
-    Q_PROPERTY(TableWrite *addItems READ addItems CONSTANT)
-    Q_PROPERTY(TableWrite *cancelOrder READ cancelOrder CONSTANT)
-    Q_PROPERTY(TablePayment *tablePayment READ tablePayment CONSTANT)
-    Q_PROPERTY(SplitBill *splitBill READ splitBill CONSTANT)
-    Q_PROPERTY(TableWrite *unsettledTableWrite READ unsettledTableWrite NOTIFY tableWritesChanged)
-    // A table write is on its way or unsettled: back, the mode switch, the other tables and the
-    // table's other writes wait.
-    Q_PROPERTY(bool tableBusy READ tableBusy NOTIFY tableWritesChanged)
+    // The table roads, each with its write (placing an order, adding to it, cancelling it, the
+    // table checkout, the split bill).
+    Q_PROPERTY(TableRoads *tableRoads READ tableRoads CONSTANT)
 public:
     explicit PosTerminalScreen(QObject *parent = nullptr);
     ~PosTerminalScreen() override;
@@ -297,13 +286,11 @@ public:
     receipt::TicketContext ticketContext() const;
 
     // ---- table roads ----
-    TableWrite *placeOrder() const { return m_orderWrites->place(); }
-    TableWrite *addItems() const { return m_orderWrites->add(); }
-    TableWrite *cancelOrder() const { return m_orderWrites->cancel(); }
-    TablePayment *tablePayment() const { return m_tablePayment; }
-    SplitBill *splitBill() const { return m_splitBill; }
-    TableWrite *unsettledTableWrite() const;
-    bool tableBusy() const;
+    TableRoads *tableRoads() const { return m_roads; }
+    TablePayment *tablePayment() const { return m_roads->payment(); }
+    SplitBill *splitBill() const { return m_roads->split(); }
+    TableWrite *unsettledTableWrite() const { return m_roads->unsettled(); }
+    bool tableBusy() const { return m_roads->busy(); }
     // "Bayar / Selesai" and "Pecah Pembayaran (Split Bill)" for the order shown.
     Q_INVOKABLE void showTableCheckoutSheet();
     Q_INVOKABLE void showSplitBillSheet();
@@ -346,7 +333,6 @@ signals:
     void cancelConfirmRequested();
     // A ticket for the print sheet.
     void printRequested(const QString &text);
-    void tableWritesChanged();
 
 private:
     QCoro::Task<void> loadEmployeesThenPick(Product p);
@@ -443,11 +429,8 @@ private:
     void leaveToTables();
     QString ticketFor(bool kitchen);
 
-    // The table roads (children of the terminal); made by setUpTableRoads.
-    TableOrderWrites *m_orderWrites = nullptr;
-    TablePayment *m_tablePayment = nullptr;
-    SplitBill *m_splitBill = nullptr;
-    QList<TableWrite *> tableWrites() const;
+    // The table roads (a child of the terminal), wired by setUpTableRoads.
+    TableRoads *m_roads = nullptr;
     void setUpTableRoads();
     // Attempts an earlier terminal left unsettled are read again; their table is shown.
     void restoreTableWrites();
@@ -460,6 +443,8 @@ private:
     // A payment (or a part of `splitTable`) a read showed done, whose receipt is unknown.
     void tablePaidWithoutReceipt(const QString &what, qint64 splitTable);
     bool refuseWhileTableBusy();
+    // The cashier let a table write go: the table is read again before anything else of it.
+    void tableWriteDropped(qint64 tableId);
     void tableOrderPlaced();
     void tableItemsAdded();
     void tableOrderCancelled();

@@ -105,7 +105,7 @@ Page {
                 Accessible.name: "Kembali ke daftar meja"
                 objectName: "restoCatalogBack"
                 visible: page.restoCatalog
-                enabled: !terminal.tableBusy
+                enabled: !terminal.tableRoads.busy
                 onClicked: terminal.restoBack()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
             }
@@ -117,7 +117,7 @@ Page {
                 elide: Text.ElideRight
                 Layout.maximumWidth: page.width * 0.35
             }
-            PosModeChip { terminal: terminal; enabled: !terminal.tableBusy }
+            PosModeChip { terminal: terminal; enabled: !terminal.tableRoads.busy }
             Item { Layout.fillWidth: true }
             ToolButton {
                 Accessible.name: "Panduan Shortcut Keyboard (F1)"
@@ -353,7 +353,7 @@ Page {
     SaleSuccessSheet { id: successSheet; terminal: terminal }
     TableCheckoutSheet { id: tableCheckoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
     SplitBillSheet { id: splitSheet; terminal: terminal }
-    TableWriteDialog { write: terminal.unsettledTableWrite }
+    TableWriteDialog { write: terminal.tableRoads.unsettled }
 
     RestoTablesView {
         objectName: "restoTablesPage"

@@ -11,7 +11,7 @@ Rectangle {
     objectName: "restoTablesView"
     property PosTerminalScreen terminal
     property real windowWidth: width
-    readonly property bool held: terminal !== null && terminal.tableBusy
+    readonly property bool held: terminal !== null && terminal.tableRoads.busy
     signal printerRequested()
     color: Theme.pageBackground
 

@@ -1,7 +1,6 @@
 #include "SaleMatch.h"
 
 #include "Json.h"
-#include "ServerClock.h"
 
 namespace pos {
 
@@ -10,19 +9,6 @@ namespace {
 QString trimmedText(const QJsonValue &v)
 {
     return json::text(v).trimmed();
-}
-
-// The stored time is before the write went out. Both are cut to the second first: the server
-// stamps whole seconds, and the send time is an estimate never later than the true one.
-bool madeBefore(const QJsonValue &createdAt, const QDateTime &sentAt, std::optional<int> zone)
-{
-    if (!sentAt.isValid())
-        return false;
-    const QDateTime at = ServerClock::parseRecordTime(createdAt, zone);
-    if (!at.isValid())
-        return false;
-    const qint64 sentSec = sentAt.toSecsSinceEpoch();
-    return at.toSecsSinceEpoch() < sentSec;
 }
 
 // A present amount that differs from `expected`; an unreadable one differs.
@@ -71,6 +57,36 @@ bool sameAddons(const QJsonValue &storedValue, const QJsonArray &sent)
     return true;
 }
 
+// Null, "" and 0 all say "no variant".
+bool noVariantValue(const QJsonValue &v)
+{
+    if (!json::isPresent(v))
+        return true;
+    if (v.isString())
+        return v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
+    return json::wholeOpt(v) == 0;
+}
+
+bool sameVariant(const QJsonObject &stored, const QJsonObject &sent)
+{
+    const bool carried = stored.contains(QLatin1String("variant_id")) || stored.contains(QLatin1String("variant_name"));
+    if (!carried)
+        return true; // not judged
+    const QJsonValue storedId = stored.value(QLatin1String("variant_id"));
+    const QJsonValue storedName = stored.value(QLatin1String("variant_name"));
+    const QJsonValue sentId = sent.value(QLatin1String("variant_id"));
+    const QJsonValue sentName = sent.value(QLatin1String("variant_name"));
+    const bool storedNone = noVariantValue(storedId) && noVariantValue(storedName);
+    const bool sentNone = noVariantValue(sentId) && noVariantValue(sentName);
+    if (storedNone || sentNone)
+        return storedNone == sentNone;
+    if (!noVariantValue(storedId) && !noVariantValue(sentId))
+        return json::wholeOpt(storedId) == json::wholeOpt(sentId);
+    if (!noVariantValue(storedName) && !noVariantValue(sentName))
+        return trimmedText(storedName) == trimmedText(sentName);
+    return true; // one side names it by id, the other by name: not comparable, not judged
+}
+
 bool sameLine(const QJsonObject &stored, const QJsonObject &sent)
 {
     const QJsonValue productId = stored.value(QLatin1String("product_id"));
@@ -82,16 +98,8 @@ bool sameLine(const QJsonObject &stored, const QJsonObject &sent)
                       != trimmedText(sent.value(QLatin1String("product_name")))) {
         return false;
     }
-    const QJsonValue variantId = stored.value(QLatin1String("variant_id"));
-    const QJsonValue variantName = stored.value(QLatin1String("variant_name"));
-    if (json::isPresent(variantId)) {
-        if (otherId(variantId, sent.value(QLatin1String("variant_id"))))
-            return false;
-    } else if (json::isPresent(variantName)) {
-        const QJsonValue sentName = sent.value(QLatin1String("variant_name"));
-        if (!json::isPresent(sentName) || trimmedText(variantName) != trimmedText(sentName))
-            return false;
-    }
+    if (!sameVariant(stored, sent))
+        return false;
     const QJsonValue qty = stored.value(QLatin1String("qty"));
     if (json::isPresent(qty) && (!json::wholeOpt(qty) || json::wholeOpt(qty) != json::wholeOpt(sent.value(QLatin1String("qty")))))
         return false;
@@ -116,9 +124,33 @@ bool otherTotal(const QJsonObject &o, const std::optional<Money> &expected)
     return carried;
 }
 
+// The record names another holder than `expected` under one of `keys`.
+bool otherHolder(const QJsonObject &o, std::initializer_list<const char *> keys, const std::optional<qint64> &expected)
+{
+    if (!expected)
+        return false;
+    for (const char *key : keys) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (json::isPresent(v) && json::wholeOpt(v) != expected)
+            return true;
+    }
+    return false;
+}
+
+bool otherWho(const QJsonObject &o, const ExpectedSale &e)
+{
+    return otherHolder(o, {"user_id", "cashier_id"}, e.cashierId) || otherHolder(o, {"branch_id"}, e.branchId)
+           || otherHolder(o, {"shift_id"}, e.shiftId);
+}
+
 QJsonValue idOf(const QJsonObject &row)
 {
     return row.value(QLatin1String("id"));
+}
+
+QJsonValue optionalId(const std::optional<qint64> &id)
+{
+    return id ? QJsonValue(*id) : QJsonValue();
 }
 
 QJsonValue moneyJson(const std::optional<Money> &m)
@@ -150,7 +182,12 @@ QJsonObject ExpectedSale::toJson() const
             {QStringLiteral("walkin_name"), walkinName},
             {QStringLiteral("sent_at"), sentAt.isValid() ? sentAt.toUTC().toString(Qt::ISODateWithMs) : QString()},
             {QStringLiteral("sent_local"), sentLocal.isValid() ? sentLocal.toUTC().toString(Qt::ISODateWithMs) : QString()},
-            {QStringLiteral("known"), knownIds}};
+            {QStringLiteral("known"), knownIds},
+            {QStringLiteral("known_read"), knownRead},
+            {QStringLiteral("list_from"), listFrom},
+            {QStringLiteral("cashier_id"), optionalId(cashierId)},
+            {QStringLiteral("branch_id"), optionalId(branchId)},
+            {QStringLiteral("shift_id"), optionalId(shiftId)}};
 }
 
 ExpectedSale ExpectedSale::fromJson(const QJsonObject &o)
@@ -172,6 +209,11 @@ ExpectedSale ExpectedSale::fromJson(const QJsonObject &o)
     for (const QJsonValue &v : o.value(QLatin1String("known")).toArray())
         if (const auto id = json::wholeOpt(v))
             e.known.insert(*id);
+    e.knownRead = o.value(QLatin1String("known_read")).toBool();
+    e.listFrom = o.value(QLatin1String("list_from")).toString();
+    e.cashierId = json::wholeOpt(o.value(QLatin1String("cashier_id")));
+    e.branchId = json::wholeOpt(o.value(QLatin1String("branch_id")));
+    e.shiftId = json::wholeOpt(o.value(QLatin1String("shift_id")));
     return e;
 }
 
@@ -196,7 +238,7 @@ RowFit rowFit(const QJsonObject &row, const ExpectedSale &e)
     const auto id = json::wholeOpt(idOf(row));
     if (id && e.known.contains(*id))
         return RowFit::No;
-    if (madeBefore(row.value(QLatin1String("created_at")), e.sentAt, e.recordZone))
+    if (otherWho(row, e))
         return RowFit::No;
     if (otherTotal(row, e.total))
         return RowFit::No;

@@ -2,10 +2,12 @@
 // Which stored sale, if any, is the one a write stored when its answer never came. Pure rules:
 // the look that reads the server (StoredSaleFinder) hands them what it read.
 //
-// A stored sale is that write's only when it was made after the write went out (on the
-// server's clock), was not known to this till before, and agrees with every field the write
-// fixed that the stored record carries. A field the record does not carry is not judged; a
-// field it carries and that differs rules it out. Nothing is judged by closeness in time.
+// A stored sale is that write's only when the till can show it was not on the server before the
+// write went out (it is missing from the shift's sales read before the send), it is of this
+// cashier, branch and shift where it says so, and it agrees with every field the write fixed
+// that the stored record carries. A field the record does not carry is not judged; a field it
+// carries and that differs rules it out. Clocks and zones never decide: the server's times only
+// sort and show a list.
 #include "Money.h"
 
 #include <QDateTime>
@@ -32,14 +34,22 @@ struct ExpectedSale {
     bool customerFixed = false;
     std::optional<qint64> contactId;
     QString walkinName;
-    QDateTime sentAt;                // when it went out, on the server's clock (UTC)
-    // When it went out on this till's clock: the look puts it on the server's clock once that
-    // server has answered, when sentAt is not known yet (no answer had come before the send).
-    QDateTime sentLocal;
-    QSet<qint64> known;              // sales this till knew before it went out
-    // The server's zone for record times written without one (seconds from UTC); none: this
-    // till's zone. The look fills it in from what the server's answers taught.
-    std::optional<int> recordZone;
+    // Who stores it: a record that names another cashier ("user_id" / "cashier_id"), branch or
+    // shift is not this write's. Unset: not judged.
+    std::optional<qint64> cashierId;
+    std::optional<qint64> branchId;
+    std::optional<qint64> shiftId;
+    QDateTime sentAt;                // when it went out, on the server's clock (UTC); shown only
+    QDateTime sentLocal;             // when it went out, on this till's clock (UTC); shown only
+    // The sales of the shift the till knew before it went out: those it read, those answered to
+    // it, those it looked at.
+    QSet<qint64> known;
+    // `known` holds a complete read of the shift's sales made before the send. Without it a
+    // match may be a sale made elsewhere: the look never decides alone, the cashier picks.
+    bool knownRead = false;
+    // The first day of the order list that read covered (where the shift's detail lists no
+    // sales): the look reads the list from there. Empty: not read from the list.
+    QString listFrom;
 
     // Kept with a pending write (PendingWrite::context) and read back after a restart.
     QJsonObject toJson() const;
@@ -51,20 +61,20 @@ ExpectedSale expectedCartSale(const QJsonObject &orderBody, Money total);
 
 // How a row of a list of stored sales (a shift's "orders", the order list) stands.
 enum class RowFit { No, May, Unreadable };
-// No: known before, made before the write went out, or another total. May: its detail must be
+// No: known before, another total, or another cashier, branch or shift. May: its detail must be
 // read. Unreadable: it may be the sale but carries no readable id, so its detail cannot be read.
-// A "created_at" that cannot be read does not rule a row out.
 RowFit rowFit(const QJsonObject &row, const ExpectedSale &e);
 // The ids of the rows that may be the sale, in list order; `unreadable` is set when some row
 // may be it but cannot be read.
 QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool *unreadable);
 
 // A stored sale in full (GET "/orders/{id}") agrees with everything the write fixed that it
-// carries: time, lines, total, method, paid amount, reference and customer.
+// carries: cashier, branch, shift, lines, total, method, paid amount, reference and customer.
 bool saleMatches(const QJsonObject &order, const ExpectedSale &e);
 
 // A stored sale's "items" are the sent lines, in any order: the same products (by id when the
-// stored line has one, else by name), variants, add-ons, quantities and unit prices.
+// stored line has one, else by name), variants, add-ons, quantities and unit prices. A variant
+// sent or stored as null, "" or 0 is "no variant".
 bool sameSaleLines(const QJsonArray &stored, const QJsonArray &sent);
 
 // Two amounts that a server storing whole rupiah would keep alike (less than Rp 1 apart).

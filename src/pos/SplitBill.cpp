@@ -18,13 +18,12 @@ const QString kSplitNetworkError = QStringLiteral("Kesalahan jaringan. Gagal mem
 } // namespace
 
 SplitBill::SplitBill(QObject *parent)
-    : QObject(parent), m_write(new TableWrite(QStringLiteral("Pembayaran split bill"), QStringLiteral("split"), this))
+    : TableRoad(QStringLiteral("Pembayaran split bill"), QStringLiteral("split"), parent)
 {
-    connect(m_write, &TableWrite::changed, this, &SplitBill::changed);
     m_write->answered = [this](const ApiResult &r) {
         if (r.ok()) {
             const QJsonObject data = r.data().toObject();
-            pos::saleSeen(m_shift.shiftId, json::first(data, {"invoice_id", "id"}));
+            pos::saleSeen(m_shift, json::first(data, {"invoice_id", "id"}));
             paidBy(data);
             return;
         }
@@ -35,7 +34,7 @@ SplitBill::SplitBill(QObject *parent)
     m_write->seen = [this](const pos::TableOrderRead &read) {
         return pos::splitSeen(m_sent.bill.order.value(QLatin1String("id")), m_sent.bill.lines, read, m_sent.items);
     };
-    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(); };
+    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(m_sent.expected); };
     m_write->context = [this] {
         QJsonArray chosen;
         for (double c : m_sent.chosen)
@@ -48,6 +47,7 @@ SplitBill::SplitBill(QObject *parent)
                            {QStringLiteral("method"), m_sent.method},
                            {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
+    m_write->amount = [this] { return std::optional(pos::splitTotals(m_sent.bill.lines, m_sent.chosen).total); };
     m_write->restoreContext = [this](const QJsonObject &c) {
         QList<double> chosen;
         for (const QJsonValue &v : c.value(QLatin1String("chosen")).toArray())
@@ -59,11 +59,6 @@ SplitBill::SplitBill(QObject *parent)
                       json::text(c.value(QLatin1String("method"))),
                       pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
     };
-}
-
-void SplitBill::setSession(SessionContext *session)
-{
-    m_session = session;
 }
 
 void SplitBill::setLines(const QJsonArray &lines)
@@ -86,11 +81,12 @@ void SplitBill::open(const pos::TableBill &bill)
     m_error.clear();
     emit changed();
     emit openRequested();
+    pos::readTableKnown(this, &m_known, TableWrite::serverOf(m_session), m_shift);
 }
 
 bool SplitBill::restore()
 {
-    if (!m_write->restore(m_session ? m_session->apiBase() : QString(), m_session ? m_session->token() : QString()))
+    if (!m_write->restore(m_session ? m_session->token() : QString()))
         return false;
     // The sheet shows the part that went out, locked until the table's read settles it.
     m_bill = m_sent.bill;
@@ -102,18 +98,6 @@ bool SplitBill::restore()
     m_open = true;
     emit changed();
     emit openRequested();
-    return true;
-}
-
-bool SplitBill::close()
-{
-    if (busy())
-        return false;
-    if (m_open) {
-        m_open = false;
-        emit changed();
-        emit closed();
-    }
     return true;
 }
 
@@ -185,7 +169,7 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
             {QStringLiteral("editable"), editable()},
-            {QStringLiteral("submitting"), m_write->sending() || m_finding},
+            {QStringLiteral("submitting"), m_write->sending() || finding()},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("canSubmit"), editable() && t.total.isPositive()}};
 }
@@ -204,7 +188,8 @@ void SplitBill::submit()
     const pos::SplitTotals totals = pos::splitTotals(m_bill.lines, m_chosen);
     m_sent = Sent{m_bill, m_chosen, items, m_method,
                   pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
-    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    pos::takeTableKnown(m_sent.expected, m_known, m_shift,
+                        m_session ? json::wholeOpt(m_session->userRecord().value(QLatin1String("id"))) : std::nullopt);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
@@ -213,25 +198,16 @@ void SplitBill::submit()
     m_write->send(req, m_bill.table);
 }
 
-QCoro::Task<void> SplitBill::findReceipt()
+void SplitBill::receiptFound(const QJsonObject &sale)
 {
-    m_finding = true;
-    emit changed();
-    const ApiRequest server = TableWrite::serverOf(m_session);
-    const pos::ExpectedSale expected = m_sent.expected;
-    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
-    const pos::SaleLook look =
-        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
-    m_finding = false;
-    if (look.outcome == pos::SaleLook::Outcome::Found) {
-        // The part's receipt carries the stored sale's own number.
-        const QJsonObject sale = look.found();
-        paidBy({{QStringLiteral("invoice_id"), sale.value(QLatin1String("id"))},
-                {QStringLiteral("invoice_number"), json::first(sale, {"invoice_number", "invoice_no"})}},
-               sale.value(QLatin1String("created_at")));
-        co_return;
-    }
-    settle();
+    // The part's receipt carries the stored sale's own number.
+    paidBy({{QStringLiteral("invoice_id"), sale.value(QLatin1String("id"))},
+            {QStringLiteral("invoice_number"), json::first(sale, {"invoice_number", "invoice_no"})}},
+           sale.value(QLatin1String("created_at")));
+}
+
+void SplitBill::receiptUnknown()
+{
     emit paidWithoutReceipt(json::whole(m_sent.bill.table.value(QLatin1String("id"))));
 }
 
@@ -246,12 +222,4 @@ void SplitBill::paidBy(const QJsonObject &answerData, const QJsonValue &storedAt
     emit paid(data,
               pos::splitReceiptItems(m_sent.bill.lines, m_sent.chosen),
               json::whole(m_sent.bill.table.value(QLatin1String("id"))));
-}
-
-void SplitBill::settle()
-{
-    // Paid is paid: the sheet gives way to the receipt (or to the message that there is none).
-    m_open = false;
-    emit changed();
-    emit closed();
 }

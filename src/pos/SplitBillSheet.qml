@@ -9,7 +9,7 @@ BottomSheet {
     id: sheet
     objectName: "splitBillSheet"
     property PosTerminalScreen terminal
-    readonly property SplitBill bill: terminal ? terminal.splitBill : null
+    readonly property SplitBill bill: terminal ? terminal.tableRoads.split : null
     readonly property var split: bill ? bill.view : ({})
     readonly property bool editable: split.editable !== false
     fixedHeight: (parent ? parent.height : 700) * 0.85
@@ -17,11 +17,14 @@ BottomSheet {
     // A drag while the part is held: the sheet comes back.
     onClosed: if (bill && split.open && !bill.close()) open()
 
+    // Settled while it was still opening: it does not stay open, empty.
+    onOpened: if (bill && !split.open) close()
+
     Connections {
         target: sheet.bill
         function onOpenRequested() { sheet.open() }
         function onChanged() {
-            if (!sheet.split.open && sheet.opened)
+            if (!sheet.split.open && sheet.visible)
                 sheet.close()
         }
     }

@@ -5,7 +5,11 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
 #include "ServerClock.h"
+
+#include "core/Logging.h"
 
 #include <QJsonArray>
 
@@ -13,9 +17,10 @@ namespace pos {
 
 namespace {
 
-constexpr int kPageSize = 50;
+// The order list pages as the history reads it: 20 rows, and a shorter page is its end.
+constexpr int kPageSize = 20;
 // A list that never ends (a server ignoring "page") is not read for ever.
-constexpr int kMostPages = 400;
+constexpr int kMostPages = 1000;
 
 QCoro::Task<ApiResult> readPath(QObject *owner, const SaleRoad &road, QString path, QueryItems query)
 {
@@ -34,83 +39,130 @@ QList<qint64> idsOf(const QJsonArray &rows)
     return ids;
 }
 
-QString dayText(const QDateTime &t)
+QString dayText(const QDate &d)
 {
-    return t.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The days the server's "today" may be in: its zone is not known for sure, so the till's day
+// and the server's UTC day, a day either side.
+std::pair<QDate, QDate> serverDays(const QString &base)
+{
+    const QDateTime now = Clock::now();
+    const QDate here = now.toLocalTime().date();
+    const QDate there = ServerClock::instance().toServer(base, now).toUTC().date();
+    return {std::min(here, there).addDays(-1), std::max(here, there).addDays(1)};
+}
+
+QCoro::Task<ShiftSales> readOrderList(QObject *owner, SaleRoad road, QString listFrom)
+{
+    ShiftSales out;
+    const auto [first, last] = serverDays(road.base);
+    out.listFrom = listFrom.isEmpty() ? dayText(first) : listFrom;
+    const QString to = dayText(last);
+    QJsonArray all;
+    QList<qint64> previous;
+    for (int page = 1; page <= kMostPages; ++page) {
+        QueryItems query;
+        query.append(std::pair(QStringLiteral("limit"), QString::number(kPageSize)));
+        query.append(std::pair(QStringLiteral("page"), QString::number(page)));
+        query.append(std::pair(QStringLiteral("search"), QString()));
+        query.append(std::pair(QStringLiteral("start_date"), out.listFrom));
+        query.append(std::pair(QStringLiteral("date"), out.listFrom));
+        query.append(std::pair(QStringLiteral("end_date"), to));
+        if (road.branchId)
+            query.append(std::pair(QStringLiteral("branch_id"), QString::number(*road.branchId)));
+        const QString ordersPath = QStringLiteral("/orders");
+        const ApiResult r = co_await readPath(owner, road, ordersPath, query);
+        const QJsonValue orders = json::at(r.body, {"data", "orders"});
+        if (!r.ok() || !(orders.isArray() || !json::isPresent(orders))) {
+            out.error = QStringLiteral("daftar transaksi tidak terbaca");
+            co_return out;
+        }
+        const QJsonArray pageRows = orders.toArray();
+        const QList<qint64> ids = idsOf(pageRows);
+        if (!ids.isEmpty() && ids == previous) {
+            out.error = QStringLiteral("halaman daftar transaksi berulang");
+            co_return out;
+        }
+        previous = ids;
+        for (const QJsonValue &v : pageRows)
+            all.append(v);
+        if (pageRows.size() < kPageSize) {
+            out.rows = all;
+            out.complete = true;
+            co_return out;
+        }
+    }
+    out.error = QStringLiteral("daftar transaksi terlalu panjang");
+    co_return out;
 }
 
 } // namespace
 
-QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected)
+QCoro::Task<ShiftSales> readShiftSales(QObject *owner, SaleRoad road, QString listFrom)
 {
-    SaleLook look;
-    // The shift's sales: its detail lists all of them.
-    std::optional<QJsonArray> rows;
     if (road.shiftId > 0) {
         const QString shiftPath = QStringLiteral("/shifts/") + QString::number(road.shiftId);
         const QueryItems none;
         const ApiResult r = co_await readPath(owner, road, shiftPath, none);
         const QJsonValue orders = json::at(r.body, {"data", "orders"});
-        if (r.ok() && r.data().isObject() && (orders.isArray() || !json::isPresent(orders)))
-            rows = orders.toArray();
-    }
-    // Else every page of the order list from the day the write went out.
-    if (!rows) {
-        // Without the server's clock the day may be off by one either way: read from the day before.
-        QDateTime since = expected.sentAt;
-        if (!since.isValid())
-            since = (expected.sentLocal.isValid() ? expected.sentLocal : Clock::now()).addDays(-1);
-        const QDateTime serverNow = ServerClock::instance().toServer(road.base, Clock::now());
-        const QString from = dayText(since);
-        const QString to = dayText(std::max(serverNow, Clock::now().toUTC()));
-        QJsonArray all;
-        QList<qint64> previous;
-        bool complete = false;
-        for (int page = 1; page <= kMostPages; ++page) {
-            QueryItems query;
-            query.append(std::pair(QStringLiteral("limit"), QString::number(kPageSize)));
-            query.append(std::pair(QStringLiteral("page"), QString::number(page)));
-            query.append(std::pair(QStringLiteral("search"), QString()));
-            query.append(std::pair(QStringLiteral("start_date"), from));
-            query.append(std::pair(QStringLiteral("end_date"), to));
-            if (road.branchId)
-                query.append(std::pair(QStringLiteral("branch_id"), QString::number(*road.branchId)));
-            const QString ordersPath = QStringLiteral("/orders");
-            const ApiResult r = co_await readPath(owner, road, ordersPath, query);
-            const QJsonValue orders = json::at(r.body, {"data", "orders"});
-            if (!r.ok() || !(orders.isArray() || !json::isPresent(orders))) {
-                look.error = QStringLiteral("daftar transaksi tidak terbaca");
-                co_return look;
-            }
-            const QJsonArray pageRows = orders.toArray();
-            const QList<qint64> ids = idsOf(pageRows);
-            if (!ids.isEmpty() && ids == previous) {
-                look.error = QStringLiteral("halaman daftar transaksi berulang");
-                co_return look;
-            }
-            previous = ids;
-            for (const QJsonValue &v : pageRows)
-                all.append(v);
-            if (pageRows.size() < kPageSize) {
-                complete = true;
-                break;
-            }
+        if (!r.ok() || !r.data().isObject() || (json::isPresent(orders) && !orders.isArray())) {
+            ShiftSales failed;
+            failed.error = QStringLiteral("shift tidak terbaca");
+            co_return failed;
         }
-        if (!complete) {
-            look.error = QStringLiteral("daftar transaksi terlalu panjang");
-            co_return look;
+        if (orders.isArray()) {
+            ShiftSales out;
+            out.rows = orders.toArray();
+            out.complete = true;
+            co_return out;
         }
-        rows = all;
+        // A detail without its sales says nothing of them: the list of the day does.
     }
-    look.listed = idsOf(*rows);
-    if (!expected.recordZone)
-        expected.recordZone = ServerClock::instance().recordZone(road.base);
-    // A send made before the server had ever answered is put on its clock now that it has.
-    if (!expected.sentAt.isValid() && expected.sentLocal.isValid() && ServerClock::instance().offsetMs(road.base))
-        expected.sentAt = ServerClock::instance().toServer(road.base, expected.sentLocal);
+    co_return co_await readOrderList(owner, road, listFrom);
+}
+
+QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road)
+{
+    KnownBefore known;
+    const QString scope = road.seenScope;
+    const ShiftSales sales = co_await readShiftSales(owner, road);
+    known.ids = !scope.isEmpty() ? SeenRecords(LocalStore::instance(), scope).ids() : QSet<qint64>();
+    if (!sales.complete) {
+        qCInfo(lcPos).noquote() << "[sales] the shift's sales could not be read before a send:" << sales.error;
+        co_return known;
+    }
+    // A row without an id cannot be known; the look will not judge past it either.
+    const QList<qint64> ids = idsOf(sales.rows);
+    known.read = true;
+    known.listFrom = sales.listFrom;
+    for (const qint64 id : ids)
+        known.ids.insert(id);
+    if (!scope.isEmpty() && !SeenRecords(LocalStore::instance(), scope).add(ids))
+        qCWarning(lcPos) << "[sales] the shift's sales read could not be kept";
+    co_return known;
+}
+
+void takeKnownBefore(ExpectedSale &expected, const KnownBefore &known)
+{
+    expected.known.unite(known.ids);
+    expected.knownRead = known.read;
+    expected.listFrom = known.listFrom;
+}
+
+QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected)
+{
+    SaleLook look;
+    const ShiftSales sales = co_await readShiftSales(owner, road, expected.listFrom);
+    if (!sales.complete) {
+        look.error = sales.error;
+        co_return look;
+    }
+    look.listed = idsOf(sales.rows);
 
     bool unreadable = false;
-    const QList<qint64> candidates = saleCandidates(*rows, expected, &unreadable);
+    const QList<qint64> candidates = saleCandidates(sales.rows, expected, &unreadable);
     if (unreadable) {
         look.error = QStringLiteral("transaksi tanpa id");
         co_return look;
@@ -128,14 +180,36 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
         if (saleMatches(order, expected))
             look.matches.append(order);
     }
-    if (look.matches.size() == 1)
+    // Without a read before the send, a match may be a sale made elsewhere before it: the
+    // cashier decides, even between one.
+    if (look.matches.size() == 1 && expected.knownRead)
         look.outcome = SaleLook::Outcome::Found;
-    else if (look.matches.size() > 1)
+    else if (!look.matches.isEmpty())
         look.outcome = SaleLook::Outcome::Several;
     else
         look.outcome = SaleLook::Outcome::NotFound;
     co_return look;
 }
+
+namespace {
+
+QString methodText(const QString &method)
+{
+    const QString m = method.trimmed().toLower();
+    if (m == QLatin1String("cash"))
+        return QStringLiteral("Tunai");
+    if (m == QLatin1String("qris"))
+        return QStringLiteral("QRIS");
+    if (m == QLatin1String("kasbon"))
+        return QStringLiteral("Kas Bon");
+    if (m == QLatin1String("transfer"))
+        return QStringLiteral("Transfer");
+    if (m == QLatin1String("debit") || m == QLatin1String("card"))
+        return QStringLiteral("Kartu Debit");
+    return method.isEmpty() ? QStringLiteral("-") : method;
+}
+
+} // namespace
 
 QString saleChoiceText(const QJsonObject &order)
 {
@@ -145,7 +219,7 @@ QString saleChoiceText(const QJsonObject &order)
     if (!json::isPresent(method))
         method = order.value(QLatin1String("payment_method"));
     const Money total = json::money(json::first(order, {"total", "grand_total"}));
-    return invoice + QStringLiteral(" · ") + at + QStringLiteral(" · ") + json::text(method, QStringLiteral("-")).toUpper()
+    return invoice + QStringLiteral(" · ") + at + QStringLiteral(" · ") + methodText(json::text(method))
            + QStringLiteral(" · Rp ") + formatRupiah(total);
 }
 

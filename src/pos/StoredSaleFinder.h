@@ -1,14 +1,17 @@
 #pragma once
-// The look for the sale a write stored when its answer never came: reads the shift's sales (or
-// every page of the order list since the write went out when the shift cannot be read), then
-// every stored sale that may be it in full, and judges them by the pure rules of SaleMatch.
+// The shift's sales as the server lists them, read before a sale goes out (what the till knew
+// before) and after its answer was lost (the look): the shift's detail, or where the detail
+// lists no sales, every page of the order list of the server's day. The look then reads every
+// stored sale that may be the write's in full and judges them by the pure rules of SaleMatch.
 // Any road that stores a sale (a cart sale, a table payment, a split part) looks with its own
-// expected fields. Never sends anything but reads.
+// expected fields. A read that fails is never widened to other sales. Never sends anything but
+// reads.
 #include "SaleMatch.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -23,12 +26,39 @@ struct SaleRoad {
     qint64 shiftId = 0;             // the shift the sale belongs to; 0: none known
     std::optional<qint64> branchId; // asked of the order list when known
     int timeoutMs = -1;             // per read; -1: the default request deadline
+    QString seenScope;              // where the shift's sales this till has seen are kept; empty: nowhere
 };
 
+// The shift's sales as listed.
+struct ShiftSales {
+    bool complete = false;          // every page read; false: nothing may be concluded
+    QJsonArray rows;
+    QString listFrom;               // the order list's first day when it was read; empty otherwise
+    QString error;                  // why it is incomplete, for the log
+};
+// The shift's detail, or (where it lists no "orders", or no shift is known) the order list from
+// `listFrom` (empty: the day before the earliest day this till's or the server's clock is in)
+// to the day after the latest, every page by the history's paging of 20.
+QCoro::Task<ShiftSales> readShiftSales(QObject *owner, SaleRoad road, QString listFrom = {});
+
+// What the till knew of the shift's sales right before a write went out.
+struct KnownBefore {
+    bool read = false;              // the read before the send went through
+    QSet<qint64> ids;               // what it listed, with those this till already knew
+    QString listFrom;
+};
+// Reads the shift's sales now and keeps their ids with those this till has seen of the shift
+// (under the road's seenScope).
+// A failed read still gives what was seen before (read stays false).
+QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road);
+// The write's expected sale takes what was known before it went out.
+void takeKnownBefore(ExpectedSale &expected, const KnownBefore &known);
+
 struct SaleLook {
-    // Found: exactly one stored sale is the write's. Several: more than one could be; the user
-    // picks. NotFound: every sale since the write was read and none is it. Failed: some read
-    // failed or some row could not be judged; nothing may be concluded.
+    // Found: exactly one stored sale is the write's. Several: more than one could be, or one
+    // could be while the till could not read the shift before the send; the user picks.
+    // NotFound: every sale of the shift was read and none is it. Failed: some read failed or
+    // some row could not be judged; nothing may be concluded.
     enum class Outcome { Found, Several, NotFound, Failed };
     Outcome outcome = Outcome::Failed;
     QList<QJsonObject> matches;     // the matching sales in full, in list order

@@ -10,7 +10,7 @@ BottomSheet {
     id: sheet
     objectName: "tableCheckoutSheet"
     property PosTerminalScreen terminal
-    readonly property TablePayment payment: terminal ? terminal.tablePayment : null
+    readonly property TablePayment payment: terminal ? terminal.tableRoads.payment : null
     readonly property var pay: payment ? payment.view : ({})
     readonly property bool locked: pay.editable === false
     signal addMemberRequested()
@@ -20,11 +20,14 @@ BottomSheet {
     // A drag while the payment is held: the sheet comes back.
     onClosed: if (payment && pay.open && !payment.close()) open()
 
+    // Settled while it was still opening: it does not stay open, empty.
+    onOpened: if (payment && !pay.open) close()
+
     Connections {
         target: sheet.payment
         function onOpenRequested() { sheet.open() }
         function onChanged() {
-            if (!sheet.pay.open && sheet.opened)
+            if (!sheet.pay.open && sheet.visible)
                 sheet.close()
             if (amountField.text !== sheet.pay.amountText)
                 amountField.text = sheet.pay.amountText

@@ -12,7 +12,7 @@ Rectangle {
     objectName: "tableOrderView"
     property PosTerminalScreen terminal
     readonly property var order: terminal ? terminal.tableOrder : ({})
-    readonly property bool held: terminal !== null && terminal.tableBusy
+    readonly property bool held: terminal !== null && terminal.tableRoads.busy
     signal printerRequested()
     color: Theme.pageBackground
 

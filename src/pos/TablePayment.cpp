@@ -35,33 +35,26 @@ pos::TableBill billFrom(const QJsonObject &o)
 
 } // namespace
 
-TablePayment::TablePayment(QObject *parent)
-    : QObject(parent), m_write(new TableWrite(QStringLiteral("Pembayaran meja"), QStringLiteral("pay"), this))
+TablePayment::TablePayment(QObject *parent) : TableRoad(QStringLiteral("Pembayaran meja"), QStringLiteral("pay"), parent)
 {
-    connect(m_write, &TableWrite::changed, this, &TablePayment::changed);
     m_write->answered = [this](const ApiResult &r) { answered(r); };
     m_write->seen = [this](const pos::TableOrderRead &read) {
         return pos::orderClosedSeen(m_sent.bill.order.value(QLatin1String("id")), read);
     };
-    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(); };
+    m_write->found = [this](const pos::TableOrderRead &) { findReceipt(m_sent.expected); };
     m_write->context = [this] {
         return QJsonObject{{QStringLiteral("bill"), billJson(m_sent.bill)},
                            {QStringLiteral("method"), m_sent.method},
                            {QStringLiteral("paid"), m_sent.paid.toJson()},
                            {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
+    m_write->amount = [this] { return std::optional(json::money(m_sent.bill.order.value(QLatin1String("grand_total")))); };
     m_write->restoreContext = [this](const QJsonObject &c) {
         m_sent = Sent{billFrom(c.value(QLatin1String("bill")).toObject()), json::text(c.value(QLatin1String("method"))),
                       json::money(c.value(QLatin1String("paid"))),
                       pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
     };
 
-}
-
-void TablePayment::setSession(SessionContext *session)
-{
-    m_session = session;
-    emit changed();
 }
 
 void TablePayment::setContacts(const QJsonArray &contacts)
@@ -101,11 +94,6 @@ void TablePayment::open(const pos::TableBill &bill)
     m_open = true;
     m_bill = bill;
     m_total = json::money(bill.order.value(QLatin1String("grand_total")));
-    m_method = QStringLiteral("cash");
-    m_paid = m_total;
-    m_amountText = pos::wholeDigits(m_total);
-    m_sendEmail = false;
-    m_notes = QStringLiteral("Transaksi POS Kasir Mobile");
     m_error.clear();
     // The order's own member only: a payment or a debt never moves to an unrelated customer.
     const QJsonValue contactId = bill.order.value(QLatin1String("contact_id"));
@@ -117,27 +105,28 @@ void TablePayment::open(const pos::TableBill &bill)
         m_customerType = QStringLiteral("walkin");
         m_member.reset();
     }
-    m_email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString();
+    m_values.reset(m_total, m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString());
     announceCustomer();
     emit changed();
     emit openRequested();
+    pos::readTableKnown(this, &m_known, TableWrite::serverOf(m_session), m_shift);
 }
 
 bool TablePayment::restore()
 {
-    if (!m_write->restore(m_session ? m_session->apiBase() : QString(), m_session ? m_session->token() : QString()))
+    if (!m_write->restore(m_session ? m_session->token() : QString()))
         return false;
     // The sheet shows what went out, locked until the table's read settles it.
     const QJsonObject body = m_write->lastRequest().json.value_or(QJsonValue()).toObject();
     const QJsonObject payment = body.value(QLatin1String("payment")).toObject();
     m_bill = m_sent.bill;
     m_total = json::money(m_bill.order.value(QLatin1String("grand_total")));
-    m_method = m_sent.method;
-    m_paid = m_sent.paid;
-    m_amountText = pos::wholeDigits(m_paid);
-    m_sendEmail = body.value(QLatin1String("send_email")).toBool();
-    m_email = json::text(body.value(QLatin1String("email_receipt")));
-    m_notes = json::text(payment.value(QLatin1String("notes")));
+    m_values.method = m_sent.method;
+    m_values.paid = m_sent.paid;
+    m_values.amountText = pos::wholeDigits(m_values.paid);
+    m_values.sendEmail = body.value(QLatin1String("send_email")).toBool();
+    m_values.email = json::text(body.value(QLatin1String("email_receipt")));
+    m_values.notes = json::text(payment.value(QLatin1String("notes")));
     m_error.clear();
     m_open = true;
     emit changed();
@@ -145,34 +134,16 @@ bool TablePayment::restore()
     return true;
 }
 
-bool TablePayment::close()
-{
-    if (busy())
-        return false; // a payment on its way or unsettled keeps its sheet
-    if (m_open) {
-        m_open = false;
-        emit changed();
-        emit closed();
-    }
-    return true;
-}
-
 QString TablePayment::method() const
 {
-    return m_method == QLatin1String("kasbon") && !kasbonAllowed() ? QStringLiteral("cash") : m_method;
+    return m_values.methodShown(kasbonAllowed());
 }
 
 void TablePayment::chooseMethod(const QString &method)
 {
     if (!editable())
         return;
-    if (method == QLatin1String("cash")) {
-        m_method = method;
-    } else if (method == QLatin1String("qris") || (method == QLatin1String("kasbon") && kasbonAllowed())) {
-        m_method = method;
-        m_paid = m_total;
-        m_amountText = pos::wholeDigits(m_paid);
-    }
+    m_values.chooseMethod(method, m_total, kasbonAllowed());
     emit changed();
 }
 
@@ -182,19 +153,14 @@ void TablePayment::typeAmount(const QString &text)
         emit changed(); // the field shows the locked amount again
         return;
     }
-    m_amountText = text;
-    m_paid = parseTypedRupiah(text).value_or(Money());
+    m_values.typeAmount(text);
     emit changed();
 }
 
 void TablePayment::pickSuggestion(int index)
 {
-    const auto list = pos::paymentSuggestions(m_total);
-    if (!editable() || index < 0 || index >= list.size())
-        return;
-    m_paid = list.at(index);
-    m_amountText = pos::wholeDigits(m_paid);
-    emit changed();
+    if (editable() && m_values.pickSuggestion(index, m_total))
+        emit changed();
 }
 
 void TablePayment::chooseCustomer(const QString &type)
@@ -204,7 +170,7 @@ void TablePayment::chooseCustomer(const QString &type)
     m_customerType = type == QLatin1String("member") ? type : QStringLiteral("walkin");
     if (m_customerType == QLatin1String("member") && !m_member && !m_contacts.isEmpty())
         m_member = m_contacts.first().toObject();
-    m_email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString();
+    m_values.email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString();
     announceCustomer();
     emit changed();
 }
@@ -214,7 +180,7 @@ void TablePayment::chooseMember(int index)
     if (!editable() || index < 0 || index >= m_contacts.size())
         return;
     m_member = m_contacts.at(index).toObject();
-    m_email = pos::memberEmail(m_member);
+    m_values.email = pos::memberEmail(m_member);
     announceCustomer();
     emit changed();
 }
@@ -222,21 +188,21 @@ void TablePayment::chooseMember(int index)
 void TablePayment::setNotes(const QString &notes)
 {
     if (editable())
-        m_notes = notes;
+        m_values.notes = notes;
     emit changed();
 }
 
 void TablePayment::setSendEmail(bool on)
 {
     if (editable())
-        m_sendEmail = on;
+        m_values.sendEmail = on;
     emit changed();
 }
 
 void TablePayment::setEmail(const QString &email)
 {
     if (editable())
-        m_email = email;
+        m_values.email = email;
     emit changed();
 }
 
@@ -248,10 +214,8 @@ void TablePayment::setError(const QString &message)
 
 QVariantMap TablePayment::view() const
 {
-    QVariantList suggestions;
-    for (const Money &m : pos::paymentSuggestions(m_total))
-        suggestions.append(m == m_total ? QStringLiteral("Uang Pas") : rp(m));
-    const bool shortPaid = m_paid < m_total;
+    const QVariantList suggestions = pos::CheckoutValues::suggestionTexts(m_total);
+    const bool shortPaid = m_values.paid < m_total;
     const QString shown = method();
     const qsizetype memberIndex = m_member ? pos::memberIndexById(m_contacts, m_member->value(QLatin1String("id"))) : -1;
     return {{QStringLiteral("open"), m_open},
@@ -260,29 +224,29 @@ QVariantMap TablePayment::view() const
             {QStringLiteral("kasbonAllowed"), kasbonAllowed()},
             {QStringLiteral("customerType"), m_customerType},
             {QStringLiteral("memberIndex"), int(memberIndex)},
-            {QStringLiteral("amountText"), m_amountText},
+            {QStringLiteral("amountText"), m_values.amountText},
             {QStringLiteral("suggestions"), suggestions},
-            {QStringLiteral("changeText"), cashChange(m_paid, m_total).text},
+            {QStringLiteral("changeText"), cashChange(m_values.paid, m_total).text},
             {QStringLiteral("changeShort"), shortPaid},
             {QStringLiteral("editable"), editable()},
             {QStringLiteral("canPay"), editable() && (shown != QLatin1String("cash") || !shortPaid)},
-            {QStringLiteral("processing"), m_write->sending() || m_finding},
+            {QStringLiteral("processing"), m_write->sending() || finding()},
             {QStringLiteral("error"), m_error},
-            {QStringLiteral("notes"), m_notes},
-            {QStringLiteral("sendEmail"), m_sendEmail},
-            {QStringLiteral("email"), m_email}};
+            {QStringLiteral("notes"), m_values.notes},
+            {QStringLiteral("sendEmail"), m_values.sendEmail},
+            {QStringLiteral("email"), m_values.email}};
 }
 
 QJsonObject TablePayment::bodyNow() const
 {
     const bool member = m_customerType == QLatin1String("member");
     const QJsonValue contact = member && m_member ? m_member->value(QLatin1String("id")) : QJsonValue(QJsonValue::Null);
-    return {{QStringLiteral("send_email"), m_sendEmail},
-            {QStringLiteral("email_receipt"), m_email.trimmed()},
-            {QStringLiteral("payment"), QJsonObject{{QStringLiteral("payment_method"), m_method},
-                                                    {QStringLiteral("amount_paid"), m_paid.toJson()},
+    return {{QStringLiteral("send_email"), m_values.sendEmail},
+            {QStringLiteral("email_receipt"), m_values.email.trimmed()},
+            {QStringLiteral("payment"), QJsonObject{{QStringLiteral("payment_method"), m_values.method},
+                                                    {QStringLiteral("amount_paid"), m_values.paid.toJson()},
                                                     {QStringLiteral("contact_id"), contact},
-                                                    {QStringLiteral("notes"), m_notes}}}};
+                                                    {QStringLiteral("notes"), m_values.notes}}}};
 }
 
 void TablePayment::preview()
@@ -291,7 +255,7 @@ void TablePayment::preview()
     for (const QJsonValue &l : m_bill.lines)
         items.append(pos::draftTableItem(l.toObject()));
     const QString table = m_bill.table.isEmpty() ? QStringLiteral("Meja") : pos::tableName(m_bill.table);
-    emit previewRequested(pos::tableDraftReceipt(m_bill.order, user(), table, m_total, m_method, m_paid, Clock::now()),
+    emit previewRequested(pos::tableDraftReceipt(m_bill.order, user(), table, m_total, m_values.method, m_values.paid, Clock::now()),
                           items);
 }
 
@@ -299,16 +263,17 @@ void TablePayment::pay()
 {
     if (!m_open || !editable())
         return;
-    if (m_method == QLatin1String("kasbon") && (m_customerType != QLatin1String("member") || !m_member)) {
+    if (m_values.method == QLatin1String("kasbon") && (m_customerType != QLatin1String("member") || !m_member)) {
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         return;
     }
     m_error.clear();
     const QJsonObject body = bodyNow();
-    m_sent = Sent{m_bill, m_method, m_paid,
-                  pos::expectedTableSale(m_bill.lines, {}, m_total, m_method, m_paid,
+    m_sent = Sent{m_bill, m_values.method, m_values.paid,
+                  pos::expectedTableSale(m_bill.lines, {}, m_total, m_values.method, m_values.paid,
                                          body.value(QLatin1String("payment")).toObject().value(QLatin1String("contact_id")))};
-    m_sent.expected.known = pos::knownSales(m_shift.shiftId);
+    pos::takeTableKnown(m_sent.expected, m_known, m_shift,
+                        m_session ? json::wholeOpt(m_session->userRecord().value(QLatin1String("id"))) : std::nullopt);
     ApiRequest req = TableWrite::serverOf(m_session);
     req.method = "POST";
     req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(json::text(m_bill.order.value(QLatin1String("id"))))
@@ -320,7 +285,7 @@ void TablePayment::pay()
 void TablePayment::answered(const ApiResult &r)
 {
     if (r.ok()) {
-        pos::saleSeen(m_shift.shiftId, r.data().toObject().value(QLatin1String("id")));
+        pos::saleSeen(m_shift, r.data().toObject().value(QLatin1String("id")));
         paidBy(r.data().toObject());
         return;
     }
@@ -334,24 +299,6 @@ void TablePayment::answered(const ApiResult &r)
     }
     emit errorShown(message);
     setError(message);
-}
-
-QCoro::Task<void> TablePayment::findReceipt()
-{
-    m_finding = true;
-    emit changed();
-    const ApiRequest server = TableWrite::serverOf(m_session);
-    const pos::ExpectedSale expected = m_sent.expected;
-    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
-    const pos::SaleLook look =
-        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
-    m_finding = false;
-    if (look.outcome == pos::SaleLook::Outcome::Found) {
-        paidBy(look.found());
-        co_return;
-    }
-    settle();
-    emit paidWithoutReceipt();
 }
 
 void TablePayment::paidBy(const QJsonObject &sale)
@@ -372,12 +319,4 @@ void TablePayment::paidBy(const QJsonObject &sale)
     }
     settle();
     emit paid(data, items);
-}
-
-void TablePayment::settle()
-{
-    // Paid is paid: the sheet gives way to the receipt (or to the message that there is none).
-    m_open = false;
-    emit changed();
-    emit closed();
 }

@@ -12,9 +12,9 @@ namespace pos {
 namespace {
 
 // The scope the shift's sales are known under, shared with the cart's sales.
-QString shiftScope(qint64 shiftId)
+QString shiftScope(const TableSaleShift &shift)
 {
-    return QStringLiteral("shift:") + QString::number(shiftId);
+    return WriteOwner::shiftScopeOf(shift.server, shift.shiftId);
 }
 
 } // namespace
@@ -48,19 +48,14 @@ ExpectedSale expectedTableSale(const QJsonArray &lines, const QList<double> &cho
     return e;
 }
 
-QSet<qint64> knownSales(qint64 shiftId)
+QSet<qint64> knownSales(const TableSaleShift &shift)
 {
-    return shiftId > 0 ? SeenRecords(LocalStore::instance(), shiftScope(shiftId)).ids() : QSet<qint64>();
+    return shift.shiftId > 0 ? SeenRecords(LocalStore::instance(), shiftScope(shift)).ids() : QSet<qint64>();
 }
 
-void saleSeen(qint64 shiftId, const QJsonValue &saleId)
-{
-    if (const auto id = json::wholeOpt(saleId); id && shiftId > 0)
-        SeenRecords(LocalStore::instance(), shiftScope(shiftId)).add({*id});
-}
+namespace {
 
-QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
-                                    QDateTime sentLocal, QDateTime sentServer)
+SaleRoad roadOf(const ApiRequest &server, const TableSaleShift &shift)
 {
     SaleRoad road;
     road.base = server.base;
@@ -68,10 +63,49 @@ QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSale
     road.shiftId = shift.shiftId;
     road.branchId = shift.branchId;
     road.timeoutMs = server.timeoutMs;
+    if (shift.shiftId > 0)
+        road.seenScope = shiftScope(shift);
+    return road;
+}
+
+} // namespace
+
+QCoro::Task<void> readTableKnown(QObject *owner, SheetKnown *into, ApiRequest server, TableSaleShift shift)
+{
+    into->known = {};
+    const int read = ++into->reads;
+    if (shift.shiftId <= 0)
+        co_return;
+    const KnownBefore known = co_await guarded(owner, readKnownBefore(owner, roadOf(server, shift)));
+    if (read == into->reads) // `owner`, and so `into`, lives: guarded unwinds otherwise
+        into->known = known;
+}
+
+void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const TableSaleShift &shift,
+                    std::optional<qint64> cashierId)
+{
+    expected.known = knownSales(shift);
+    takeKnownBefore(expected, known.known);
+    expected.cashierId = cashierId;
+    expected.branchId = shift.branchId;
+    if (shift.shiftId > 0)
+        expected.shiftId = shift.shiftId;
+}
+
+void saleSeen(const TableSaleShift &shift, const QJsonValue &saleId)
+{
+    if (const auto id = json::wholeOpt(saleId); id && shift.shiftId > 0)
+        SeenRecords(LocalStore::instance(), shiftScope(shift)).add({*id});
+}
+
+QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
+                                    QDateTime sentLocal, QDateTime sentServer)
+{
+    const SaleRoad road = roadOf(server, shift);
     expected.sentLocal = sentLocal.toUTC();
     expected.sentAt = sentServer;
     const SaleLook look = co_await guarded(owner, findStoredSale(owner, road, expected));
-    if (shift.shiftId > 0 && !SeenRecords(LocalStore::instance(), shiftScope(shift.shiftId)).add(look.listed))
+    if (shift.shiftId > 0 && !SeenRecords(LocalStore::instance(), shiftScope(shift)).add(look.listed))
         qCWarning(lcPos) << "The sales a table look listed could not be kept";
     if (look.outcome == SaleLook::Outcome::Failed)
         qCInfo(lcPos).noquote() << "The look for a table's stored sale failed:" << look.error;

@@ -22,11 +22,23 @@ ExpectedSale expectedTableSale(const QJsonArray &lines, const QList<double> &cho
 
 // Where a table's sales are looked for: the shift they belong to and its branch.
 struct TableSaleShift {
+    QString server;
     qint64 shiftId = 0;
     std::optional<qint64> branchId;
 };
 // The sales this till knew of the shift before a write went out (kept with the look's).
-QSet<qint64> knownSales(qint64 shiftId);
+QSet<qint64> knownSales(const TableSaleShift &shift);
+// What a table's payment or split sheet read of the shift's sales as it opened: what the till
+// knows before the write that sheet sends. Only the newest opening's read counts.
+struct SheetKnown {
+    KnownBefore known;
+    int reads = 0;
+};
+// Reads them into `into` (a member of `owner`, the sheet).
+QCoro::Task<void> readTableKnown(QObject *owner, SheetKnown *into, ApiRequest server, TableSaleShift shift);
+// The write about to go out takes what was known before it, and whose sale it is.
+void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const TableSaleShift &shift,
+                    std::optional<qint64> cashierId);
 
 // Looks for the sale of a table write a read showed done; `sentLocal` / `sentServer` are when it
 // went out on this till's clock and on the server's (invalid when unknown). What the look
@@ -34,6 +46,6 @@ QSet<qint64> knownSales(qint64 shiftId);
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
                                     QDateTime sentLocal, QDateTime sentServer);
 // A sale a table write's answer gave is known from now on.
-void saleSeen(qint64 shiftId, const QJsonValue &saleId);
+void saleSeen(const TableSaleShift &shift, const QJsonValue &saleId);
 
 } // namespace pos

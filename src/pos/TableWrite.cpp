@@ -4,7 +4,6 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
-#include "PendingWrites.h"
 #include "ServerClock.h"
 #include "SessionContext.h"
 
@@ -22,18 +21,13 @@ QJsonValue identity(const ApiRequest &req)
 } // namespace
 
 TableWrite::TableWrite(const QString &subject, const QString &road, QObject *parent)
-    : QObject(parent), m_subject(subject), m_road(road)
+    : QObject(parent), m_subject(subject), m_road(road), m_attempt(storeRoad(road))
 {
 }
 
 QString TableWrite::storeRoad(const QString &road)
 {
     return QStringLiteral("table_") + road;
-}
-
-QString TableWrite::scope() const
-{
-    return QStringLiteral("table:") + QString::number(m_tableId);
 }
 
 ApiRequest TableWrite::serverOf(const SessionContext *session)
@@ -71,28 +65,9 @@ void TableWrite::setStage(Stage s)
     emit changed();
 }
 
-void TableWrite::keep()
-{
-    PendingWrite w;
-    w.road = storeRoad(m_road);
-    w.scope = scope();
-    w.key = m_attempt.key();
-    w.body = m_req.json.value_or(QJsonValue());
-    w.sentAt = m_sentAt.toUTC();
-    w.serverSentAt = m_serverSentAt;
-    w.context = {{QStringLiteral("base"), m_req.base},
-                 {QStringLiteral("method"), QString::fromLatin1(m_req.method)},
-                 {QStringLiteral("path"), m_req.path},
-                 {QStringLiteral("table"), m_table},
-                 {QStringLiteral("road"), context ? context() : QJsonObject()}};
-    if (!PendingWrites(LocalStore::instance()).save(w))
-        qCWarning(lcPos) << "A table write could not be kept in the settings store:" << m_req.path;
-}
-
 void TableWrite::drop()
 {
-    m_attempt.forget();
-    PendingWrites(LocalStore::instance()).remove(storeRoad(m_road), scope());
+    m_attempt.finish();
 }
 
 QCoro::Task<void> TableWrite::send(ApiRequest req, qint64 tableId)
@@ -104,27 +79,48 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
 {
     if (m_stage != Stage::Idle)
         co_return;
-    // Only idle: any earlier attempt was answered or dropped, so this one has a new key.
-    req.idempotencyKey = m_attempt.keyFor(identity(req));
+    if (!m_owner.complete() || m_owner.server != req.base) {
+        emit notSent(QStringLiteral("Shift atau akun kasir tidak terbaca, jadi transaksi meja belum dikirim. Buka "
+                                    "kembali halaman kasir."));
+        co_return;
+    }
     m_sentAt = Clock::now();
     // The moment on the server's clock, once it has answered: a record it made after this went
     // out is judged by its own time.
     m_serverSentAt = ServerClock::instance().offsetMs(req.base) ? ServerClock::instance().toServer(req.base, m_sentAt)
                                                                  : QDateTime();
-    m_req = req;
     m_table = table;
     m_tableId = json::whole(table.value(QLatin1String("id")));
+    // Only idle: any earlier attempt was answered or dropped, so this one has a new key. It is
+    // kept before it leaves: a terminal closed while it is on its way finds it again.
+    PendingWrite w;
+    w.scope = m_owner.scopeAt(QStringLiteral("table:") + QString::number(m_tableId));
+    w.body = identity(req);
+    w.sentAt = m_sentAt.toUTC();
+    w.serverSentAt = m_serverSentAt;
+    w.context = {{QStringLiteral("method"), QString::fromLatin1(req.method)},
+                 {QStringLiteral("path"), req.path},
+                 {QStringLiteral("table"), m_table},
+                 {QStringLiteral("road"), context ? context() : QJsonObject()}};
+    w.what = m_subject;
+    w.place = pos::tableName(m_table);
+    w.amount = amount ? amount() : std::nullopt;
+    if (!m_attempt.begin(w)) {
+        emit notSent(m_subject + QStringLiteral(" tidak dapat dicatat di perangkat ini, jadi belum dikirim. "
+                                                "Periksa ruang penyimpanan, lalu coba lagi."));
+        co_return;
+    }
+    req.idempotencyKey = m_attempt.key();
+    m_req = req;
     co_await post();
 }
 
 QCoro::Task<void> TableWrite::post()
 {
-    // Kept before it leaves: a terminal closed while it is on its way finds it again.
-    keep();
     setStage(Stage::Sending);
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(m_req, this));
     m_attempt.settle(r);
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         qCDebug(lcPos) << "Table write" << m_req.path << "outcome unknown; reading the table's order";
         co_await look();
         co_return;
@@ -135,41 +131,35 @@ QCoro::Task<void> TableWrite::post()
         answered(r);
 }
 
-bool TableWrite::restore(const QString &base, const QString &token)
+bool TableWrite::restore(const QString &token)
 {
     if (m_stage != Stage::Idle)
         return false;
-    std::optional<PendingWrite> kept;
-    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(storeRoad(m_road))) {
-        // Another server's is left for a terminal of that server.
-        if (json::text(w.context.value(QLatin1String("base"))) == base) {
-            kept = w;
-            break;
-        }
-    }
-    if (!kept)
+    // Only this server's, this cashier's and this shift's: another account never sees it.
+    const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
+    if (kept.isEmpty())
         return false;
-    const QJsonObject c = kept->context;
-    const QString path = json::text(c.value(QLatin1String("path")));
-    if (path.isEmpty()) {
-        PendingWrites(LocalStore::instance()).remove(kept->road, kept->scope); // unreadable: nothing to settle
-        return false;
-    }
+    const PendingWrite &w = kept.first();
+    const QJsonObject c = w.context;
+    const QJsonObject sent = w.body.toObject();
+    const QString path = json::text(sent.value(QLatin1String("path")));
+    if (path.isEmpty())
+        return false; // unreadable: it stays in the store, listed for the cashier
     ApiRequest req;
     req.method = json::text(c.value(QLatin1String("method")), QStringLiteral("POST")).toLatin1();
-    req.base = base;
+    req.base = m_owner.server;
     req.token = token;
     req.path = path;
-    if (json::isPresent(kept->body))
-        req.json = kept->body;
+    if (json::isPresent(sent.value(QLatin1String("body"))))
+        req.json = sent.value(QLatin1String("body"));
     req.timeoutMs = timing().request;
-    req.idempotencyKey = kept->key;
+    req.idempotencyKey = w.key;
     m_req = req;
     m_table = c.value(QLatin1String("table")).toObject();
     m_tableId = json::whole(m_table.value(QLatin1String("id")));
-    m_sentAt = kept->sentAt.toLocalTime();
-    m_serverSentAt = kept->serverSentAt;
-    m_attempt.restore(identity(req), req.idempotencyKey);
+    m_sentAt = w.sentAt.toLocalTime();
+    m_serverSentAt = w.serverSentAt;
+    m_attempt.restore(w);
     if (restoreContext)
         restoreContext(c.value(QLatin1String("road")).toObject());
     qCDebug(lcPos) << "A table write of an earlier terminal is unsettled:" << path;
@@ -210,7 +200,7 @@ QCoro::Task<void> TableWrite::lookThenResend()
     co_await look();
     if (m_stage != Stage::NotFound || !m_attempt.unknown())
         co_return;
-    m_req.idempotencyKey = m_attempt.keyFor(identity(m_req));
+    m_req.idempotencyKey = m_attempt.resendKey();
     co_await post();
 }
 
@@ -232,4 +222,5 @@ void TableWrite::discard()
         return;
     drop();
     setStage(Stage::Idle);
+    emit discarded(m_tableId);
 }

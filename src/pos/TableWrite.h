@@ -4,11 +4,14 @@
 // once; when its answer never comes the outcome is unknown, and before the cashier can act
 // again the table's order is read back and shown: found done, the write is over; not found,
 // the cashier sends the same body with the same key again (after one more read), or drops it.
-// Nothing is resent by itself. From the moment it leaves until it is settled the attempt is
-// kept in the settings store, so a terminal closed (or a program quit) meanwhile finds it again.
+// Nothing is resent by itself. From before it leaves until it is settled the attempt is kept in
+// the store of unsettled writes under its server, cashier, shift and table (UnsettledWrite), so a
+// terminal of the same cashier and shift closed (or a program quit) meanwhile finds it again;
+// one that cannot be kept is not sent.
 #include "ApiClient.h"
+#include "Money.h"
 #include "TableRules.h"
-#include "WriteAttempt.h"
+#include "UnsettledWrite.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -58,14 +61,20 @@ public:
     std::function<void(const pos::TableOrderRead &)> found;
     std::function<QJsonObject()> context;
     std::function<void(const QJsonObject &)> restoreContext;
+    // The amount it moves, for the pages that list it unsettled (none: no amount of its own).
+    std::function<std::optional<Money>()> amount;
+
+    // Whose the writes sent from now on are, and whose kept ones this brings back.
+    void setOwner(const WriteOwner &owner) { m_owner = owner; }
+    const WriteOwner &owner() const { return m_owner; }
 
     // Sends `req` (its method, path and body) for `table` (its map as listed), with a new key.
     // Refused while another send or an unsettled outcome is under way.
     QCoro::Task<void> send(ApiRequest req, QJsonObject table);
     QCoro::Task<void> send(ApiRequest req, qint64 tableId);
-    // An attempt kept by an earlier terminal for the server `base`: brought back (sent again
-    // later with `token`) and its table read. False when there is none.
-    bool restore(const QString &base, const QString &token);
+    // An attempt kept by an earlier terminal of the same server, cashier and shift (the owner):
+    // brought back (sent again later with `token`) and its table read. False when there is none.
+    bool restore(const QString &token);
 
     Stage stage() const { return m_stage; }
     bool idle() const { return m_stage == Stage::Idle; }
@@ -97,26 +106,29 @@ public:
     Q_INVOKABLE void resend();
     // "Periksa Lagi": read the table's order again.
     Q_INVOKABLE void checkAgain();
-    // "Tidak Jadi": the cashier drops the attempt the read did not find; the next send gets a
-    // new key.
+    // "Tidak Jadi" / "Lepaskan": the cashier drops the attempt; the next send gets a new key,
+    // and starts from a fresh read of the table.
     Q_INVOKABLE void discard();
 
 signals:
     void changed();
+    // Let go by the cashier: what the table holds is not known until it is read again.
+    void discarded(qint64 tableId);
+    // It was not sent (it could not be kept first): the message says why.
+    void notSent(const QString &message);
 
 private:
     QCoro::Task<void> post();
     QCoro::Task<void> look();
     QCoro::Task<void> lookThenResend();
     void setStage(Stage s);
-    void keep();
     void drop();
-    QString scope() const;
 
     QString m_subject;
     QString m_road;
     Stage m_stage = Stage::Idle;
-    WriteAttempt m_attempt;
+    WriteOwner m_owner;
+    UnsettledWrite m_attempt;
     ApiRequest m_req;
     qint64 m_tableId = 0;
     QJsonObject m_table;

@@ -8,7 +8,7 @@ set(AREA_SOURCES
   SaleMatch.h SaleMatch.cpp StoredSaleFinder.h StoredSaleFinder.cpp
   TableRules.h TableRules.cpp PosTables.cpp
   TableWrite.h TableWrite.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
-  SplitBill.h SplitBill.cpp TableSale.h TableSale.cpp
+  TableRoad.h TableRoad.cpp TableRoads.h TableRoads.cpp SplitBill.h SplitBill.cpp TableSale.h TableSale.cpp
   TerminalKeys.h TerminalKeys.cpp
   TicketClipper.h TicketClipper.cpp
 )

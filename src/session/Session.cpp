@@ -1,5 +1,6 @@
 #include "Session.h"
 #include "PendingWrites.h"
+#include "ServerClock.h"
 #include "KasbonService.h"
 #include "ApiClient.h"
 #include "Clock.h"
@@ -40,7 +41,8 @@ bool clearUserSession()
     LocalStore &store = LocalStore::instance();
     // So must a write whose answer never came, until it is settled.
     const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout()
-                                               + PendingWrites::keysKeptAtLogout(store));
+                                               + PendingWrites::keysKeptAtLogout(store)
+                                               + ServerClock::keysKeptAtLogout());
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qCWarning(lcSession) << "[session] the stored session could not be cleared";

@@ -186,7 +186,7 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     setGenerating(false);
     // Only 201 means a PIN was made; a 200 is a refusal even with "status" true.
     const bool created = r.answered() && r.status == 201 && r.statusTrue();
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         // Never generated again by itself: the list shows whether the PIN exists.
         emit errorShown(kGenerateUnknown);
         fetchPins();
@@ -234,7 +234,7 @@ QCoro::Task<void> OwnerPosPinScreen::revokeTask(qint64 id)
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     m_revoking.remove(id);
     emit revokingChanged();
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         emit errorShown(kRevokeUnknown);
         fetchPins();
     } else if (!r.answered()) {

@@ -314,7 +314,7 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_open.settle(r);
 
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         // Never sent again by itself: the server's own record tells what happened.
         if (withPin)
             setPinState(true, kOpenUnknown);
@@ -503,9 +503,14 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     }
     // A sale or payment of this shift whose answer never came is settled in the terminal first:
     // a closed shift would leave it without its road.
-    if (!PendingWrites(LocalStore::instance()).ofShift(*id).isEmpty()) {
-        emit errorShown(QStringLiteral("Masih ada transaksi shift ini yang belum pasti tersimpan. Buka Kasir untuk "
-                                       "menyelesaikannya sebelum menutup shift."));
+    // Whoever sent it on this till, table roads included.
+    const QList<PendingWrite> unsettled = PendingWrites(LocalStore::instance()).ofShift(sessionApiBase(), *id);
+    if (!unsettled.isEmpty()) {
+        QStringList named;
+        for (const PendingWrite &w : unsettled)
+            named.append(w.description());
+        emit errorShown(QStringLiteral("Masih ada transaksi shift ini yang belum pasti tersimpan: ") + named.join(QStringLiteral("; "))
+                        + QStringLiteral(". Buka Kasir untuk menyelesaikannya sebelum menutup shift."));
         co_return;
     }
     setLoading(true);
@@ -537,7 +542,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_close.settle(r);
 
-    if (r.outcomeUnknown()) {
+    if (r.writeUnsettled()) {
         emit errorShown(kCloseUnknown);
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
@@ -590,6 +595,9 @@ QCoro::Task<std::optional<bool>> ShiftManagementScreen::shiftClosedNow(qint64 id
 void ShiftManagementScreen::closedOnServer(const QString &message)
 {
     m_refresh.stop();
+    // The sales this till saw in the shift are of no use once it is closed with nothing unsettled.
+    if (const auto id = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt)
+        PendingWrites(LocalStore::instance()).dropSeenOfShift(sessionApiBase(), *id);
     emit shiftDone();
     emit successShown(message);
     setWriting(false);

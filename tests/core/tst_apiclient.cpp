@@ -48,6 +48,8 @@ private slots:
     void writeRedirectIsRefused();
     void deadlineBeforeTheWriteLeft();
     void writeAttemptKeepsItsKeyOnlyWhileUnknown();
+    void answersThatLeaveAWriteOpen_data();
+    void answersThatLeaveAWriteOpen();
 
 private:
     FakeBusinessServer server;
@@ -547,6 +549,45 @@ void TestApiClient::writeAttemptKeepsItsKeyOnlyWhileUnknown()
     attempt.settle(result(ApiResult::Kind::OutcomeUnknown));
     attempt.forget();
     QVERIFY(!attempt.unknown() && attempt.key().isEmpty());
+}
+
+// A 5xx (the application's error page, a proxy's 502 or 504), a 408 or a 429 says nothing of
+// whether the write was done: it stays open with its key, like a lost answer.
+void TestApiClient::answersThatLeaveAWriteOpen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("open");
+    const int answered = int(ApiResult::Kind::Answered), notJson = int(ApiResult::Kind::NotJson);
+    QTest::newRow("500") << answered << 500 << true;
+    QTest::newRow("502 page, not JSON") << notJson << 502 << true;
+    QTest::newRow("503") << answered << 503 << true;
+    QTest::newRow("504 page, not JSON") << notJson << 504 << true;
+    QTest::newRow("408") << answered << 408 << true;
+    QTest::newRow("429") << answered << 429 << true;
+    QTest::newRow("no answer") << int(ApiResult::Kind::OutcomeUnknown) << 0 << true;
+    QTest::newRow("201") << answered << 201 << false;
+    QTest::newRow("422") << answered << 422 << false;
+    QTest::newRow("401") << answered << 401 << false;
+    QTest::newRow("404 page, not JSON") << notJson << 404 << false;
+    QTest::newRow("never left") << int(ApiResult::Kind::NetworkError) << 0 << false;
+}
+
+void TestApiClient::answersThatLeaveAWriteOpen()
+{
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(bool, open);
+    ApiResult r;
+    r.kind = ApiResult::Kind(kind);
+    r.status = status;
+    QCOMPARE(r.writeUnsettled(), open);
+    WriteAttempt attempt;
+    const QJsonObject body{{"total", 5000}};
+    const QByteArray key = attempt.keyFor(body);
+    attempt.settle(r);
+    QCOMPARE(attempt.unknown(), open);
+    QCOMPARE(attempt.keyFor(body) == key, open); // pressed again: the same key only while open
 }
 
 VELKO_TEST_MAIN(TestApiClient)

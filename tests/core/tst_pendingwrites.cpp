@@ -1,13 +1,24 @@
-// Writes whose answer never came outlive the program in the store; so do the ids seen.
+// Writes whose answer never came outlive the program in the store, filed under whose they are
+// (server, user, shift); so do the ids seen. An entry that cannot be read is still listed.
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "UnsettledWrite.h"
+#include "ApiResult.h"
 
 #include <QtTest>
 #include <memory>
 
 namespace {
+const QString kServerA = QStringLiteral("https://velko.example/api");
+const QString kServerB = QStringLiteral("http://192.168.1.20:8000/api");
+
+WriteOwner ownerOf(const QString &server, const QString &user, qint64 shift)
+{
+    return WriteOwner{server, user, shift};
+}
+
 PendingWrite saleIn(const QString &scope)
 {
     PendingWrite w;
@@ -18,6 +29,8 @@ PendingWrite saleIn(const QString &scope)
     w.sentAt = QDateTime(QDate(2026, 12, 15), QTime(9, 0, 1, 250), Qt::UTC);
     w.serverSentAt = w.sentAt.addSecs(-600);
     w.context = QJsonObject{{"invoice_hint", "INV"}};
+    w.what = QStringLiteral("Penjualan kasir");
+    w.amount = Money::fromRupiah(52500);
     return w;
 }
 } // namespace
@@ -30,52 +43,122 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/settings.db");
-        const PendingWrite w = saleIn(QStringLiteral("shift:12"));
+        const QString a12 = ownerOf(kServerA, "2", 12).scope();
+        const PendingWrite w = saleIn(a12);
         {
             LocalStore store(path);
             PendingWrites pending(store);
             QVERIFY(pending.save(w));
-            QVERIFY(pending.save(saleIn(QStringLiteral("shift:13"))));
-            QVERIFY(SeenRecords(store, QStringLiteral("shift:12")).add({88, 90, 88}));
+            QVERIFY(pending.save(saleIn(ownerOf(kServerA, "2", 13).scope())));
+            QVERIFY(SeenRecords(store, WriteOwner::shiftScopeOf(kServerA, 12)).add({88, 90, 88}));
         }
         // A new run on the same file.
         LocalStore store(path);
         PendingWrites pending(store);
-        const auto back = pending.load(QStringLiteral("cart_sale"), QStringLiteral("shift:12"));
+        const auto back = pending.load(QStringLiteral("cart_sale"), a12);
         QVERIFY(back);
         QCOMPARE(back->toJson(), w.toJson());
         QCOMPARE(back->key, w.key);
         QCOMPARE(back->body, w.body);
         QCOMPARE(back->sentAt, w.sentAt);
         QCOMPARE(back->serverSentAt, w.serverSentAt);
+        QCOMPARE(back->amount, w.amount);
+        QCOMPARE(back->owner(), ownerOf(kServerA, "2", 12));
         QCOMPARE(pending.all(QStringLiteral("cart_sale")).size(), 2);
-        QCOMPARE(pending.all(QStringLiteral("table_payment")).size(), 0);
-        QCOMPARE(SeenRecords(store, QStringLiteral("shift:12")).ids(), (QSet<qint64>{88, 90}));
-        QVERIFY(SeenRecords(store, QStringLiteral("shift:13")).ids().isEmpty());
+        QCOMPARE(pending.all(QStringLiteral("table_pay")).size(), 0);
+        QCOMPARE(SeenRecords(store, WriteOwner::shiftScopeOf(kServerA, 12)).ids(), (QSet<qint64>{88, 90}));
+        QVERIFY(SeenRecords(store, WriteOwner::shiftScopeOf(kServerB, 12)).ids().isEmpty());
 
         // Settled: gone, the other shift's stays.
-        QVERIFY(pending.remove(QStringLiteral("cart_sale"), QStringLiteral("shift:12")));
-        QVERIFY(!pending.load(QStringLiteral("cart_sale"), QStringLiteral("shift:12")));
-        QVERIFY(pending.load(QStringLiteral("cart_sale"), QStringLiteral("shift:13")));
+        QVERIFY(pending.remove(QStringLiteral("cart_sale"), a12));
+        QVERIFY(!pending.load(QStringLiteral("cart_sale"), a12));
+        QCOMPARE(pending.all().size(), 1);
+    }
+
+    // Whose a write is comes back whole from its scope, whatever the server's address holds.
+    void ownerRoundTrip_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("cloud") << kServerA << "2";
+        QTest::newRow("local with port") << kServerB << "17";
+        QTest::newRow("separators in both") << "http://a/b:c/shift:1/user:9" << "kasir/1:x";
+    }
+    void ownerRoundTrip()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        const WriteOwner o{server, user, 12};
+        QCOMPARE(WriteOwner::fromScope(o.scope()), o);
+        QCOMPARE(WriteOwner::fromScope(o.scopeAt(QStringLiteral("table:3"))), o);
+        QVERIFY(!WriteOwner::fromScope(QStringLiteral("shift:12")));            // an older run's
+        QVERIFY(!WriteOwner::fromScope(QStringLiteral("shift:12/table:3")));
+    }
+
+    // The shift close and the terminal each see only what is theirs: the shift of one server
+    // (any cashier) and the writes of one server, cashier and shift.
+    void scopedByServerUserAndShift()
+    {
+        TestStore store;
+        PendingWrites pending(*store);
+        PendingWrite table = saleIn(ownerOf(kServerA, "2", 12).scopeAt(QStringLiteral("table:3")));
+        table.road = QStringLiteral("table_pay");
+        QVERIFY(pending.save(table));
+        QVERIFY(pending.save(saleIn(ownerOf(kServerA, "5", 12).scope())));
+        QVERIFY(pending.save(saleIn(ownerOf(kServerB, "2", 12).scope())));
+        QVERIFY(pending.save(saleIn(ownerOf(kServerA, "2", 120).scope())));
+        QCOMPARE(pending.ofShift(kServerA, 12).size(), 2);
+        QCOMPARE(pending.ofShift(kServerB, 12).size(), 1);
+        QCOMPARE(pending.ofShift(kServerA, 1).size(), 0);
+        QCOMPARE(pending.ofOwner(QStringLiteral("table_pay"), ownerOf(kServerA, "2", 12)).size(), 1);
+        QCOMPARE(pending.ofOwner(QStringLiteral("table_pay"), ownerOf(kServerA, "5", 12)).size(), 0);
+        QCOMPARE(pending.ofOwner(QStringLiteral("cart_sale"), ownerOf(kServerB, "2", 12)).size(), 1);
+        QCOMPARE(pending.ofOwner(QStringLiteral("cart_sale"), ownerOf(kServerB, "2", 120)).size(), 0);
+        // An older run's write names no server: the shift of that id waits for it everywhere,
+        // and no terminal takes it back.
+        PendingWrite older = saleIn(QStringLiteral("shift:7/table:3"));
+        older.road = QStringLiteral("table_pay");
+        older.what.clear();
+        QVERIFY(pending.save(older));
+        QCOMPARE(pending.ofShift(kServerA, 7).size(), 1);
+        QCOMPARE(pending.ofShift(kServerB, 7).size(), 1);
+        QCOMPARE(pending.ofShift(kServerA, 70).size(), 0);
+        QVERIFY(pending.ofOwner(QStringLiteral("table_pay"), ownerOf(kServerA, "2", 7)).isEmpty());
+        QVERIFY(pending.load(older.road, older.scope)->description().startsWith(QStringLiteral("Pembayaran meja, Rp")));
+        const auto strays = pending.strays(kServerA, "2", std::nullopt);
+        QCOMPARE(strays.size(), 1); // the open shift not known yet: only what has no owner
+        QCOMPARE(strays.first().write->scope, older.scope);
+        QCOMPARE(pending.strays(kServerA, "2", 12).size(), 2); // and its shift 120's
+    }
+
+    // The owner's user: the id, else the e-mail or the user name.
+    void ownerUser()
+    {
+        QCOMPARE(WriteOwner::userOf(QJsonObject{{"id", 2}, {"email", "a@b"}}), QStringLiteral("2"));
+        QCOMPARE(WriteOwner::userOf(QJsonObject{{"email", "a@b"}, {"username", "kasir"}}), QStringLiteral("a@b"));
+        QCOMPARE(WriteOwner::userOf(QJsonObject{{"username", "kasir"}}), QStringLiteral("kasir"));
+        QVERIFY(WriteOwner::userOf(QJsonObject{}).isEmpty());
     }
 
     void oneWritePerRoadAndScope()
     {
         TestStore store;
         PendingWrites pending(*store);
-        PendingWrite w = saleIn(QStringLiteral("shift:12"));
+        PendingWrite w = saleIn(ownerOf(kServerA, "2", 12).scope());
         QVERIFY(pending.save(w));
         w.key = "second";
         QVERIFY(pending.save(w));
         QCOMPARE(pending.all().size(), 1);
         QCOMPARE(pending.load(w.road, w.scope)->key, QByteArray("second"));
         // Another road in the same scope is its own.
-        w.road = QStringLiteral("table_payment");
+        w.road = QStringLiteral("table_pay");
         QVERIFY(pending.save(w));
         QCOMPARE(pending.all().size(), 2);
     }
 
-    void unreadableIsNone_data()
+    // An entry that cannot be read is not a write to settle, but it is never skipped in silence:
+    // the list of entries holds it, with what its key tells.
+    void unreadableIsListed_data()
     {
         QTest::addColumn<QString>("value");
         QTest::newRow("not JSON") << "{broken";
@@ -83,26 +166,105 @@ private slots:
         QTest::newRow("no send time") << R"({"road":"cart_sale","scope":"shift:12","key":"k"})";
         QTest::newRow("another road's") << R"({"road":"x","scope":"shift:12","key":"k","sent_at":"2026-12-15T09:00:00Z"})";
     }
-    void unreadableIsNone()
+    void unreadableIsListed()
     {
         QFETCH(QString, value);
         TestStore store;
-        QVERIFY(store->setString(QStringLiteral("pending_write:cart_sale|shift:12"), value));
+        const QString key = QStringLiteral("pending_write:cart_sale|shift:12");
+        QVERIFY(store->setString(key, value));
         PendingWrites pending(*store);
         QVERIFY(!pending.load(QStringLiteral("cart_sale"), QStringLiteral("shift:12")));
         QVERIFY(pending.all(QStringLiteral("cart_sale")).isEmpty());
+        const auto entries = pending.entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().storeKey, key);
+        QVERIFY(!entries.first().write);
+        QCOMPARE(PendingWrites::roadOfKey(key), QStringLiteral("cart_sale"));
+        // Set aside by the cashier: gone; nothing else can be removed this way.
+        QVERIFY(!pending.removeEntry(QStringLiteral("auth_user")));
+        QVERIFY(pending.removeEntry(key));
+        QVERIFY(pending.entries().isEmpty());
+    }
+
+    // The life of one write: kept before it leaves, kept while unknown, gone when answered.
+    void lifeOfOneWrite()
+    {
+        TestStore store;
+        UnsettledWrite life(QStringLiteral("cart_sale"));
+        PendingWrite w = saleIn(ownerOf(kServerA, "2", 12).scope());
+        w.key.clear();
+        QVERIFY(life.begin(w));
+        const QByteArray key = life.key();
+        QVERIFY(!key.isEmpty());
+        PendingWrites pending(*store);
+        QCOMPARE(pending.load(w.road, w.scope)->key, key); // kept before it leaves
+        ApiResult lost;
+        lost.kind = ApiResult::Kind::OutcomeUnknown;
+        life.settle(lost);
+        QVERIFY(life.unknown());
+        QVERIFY(pending.load(w.road, w.scope));
+        QCOMPARE(life.resendKey(), key); // the same body goes with the same key
+        // A later screen takes it back, only for its owner.
+        UnsettledWrite later(QStringLiteral("cart_sale"));
+        QVERIFY(later.keptFor(ownerOf(kServerB, "2", 12)).isEmpty());
+        QVERIFY(later.keptFor(ownerOf(kServerA, "3", 12)).isEmpty());
+        const auto kept = later.keptFor(ownerOf(kServerA, "2", 12));
+        QCOMPARE(kept.size(), 1);
+        later.restore(kept.first());
+        QVERIFY(later.unknown());
+        QCOMPARE(later.resendKey(), key);
+        ApiResult answered;
+        answered.kind = ApiResult::Kind::Answered;
+        answered.status = 201;
+        later.settle(answered);
+        QVERIFY(!later.active());
+        QVERIFY(!pending.load(w.road, w.scope));
+
+    }
+
+    // A store that refuses the write: nothing kept, no key, not to be sent.
+    void refusedStoreSendsNothing()
+    {
+        TestStore store;
+        LocalStore closed(QStringLiteral("/proc/velko-no-such-dir/settings.db"));
+        LocalStore::setInstance(&closed);
+        UnsettledWrite life(QStringLiteral("cart_sale"));
+        PendingWrite w = saleIn(ownerOf(kServerA, "2", 12).scope());
+        QVERIFY(!life.begin(w));
+        QVERIFY(!life.active());
+        QVERIFY(life.key().isEmpty());
+        LocalStore::setInstance(&*store);
+    }
+
+    // The seen records of a closed shift go, unless something of it is still unsettled.
+    void seenGoWithTheirShift()
+    {
+        TestStore store;
+        PendingWrites pending(*store);
+        const QString seen = WriteOwner::shiftScopeOf(kServerA, 12);
+        QVERIFY(SeenRecords(*store, seen).add({88}));
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(kServerB, 12)).add({7}));
+        const PendingWrite w = saleIn(ownerOf(kServerA, "2", 12).scope());
+        QVERIFY(pending.save(w));
+        QVERIFY(!pending.dropSeenOfShift(kServerA, 12));
+        QVERIFY(SeenRecords(*store, seen).contains(88));
+        QVERIFY(pending.remove(w.road, w.scope));
+        QVERIFY(pending.dropSeenOfShift(kServerA, 12));
+        QVERIFY(SeenRecords(*store, seen).ids().isEmpty());
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(kServerB, 12)).contains(7));
     }
 
     void keptAtLogout()
     {
         TestStore store;
-        QVERIFY(PendingWrites(*store).save(saleIn(QStringLiteral("shift:12"))));
-        QVERIFY(SeenRecords(*store, QStringLiteral("shift:12")).add({88}));
+        const QString scope = ownerOf(kServerA, "2", 12).scope();
+        QVERIFY(PendingWrites(*store).save(saleIn(scope)));
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(kServerA, 12)).add({88}));
         QVERIFY(store->setString(QStringLiteral("user"), QStringLiteral("{}")));
         QVERIFY(store->removeAllExcept(PendingWrites::keysKeptAtLogout(*store)));
         QVERIFY(!store->contains(QStringLiteral("user")));
-        QVERIFY(PendingWrites(*store).load(QStringLiteral("cart_sale"), QStringLiteral("shift:12")));
-        QVERIFY(SeenRecords(*store, QStringLiteral("shift:12")).contains(88));
+        QVERIFY(PendingWrites(*store).load(QStringLiteral("cart_sale"), scope));
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(kServerA, 12)).contains(88));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "ServerClock.h"
+#include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -87,7 +88,11 @@ private slots:
         QCOMPARE(learnt.value_or(-1), zone);
         if (zone == -1)
             return;
-        // A restart knows it from the store.
+        // A restart knows it from the store, and so does the next user after a logout: it is the
+        // server's, not the user's.
+        ServerClock::instance().reset();
+        QCOMPARE(ServerClock::instance().recordZone(base).value_or(-1), zone);
+        QVERIFY(clearUserSession());
         ServerClock::instance().reset();
         QCOMPARE(ServerClock::instance().recordZone(base).value_or(-1), zone);
         // And a zone-less time of that server reads at it: the moment of its answer.

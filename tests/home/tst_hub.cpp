@@ -4,6 +4,7 @@
 #include "FakeDemoHub.h"
 #include "HomeScreen.h"
 #include "Json.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -48,6 +49,7 @@ private slots:
     void closingEndsTicksAndLoads();
     void branchIsStoredOnOpening();
     void shiftPageGetsTheShift();
+    void strayWritesAreShown();
 
 private:
     std::unique_ptr<HomeScreen> openHub(const QVariantList &assignments = assignmentsAt(1))
@@ -323,6 +325,62 @@ void TestHub::shiftPageGetsTheShift()
     QVERIFY(loaded.wait(5000));
     hub->openShiftPage();
     QVERIFY(!pages.last().at(1).toMap().value("activeShift").isValid());
+}
+
+
+// Unsettled writes no terminal takes up are shown on the hub with what is known of them: one
+// that cannot be read (whoever's), and this cashier's of a shift no longer open. The open
+// shift's, another cashier's and another server's are not. One is set aside only by the
+// cashier; the sales an older run saw go.
+void TestHub::strayWritesAreShown()
+{
+    TestStore store;
+    PendingWrites pending(*store);
+    const auto sale = [](const WriteOwner &owner, const QByteArray &key) {
+        PendingWrite w;
+        w.road = QStringLiteral("cart_sale");
+        w.scope = owner.scope();
+        w.key = key;
+        w.body = QJsonObject{{"items", QJsonArray{}}};
+        w.sentAt = QDateTime(QDate(2026, 12, 14), QTime(19, 30), Qt::LocalTime).toUTC();
+        w.what = QStringLiteral("Penjualan kasir");
+        w.amount = Money::fromRupiah(52500);
+        return w;
+    };
+    QVERIFY(pending.save(sale({server.apiBase(), "2", 41}, "closed-shift-key")));
+    QVERIFY(pending.save(sale({server.apiBase(), "2", 42}, "open-shift-key")));
+    QVERIFY(pending.save(sale({server.apiBase(), "5", 40}, "other-cashier-key")));
+    QVERIFY(pending.save(sale({"http://lokal.test/api", "2", 41}, "other-server-key")));
+    QVERIFY(store->setString(QStringLiteral("pending_write:table_pay|broken"), QStringLiteral("{broken")));
+    for (qint64 shift : {39, 42})
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), shift)).add({shift * 10}));
+    QVERIFY(SeenRecords(*store, QStringLiteral("shift:39")).add({390})); // an older run's
+    serveShift(fakehub::shift(42, false));
+    auto hub = openHub();
+    const QVariantList shown = hub->strayWrites();
+    QCOMPARE(shown.size(), 2);
+    const QVariantMap closed = shown.at(0).toMap(), broken = shown.at(1).toMap();
+    QCOMPARE(closed.value("title").toString(), QStringLiteral("Penjualan kasir, Rp 52.500, 14/12/2026 19:30"));
+    QVERIFY(closed.value("detail").toString().contains(QStringLiteral("Shift #41")));
+    QVERIFY(closed.value("detail").toString().contains(QStringLiteral("closed-shift-key")));
+    QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (Pembayaran meja)"));
+    // An older run's seen sales go; a shift's stay until it is closed on this till (another
+    // cashier's may still be open).
+    QVERIFY(SeenRecords(*store, QStringLiteral("shift:39")).ids().isEmpty());
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 39)).contains(390));
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 42)).contains(420));
+
+    QSignalSpy pages(hub.get(), &HomeScreen::pageRequested);
+    hub->checkStrayWrite();
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().first().value<Pages::Page>(), Pages::OrderHistory);
+
+    // Set aside after the confirmation: gone; a key not listed is never removed this way.
+    QVERIFY(!hub->setAsideStrayWrite(QStringLiteral("auth_user")));
+    QVERIFY(hub->setAsideStrayWrite(broken.value("storeKey").toString()));
+    QVERIFY(!store->contains(QStringLiteral("pending_write:table_pay|broken")));
+    QCOMPARE(hub->strayWrites().size(), 1);
+    QCOMPARE(pending.all().size(), 4);
 }
 
 VELKO_TEST_MAIN(TestHub)

@@ -358,10 +358,11 @@ void TestKasbonForms::createHangingIsPending()
     QSignalSpy notices(screen.get(), &KasbonHomeScreen::noticeShown);
     form->submit();
     QTRY_COMPARE(finished.size(), 1);
+    // It leads with what is true, never with "berhasil".
     QCOMPARE(notices.at(0).at(0).toString(),
-             "Kasbon baru berhasil dicatat!\nJawaban server belum diterima: server mungkin sudah mencatatnya. "
-             "Lihat \"BELUM PASTI\" di daftar Kas Bon.");
-    QCOMPARE(notices.at(0).at(1).toString(), "success");
+             "Belum pasti tersimpan: jawaban server tidak diterima. Kasbon Budi (Rp 20.000) ditandai \"BELUM PASTI\" "
+             "di daftar Kas Bon sampai server memastikannya. Jangan dicatat ulang.");
+    QCOMPARE(notices.at(0).at(1).toString(), "navy");
 }
 
 void TestKasbonForms::repaymentTypedAmounts_data()
@@ -488,8 +489,9 @@ void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
     form->submit();
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
-             "Pembayaran Kasbon Rudi Berhasil!\nStatus: LUNAS ✨ (Sisa Kasbon: Rp 0)\n"
-             "Jawaban server belum diterima: server mungkin sudah mencatatnya. Lihat \"BELUM PASTI\" di daftar Kas Bon.");
+             "Belum pasti tersimpan: jawaban server tidak diterima. Pembayaran kasbon Rudi (Rp 120.000) ditandai "
+             "\"BELUM PASTI\" di daftar Kas Bon sampai server memastikannya. Jangan dicatat ulang.");
+    QVERIFY(!notices.at(0).at(0).toString().contains("erhasil"));
     QTRY_COMPARE(screen->repaymentLogs()->count(), 1);
     const QHash<int, QByteArray> roles = screen->repaymentLogs()->roleNames();
     QCOMPARE(screen->repaymentLogs()->data(screen->repaymentLogs()->index(0), roles.key("syncLabel")).toString(),

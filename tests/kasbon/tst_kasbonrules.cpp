@@ -527,8 +527,8 @@ void TestKasbonRules::unsentWritesOldestFirst()
     QCOMPARE(unsent.at(2).createdAt, "2024-03-05T10:00:00");
 }
 
-// A new kasbon that went out without an answer, against rows that echo nothing: one new row of
-// the same customer, amount and day settles it; anything else leaves it waiting, and held out
+// A new kasbon that went out without an answer, against rows that echo nothing: one row of the
+// same customer, amount, notes and due date missing from the list read before it settles it; anything else leaves it waiting, and held out
 // of every figure while the server lists look-alikes.
 void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike_data()
 {
@@ -543,7 +543,16 @@ void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike_data()
         << R"({"contact_id":9,"customer_name":"Pak Budi"})" << 1 << true << true << 0;
     QTest::newRow("another contact") << R"({"contact_id":8})" << 1 << true << false << 0;
     QTest::newRow("another amount") << R"({"amount":75001})" << 1 << false << false << 0;
-    QTest::newRow("another day") << R"({"kasbon_date":"2024-03-04T23:59:00"})" << 1 << false << false << 0;
+    // Its day decides nothing (a server in another zone, or past its midnight): the list read
+    // before the send does.
+    QTest::newRow("dated the day before") << R"({"kasbon_date":"2024-03-04T23:59:00"})" << 1 << false << true << 0;
+    QTest::newRow("dated the day after") << R"({"kasbon_date":"2024-03-06T00:00:04"})" << 1 << false << true << 0;
+    QTest::newRow("the same notes, case aside") << R"({"notes":"beras  5kg"})" << 1 << false << true << 0;
+    QTest::newRow("other notes") << R"({"notes":"Gula 1kg"})" << 1 << false << false << 0;
+    QTest::newRow("the due day") << R"({"due_date":"2024-03-12"})" << 1 << false << true << 0;
+    QTest::newRow("the due day a zone away") << R"({"due_date":"2024-03-11T17:00:00Z"})" << 1 << false << true << 0;
+    QTest::newRow("another due date") << R"({"due_date":"2024-03-19"})" << 1 << false << false << 0;
+    QTest::newRow("the list could not be read before it went out") << R"({"unread_before":true})" << 1 << false << false << 1;
     QTest::newRow("a UTC time on the same local day") << R"({"kasbon_date":"2024-03-05T02:00:04Z"})" << 1 << false << true << 0;
     QTest::newRow("another phone") << R"({"customer_phone":"0812-3457"})" << 1 << false << false << 0;
     QTest::newRow("a row listed before it went out") << R"({"id":"39"})" << 1 << false << false << 0;
@@ -559,9 +568,13 @@ void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike()
     QFETCH(int, lookAlikes);
     QJsonObject own = obj(R"({"id":"KB-1","contact_id":null,"customer_name":"Budi Santoso","customer_phone":"0812-3456",
         "total_amount":75000,"paid_amount":0,"remaining_amount":75000,"created_at":"2024-03-05T09:00:00.000","client_ref":"c1",
-        "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["39"]})");
+        "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["39"],
+        "notes":"Beras 5kg","due_date":"2024-03-12T00:00:00.000"})");
     if (ownContact)
         own.insert("contact_id", 9);
+    const QJsonObject asked = json::parse(changes.toUtf8()).toObject();
+    if (asked.contains("unread_before"))
+        own.insert("unread_before", true);
     QJsonArray server;
     for (int i = 0; i < rows; ++i) {
         QJsonObject row = obj(R"({"customer_name":"Budi  Santoso","customer_phone":"0812-3456","amount":75000,
@@ -609,9 +622,16 @@ void TestKasbonRules::mergeSettlesARepaymentByItsNote_data()
     QTest::newRow("a new payment by another method")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"qris","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
         << false << 0 << 300.0;
-    QTest::newRow("a new payment of another day")
+    // Its day decides nothing: only whether the note listed it before the send.
+    QTest::newRow("a new payment dated another day")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","created_at":"2024-03-04"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << true << 0 << 600.0;
+    QTest::newRow("a new payment with other notes")
+        << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","notes":"titipan","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
         << false << 0 << 300.0;
+    QTest::newRow("a new payment with its notes")
+        << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","notes":"Cicilan","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
+        << true << 0 << 600.0;
     QTest::newRow("only the payment listed before")
         << R"({"id":"7","amount":1000,"paid_amount":100,"payments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
         << false << 0 << 600.0;
@@ -630,7 +650,7 @@ void TestKasbonRules::mergeSettlesARepaymentByItsNote()
         obj(R"({"id":"7","total_amount":1000,"paid_amount":100,"remaining_amount":900,"status":"partial",
                 "repayments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"),
         obj(R"({"id":"REP-1","amount":300,"payment_method":"cash","created_at":"2024-03-05T09:00:00.000","client_ref":"p1",
-                "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["P1"],"paid_before":100})"));
+                "notes":"cicilan","sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["P1"],"paid_before":100})"));
     QCOMPARE(serverPaid(cached), Money::fromRupiah(100));
     QStringList done;
     const QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(row.toUtf8().constData()), kNow)}, QJsonArray{cached}, {}, &done);

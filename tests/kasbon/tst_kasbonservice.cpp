@@ -77,6 +77,8 @@ private slots:
     void fetchEndingAfterARepaymentKeepsIt();
     void fetchDuringACreateKeepsARepaymentOnIt();
     void pendingWriteSurvivesLogout();
+    void lostWriteOnAnyServerClock_data();
+    void lostWriteOnAnyServerClock();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -361,8 +363,9 @@ void TestKasbonService::repaymentPathIsOneSegment()
     KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(QJsonObject{{"id", "a/b"}, {"amount", 100}}, Clock::now())}, user);
     server.on("POST", "/orders/*", FakeResponse::json(201, QJsonObject{{"status", true}}));
     QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "a/b", "", "edc", kToken, Money::fromRupiah(50), user));
-    QCOMPARE(server.requests().size(), 1);
-    QVERIFY2(server.requests().at(0).fullPath.endsWith("/orders/a%2Fb/payments"), qPrintable(server.requests().at(0).fullPath));
+    const QList<RecordedRequest> posted = server.requests("POST", "/orders/a%2Fb/payments");
+    QCOMPARE(posted.size(), 1);
+    QVERIFY2(posted.at(0).fullPath.endsWith("/orders/a%2Fb/payments"), qPrintable(posted.at(0).fullPath));
 }
 
 void TestKasbonService::unsentCreateWaitsForTheCashier()
@@ -432,9 +435,13 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
     const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(created.value("pending").toBool() && created.value("went_out").toBool());
+    QVERIFY(created.value("message").toString().startsWith("Belum pasti tersimpan"));
     QVERIFY(paid.value("pending").toBool() && paid.value("went_out").toBool());
+    QVERIFY(paid.value("message").toString().startsWith("Belum pasti tersimpan"));
+    // The payment's read of the list right before it went out already settled the new kasbon.
     const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
-    QCOMPARE(waiting.size(), 2);
+    QCOMPARE(waiting.size(), 1);
+    QVERIFY(!waiting.at(0).create);
     for (const kasbon::UnsentWrite &w : waiting)
         QVERIFY(w.wentOut); // "BELUM PASTI": the server may hold it
     QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM PASTI");
@@ -473,7 +480,7 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     fetch();
     server.hangBeforeWork("POST", "/orders");
-    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "meja",
                                                                            Money::fromRupiah(5000), kToken, user));
     QVERIFY(created.value("went_out").toBool());
     QVERIFY(waitClientIdle());
@@ -626,6 +633,8 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
     bool answered = false;
     QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
                    this, [&](QJsonObject) { answered = true; });
+    // It reads the list first, then goes out.
+    QTRY_VERIFY(!kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).isEmpty());
     const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
     QVERIFY(KasbonService::isSending(ref));
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
@@ -678,8 +687,13 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
-    // The list is read before the payment and arrives after it.
-    server.on("GET", "/kasbon/list", page(QJsonArray{row(7, "Ani", "0811", 1000)}).delayed(500));
+    // The list is read before the payment and arrives after it (the payment's own read before
+    // it goes out is answered at once).
+    int reads = 0;
+    server.on("GET", "/kasbon/list", [&reads](const RecordedRequest &) {
+        const FakeResponse listed = page(QJsonArray{row(7, "Ani", "0811", 1000)});
+        return ++reads == 1 ? listed.delayed(800) : listed;
+    });
     bool fetched = false;
     KasbonList late;
     auto running = KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user);
@@ -702,7 +716,10 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
 void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
-    server.on("GET", "/kasbon/list", FakeResponse::fail(404, "none").delayed(800));
+    int reads = 0; // the first read is slow; the writes' own reads before they go out are not
+    server.on("GET", "/kasbon/list", [&reads](const RecordedRequest &) {
+        return ++reads == 1 ? FakeResponse::fail(404, "none").delayed(800) : FakeResponse::fail(404, "none");
+    });
     server.on("GET", "/kasbon", [ledger](const RecordedRequest &) { return page(ledger->debts()); });
     bool fetched = false;
     QCoro::connect(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { fetched = true; });
@@ -762,3 +779,92 @@ void TestKasbonService::pendingWriteSurvivesLogout()
 
 VELKO_TEST_MAIN(TestKasbonService)
 #include "tst_kasbonservice.moc"
+
+// A create or a repayment whose answer was lost, on a server whose times are in another zone or
+// already past its midnight, and with a twin recorded by another till after the page's last
+// fetch: settled only by what the list right before the send did not hold; counted once,
+// nothing dropped, nothing sent twice.
+void TestKasbonService::lostWriteOnAnyServerClock_data()
+{
+    QTest::addColumn<QString>("write");  // "create" or "repay"
+    QTest::addColumn<qint64>("shift");   // the server's zone-less times, seconds off this till's
+    QTest::addColumn<QTime>("at");       // this till's time of day
+    QTest::addColumn<bool>("stored");    // stored with its answer lost, else never stored
+    QTest::addColumn<bool>("twin");      // another till recorded the same after the page's fetch
+    for (const QString write : {QStringLiteral("create"), QStringLiteral("repay")})
+        for (const bool stored : {true, false}) {
+            const QByteArray name = write.toLatin1();
+            const char *w = name.constData();
+            const char *st = stored ? "stored" : "never stored";
+            QTest::addRow("%s, %s, server 7 h ahead", w, st) << write << qint64(7 * 3600) << QTime(9, 0) << stored << false;
+            QTest::addRow("%s, %s, server 10 h behind", w, st) << write << qint64(-10 * 3600) << QTime(9, 0) << stored << false;
+            QTest::addRow("%s, %s, past the server's midnight", w, st) << write << qint64(90) << QTime(23, 59) << stored << false;
+            QTest::addRow("%s, %s, before the server's midnight", w, st) << write << qint64(-90) << QTime(0, 0, 30) << stored << false;
+            QTest::addRow("%s, %s, twin after the page's fetch", w, st) << write << qint64(0) << QTime(9, 0) << stored << true;
+            QTest::addRow("%s, %s, twin, server 7 h ahead", w, st) << write << qint64(7 * 3600) << QTime(22, 0) << stored << true;
+        }
+}
+
+void TestKasbonService::lostWriteOnAnyServerClock()
+{
+    QFETCH(QString, write);
+    QFETCH(qint64, shift);
+    QFETCH(QTime, at);
+    QFETCH(bool, stored);
+    QFETCH(bool, twin);
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), at));
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    ledger->setStampShift(shift);
+    fetch(); // the page's fetch
+    const bool create = write == "create";
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    const QDateTime due(QDate(2024, 3, 12), QTime(0, 0));
+    const auto send = [&](const QJsonObject &who) {
+        return create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", due, "beras",
+                                                                   Money::fromRupiah(5000), kToken, who))
+                      : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "cicilan", "cash", kToken,
+                                                                       Money::fromRupiah(300), who));
+    };
+    if (twin) {
+        // Another till (its own cache) records the same, answered.
+        const QJsonObject other{{"id", 18}, {"name", "Rina"}};
+        if (!create)
+            KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, other);
+        QVERIFY(!send(other).contains("pending"));
+    }
+    const int serverRecords = create ? int(ledger->debts().size()) : 0;
+    if (stored)
+        server.dropAnswersAfterWork("POST", path);
+    else
+        server.hangBeforeWork("POST", path);
+    const QJsonObject r = send(user);
+    QVERIFY(r.value("pending").toBool() && r.value("went_out").toBool());
+    QVERIFY(r.value("message").toString().startsWith("Belum pasti tersimpan"));
+    QVERIFY(waitClientIdle());
+
+    fetch();
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    QCOMPARE(waiting.size(), stored ? 0 : 1); // settled only by its own record
+    if (!stored) {
+        QVERIFY(waiting.at(0).wentOut);
+        QCOMPARE(waiting.at(0).lookAlikes, 0);
+        // "Kirim Ulang": it looks, finds nothing new, and sends the same body and key once more.
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
+                 kasbon::ResendOutcome::Accepted);
+        QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), waiting.at(0).ref.toLatin1());
+    }
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    // On the server: each write once. Here: counted once.
+    const int writes = twin ? 2 : 1;
+    QCOMPARE(server.count("POST", path), writes + (stored ? 0 : 1)); // the lost one was sent again only when asked
+    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    if (create) {
+        QCOMPARE(int(ledger->debts().size()), serverRecords + 1);
+        QCOMPARE(s.totalDebt, Money::fromRupiah(1000 + 5000 * writes));
+    } else {
+        const Money paid = Money::fromRupiah(300 * writes);
+        QCOMPARE(json::money(ledger->debts().at(0).toObject().value("paid_amount")), paid);
+        QCOMPARE(s.totalDebt, Money::fromRupiah(1000) - paid);
+    }
+}

@@ -5,6 +5,7 @@
 // shown as such, looked for, and stored once.
 #include "ApiClient.h"
 #include "ClickSound.h"
+#include "ClientIdle.h"
 #include "Clock.h"
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
@@ -12,6 +13,7 @@
 #include "FakePrinter.h"
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
+#include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
@@ -65,9 +67,12 @@ private slots:
     void successSheetOpensAtTheTop();
     void unansweredSaleIsStoredOnce_data();
     void unansweredSaleIsStoredOnce();
-    void identicalBasketSecondSaleLost();
+    void firstSaleBesideATwinMadeElsewhere();
+    void unansweredSaleComesBackAfterARestart_data();
     void unansweredSaleComesBackAfterARestart();
     void lookAlikesAreShownToTheCashier();
+    void oneMatchAfterAFailedReadIsTheCashiers();
+    void payPressedTwiceSendsOnce();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -274,10 +279,11 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
         server.answerLateAfterWork("POST", "/orders", 3000);
     else
         server.dropAnswersAfterWork("POST", "/orders");
-    auto looks = std::make_shared<int>(0);
-    server.on("GET", "/shifts/" + QString::number(shiftId), [this, looks](const RecordedRequest &) {
+    // The server lists the sale only a moment after it stored it.
+    auto lagging = std::make_shared<bool>(true);
+    server.on("GET", "/shifts/" + QString::number(shiftId), [this, lagging](const RecordedRequest &) {
         QJsonArray rows;
-        if ((*looks)++ > 0)
+        if (!*lagging)
             for (const QJsonValue &v : server.takenOrders()) {
                 const QJsonObject o = v.toObject();
                 rows.append(QJsonObject{{"id", o.value("id")}, {"invoice_no", o.value("invoice_no")},
@@ -309,6 +315,8 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
     ui.screenshot(late ? QStringLiteral("checkout-unknown-late") : QStringLiteral("checkout-unknown-dropped"));
 
+    *lagging = false;
+    const int looks = server.count("GET", "/shifts/" + QString::number(shiftId));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
@@ -318,68 +326,64 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
     uisteps::settle();
     ui.screenshot(late ? QStringLiteral("checkout-found-late") : QStringLiteral("checkout-found-dropped"));
-    QCOMPARE(*looks, 2);
+    QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), looks + 1); // "Kirim Ulang" looked first
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.takenOrders().size(), 1);
     QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
     QCOMPARE(t->cartLineCount(), 0);
 }
 
-// The cashier sells a basket (answered), goes back to the hub, opens the terminal again and
-// sells the same basket; its POST gets no answer and the server stored nothing. The earlier
-// sale is never shown as this one: the sheet says it was not found, and "Kirim Ulang" stores it
-// once, with its own invoice.
-void TestCheckoutUi::identicalBasketSecondSaleLost()
+// The first sale of a fresh store, on a server writing its times 7 h ahead of the till's with a
+// "Date" header minutes behind them: the same basket was sold just before by another till of
+// the shift (the till learns of it only by its own read before the send). The till's sale is
+// lost: never shown as that other sale, the sheet says it was not found, and "Kirim Ulang"
+// stores it once, with its own invoice.
+void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
 {
     TestStore store;
     TimingOverride shortRequests;
     shortRequests->request = 1500;
     server.setKeyMemory(false);
+    server.setRecordZone(QDateTime::currentDateTime().offsetFromUtc() + 7 * 3600);
+    server.setDateSkew(-300);
 
     UiHarness ui;
     PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
     QVERIFY(fillCartAndCheckout(ui, t));
-    QVERIFY(uisteps::waitSnackGone(ui));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    // Another till of the shift sells the same basket first.
+    ApiRequest other;
+    other.method = "POST";
+    other.base = server.apiBase();
+    other.path = QStringLiteral("/orders");
+    other.token = t->session()->token();
+    other.json = t->checkout()->bodyNow();
+    other.idempotencyKey = ApiRequest::newIdempotencyKey();
+    QCOMPARE(QCoro::waitFor(ApiClient::instance().send(other)).status, 201);
+    const QString twin = fakedemo::invoiceNumber(QDate::currentDate(), 1, 88);
 
-    // Back to the hub, into the terminal again, the same basket.
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pageBack")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 5000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-    QVERIFY(view);
-    t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
-    QVERIFY(t && UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
-    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
-    QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000));
     server.hangBeforeWork("POST", "/orders");
-    QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
-
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Kirim Ulang"); }, 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Kirim Ulang")));
-    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
+    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(twin));
+    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("Transaksi sudah tersimpan")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
     QCOMPARE(t->cartLineCount(), 2);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
-    ui.screenshot(QStringLiteral("checkout-same-basket-not-found"));
+    ui.screenshot(QStringLiteral("checkout-first-sale-twin-not-found"));
 
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 89)));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("checkout-same-basket-resent"));
+    ui.screenshot(QStringLiteral("checkout-first-sale-twin-resent"));
     const auto posted = server.requests("POST", "/orders");
     QCOMPARE(posted.size(), 3);
     QCOMPARE(posted.at(2).header("idempotency-key"), posted.at(1).header("idempotency-key"));
@@ -389,9 +393,18 @@ void TestCheckoutUi::identicalBasketSecondSaleLost()
 
 // The program ends while a sale is on its way (the server stores it, its answer never comes).
 // Started again, the terminal brings the sale back on its sheet before anything else and finds
-// it: stored once, shown with its invoice.
+// it: stored once, shown with its invoice. Found by the very first look, its sheet does not
+// stay behind, empty, with a pay button to press.
+void TestCheckoutUi::unansweredSaleComesBackAfterARestart_data()
+{
+    QTest::addColumn<bool>("firstLookFails");
+    QTest::newRow("first look fails") << true;
+    QTest::newRow("found at once") << false;
+}
+
 void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
 {
+    QFETCH(bool, firstLookFails);
     TestStore store;
     TimingOverride shortRequests;
     shortRequests->request = 8000;
@@ -408,8 +421,9 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     } // the window goes, the request with it
     // The first look after the restart cannot read the server.
     shortRequests->request = 1500;
-    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
-    server.hangBeforeWork("GET", "/orders");
+    if (firstLookFails) {
+        server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    }
 
     UiHarness ui;
     QVERIFY(ui.loadMain());
@@ -419,6 +433,22 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    if (!firstLookFails) {
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+        auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+        QVERIFY(t && !t->checkout()->isOpen());
+        QVERIFY(!t->checkout()->canPay()); // the cart is empty
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+        uisteps::settle();
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet"), 1000));
+        ui.screenshot(QStringLiteral("checkout-reopen-settled"));
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QCOMPARE(server.takenOrders().size(), 1);
+        return;
+    }
     // The sale is back on its sheet, held, before anything else.
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"), 10000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox")));
@@ -449,12 +479,13 @@ void TestCheckoutUi::lookAlikesAreShownToTheCashier()
     shortRequests->request = 1500;
     server.setKeyMemory(false);
     server.dropAnswersAfterWork("POST", "/orders");
-    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
-    server.hangBeforeWork("GET", "/orders");
 
     UiHarness ui;
     PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
+    QVERIFY(waitClientIdle());
+    // Neither the read before the send nor the first look can read the shift.
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId), 2);
     QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
@@ -492,6 +523,60 @@ void TestCheckoutUi::lookAlikesAreShownToTheCashier()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
     QCOMPARE(server.count("POST", "/orders"), 2);
+}
+
+// The read of the shift right before the send failed; the sale went out and its answer was
+// lost. The look finds one stored sale like it, but cannot tell it from one made elsewhere
+// before the send: the cashier is asked, and picks it.
+void TestCheckoutUi::oneMatchAfterAFailedReadIsTheCashiers()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    server.setKeyMemory(false);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(waitClientIdle());
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    server.dropAnswersAfterWork("POST", "/orders");
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
+    QVERIFY(!ui.isShown(QStringLiteral("storedChoice_1")));
+    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedNoneOfThese"))));
+    ui.screenshot(QStringLiteral("checkout-one-match-unread-before"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedChoice_0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::showsText(ui, "No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
+}
+
+
+// "Bayar & Selesai" pressed twice in a row: one sale goes out.
+void TestCheckoutUi::payPressedTwiceSendsOnce()
+{
+    TestStore store;
+    server.setKeyMemory(false);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QQuickItem *pay = ui.find(QStringLiteral("checkoutPay"));
+    QVERIFY(pay);
+    QVERIFY(uisteps::fullyOnScreen(pay));
+    ui.click(pay);
+    ui.click(pay);
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.takenOrders().size(), 1);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

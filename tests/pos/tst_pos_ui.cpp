@@ -37,6 +37,7 @@ private slots:
 
     void sellWithCustomisationAndService();
     void narrowWindowCartSheetAndMember();
+    void memberSaveTakesOnePress();
 
 private:
     PosTerminalScreen *openTerminal(UiHarness &ui, int mode, int width)
@@ -175,6 +176,37 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QTRY_COMPARE(t->cartLineCount(), 0);
     QTRY_VERIFY(visibleTexts(ui.window()).contains("Keranjang masih kosong."));
     QVERIFY(uisteps::sheetOpen(ui, "cartSheet"));
+}
+
+// "Simpan" in "Daftarkan Member Baru" pressed again while the dialog fades out after the
+// answer: one member is registered, one POST goes out.
+void TestPosUi::memberSaveTakesOnePress()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    PosTerminalScreen *t = openTerminal(ui, 0, 1366);
+    QVERIFY(t);
+    QTRY_VERIFY(!t->memberLabels().isEmpty());
+    const qsizetype members = t->memberLabels().size();
+    server.clearRequests();
+    QObject *dialog = ui.findObject("addMemberDialog");
+    QVERIFY(dialog);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    QVERIFY(uisteps::sheetOpen(ui, "addMemberDialog"));
+    ui.type(ui.find("memberName"), "Rudi Hartono");
+    QQuickItem *save = ui.find("memberSave");
+    QVERIFY(save);
+    ui.click(save);
+    // The answer came and the dialog is on its way out: the second press lands on it.
+    QVERIFY(UiHarness::waitFor([&] { return dialog->property("closing").toBool(); }, 5000));
+    QVERIFY(dialog->property("visible").toBool());
+    ui.click(save);
+    QVERIFY(uisteps::sheetClosed(ui, "addMemberDialog"));
+    QTRY_COMPARE(t->memberLabels().size(), members + 1);
+    uisteps::settle();
+    QCOMPARE(server.count("POST", "/contacts"), 1);
+    QCOMPARE(t->memberLabels().filter("Rudi Hartono").size(), 1);
 }
 
 VELKO_TEST_MAIN(TestPosUi)

@@ -29,9 +29,9 @@
 
 namespace {
 
-QString signIn(FakeBusinessServer &server)
+QString signIn(FakeBusinessServer &server, const QString &email = QStringLiteral("kasir@velko.test"))
 {
-    const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+    const QJsonObject body{{"email", email}, {"password", "kasir123"}};
     const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
     return json::text(json::at(r.body, {"data", "token"}));
 }
@@ -40,10 +40,11 @@ const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
                         {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
                         {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
 
-std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId)
+std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId,
+                                               const QJsonObject &user = kUser)
 {
     auto t = std::make_unique<PosTerminalScreen>();
-    t->setSession(new SessionContext({token, kUser, {}, LocalStore::instance().getInt(SessionKeys::branchId),
+    t->setSession(new SessionContext({token, user, {}, LocalStore::instance().getInt(SessionKeys::branchId),
                                       server.apiBase()},
                                      t.get()));
     t->setShiftId(shiftId);
@@ -205,12 +206,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("422 with message") << 422 << QByteArray(R"({"status":false,"message":"Stok tidak cukup"})")
                                           << "Stok tidak cukup";
-        QTest::newRow("500 without message") << 500 << QByteArray(R"({"status":false})") << "Gagal memproses transaksi.";
+        QTest::newRow("422 without message") << 422 << QByteArray(R"({"status":false})") << "Gagal memproses transaksi.";
         QTest::newRow("200 status false") << 200 << QByteArray(R"({"status":false,"message":"Shift ditutup"})")
                                           << "Shift ditutup";
         QTest::newRow("message not text") << 422 << QByteArray(R"({"status":false,"message":{"a":1}})")
                                           << "Kesalahan jaringan saat memproses transaksi.";
-        QTest::newRow("not JSON") << 500 << QByteArray("<html>") << "Kesalahan jaringan saat memproses transaksi.";
+        QTest::newRow("not JSON") << 400 << QByteArray("<html>") << "Kesalahan jaringan saat memproses transaksi.";
     }
     void refusedSaleKeepsTheCart()
     {
@@ -219,6 +220,8 @@ private slots:
         QFETCH(QString, message);
         server.on("POST", "/orders", FakeResponse::bytes(status, body, "application/json"));
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QVERIFY(waitClientIdle()); // the terminal's own read of the shift's sales
+        const int shiftReads = server.count("GET", shiftPath());
         t->showCheckoutSheet();
         c->pay();
         QTRY_VERIFY(!c->processing());
@@ -229,7 +232,7 @@ private slots:
         QVERIFY(c->canPay());
         QVERIFY(!c->outcomeUnknown());
         QVERIFY(!t->successOpen());
-        QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 0); // an answer needs no look
+        QCOMPARE(server.count("GET", shiftPath()), shiftReads + 1); // the read before the send; an answer needs no look
 
         // Corrected and paid again: a new attempt, never the refused one's key.
         server.on("POST", "/orders", FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 92}}}}));
@@ -290,8 +293,10 @@ private slots:
             server.answerLateAfterWork("POST", "/orders", 2500);
         else
             server.dropAnswersAfterWork("POST", "/orders");
+        QVERIFY(waitClientIdle());
         if (!withShift)
             t->setShiftId(0);
+        const int shiftReads = server.count("GET", shiftPath());
         t->setWalkinName("Pak Agus");
         QStringList states;
         QObject watching;
@@ -321,13 +326,18 @@ private slots:
         QCOMPARE(server.takenOrders().size(), 1);
         QVERIFY(!states.isEmpty());
         QVERIFY(states.first().startsWith(QStringLiteral("Jawaban server tidak diterima. Transaksi mungkin sudah tersimpan.")));
+        // The shift's sales read right before the send, then by the look.
         if (withShift) {
-            QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 1);
+            QCOMPARE(server.count("GET", shiftPath()), shiftReads + 2);
             QCOMPARE(server.count("GET", "/orders"), 0);
         } else {
-            QCOMPARE(server.count("GET", "/orders"), 1);
-            const RecordedRequest list = server.requests("GET", "/orders").first();
-            QCOMPARE(list.queryValue("start_date"), Clock::now().date().toString("yyyy-MM-dd"));
+            QCOMPARE(server.count("GET", "/orders"), 2);
+            // The server's day may be another than the till's: a day either side.
+            const QDate first = std::min(QDate::currentDate(), QDateTime::currentDateTimeUtc().date()).addDays(-1);
+            for (const RecordedRequest &list : server.requests("GET", "/orders")) {
+                QCOMPARE(list.queryValue("start_date"), first.toString("yyyy-MM-dd"));
+                QCOMPARE(list.queryValue("limit"), QStringLiteral("20"));
+            }
         }
         QCOMPARE(server.count("GET", "/orders/88"), 1);
 
@@ -364,6 +374,8 @@ private slots:
         TimingOverride shortRequests;
         shortRequests->request = 500;
         firstSaleNeverStored();
+        QVERIFY(waitClientIdle());
+        const int shiftReads = server.count("GET", shiftPath());
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
         c->pay();
@@ -378,12 +390,12 @@ private slots:
         QVERIFY(!c->close());
         c->choosePayMethod("cash");
         QCOMPARE(c->payMethod(), QStringLiteral("qris"));
-        QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 1);
+        QCOMPARE(server.count("GET", shiftPath()), shiftReads + 2); // before the send, and the look
 
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay(); // "Kirim Ulang"
         QVERIFY(success.wait(5000));
-        QCOMPARE(server.count("GET", "/shifts/" + QString::number(shiftId)), 2); // looked again first
+        QCOMPARE(server.count("GET", shiftPath()), shiftReads + 3); // looked again first
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.at(1).header("idempotency-key"), posted.at(0).header("idempotency-key"));
@@ -440,74 +452,125 @@ private slots:
         QVERIFY(c->discardQuestion().contains(QStringLiteral("MUNGKIN SUDAH TERSIMPAN")));
         QVERIFY(c->outcomeUnknown());
         QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
-        QCOMPARE(server.count("GET", "/orders"), 1); // today's orders when the shift cannot be read
+        // Never widened to the order list when the shift cannot be read.
+        QCOMPARE(server.count("GET", "/orders"), 0);
 
         down = false;
+        const int shiftReads = server.count("GET", shiftPath);
         c->pay(); // "Periksa Lagi"
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 5000);
-        QCOMPARE(server.count("GET", shiftPath), 2);
+        QCOMPARE(server.count("GET", shiftPath), shiftReads + 1);
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), 1);
     }
 
-    // The same basket sold twice, minutes or moments apart, on a server that ignores keys and
-    // whose clock is not the till's: the second sale is never taken for the first.
-    void identicalBasketTwice_data()
+    // The same basket sold just before by another party (another till of the shift, the server's
+    // own tools: a direct POST the till learns of only by its own read before the send), on a
+    // server that ignores keys, echoes no reference, and whose clocks, zone, lines and lists are
+    // not what the till would write: the till's sale is never taken for the twin, nor the twin
+    // for it, on the first sale of a fresh store as well as later. One order per sale.
+    void twinMadeElsewhere_data()
     {
-        QTest::addColumn<bool>("secondStored"); // stored with its answer dropped, else never stored
-        QTest::addColumn<qint64>("serverAhead");
-        QTest::addColumn<bool>("utcTimes");
-        QTest::addColumn<int>("zoneHours"); // the server's zone for its zone-less times; 99: this machine's
-        QTest::newRow("second lost") << false << qint64(0) << false << 99;
-        QTest::newRow("second stored, answer dropped") << true << qint64(0) << false << 99;
-        QTest::newRow("second lost, server 10 min behind") << false << qint64(-600) << false << 99;
-        QTest::newRow("second stored, server 10 min behind") << true << qint64(-600) << false << 99;
-        QTest::newRow("second lost, server 5 min ahead, UTC times") << false << qint64(300) << true << 99;
-        QTest::newRow("second stored, server 5 min ahead, UTC times") << true << qint64(300) << true << 99;
-        // Zone-less times in a zone hours from this till's: learnt from the first sale's answer.
-        const int here = QDateTime::currentDateTime().offsetFromUtc() / 3600;
-        QTest::newRow("second stored, server's times 5 h behind") << true << qint64(0) << false << here - 5;
-        QTest::newRow("second lost, server's times 7 h ahead") << false << qint64(0) << false << here + 7;
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("stored"); // the till's sale stored with its answer lost, else never stored
+        QTest::addColumn<bool>("later");  // the till sold that basket itself before
+        const QStringList modes{"in step",
+                                "server 10 min behind",
+                                "server 5 min ahead, UTC times",
+                                "records 7 h ahead of the Date header",
+                                "records 5 h behind the Date header",
+                                "Date header 4 min behind the records",
+                                "Date header 4 min ahead of the records",
+                                "no variant stored as \"\" and 0",
+                                "detail without orders, list by 20",
+                                "second cashier's twin after the send"};
+        for (const QString &mode : modes)
+            for (const bool later : {false, true})
+                for (const bool stored : {false, true})
+                    QTest::addRow("%s, %s, %s", qPrintable(mode), later ? "later sale" : "first sale",
+                                  stored ? "stored, answer lost" : "never stored")
+                        << mode << stored << later;
     }
-    void identicalBasketTwice()
+    void twinMadeElsewhere()
     {
-        QFETCH(bool, secondStored);
-        QFETCH(qint64, serverAhead);
-        QFETCH(bool, utcTimes);
-        QFETCH(int, zoneHours);
-        if (zoneHours != 99)
-            server.setRecordZone(zoneHours * 3600);
+        QFETCH(QString, mode);
+        QFETCH(bool, stored);
+        QFETCH(bool, later);
+        const int here = QDateTime::currentDateTime().offsetFromUtc();
+        if (mode == "server 10 min behind")
+            server.setClockOffset(-600);
+        if (mode == "server 5 min ahead, UTC times") {
+            server.setClockOffset(300);
+            server.setIsoUtcTimes(true);
+        }
+        if (mode == "records 7 h ahead of the Date header")
+            server.setRecordZone(here + 7 * 3600);
+        if (mode == "records 5 h behind the Date header")
+            server.setRecordZone(here - 5 * 3600);
+        if (mode == "Date header 4 min behind the records")
+            server.setDateSkew(-240);
+        if (mode == "Date header 4 min ahead of the records")
+            server.setDateSkew(240);
+        if (mode.startsWith("no variant"))
+            server.setBlankVariants(true);
+        const bool listed = mode.startsWith("detail without") || mode.startsWith("second cashier");
+        server.setShiftDetailWithoutOrders(listed);
+        server.setListPageSize(listed ? 20 : 0);
         TimingOverride shortRequests;
-        shortRequests->request = 1000;
+        shortRequests->request = 800;
         server.setKeyMemory(false);
-        server.setClockOffset(serverAhead);
-        server.setIsoUtcTimes(utcTimes);
-        reopen(); // the catalog read sets the server's clock
+        reopen(); // a terminal on a server in this mode
+        int orders = 0;
 
-        // The first sale is answered.
-        {
+        if (later) {
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             fillBasket();
             t->showCheckoutSheet();
             c->pay();
             QVERIFY(success.wait(5000));
-            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88 + orders++));
             t->closeSuccessDialog();
         }
-        // Back to the hub and into the terminal again: the same basket.
-        reopen();
+        // The twin, made elsewhere before the till's sale goes out.
         fillBasket();
-        if (secondStored)
-            server.dropAnswersAfterWork("POST", "/orders");
+        t->showCheckoutSheet();
+        const QJsonObject body = c->bodyNow();
+        postElsewhere(body, token);
+        ++orders;
+        if (mode.startsWith("detail without")) {
+            // Other baskets after it: the twin is on the list's second page.
+            QJsonObject other = body;
+            other.insert("items", QJsonArray{body.value("items").toArray().at(1)});
+            for (int i = 0; i < 21; ++i, ++orders)
+                postElsewhere(other, token);
+        }
+        QString rina;
+        if (mode.startsWith("second cashier")) {
+            server.addSecondCashier();
+            rina = signIn(server, "kasir2@velko.test");
+            QVERIFY(!rina.isEmpty());
+        }
+
+        if (stored)
+            server.answerLateAfterWork("POST", "/orders", 3000);
         else
             server.hangBeforeWork("POST", "/orders");
+        const int posts = server.count("POST", "/orders");
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-        t->showCheckoutSheet();
         c->pay();
-        if (secondStored) {
+        QTRY_COMPARE(server.count("POST", "/orders"), posts + 1);
+        const qint64 ours = 88 + orders;
+        if (stored)
+            ++orders;
+        if (!rina.isEmpty()) {
+            // A second cashier of the branch sells the same basket while the answer is awaited.
+            postElsewhere(body, rina);
+            ++orders;
+        }
+        if (stored) {
             QVERIFY(success.wait(8000));
-            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(ours));
             QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->cartLineCount(), 0);
         } else {
@@ -515,25 +578,72 @@ private slots:
             QVERIFY(success.isEmpty());
             QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->cartLineCount(), 2);
-            QVERIFY(c->isOpen());
             QVERIFY(waitClientIdle());
-            QCOMPARE(server.count("POST", "/orders"), 2);
-            QCOMPARE(server.takenOrders().size(), 1);
-            c->pay(); // "Kirim Ulang"
+            QCOMPARE(server.takenOrders().size(), orders);
+            c->pay(); // "Kirim Ulang": the same body and key
             QVERIFY(success.wait(8000));
-            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88 + orders++));
             const auto posted = server.requests("POST", "/orders");
-            QCOMPARE(posted.size(), 3);
-            QCOMPARE(posted.at(2).header("idempotency-key"), posted.at(1).header("idempotency-key"));
-            QCOMPARE(posted.at(2).json, posted.at(1).json);
+            QCOMPARE(posted.last().header("idempotency-key"), posted.at(posts).header("idempotency-key"));
+            QCOMPARE(posted.last().json, posted.at(posts).json);
         }
         QVERIFY(waitClientIdle());
         // One order per sale.
-        QCOMPARE(server.takenOrders().size(), 2);
-        QCOMPARE(server.count("POST", "/orders"), secondStored ? 2 : 3);
-        QVERIFY(server.requests("POST", "/orders").at(1).header("idempotency-key")
-                != server.requests("POST", "/orders").at(0).header("idempotency-key"));
+        QCOMPARE(server.takenOrders().size(), orders);
         QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+        if (mode.startsWith("detail without")) { // the day's list was read past its first page of 20
+            const auto pages = server.requests("GET", "/orders");
+            QVERIFY(std::any_of(pages.cbegin(), pages.cend(), [](const RecordedRequest &r) { return r.queryValue("page") == "2"; }));
+        }
+    }
+
+    // A 5xx after the server stored the sale (its own error page, a proxy's 502 or 504) or a
+    // 408/429 leaves the outcome unknown: the look finds the sale; nothing goes out twice.
+    void errorAnswerAfterStoring_data()
+    {
+        QTest::addColumn<int>("status");
+        for (const int status : {500, 502, 504, 408, 429})
+            QTest::addRow("%d", status) << status;
+    }
+    void errorAnswerAfterStoring()
+    {
+        QFETCH(int, status);
+        server.setKeyMemory(false);
+        server.failAnswersAfterWork("POST", "/orders", status);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QVERIFY(success.wait(8000));
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QCOMPARE(server.takenOrders().size(), 1);
+    }
+
+    // The read right before the send failed: a match may be a sale made elsewhere before it, so
+    // the look never decides alone; the cashier is shown the one it found.
+    void failedReadBeforeTheSendAsksTheCashier()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        QVERIFY(waitClientIdle());
+        server.hangBeforeWork("GET", shiftPath());
+        server.dropAnswersAfterWork("POST", "/orders");
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 8000);
+        QCOMPARE(server.count("POST", "/orders"), 1); // the sale still went out
+        QCOMPARE(c->choices().size(), 1);
+        QVERIFY(c->choices().at(0).toString().startsWith(demoInvoice(88) + QStringLiteral(" · ")));
+        QVERIFY(c->unknownText().contains(QStringLiteral("tidak terbaca sebelum transaksi dikirim")));
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->chooseStored(0);
+        QCOMPARE(success.size(), 1);
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        QCOMPARE(server.takenOrders().size(), 1);
     }
 
     // Two stored sales match what was sent (another till sold the same basket meanwhile): the
@@ -551,9 +661,9 @@ private slots:
         shortRequests->request = 1000;
         server.setKeyMemory(false);
         server.dropAnswersAfterWork("POST", "/orders");
-        // The first look cannot read anything.
-        server.hangBeforeWork("GET", shiftPath());
-        server.hangBeforeWork("GET", "/orders");
+        QVERIFY(waitClientIdle());
+        // The first look cannot read anything (nor the read right before the send).
+        server.hangBeforeWork("GET", shiftPath(), 2);
         t->showCheckoutSheet();
         c->pay();
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 8000);
@@ -582,7 +692,7 @@ private slots:
         QCOMPARE(choices.size(), 2);
         QVERIFY(choices.at(0).startsWith(demoInvoice(88) + QStringLiteral(" · ")));
         QVERIFY(choices.at(1).startsWith(demoInvoice(89) + QStringLiteral(" · ")));
-        QVERIFY(choices.at(0).endsWith(QStringLiteral(" · CASH · Rp ") + formatRupiah(t->totals().total)));
+        QVERIFY(choices.at(0).endsWith(QStringLiteral(" · Tunai · Rp ") + formatRupiah(t->totals().total)));
         QVERIFY(!c->canPay());
         QVERIFY(!c->canDiscard());
         QVERIFY(!c->close());
@@ -604,6 +714,76 @@ private slots:
         }
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), picks ? 2 : 3);
+    }
+
+    // A sale kept unsettled is its server's, its cashier's and its shift's: a terminal of another
+    // server with the same shift id, or of another cashier, neither resumes it, looks for it nor
+    // sends it; the store keeps it for its own.
+    void keptSaleIsOnlyItsOwners_data()
+    {
+        QTest::addColumn<bool>("otherServer");
+        QTest::newRow("another server, same shift id") << true;
+        QTest::newRow("another cashier") << false;
+    }
+    void keptSaleIsOnlyItsOwners()
+    {
+        QFETCH(bool, otherServer);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        server.hangBeforeWork("POST", "/orders");
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->outcomeUnknown() && !c->processing(), 8000);
+        c = nullptr;
+        t.reset();
+        QVERIFY(waitClientIdle());
+        QVERIFY(PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+
+        FakeBusinessServer other;
+        QVERIFY(other.start());
+        other.loadDemoData();
+        QJsonObject cashier = kUser;
+        cashier.insert("id", 5);
+        FakeBusinessServer &where = otherServer ? other : server;
+        server.clearRequests();
+        t = openTerminal(where, token, shiftId, otherServer ? kUser : cashier);
+        c = t->checkout();
+        QTRY_VERIFY(!t->isLoading());
+        QVERIFY(waitClientIdle());
+        QVERIFY(!c->isOpen());
+        QVERIFY(!c->outcomeUnknown());
+        for (FakeBusinessServer *s : {&server, &other}) {
+            QCOMPARE(s->count("POST", "/orders"), 0);
+            QCOMPARE(s->count("GET", "/orders"), 0);
+            // Only the new terminal's own read of its shift's sales, no look.
+            QCOMPARE(s->count("GET", shiftPath()), s == &where ? 1 : 0);
+        }
+        QVERIFY(PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
+        // Its own cashier on its own server takes it back.
+        c = nullptr;
+        t = openTerminal(server, token, shiftId);
+        c = t->checkout();
+        QVERIFY(c->isOpen());
+        QVERIFY(c->outcomeUnknown());
+        t.reset();
+        c = nullptr;
+    }
+
+    // An empty cart cannot pay: "Bayar & Selesai" is off and nothing is posted.
+    void emptyCartCannotPay()
+    {
+        t->clearCart();
+        t->showCheckoutSheet();
+        QVERIFY(!c->canPay());
+        c->pay();
+        QCoro::waitFor(c->submit());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 0);
+        QCOMPARE(c->error(), QStringLiteral("Keranjang belanja masih kosong."));
+        fillBasket();
+        t->showCheckoutSheet();
+        QVERIFY(c->canPay());
     }
 
     // The sale's answer never came and the terminal is closed (or the program ends): opening the
@@ -717,11 +897,15 @@ private slots:
         c->pay();
         QVERIFY(success.wait(8000));
         QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        // Read to its end by pages of 20 before the send (60 rows: a fourth, empty page ends
+        // it) and by the look (61 rows).
         const auto pages = server.requests("GET", "/orders");
-        QCOMPARE(pages.size(), 2);
-        QCOMPARE(pages.at(0).queryValue("page"), QStringLiteral("1"));
-        QCOMPARE(pages.at(1).queryValue("page"), QStringLiteral("2"));
-        QCOMPARE(pages.at(1).queryValue("branch_id"), QStringLiteral("3"));
+        QCOMPARE(pages.size(), 8);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(pages.at(i).queryValue("page"), QString::number(i % 4 + 1));
+            QCOMPARE(pages.at(i).queryValue("limit"), QStringLiteral("20"));
+            QCOMPARE(pages.at(i).queryValue("branch_id"), QStringLiteral("3"));
+        }
         // Only the one that may be it is read in full.
         QCOMPARE(server.count("GET", "/orders/88"), 1);
         QCOMPARE(server.count("POST", "/orders"), 1);
@@ -825,7 +1009,7 @@ private slots:
 
 private:
     QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
-    QString scope() const { return QStringLiteral("shift:") + QString::number(shiftId); }
+    QString scope() const { return WriteOwner{server.apiBase(), QStringLiteral("2"), shiftId}.scope(); }
     // 2 x Air Mineral 600ml, 1 x Croissant, in an empty cart.
     void fillBasket()
     {
@@ -843,6 +1027,19 @@ private:
         t = openTerminal(server, token, shiftId);
         c = t->checkout();
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, 5000));
+    }
+
+    // A sale posted to the server by another party than this till, with `bearer`'s token.
+    void postElsewhere(const QJsonObject &body, const QString &bearer)
+    {
+        ApiRequest other;
+        other.method = "POST";
+        other.base = server.apiBase();
+        other.path = QStringLiteral("/orders");
+        other.token = bearer;
+        other.json = body;
+        other.idempotencyKey = ApiRequest::newIdempotencyKey();
+        QCOMPARE(QCoro::waitFor(ApiClient::instance().send(other)).status, 201);
     }
 
     // A server ignoring "Idempotency-Key" that never answers nor stores the first sale posted;

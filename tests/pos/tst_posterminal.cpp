@@ -313,10 +313,12 @@ private slots:
     // again only when the cashier saves again, with the same key and body.
     void registrationWithoutAnAnswer_data()
     {
-        QTest::addColumn<int>("how"); // 0 stored, answer dropped; 1 stored, answer late; 2 never stored
+        QTest::addColumn<int>("how"); // 0 stored, answer dropped; 1 stored, answer late; 2 never stored;
+                                      // 3 stored, then a proxy's 502 (no refusal)
         QTest::newRow("stored, dropped") << 0;
         QTest::newRow("stored, late") << 1;
         QTest::newRow("never stored") << 2;
+        QTest::newRow("stored, 502 after the work") << 3;
     }
     void registrationWithoutAnAnswer()
     {
@@ -329,6 +331,8 @@ private slots:
             server.dropAnswersAfterWork("POST", "/contacts");
         else if (how == 1)
             server.answerLateAfterWork("POST", "/contacts", 2000);
+        else if (how == 3)
+            server.failAnswersAfterWork("POST", "/contacts", 502);
         else
             server.hangBeforeWork("POST", "/contacts");
         auto t = openTerminal(server, token);

@@ -218,7 +218,8 @@ void TestRestoUi::cashierServesATable()
     QCOMPARE(server.count("POST", cancelPath), 1);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteDiscard")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
-    QVERIFY(t->hasTableOrder());
+    // Dropped: the table is read again before anything else of it.
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder(); }, 5000));
     QCOMPARE(t->restoView(), QStringLiteral("detail"));
     QCOMPARE(server.count("POST", cancelPath), 1);
 }

@@ -14,7 +14,8 @@ Money rp(double v)
 }
 
 // Sent at 10:00:00 (local time) for Rp 27.500: 2 x Air Mineral, 1 x Es Teh Besar with an
-// add-on; cash, Rp 50.000 handed over, walk-in "Budi"; sale 7 was known before.
+// add-on; cash, Rp 50.000 handed over, walk-in "Budi"; by cashier 2 of branch 3 in shift 41;
+// sale 7 was read before it went out.
 pos::ExpectedSale sentSale()
 {
     Product water;
@@ -35,6 +36,10 @@ pos::ExpectedSale sentSale()
     pos::ExpectedSale e = pos::expectedCartSale(body, rp(27500));
     e.sentAt = QDateTime(QDate(2024, 5, 2), QTime(10, 0, 0)).toUTC();
     e.known = {7};
+    e.knownRead = true;
+    e.cashierId = 2;
+    e.branchId = 3;
+    e.shiftId = 41;
     return e;
 }
 
@@ -85,9 +90,10 @@ private slots:
         QTest::newRow("stored in the second it went out") << QJsonArray{row(9, "2024-05-02 10:00:00", 27500)} << QList<qint64>{9} << false;
         QTest::newRow("total as text, list row's total")
             << QJsonArray{row("9", "2024-05-02 10:00:03", "27500.00", "total")} << QList<qint64>{9} << false;
-        // The send time is on the server's clock already: no margin lets an earlier sale in.
-        QTest::newRow("a second before it went out") << QJsonArray{row(9, "2024-05-02 09:59:59", 27500)} << QList<qint64>{} << false;
-        QTest::newRow("minutes before") << QJsonArray{row(9, "2024-05-02 09:58:00", 27500)} << QList<qint64>{} << false;
+        // Times never decide: a server's clock or zone may be anything. Only what the till read
+        // before the send (the known sales) rules an earlier sale out.
+        QTest::newRow("stamped a second before it went out") << QJsonArray{row(9, "2024-05-02 09:59:59", 27500)} << QList<qint64>{9} << false;
+        QTest::newRow("stamped hours before") << QJsonArray{row(9, "2024-05-02 03:00:00", 27500)} << QList<qint64>{9} << false;
         QTest::newRow("other total") << QJsonArray{row(9, "2024-05-02 10:00:03", 27000)} << QList<qint64>{} << false;
         QTest::newRow("total a fraction off") << QJsonArray{row(9, "2024-05-02 10:00:03", 27500.4)} << QList<qint64>{9} << false;
         QTest::newRow("known before") << QJsonArray{row(7, "2024-05-02 10:00:03", 27500)} << QList<qint64>{} << false;
@@ -98,11 +104,17 @@ private slots:
         QTest::newRow("ISO time with zone, after")
             << QJsonArray{row(9, QDateTime(QDate(2024, 5, 2), QTime(10, 0, 2)).toUTC().toString(Qt::ISODateWithMs), 27500)}
             << QList<qint64>{9} << false;
-        QTest::newRow("ISO time with zone, before")
-            << QJsonArray{row(9, QDateTime(QDate(2024, 5, 2), QTime(9, 59, 0)).toUTC().toString(Qt::ISODate), 27500)}
-            << QList<qint64>{} << false;
         QTest::newRow("no id, may be it") << QJsonArray{row(QJsonValue(), "2024-05-02 10:00:03", 27500)} << QList<qint64>{} << true;
-        QTest::newRow("no id, before") << QJsonArray{row(QJsonValue(), "2024-05-02 09:00:03", 27500)} << QList<qint64>{} << false;
+        QTest::newRow("no id, another total") << QJsonArray{row(QJsonValue(), "2024-05-02 09:00:03", 27000)} << QList<qint64>{} << false;
+        const auto rowOf = [&](const char *key, QJsonValue v) {
+            return QJsonArray{with(row(9, "2024-05-02 10:00:03", 27500), QLatin1String(key), v)};
+        };
+        QTest::newRow("another cashier's") << rowOf("user_id", 4) << QList<qint64>{} << false;
+        QTest::newRow("another cashier's, by cashier_id") << rowOf("cashier_id", "4") << QList<qint64>{} << false;
+        QTest::newRow("this cashier's") << rowOf("user_id", 2) << QList<qint64>{9} << false;
+        QTest::newRow("another branch's") << rowOf("branch_id", 1) << QList<qint64>{} << false;
+        QTest::newRow("another shift's") << rowOf("shift_id", 40) << QList<qint64>{} << false;
+        QTest::newRow("this shift's") << rowOf("shift_id", 41) << QList<qint64>{9} << false;
         QTest::newRow("list order, each once")
             << QJsonArray{row(12, "2024-05-02 10:00:09", 27500), row(10, "2024-05-02 10:00:02", 27500),
                           row(12, "2024-05-02 10:00:09", 27500), row(11, "2024-05-02 10:00:05", 27500)}
@@ -133,7 +145,11 @@ private slots:
         QTest::newRow("as sent") << s << true;
         QTest::newRow("carries only the lines") << QJsonObject{{"id", 9}, {"items", items}} << true;
         QTest::newRow("other order of lines") << with(s, "items", QJsonArray{items.at(1), items.at(0)}) << true;
-        QTest::newRow("made before it went out") << with(s, "created_at", "2024-05-02 09:59:40") << false;
+        QTest::newRow("stamped before it went out") << with(s, "created_at", "2024-05-02 09:59:40") << true;
+        QTest::newRow("another cashier's") << with(s, "user_id", 4) << false;
+        QTest::newRow("another branch's") << with(s, "branch_id", 1) << false;
+        QTest::newRow("another shift's") << with(s, "shift_id", "40") << false;
+        QTest::newRow("this cashier, branch and shift") << with(with(with(s, "user_id", 2), "branch_id", 3), "shift_id", 41) << true;
         QTest::newRow("known before") << with(s, "id", 7) << false;
         QTest::newRow("other total") << with(with(s, "total", 30000), "grand_total", 30000) << false;
         QTest::newRow("other method") << with(s, "payment", with(payment, "method", "qris")) << false;
@@ -151,6 +167,17 @@ private slots:
         QTest::newRow("other variant") << itemsWith(1, "variant_id", 2) << false;
         QTest::newRow("a variant the line had not")
             << itemsWith(0, "variant_name", "Besar") << false;
+        QTest::newRow("a variant id the line had not") << itemsWith(0, "variant_id", 3) << false;
+        // A line sent without a variant (null) is stored as "", 0 or null: all "no variant".
+        QTest::newRow("no variant stored as \"\"") << itemsWith(0, "variant_name", "") << true;
+        QTest::newRow("no variant stored as 0") << itemsWith(0, "variant_id", 0) << true;
+        QTest::newRow("no variant stored as \"0\" and \"\"")
+            << with(s, "items", QJsonArray{with(with(items.at(0).toObject(), "variant_id", "0"), "variant_name", ""), items.at(1)}) << true;
+        QTest::newRow("no variant stored as null") << itemsWith(0, "variant_id", QJsonValue()) << true;
+        QTest::newRow("the variant stored as none") << itemsWith(1, "variant_id", 0) << true; // its name still says Besar
+        QTest::newRow("the variant stored as none at all")
+            << with(s, "items", QJsonArray{items.at(0), with(with(items.at(1).toObject(), "variant_id", 0), "variant_name", "")}) << false;
+        QTest::newRow("the variant by name only") << itemsWith(1, "variant_id", QJsonValue::Undefined) << true;
         QTest::newRow("without the add-on") << itemsWith(1, "addons", QJsonArray{}) << false;
         QTest::newRow("other add-on") << itemsWith(1, "addons", QJsonArray{QJsonObject{{"addon_name", "Boba"}}}) << false;
         QTest::newRow("add-on by name") << itemsWith(1, "addons", QJsonArray{QJsonObject{{"addon_name", "Jelly"}}}) << true;
@@ -196,6 +223,9 @@ private slots:
         QCOMPARE(back.toJson(), e.toJson());
         QCOMPARE(back.sentAt, e.sentAt);
         QCOMPARE(back.known, e.known);
+        QCOMPARE(back.knownRead, true);
+        QCOMPARE(back.cashierId, e.cashierId);
+        QCOMPARE(back.shiftId, e.shiftId);
         QVERIFY(pos::saleMatches(storedSale(), back));
     }
 };

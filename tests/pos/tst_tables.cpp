@@ -11,7 +11,9 @@
 #include "Json.h"
 #include "KasbonService.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "PosTerminalScreen.h"
+#include "ShiftManagementScreen.h"
 #include "PrintWorkflowSheet.h"
 #include "Session.h"
 #include "SessionContext.h"
@@ -20,6 +22,7 @@
 #include "TestStore.h"
 #include "TimingOverride.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -100,6 +103,27 @@ class TestTables : public QObject
         t->tapTable(0);
         QTRY_VERIFY(t->hasTableOrder());
         QTRY_VERIFY(!t->isLoading());
+    }
+    // A terminal of `user` on this server and shift, opened.
+    std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
+    {
+        auto term = std::make_unique<PosTerminalScreen>();
+        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
+        term->setShiftId(shiftId);
+        term->open();
+        return term;
+    }
+    // "Kirim Ulang" on the payment held after a read found nothing: the same body with the same
+    // key as `first`, and its receipt.
+    void resendHeldPayment(const QString &path, const RecordedRequest &first)
+    {
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->tablePayment()->write()->resend();
+        QVERIFY(success.wait());
+        const auto sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(sent.last().json, first.json);
     }
     // The path of the order shown.
     QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
@@ -606,15 +630,20 @@ private slots:
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("late");
+        QTest::addColumn<int>("status"); // an error page after the work (a 5xx is no refusal); 0: none
         for (const char *road : {"place", "add", "cancel", "pay", "split"}) {
-            QTest::addRow("%s, dropped", road) << QString::fromLatin1(road) << false;
-            QTest::addRow("%s, late", road) << QString::fromLatin1(road) << true;
+            QTest::addRow("%s, dropped", road) << QString::fromLatin1(road) << false << 0;
+            QTest::addRow("%s, late", road) << QString::fromLatin1(road) << true << 0;
         }
+        QTest::addRow("place, 500 after the work") << QStringLiteral("place") << false << 500;
+        QTest::addRow("pay, 502 after the work") << QStringLiteral("pay") << false << 502;
+        QTest::addRow("split, 504 after the work") << QStringLiteral("split") << false << 504;
     }
     void lostAnswerIsReadBack()
     {
         QFETCH(QString, road);
         QFETCH(bool, late);
+        QFETCH(int, status);
         TableWrite *w = nullptr;
         QString path;
         if (road == QLatin1String("place")) {
@@ -623,7 +652,7 @@ private slots:
             t->tapTable(0);
             for (int i = 0; i < 3; ++i)
                 t->performAddToCart(matcha());
-            w = t->placeOrder();
+            w = t->tableRoads()->placeOrder();
             path = QStringLiteral("/pos/place-table-order");
         } else {
             openT1Order();
@@ -633,10 +662,10 @@ private slots:
             if (road == QLatin1String("add")) {
                 t->addMoreToTable();
                 t->performAddToCart(croissant());
-                w = t->addItems();
+                w = t->tableRoads()->addItems();
                 path = order + "/add-items";
             } else if (road == QLatin1String("cancel")) {
-                w = t->cancelOrder();
+                w = t->tableRoads()->cancelOrder();
                 path = order + "/cancel";
             } else if (road == QLatin1String("pay")) {
                 t->showTableCheckoutSheet();
@@ -652,10 +681,13 @@ private slots:
         }
         server.setKeyMemory(false);
         timing().request = 1000;
-        if (late)
+        if (status)
+            server.failAnswersAfterWork("POST", path, status);
+        else if (late)
             server.answerLateAfterWork("POST", path, 2500);
         else
             server.dropAnswersAfterWork("POST", path);
+        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
         const int reads = server.count("GET", "/pos/table-order/1");
         QStringList notices;
         bool unknownShown = false;
@@ -840,9 +872,22 @@ private slots:
             QCOMPARE(again.last().body, first.body);
             QVERIFY(pay->write()->idle());
         } else {
+            // "Lepaskan": the sheet closes and nothing of the table is paid before it is read.
+            const int reads = server.count("GET", "/pos/table-order/1");
             pay->write()->discard();
             QVERIFY(pay->write()->idle());
             QCOMPARE(t->unsettledTableWrite(), nullptr);
+            QVERIFY(!pay->isOpen());
+            QVERIFY(!t->hasTableOrder());
+            pay->pay();
+            t->showTableCheckoutSheet();
+            QVERIFY(!pay->isOpen());
+            QTRY_VERIFY(t->hasTableOrder());
+            QCOMPARE(server.count("GET", "/pos/table-order/1"), reads + 1);
+            QCOMPARE(server.count("POST", path), 1);
+            // A new payment starts from that read.
+            t->showTableCheckoutSheet();
+            QVERIFY(pay->isOpen());
             QVERIFY(pay->view().value("canPay").toBool());
             pay->typeAmount("60000");
             QCOMPARE(pay->view().value("amountText").toString(), QStringLiteral("60000"));
@@ -889,6 +934,7 @@ private slots:
             QCOMPARE(confirm.size(), 0);
         };
         t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
         t->tablePayment()->pay();
         QVERIFY(t->tablePayment()->write()->sending());
         triesEverything();
@@ -977,15 +1023,78 @@ private slots:
         QVERIFY(t->hasTableOrder()); // what the read found is shown
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
-        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
-        const auto sent = server.requests("POST", path);
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
-        QCOMPARE(sent.last().json, first.json);
+        resendHeldPayment(path, first);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(server.takenOrders().size(), 1);
         QVERIFY(!t->tableBusy());
+    }
+
+    // A payment whose answer is lost and whose table cannot be read, then the program killed:
+    // after the restart the shift does not close over it and names it; another cashier on this
+    // till sees nothing of it and sends nothing; its own cashier settles it.
+    void aLostPaymentStaysItsCashiers()
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        const QString path = shownOrderPath() + "/pay";
+        server.hangBeforeWork("POST", path, 1);
+        server.hangBeforeWork("GET", "/pos/table-order/1", 1);
+        t->showTableCheckoutSheet();
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::CheckFailed, 8000);
+        // Killed: nothing but the store's file is left.
+        snacks.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        auto reopened = std::make_unique<LocalStore>((*store)->path());
+        LocalStore::setInstance(reopened.get());
+        const auto back = qScopeGuard([this] { LocalStore::setInstance(&**store); });
+
+        ShiftManagementScreen page;
+        page.setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, &page));
+        page.setActiveShift(QVariantMap{{"id", shiftId}, {"status", "open"}, {"branch_id", 1}});
+        QSignalSpy refused(&page, &ShiftManagementScreen::errorShown);
+        page.setCloseCash(QStringLiteral("100000"));
+        page.closeShift();
+        QTRY_COMPARE(refused.size(), 1);
+        const QString said = refused.first().first().toString();
+        QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, T1, Rp 33.300")), qPrintable(said));
+        QCOMPARE(server.count("POST", "/shifts/" + QString::number(shiftId) + "/close"), 0);
+
+        // Another cashier signs in on this till: nothing of it is shown, read or sent.
+        QJsonObject other = kUser;
+        other.insert("id", 5);
+        other.insert("name", "Dewi");
+        const int reads = server.count("GET", "/pos/table-order/1");
+        auto otherTerminal = terminalOf(other);
+        QTRY_VERIFY(!otherTerminal->isLoading());
+        QVERIFY(!otherTerminal->tableBusy());
+        QVERIFY(!otherTerminal->tablePayment()->isOpen());
+        QCOMPARE(otherTerminal->unsettledTableWrite(), nullptr);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("GET", "/pos/table-order/1"), reads);
+        QCOMPARE(server.count("POST", path), 1);
+        QCOMPARE(PendingWrites(*reopened).ofShift(server.apiBase(), shiftId).size(), 1);
+        otherTerminal.reset();
+
+        // Its own cashier: held, read, not found, sent again with the same key; settled.
+        const RecordedRequest first = server.requests("POST", path).first();
+        t = terminalOf(kUser);
+        QVERIFY(t->tableBusy());
+        QTRY_COMPARE(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound);
+        resendHeldPayment(path, first);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(PendingWrites(*reopened).ofShift(server.apiBase(), shiftId).isEmpty());
+        page.closeShift();
+        QTRY_COMPARE(server.count("POST", "/shifts/" + QString::number(shiftId) + "/close"), 1);
+        t.reset();
     }
 
     // A refusal is definite: the payment sent again, corrected or not, is a new attempt.

@@ -48,10 +48,14 @@ class TestTableWrite : public QObject
         return req;
     }
 
+    // The cashier 2 of shift 12 on the fake server.
+    WriteOwner owner() const { return {server.apiBase(), QStringLiteral("2"), 12}; }
+
     // A write whose hooks count what they are told: found when the read shows no open order.
     std::unique_ptr<TableWrite> makeWrite()
     {
         auto w = std::make_unique<TableWrite>(QStringLiteral("Pembatalan pesanan"), QStringLiteral("cancel"));
+        w->setOwner(owner());
         w->answered = [this](const ApiResult &r) { answers.append(r); };
         w->readBack = [this](qint64 table, const pos::TableOrderRead &) { readTables.append(table); };
         w->seen = [](const pos::TableOrderRead &read) { return pos::orderClosedSeen(QJsonValue(77), read); };
@@ -157,6 +161,7 @@ private slots:
         }
         server.on("POST", kPath, FakeResponse::fail(422, "Pesanan sudah dibayar"));
         auto w = makeWrite();
+        w->setOwner({base, QStringLiteral("2"), 12});
         w->send(request(base), 3);
         QTRY_COMPARE(answers.size(), 1);
         QVERIFY(w->idle());
@@ -228,12 +233,21 @@ private slots:
         const auto back = qScopeGuard([this] { LocalStore::setInstance(&**store); });
         server.on("POST", kPath, FakeResponse::ok(QJsonValue(), "Pesanan dibatalkan"));
         server.on("GET", kRead, orderRead(true));
+        const int reads = server.count("GET", kRead);
         auto w = makeWrite();
-        QVERIFY(!w->restore(QStringLiteral("http://other.server/api"), QStringLiteral("tok")));
-        QVERIFY(w->idle());
-        QVERIFY(w->restore(server.apiBase(), QStringLiteral("tok")));
+        // Another server, another cashier, another shift: nothing of it is seen there.
+        for (const WriteOwner &other : {WriteOwner{QStringLiteral("http://other.server/api"), QStringLiteral("2"), 12},
+                                        WriteOwner{server.apiBase(), QStringLiteral("3"), 12},
+                                        WriteOwner{server.apiBase(), QStringLiteral("2"), 13}}) {
+            w->setOwner(other);
+            QVERIFY(!w->restore(QStringLiteral("tok")));
+            QVERIFY(w->idle());
+        }
+        QCOMPARE(server.count("GET", kRead), reads);
+        w->setOwner(owner());
+        QVERIFY(w->restore(QStringLiteral("tok")));
         QTRY_COMPARE(w->stage(), TableWrite::Stage::NotFound);
-        QCOMPARE(readTables, QList<qint64>{3});
+        QVERIFY(readTables.contains(3));
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", kPath), 1);
         w->resend();
@@ -245,6 +259,35 @@ private slots:
         QCOMPARE(sent.last().json, first.json);
         QCOMPARE(sent.last().header("Authorization"), QByteArray("Bearer tok"));
         QVERIFY(kept(*reopened).isEmpty());
+    }
+
+    // A write that cannot be kept first is not sent, and says so; nor is one without a cashier
+    // and shift to file it under.
+    void notKeptIsNotSent_data()
+    {
+        QTest::addColumn<bool>("storeRefuses");
+        QTest::newRow("store refuses") << true;
+        QTest::newRow("no owner") << false;
+    }
+    void notKeptIsNotSent()
+    {
+        QFETCH(bool, storeRefuses);
+        server.on("POST", kPath, FakeResponse::ok(QJsonValue()));
+        LocalStore broken(QStringLiteral("/proc/velko-no-such-dir/settings.db"));
+        if (storeRefuses)
+            LocalStore::setInstance(&broken);
+        const auto back = qScopeGuard([this] { LocalStore::setInstance(&**store); });
+        auto w = makeWrite();
+        if (!storeRefuses)
+            w->setOwner({});
+        QSignalSpy notSent(w.get(), &TableWrite::notSent);
+        w->send(request(server.apiBase()), 3);
+        QCOMPARE(notSent.size(), 1);
+        QVERIFY(notSent.first().first().toString().contains(storeRefuses ? QStringLiteral("tidak dapat dicatat")
+                                                                         : QStringLiteral("tidak terbaca")));
+        QVERIFY(w->idle());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", kPath), 0);
     }
 
     // A read that cannot be made may be given up by the cashier: the attempt is let go and the

@@ -335,10 +335,15 @@ void TestOwnerPosScreens::generationOutcomes_data()
     QTest::newRow("201 without pin") << FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{}}}) << "" << true;
     QTest::newRow("201 status false") << FakeResponse::json(201, QJsonObject{{"status", false}, {"message", "Kuota habis"}})
                                       << "Kuota habis" << false;
-    QTest::newRow("html") << FakeResponse::html(500) << network << false;
+    QTest::newRow("html") << FakeResponse::html(400) << network << false;
     // Sent, and no answer before the deadline: the list shows whether the PIN exists.
     QTest::newRow("time-out") << FakeResponse::hanging()
                               << "Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang." << false;
+    // A proxy's error page or the server's 500: no refusal, the list decides as for a lost answer.
+    QTest::newRow("502 page") << FakeResponse::html(502)
+                              << "Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang." << false;
+    QTest::newRow("500") << FakeResponse::fail(500, "Server Error")
+                         << "Jawaban server tidak diterima. PIN mungkin sudah dibuat; daftar PIN dimuat ulang." << false;
 }
 
 void TestOwnerPosScreens::generationOutcomes()
@@ -362,7 +367,7 @@ void TestOwnerPosScreens::generationOutcomes()
     if (!error.isEmpty())
         QCOMPARE(errors.first().first().toString(), error);
     QCOMPARE(successes.size(), success ? 1 : 0);
-    const bool unknown = qstrcmp(QTest::currentDataTag(), "time-out") == 0;
+    const bool unknown = error.startsWith(QStringLiteral("Jawaban server tidak diterima"));
     QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/owner/pos-pins")), success || unknown ? 2 : 1, 5000);
 }
 
@@ -413,7 +418,7 @@ void TestOwnerPosScreens::revokeFailures_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("refused with message") << FakeResponse::fail(422, "PIN sudah tidak aktif.") << "PIN sudah tidak aktif.";
     QTest::newRow("refused without") << FakeResponse::json(200, QJsonObject{{"status", false}}) << "Gagal menonaktifkan PIN.";
-    QTest::newRow("html") << FakeResponse::html(502) << "Kesalahan jaringan. Gagal memproses data.";
+    QTest::newRow("html") << FakeResponse::html(400) << "Kesalahan jaringan. Gagal memproses data.";
     QTest::newRow("time-out") << FakeResponse::hanging()
                               << "Jawaban server tidak diterima. PIN mungkin sudah dinonaktifkan; daftar PIN dimuat ulang.";
 }
@@ -434,7 +439,7 @@ void TestOwnerPosScreens::revokeFailures()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
     // Without an answer the list is read again to show what the server holds.
-    const bool unknown = qstrcmp(QTest::currentDataTag(), "time-out") == 0;
+    const bool unknown = error.startsWith(QStringLiteral("Jawaban server tidak diterima"));
     QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/owner/pos-pins")), unknown ? 2 : 1, 5000);
     QVERIFY(waitClientIdle());
     QVERIFY(page->pins().first().active());

@@ -7,6 +7,7 @@
 #include "SessionContext.h"
 #include "ShiftManagementScreen.h"
 #include "PendingWrites.h"
+#include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -219,8 +220,9 @@ void TestShiftScreen::refusalIsShown_data()
                                       << "Shift masih terbuka";
     QTest::newRow("errors general") << 422 << QByteArray(R"({"status":false,"errors":{"general":"Cabang ditutup"}})")
                                     << "Cabang ditutup";
-    QTest::newRow("nothing said") << 500 << QByteArray("{}") << "Gagal membuka shift.";
-    QTest::newRow("not JSON") << 502 << QByteArray("<html>Bad gateway</html>") << "Jawaban server tidak dapat dibaca.";
+    // A 5xx is no refusal: the outcome is unknown (tested with the lost answers).
+    QTest::newRow("nothing said") << 422 << QByteArray("{}") << "Gagal membuka shift.";
+    QTest::newRow("not JSON") << 400 << QByteArray("<html>Bad request</html>") << "Jawaban server tidak dapat dibaca.";
     QTest::newRow("data not an object") << 201 << QByteArray(R"({"status":true,"data":[1]})")
                                         << "Kesalahan jaringan saat membuka shift.";
 }
@@ -275,11 +277,22 @@ void TestShiftScreen::badCashSendsNothing()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 0);
 }
 
-void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
+// A write the server did, whose answer is lost, late, or an error page (the server's own 500 or
+// a proxy's 502/504 after the work: no refusal either).
+static void answersLostAfterTheWork()
 {
     QTest::addColumn<bool>("late"); // else the answer is lost after the work
-    QTest::newRow("answer lost") << false;
-    QTest::newRow("answer after the deadline") << true;
+    QTest::addColumn<int>("status"); // an error answer after the work; 0: none
+    QTest::newRow("answer lost") << false << 0;
+    QTest::newRow("answer after the deadline") << true << 0;
+    QTest::newRow("500 after the work") << false << 500;
+    QTest::newRow("502 after the work") << false << 502;
+    QTest::newRow("504 after the work") << false << 504;
+}
+
+void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
+{
+    answersLostAfterTheWork();
 }
 
 // The server opened the shift but its answer never came: the page says so, reads the open shift
@@ -287,10 +300,13 @@ void TestShiftScreen::openingWithoutAnswerOpensOnce_data()
 void TestShiftScreen::openingWithoutAnswerOpensOnce()
 {
     QFETCH(bool, late);
+    QFETCH(int, status);
     TestStore store;
     timing().request = 400;
     auto page = openPage(demoCashier());
-    if (late)
+    if (status)
+        server.failAnswersAfterWork("POST", QStringLiteral("/shifts/open"), status);
+    else if (late)
         server.answerLateAfterWork("POST", QStringLiteral("/shifts/open"), 900);
     else
         server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
@@ -492,11 +508,11 @@ void TestShiftScreen::closeRefusals_data()
                                    << 0;
     QTest::newRow("refused") << "12" << "100" << 422 << QByteArray(R"({"status":false,"message":"Shift sudah ditutup."})")
                              << "Shift sudah ditutup." << 1;
-    QTest::newRow("refused, no message") << "12" << "100" << 500 << QByteArray(R"({"status":false})") << "Gagal menutup shift."
+    QTest::newRow("refused, no message") << "12" << "100" << 422 << QByteArray(R"({"status":false})") << "Gagal menutup shift."
                                          << 1;
     QTest::newRow("message not text") << "12" << "100" << 422 << QByteArray(R"({"message":{"a":1}})")
                                       << "Kesalahan jaringan saat menutup shift." << 1;
-    QTest::newRow("not JSON") << "12" << "100" << 502 << QByteArray("<html/>") << "Kesalahan jaringan saat menutup shift." << 1;
+    QTest::newRow("not JSON") << "12" << "100" << 400 << QByteArray("<html/>") << "Kesalahan jaringan saat menutup shift." << 1;
 }
 
 void TestShiftScreen::closeRefusals()
@@ -525,21 +541,22 @@ void TestShiftScreen::closeRefusals()
 
 void TestShiftScreen::closeWithoutAnswerClosesOnce_data()
 {
-    QTest::addColumn<bool>("late"); // else the answer is lost after the work
-    QTest::newRow("answer lost") << false;
-    QTest::newRow("answer after the deadline") << true;
+    answersLostAfterTheWork();
 }
 
 void TestShiftScreen::closeWithoutAnswerClosesOnce()
 {
     QFETCH(bool, late);
+    QFETCH(int, status);
     TestStore store;
     timing().request = 400;
     SessionContext *s = demoCashier();
     const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
     const QString path = QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close");
     auto page = openPage(s, shift.toVariantMap());
-    if (late)
+    if (status)
+        server.failAnswersAfterWork("POST", path, status);
+    else if (late)
         server.answerLateAfterWork("POST", path, 900);
     else
         server.dropAnswersAfterWork("POST", path);
@@ -664,24 +681,32 @@ void TestShiftScreen::closeLookAsksTheShiftsBranch()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
 }
 
-// A sale of the shift whose answer never came keeps the shift open until it is settled; writes
-// of other shifts do not.
+// A write of the shift whose answer never came keeps the shift open until it is settled, a
+// table payment as well as a sale, whoever sent it on this till; the refusal names it. Writes of
+// other shifts, or of the same shift id on another server, do not.
 void TestShiftScreen::closeWaitsForUnsettledWrites()
 {
     TestStore store;
     server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}}));
     server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "closed"}}));
+    // As the table checkout files its payment: its road, and its table under the shift.
     PendingWrite w;
-    w.road = QStringLiteral("table_payment");
-    w.scope = QStringLiteral("shift:12/table:3");
+    w.road = TableWrite::storeRoad(QStringLiteral("pay"));
+    w.scope = WriteOwner{server.apiBase(), QStringLiteral("9"), 12}.scopeAt(QStringLiteral("table:3"));
     w.key = "k";
-    w.body = QJsonObject{{"amount_paid", 5000}};
-    w.sentAt = QDateTime::currentDateTimeUtc();
+    w.body = QJsonObject{{"path", "/pos/table-order/41/pay"}, {"body", QJsonObject{{"amount_paid", 5000}}}};
+    w.sentAt = QDateTime(QDate(2026, 12, 15), QTime(20, 5), Qt::LocalTime).toUTC();
+    w.what = QStringLiteral("Pembayaran meja");
+    w.place = QStringLiteral("Meja 3");
+    w.amount = Money::fromRupiah(5000);
     PendingWrites pending(*store);
     QVERIFY(pending.save(w));
     PendingWrite other = w;
-    other.scope = QStringLiteral("shift:120");
+    other.scope = WriteOwner{server.apiBase(), QStringLiteral("9"), 120}.scope();
     QVERIFY(pending.save(other));
+    other.scope = WriteOwner{QStringLiteral("http://lokal.test/api"), QStringLiteral("9"), 12}.scope();
+    QVERIFY(pending.save(other));
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 12)).add({55}));
     auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
     QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
@@ -689,15 +714,19 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
     page->closeShift();
     QVERIFY(waitClientIdle());
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors.first().first().toString().startsWith(QStringLiteral("Masih ada transaksi shift ini")));
+    const QString said = errors.first().first().toString();
+    QVERIFY2(said.startsWith(QStringLiteral("Masih ada transaksi shift ini")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, Meja 3, Rp 5.000, 15/12/2026 20:05")), qPrintable(said));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
     QVERIFY(!page->writing());
 
-    // Settled: the shift closes.
+    // Settled: the shift closes, and the sales it saw go with it.
     QVERIFY(pending.remove(w.road, w.scope));
     page->closeShift();
     QVERIFY(closed.wait(5000));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 12)).ids().isEmpty());
+    QCOMPARE(pending.all().size(), 2); // the other shift's and the other server's stay
 }
 
 void TestShiftScreen::branchWriteChangesOnlyBranchId_data()

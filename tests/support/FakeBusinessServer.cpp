@@ -381,9 +381,31 @@ void FakeBusinessServer::cutAnswersAfterWork(const QByteArray &method, const QSt
     m_cutAfterWork.insert(routeKey(method, apiPath), times);
 }
 
+void FakeBusinessServer::failAnswersAfterWork(const QByteArray &method, const QString &apiPath, int status, int times)
+{
+    m_failAfterWork.insert(routeKey(method, apiPath), {status, times});
+}
+
+void FakeBusinessServer::addSecondCashier()
+{
+    QJsonObject entry = demoData().value(QLatin1String("users")).toArray().at(1).toObject();
+    QJsonObject user = entry.value(QLatin1String("user")).toObject();
+    user.insert(QStringLiteral("id"), 4);
+    user.insert(QStringLiteral("name"), QStringLiteral("Rina"));
+    user.insert(QStringLiteral("username"), QStringLiteral("kasir2"));
+    user.insert(QStringLiteral("email"), QStringLiteral("kasir2@velko.test"));
+    entry.insert(QStringLiteral("user"), user);
+    m_demoUsers.append(entry);
+}
+
 void FakeBusinessServer::reset()
 {
     m_cutAfterWork.clear();
+    m_failAfterWork.clear();
+    m_dateSkewSecs = 0;
+    m_blankVariants = false;
+    m_shiftWithoutOrders = false;
+    m_listPageSize = 0;
     m_clockOffsetSecs = 0;
     m_isoUtcTimes = false;
     m_recordZone.reset();
@@ -547,6 +569,13 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
         answer(socket, rec, response.cutOff());
         return true;
     }
+    if (const auto fail = m_failAfterWork.find(route); fail != m_failAfterWork.end() && fail->second > 0) {
+        --fail->second;
+        const int status = fail->first;
+        answer(socket, rec, status == 500 ? FakeResponse::fail(500, QStringLiteral("Server Error"))
+                                          : FakeResponse::html(status, "<html><body>Bad Gateway</body></html>"));
+        return true;
+    }
     if (const auto late = m_lateAfterWork.find(route); late != m_lateAfterWork.end() && late->second > 0) {
         --late->second;
         answer(socket, rec, response.delayed(late->first));
@@ -595,7 +624,7 @@ void FakeBusinessServer::write(QTcpSocket *socket, const RecordedRequest &req, c
     if (!given("Content-Length"))
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     if (!given("Date"))
-        out += "Date: " + QLocale::c().toString(clockNow().toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " GMT\r\n";
+        out += "Date: " + QLocale::c().toString(clockNow().addSecs(m_dateSkewSecs).toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " GMT\r\n";
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     if (close)

@@ -126,6 +126,22 @@ public:
     // Its local zone, `secs` from UTC, for zone-less record times (none: this machine's).
     void setRecordZone(std::optional<int> secs) { m_recordZone = secs; }
     QString stampNow() const;
+    // Its "Date" header runs `secs` ahead of the clock it stamps records with (behind when
+    // negative), as when the proxy's clock is not the application's.
+    void setDateSkew(qint64 secs) { m_dateSkewSecs = secs; }
+    // A sale line sent without a variant is stored with "variant_id": 0 and "variant_name": "".
+    void setBlankVariants(bool on) { m_blankVariants = on; }
+    // A shift's detail carries no "orders" (its sales are only in the order list).
+    void setShiftDetailWithoutOrders(bool on) { m_shiftWithoutOrders = on; }
+    // The order list pages by `rows` whatever "limit" asks (0: as asked).
+    void setListPageSize(int rows) { m_listPageSize = rows; }
+    int listPageSize(int asked) const { return m_listPageSize > 0 ? m_listPageSize : asked; }
+    // The next `times` requests to method and path run their handler, whose answer is then
+    // replaced by a `status` (500: the application's error page; 502, 504: a proxy's).
+    void failAnswersAfterWork(const QByteArray &method, const QString &apiPath, int status, int times = 1);
+    // A second cashier of the cashier's branch: "Rina", kasir2@velko.test / kasir123 (demo data).
+    void addSecondCashier();
+    bool shiftDetailWithoutOrders() const { return m_shiftWithoutOrders; }
     // The next `times` requests to method and path run their handler, whose answer is then cut
     // off halfway through its body (the work is done, the answer is broken).
     void cutAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times = 1);
@@ -228,6 +244,11 @@ private:
     qint64 m_clockOffsetSecs = 0;
     bool m_isoUtcTimes = false;
     std::optional<int> m_recordZone;
+    qint64 m_dateSkewSecs = 0;
+    bool m_blankVariants = false;
+    bool m_shiftWithoutOrders = false;
+    int m_listPageSize = 0;
+    QHash<QString, std::pair<int, int>> m_failAfterWork; // method + path → status, answers still to fail
     bool m_keyMemory = true;
     QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;

@@ -129,9 +129,9 @@ QJsonObject orderSummary(const QJsonObject &o)
 }
 
 // One page of `rows` by the request's "limit" and "page".
-QJsonArray pageOf(const QList<QJsonObject> &rows, const RecordedRequest &r)
+QJsonArray pageOf(const QList<QJsonObject> &rows, const RecordedRequest &r, int pageSize = 0)
 {
-    const int limit = std::max(1, r.queryValue(QStringLiteral("limit")).toInt());
+    const int limit = pageSize > 0 ? pageSize : std::max(1, r.queryValue(QStringLiteral("limit")).toInt());
     const int page = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
     QJsonArray out;
     for (qsizetype i = qsizetype(page - 1) * limit; i < rows.size() && out.size() < limit; ++i)
@@ -280,8 +280,12 @@ void FakeBusinessServer::loadDemoHistory()
             return signedOut();
         const QString id = r.path.section(u'/', 2, 2);
         for (const auto &[shift, orders] : allShifts(r))
-            if (QString::number(shift.value(QLatin1String("id")).toInteger()) == id)
-                return FakeResponse::ok(reportOf(shift, orders));
+            if (QString::number(shift.value(QLatin1String("id")).toInteger()) == id) {
+                QJsonObject report = reportOf(shift, orders);
+                if (m_shiftWithoutOrders)
+                    report.remove(QStringLiteral("orders"));
+                return FakeResponse::ok(report);
+            }
         return FakeResponse::fail(404, QStringLiteral("Shift tidak ditemukan."));
     });
 
@@ -320,7 +324,7 @@ void FakeBusinessServer::loadDemoHistory()
                                     {QStringLiteral("grand_total"), o.value(QLatin1String("grand_total"))},
                                     {QStringLiteral("status"), o.value(QLatin1String("status"))}});
         }
-        return FakeResponse::ok(QJsonObject{{QStringLiteral("orders"), pageOf(rows, r)}});
+        return FakeResponse::ok(QJsonObject{{QStringLiteral("orders"), pageOf(rows, r, m_listPageSize)}});
     });
     on("GET", QStringLiteral("/orders/*"), [this, allOrders](const RecordedRequest &r) {
         if (!demoUserFor(r))

@@ -113,6 +113,11 @@ QJsonArray FakeKasbonLedger::demoDebts()
     };
 }
 
+QString FakeKasbonLedger::stampNow() const
+{
+    return iso(Clock::now().addSecs(m_stampShift));
+}
+
 QString FakeKasbonLedger::refOf(const QJsonObject &body) const
 {
     return m_plain ? QString() : json::text(body.value(QLatin1String("client_ref")));
@@ -128,7 +133,7 @@ FakeResponse FakeKasbonLedger::createOrder(const RecordedRequest &r)
     const int id = m_nextId++;
     QJsonObject order{{QStringLiteral("id"), id},
                       {QStringLiteral("order_number"), QStringLiteral("ORD/FAKE/%1").arg(id)},
-                      {QStringLiteral("created_at"), iso(Clock::now())}};
+                      {QStringLiteral("created_at"), stampNow()}};
     if (!ref.isEmpty())
         order.insert(QStringLiteral("client_ref"), ref);
 
@@ -165,7 +170,7 @@ void FakeKasbonLedger::openDebt(const QJsonObject &body, int id, Money total)
                     {QStringLiteral("paid_amount"), 0},
                     {QStringLiteral("remaining"), total.toJson()},
                     {QStringLiteral("status"), QStringLiteral("unpaid")},
-                    {QStringLiteral("kasbon_date"), iso(Clock::now())},
+                    {QStringLiteral("kasbon_date"), stampNow()},
                     {QStringLiteral("due_date"), body.value(QLatin1String("due_date"))},
                     {QStringLiteral("notes"), body.value(QLatin1String("notes"))},
                     {QStringLiteral("items"), items},
@@ -222,7 +227,7 @@ FakeResponse FakeKasbonLedger::pay(const RecordedRequest &r)
                               {QStringLiteral("amount"), amount.toJson()},
                               {QStringLiteral("payment_method"), body.value(QLatin1String("payment_method"))},
                               {QStringLiteral("notes"), body.value(QLatin1String("notes"))},
-                              {QStringLiteral("created_at"), iso(Clock::now())}};
+                              {QStringLiteral("created_at"), stampNow()}};
         if (!ref.isEmpty())
             repayment.insert(QStringLiteral("client_ref"), ref);
         repayments.prepend(repayment);

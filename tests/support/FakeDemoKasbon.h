@@ -26,6 +26,9 @@ public:
     // As the business server's rows: no row or payment echoes a "client_ref", and a body's
     // "client_ref" is not remembered (a repeated write is one more debt or payment).
     void setPlainRows(bool on) { m_plain = on; }
+    // Its times ("kasbon_date", a payment's "created_at") are written `secs` off this till's
+    // clock, zone-less: a server in another zone, or one already past its midnight.
+    void setStampShift(qint64 secs) { m_stampShift = secs; }
 
     QJsonArray debts() const { return m_debts; }
     QList<QJsonObject> orders() const { return m_orders; } // every order body, as posted
@@ -47,5 +50,7 @@ private:
     QHash<QString, FakeResponse> m_byRef; // client_ref → first answer
     int m_nextId = 1;
     bool m_plain = false;
+    qint64 m_stampShift = 0;
+    QString stampNow() const;
     QString refOf(const QJsonObject &body) const;
 };

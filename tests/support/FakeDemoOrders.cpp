@@ -65,6 +65,18 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         const QJsonObject user = entry->value(QLatin1String("user")).toObject();
 
         QJsonObject order = fakedemo::stampBranch(body, r, entry);
+        if (m_blankVariants) {
+            QJsonArray stored;
+            for (const QJsonValue &v : items) {
+                QJsonObject line = v.toObject();
+                if (!json::isPresent(line.value(QLatin1String("variant_id"))) && !json::isPresent(line.value(QLatin1String("variant_name")))) {
+                    line.insert(QStringLiteral("variant_id"), 0);
+                    line.insert(QStringLiteral("variant_name"), QString());
+                }
+                stored.append(line);
+            }
+            order.insert(QStringLiteral("items"), stored);
+        }
         const qint64 id = 88 + m_orders.size();
         const QDateTime now = QDateTime::currentDateTime();
         order.insert(QStringLiteral("id"), id);

@@ -438,6 +438,13 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. \"Kirim Ulang\" memeriksa server dulu.")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
+    // The message leads with what is true, never with "berhasil".
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima. Kasbon Rudi Hartono "
+                                                  "(Rp 75.000) ditandai \"BELUM PASTI\" di daftar Kas Bon sampai server "
+                                                  "memastikannya. Jangan dicatat ulang.")));
+    QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("berhasil")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-lost-answer-message"));
     uisteps::waitSnackGone(ui);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 580.000"))); // the local write counts while nothing lists it
     uisteps::settle();

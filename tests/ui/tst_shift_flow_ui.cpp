@@ -1,7 +1,11 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "Json.h"
+#include "PendingWrites.h"
 #include "PosTerminalScreen.h"
+#include "SessionContext.h"
+#include "TableWrite.h"
 #include "Session.h"
 #include "ShiftManagementScreen.h"
 #include "TestMain.h"
@@ -32,8 +36,49 @@ private slots:
 
     void openSellAndCloseBlind();
     void closeWithLateAnswer();
+    void closeRefusedOverATablePayment();
+    void strayWriteShownInTheHub_data();
+    void strayWriteShownInTheHub();
 
 private:
+    // Signs the demo cashier in and opens the hub; the session's user id.
+    QString toHub(UiHarness &ui, const QSize &size)
+    {
+        if (!ui.loadMain())
+            return {};
+        ui.window()->resize(size);
+        if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
+            return {};
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")))
+            return {};
+        QQuickItem *hub = ui.find(QStringLiteral("homeView"), 3000);
+        auto *session = hub ? qvariant_cast<SessionContext *>(hub->property("session")) : nullptr;
+        return session ? json::text(session->userRecord().value(QStringLiteral("id"))) : QString();
+    }
+    static bool showsTextContaining(UiHarness &ui, const QString &part, int timeoutMs = 5000)
+    {
+        return UiHarness::waitFor([&] {
+            const QStringList texts = visibleTexts(ui.window());
+            return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(part); });
+        }, timeoutMs);
+    }
+    // A table payment of `owner` whose answer was lost, as the table checkout keeps it.
+    static PendingWrite lostTablePayment(const WriteOwner &owner)
+    {
+        PendingWrite w;
+        w.road = TableWrite::storeRoad(QStringLiteral("pay"));
+        w.scope = owner.scopeAt(QStringLiteral("table:1"));
+        w.key = "5b1d0c7e-table-pay";
+        w.body = QJsonObject{{"path", "/pos/table-order/501/pay"},
+                             {"body", QJsonObject{{"payment", QJsonObject{{"amount_paid", 50000}}}}}};
+        w.sentAt = QDateTime(QDate(2026, 12, 15), QTime(19, 42), Qt::LocalTime).toUTC();
+        w.what = QStringLiteral("Pembayaran meja");
+        w.place = QStringLiteral("T1");
+        w.amount = Money::fromRupiah(33300);
+        return w;
+    }
+
     FakeBusinessServer server;
 };
 
@@ -223,6 +268,80 @@ void TestShiftFlowUi::closeWithLateAnswer()
     const QJsonObject closed = server.demoShifts().last().toObject();
     QCOMPARE(closed["status"].toString(), QStringLiteral("closed"));
     QCOMPARE(closed["close_cash"].toDouble(), 725000.0);
+}
+
+// A table payment of the shift whose answer never came: "Tutup Shift" refuses and names it.
+void TestShiftFlowUi::closeRefusedOverATablePayment()
+{
+    TestStore store;
+    server.reset(); // the demo's own answers, none of an earlier test's
+    server.loadDemoData();
+    const qint64 id = server.openDemoShift(QStringLiteral("kasir@velko.test"))["id"].toInteger();
+    const QString closePath = QStringLiteral("/shifts/") + QString::number(id) + QStringLiteral("/close");
+    UiHarness ui;
+    const QString user = toHub(ui, QSize(1366, 768));
+    QVERIFY(!user.isEmpty());
+    QVERIFY(PendingWrites(*store).save(lostTablePayment({server.apiBase(), user, id})));
+    QVERIFY(ui.find(QStringLiteral("openTerminalButton"), 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
+    QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
+    QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
+    ui.click(count);
+    ui.type(count, QStringLiteral("725000"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
+    QVERIFY(showsTextContaining(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42")));
+    QVERIFY(ui.isShown(QStringLiteral("activeShiftView")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-close-refused-table-payment"));
+    QCOMPARE(server.count("POST", closePath), 0);
+
+    // Settled (here: by hand): the shift closes.
+    QVERIFY(PendingWrites(*store).remove(TableWrite::storeRoad(QStringLiteral("pay")),
+                                         WriteOwner{server.apiBase(), user, id}.scopeAt(QStringLiteral("table:1"))));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("POST", closePath) == 1; }, 5000));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 8000));
+}
+
+void TestShiftFlowUi::strayWriteShownInTheHub_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// A payment of a shift that is no longer open: shown on the hub with what is known of it, set
+// aside only after its confirmation.
+void TestShiftFlowUi::strayWriteShownInTheHub()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    UiHarness ui;
+    const QString user = toHub(ui, size);
+    QVERIFY(!user.isEmpty());
+    QVERIFY(PendingWrites(*store).save(lostTablePayment({server.apiBase(), user, 7})));
+    // The hub reads the store when it has read the open shift.
+    QQuickItem *hub = ui.find(QStringLiteral("homeView"), 3000);
+    QVERIFY(QMetaObject::invokeMethod(ui.findObject(QStringLiteral("homeScreen")), "loadDashboardData"));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("strayWritesCard")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42")));
+    QVERIFY(showsTextContaining(ui, QStringLiteral("Shift #7 sudah tidak aktif. Kunci: 5b1d0c7e-table-pay")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("straySetAside0"))));
+    uisteps::settle();
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    ui.screenshot(QStringLiteral("hub-stray-write") + tag);
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("straySetAside0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("setAsideDialog")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("setAsideYes"))));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-stray-write-confirm") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("setAsideYes")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("setAsideDialog")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("strayWritesCard")); }));
+    QVERIFY(PendingWrites(*store).all().isEmpty());
+    Q_UNUSED(hub);
 }
 
 VELKO_TEST_MAIN(TestShiftFlowUi)

@@ -1,0 +1,55 @@
+#include "UnsettledWrite.h"
+
+#include "ApiResult.h"
+#include "LocalStore.h"
+#include "Logging.h"
+
+bool UnsettledWrite::begin(PendingWrite w)
+{
+    WriteAttempt fresh;
+    w.road = m_road;
+    w.key = fresh.keyFor(w.body);
+    if (!PendingWrites(LocalStore::instance()).save(w)) {
+        qCWarning(lcStore).noquote() << "A write could not be kept in the store, so it is not sent:" << m_road;
+        return false;
+    }
+    m_kept = w;
+    m_attempt = fresh;
+    m_active = true;
+    return true;
+}
+
+bool UnsettledWrite::keep(const QJsonObject &context)
+{
+    if (!m_active)
+        return false;
+    m_kept.context = context;
+    return PendingWrites(LocalStore::instance()).save(m_kept);
+}
+
+void UnsettledWrite::settle(const ApiResult &r)
+{
+    m_attempt.settle(r);
+    if (!m_attempt.unknown())
+        finish();
+}
+
+void UnsettledWrite::finish()
+{
+    if (m_active && !PendingWrites(LocalStore::instance()).remove(m_road, m_kept.scope))
+        qCWarning(lcStore).noquote() << "A settled write could not be removed from the store:" << m_road;
+    m_attempt.forget();
+    m_active = false;
+}
+
+void UnsettledWrite::restore(const PendingWrite &w)
+{
+    m_kept = w;
+    m_attempt.restore(w.body, w.key);
+    m_active = true;
+}
+
+QList<PendingWrite> UnsettledWrite::keptFor(const WriteOwner &owner) const
+{
+    return PendingWrites(LocalStore::instance()).ofOwner(m_road, owner);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One write's life from before it leaves until it is settled, the same for every road (the
+// cart's sale, each table write):
+//  - kept in the store before it leaves; when the store refuses, it is not sent at all;
+//  - its answer settles it (gone from the store), or it never comes and its outcome is unknown;
+//  - the road looks (how is its own) and then settles it, or the cashier sends the same body
+//    with the same key again, or lets it go after a confirmation;
+//  - a later screen or run of the same server, user and shift takes it back.
+// The road keeps its own phase (looking, not found, ...); this keeps the write.
+#include "PendingWrites.h"
+#include "WriteAttempt.h"
+
+#include <optional>
+
+struct ApiResult;
+
+class UnsettledWrite
+{
+public:
+    explicit UnsettledWrite(QString road) : m_road(std::move(road)) {}
+
+    const QString &road() const { return m_road; }
+
+    // A new write: `w` (its scope, body, send times, context, what it is) gets a new key and is
+    // kept before it leaves. False when the store refused: nothing kept, no key, not to be sent.
+    bool begin(PendingWrite w);
+    // Kept again with a changed context (what a look ruled out); false when the store refused.
+    bool keep(const QJsonObject &context);
+    // How a send ended: an answer, or a write that never left, settles it (gone from the
+    // store); no answer keeps it with its outcome unknown.
+    void settle(const ApiResult &r);
+    // The key for sending the same body again while its outcome is unknown.
+    QByteArray resendKey() { return m_attempt.keyFor(m_kept.body); }
+    // Settled by a read, or let go by the cashier: forgotten, gone from the store.
+    void finish();
+    // Takes back a write an earlier screen or run kept.
+    void restore(const PendingWrite &w);
+    // The writes of this road kept for `owner` (a road without places holds one at most).
+    QList<PendingWrite> keptFor(const WriteOwner &owner) const;
+
+    // Begun or restored, and not settled yet.
+    bool active() const { return m_active; }
+    bool unknown() const { return m_attempt.unknown(); }
+    QByteArray key() const { return m_attempt.key(); }
+    QJsonValue body() const { return m_active ? m_kept.body : QJsonValue(); }
+    const PendingWrite &kept() const { return m_kept; }
+
+private:
+    QString m_road;
+    PendingWrite m_kept;
+    WriteAttempt m_attempt;
+    bool m_active = false;
+};

@@ -1,0 +1,51 @@
+#include "TableRoad.h"
+
+#include "Guarded.h"
+#include "SessionContext.h"
+
+TableRoad::TableRoad(const QString &subject, const QString &road, QObject *parent)
+    : QObject(parent), m_write(new TableWrite(subject, road, this))
+{
+    connect(m_write, &TableWrite::changed, this, &TableRoad::changed);
+}
+
+void TableRoad::setSession(SessionContext *session)
+{
+    m_session = session;
+    emit changed();
+}
+
+bool TableRoad::close()
+{
+    if (busy())
+        return false;
+    if (m_open) {
+        m_open = false;
+        emit changed();
+        emit closed();
+    }
+    return true;
+}
+
+void TableRoad::settle()
+{
+    m_open = false;
+    emit changed();
+    emit closed();
+}
+
+QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
+{
+    m_finding = true;
+    emit changed();
+    const ApiRequest server = TableWrite::serverOf(m_session);
+    const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
+    const pos::SaleLook look = co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
+    m_finding = false;
+    if (look.outcome == pos::SaleLook::Outcome::Found) {
+        receiptFound(look.found());
+        co_return;
+    }
+    settle();
+    receiptUnknown();
+}

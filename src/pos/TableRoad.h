@@ -1,0 +1,62 @@
+#pragma once
+// What the table checkout (TablePayment) and the split bill (SplitBill) share: the session and
+// shift they are given, their sheet, held while their write (TableWrite) is on its way or
+// unsettled, and, once a read of the table showed a lost write done, the look for the stored
+// sale that gives its receipt the stored sale's own invoice.
+#include "TableSale.h"
+#include "TableWrite.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+class SessionContext;
+
+class TableRoad : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(TableWrite *write READ write CONSTANT)
+public:
+    // `subject` and `road` name its write (see TableWrite).
+    TableRoad(const QString &subject, const QString &road, QObject *parent);
+
+    void setSession(SessionContext *session);
+    // The shift and branch whose sales hold its write (for the look after a lost answer).
+    void setShift(const pos::TableSaleShift &shift) { m_shift = shift; }
+
+    bool isOpen() const { return m_open; }
+    // On its way, unsettled, or its stored sale being looked for: the table is held.
+    bool busy() const { return !m_write->idle() || m_finding; }
+    TableWrite *write() const { return m_write; }
+    // The close button, a tap outside, a drag: refused (false) while it is busy.
+    Q_INVOKABLE bool close();
+
+signals:
+    void changed();
+    void openRequested();
+    void closed();
+
+protected:
+    // The values can change only while nothing is on its way or unsettled.
+    bool editable() const { return !busy(); }
+    bool finding() const { return m_finding; }
+    // Its write is done: the sheet gives way to the receipt (or to the message that there is none).
+    void settle();
+    // A read showed the write done: the stored sale that gives its receipt is looked for;
+    // found, receiptFound; else the sheet gives way and receiptUnknown.
+    QCoro::Task<void> findReceipt(pos::ExpectedSale expected);
+    virtual void receiptFound(const QJsonObject &sale) = 0;
+    virtual void receiptUnknown() = 0;
+
+    QPointer<SessionContext> m_session;
+    pos::TableSaleShift m_shift;
+    pos::SheetKnown m_known; // the shift's sales read as the sheet opened
+    TableWrite *m_write;
+    bool m_open = false;
+
+private:
+    bool m_finding = false;
+};

@@ -1,0 +1,73 @@
+#include "TableRoads.h"
+
+#include "Json.h"
+#include "SessionContext.h"
+
+TableRoads::TableRoads(QObject *parent)
+    : QObject(parent), m_orders(new TableOrderWrites(this)), m_payment(new TablePayment(this)),
+      m_split(new SplitBill(this))
+{
+    for (TableWrite *w : writes())
+        connect(w, &TableWrite::changed, this, &TableRoads::changed);
+    // Its stored sale looked for after a lost answer holds the table too.
+    connect(m_payment, &TablePayment::changed, this, &TableRoads::changed);
+    connect(m_split, &SplitBill::changed, this, &TableRoads::changed);
+}
+
+QList<TableWrite *> TableRoads::writes() const
+{
+    return m_orders->writes() + QList<TableWrite *>{m_payment->write(), m_split->write()};
+}
+
+TableWrite *TableRoads::unsettled() const
+{
+    for (TableWrite *w : writes())
+        if (w->unsettled())
+            return w;
+    return nullptr;
+}
+
+bool TableRoads::busy() const
+{
+    return m_orders->busy() || m_payment->busy() || m_split->busy();
+}
+
+void TableRoads::setSession(SessionContext *session)
+{
+    m_session = session;
+    m_payment->setSession(session);
+    m_split->setSession(session);
+    ownersChanged();
+}
+
+void TableRoads::setShift(qint64 shiftId, std::optional<qint64> branchId)
+{
+    m_shiftId = shiftId;
+    m_branchId = branchId;
+    ownersChanged();
+}
+
+void TableRoads::ownersChanged()
+{
+    // Each write is its server's, its cashier's and its shift's.
+    const QString server = m_session ? m_session->apiBase() : QString();
+    const QString user = m_session ? WriteOwner::userOf(m_session->userRecord()) : QString();
+    m_payment->setShift({server, m_shiftId, m_branchId});
+    m_split->setShift({server, m_shiftId, m_branchId});
+    for (TableWrite *w : writes())
+        if (w->idle())
+            w->setOwner({server, user, m_shiftId});
+}
+
+TableWrite *TableRoads::restore()
+{
+    const QString bearer = m_session ? m_session->token() : QString();
+    for (TableWrite *w : m_orders->writes())
+        w->restore(bearer);
+    m_payment->restore();
+    m_split->restore();
+    for (TableWrite *w : writes())
+        if (!w->idle())
+            return w;
+    return nullptr;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The terminal's table roads, each with its write: placing an order, adding to it and
+// cancelling it (TableOrderWrites), the table checkout (TablePayment) and the split bill
+// (SplitBill). Whose their writes are (server, cashier, shift) is set here once for all of
+// them, and here an earlier terminal's unsettled ones are taken back. The one whose answer was
+// lost holds the window; while any is on its way or unsettled, the table is held.
+#include "SplitBill.h"
+#include "TableOrderWrites.h"
+#include "TablePayment.h"
+#include "TableWrite.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class SessionContext;
+
+class TableRoads : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the terminal")
+    Q_PROPERTY(TableWrite *placeOrder READ placeOrder CONSTANT)
+    Q_PROPERTY(TableWrite *addItems READ addItems CONSTANT)
+    Q_PROPERTY(TableWrite *cancelOrder READ cancelOrder CONSTANT)
+    Q_PROPERTY(TablePayment *payment READ payment CONSTANT)
+    Q_PROPERTY(SplitBill *split READ split CONSTANT)
+    // The write whose answer was lost (it holds the window); none otherwise.
+    Q_PROPERTY(TableWrite *unsettled READ unsettled NOTIFY changed)
+    // A table write is on its way or unsettled: back, the mode switch, the other tables and the
+    // table's other writes wait.
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+public:
+    explicit TableRoads(QObject *parent = nullptr);
+
+    TableOrderWrites *orders() const { return m_orders; }
+    TableWrite *placeOrder() const { return m_orders->place(); }
+    TableWrite *addItems() const { return m_orders->add(); }
+    TableWrite *cancelOrder() const { return m_orders->cancel(); }
+    TablePayment *payment() const { return m_payment; }
+    SplitBill *split() const { return m_split; }
+    QList<TableWrite *> writes() const;
+    TableWrite *unsettled() const;
+    bool busy() const;
+
+    // The session and the shift (with its branch) the writes from now on belong to; a write on
+    // its way keeps its own.
+    void setSession(SessionContext *session);
+    void setShift(qint64 shiftId, std::optional<qint64> branchId);
+    // Writes an earlier terminal of this server, cashier and shift left unsettled, taken back and
+    // read again; the first of them (its table is the one to show), or none.
+    TableWrite *restore();
+
+signals:
+    void changed();
+
+private:
+    void ownersChanged();
+
+    QPointer<SessionContext> m_session;
+    qint64 m_shiftId = 0;
+    std::optional<qint64> m_branchId;
+    TableOrderWrites *m_orders;
+    TablePayment *m_payment;
+    SplitBill *m_split;
+};

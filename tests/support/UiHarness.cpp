@@ -124,9 +124,16 @@ bool UiHarness::nextFrame(QQuickWindow *window)
     QCoreApplication::processEvents();
     if (!window || !window->isExposed())
         return false;
-    QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+    // frameSwapped comes on the render thread: a spy destroyed at once could be written to by
+    // an emission still running there (its members go before QObject disconnects it). It is
+    // disconnected first and deleted later, once that emission has long ended.
+    auto *frame = new QSignalSpy(window, &QQuickWindow::frameSwapped);
+    frame->setParent(window);
     window->update();
-    return frame.wait(2000);
+    const bool swapped = frame->wait(2000);
+    QObject::disconnect(window, nullptr, frame, nullptr);
+    frame->deleteLater();
+    return swapped;
 }
 
 void UiHarness::click(QQuickItem *item, QPointF at)

@@ -107,7 +107,8 @@ QJsonObject PendingWrite::toJson() const
                   {QStringLiteral("body"), body},
                   {QStringLiteral("sent_at"), timeText(sentAt)},
                   {QStringLiteral("server_sent_at"), timeText(serverSentAt)},
-                  {QStringLiteral("context"), context}};
+                  {QStringLiteral("context"), context},
+                  {QStringLiteral("looks"), gate.toJson()}};
     if (!what.isEmpty())
         o.insert(QStringLiteral("what"), what);
     if (!place.isEmpty())
@@ -127,6 +128,7 @@ std::optional<PendingWrite> PendingWrite::fromJson(const QJsonObject &o)
     w.sentAt = timeOf(o.value(QLatin1String("sent_at")));
     w.serverSentAt = timeOf(o.value(QLatin1String("server_sent_at")));
     w.context = o.value(QLatin1String("context")).toObject();
+    w.gate = ResendGate::fromJson(o.value(QLatin1String("looks")).toObject(), w.sentAt);
     w.what = o.value(QLatin1String("what")).toString();
     w.place = o.value(QLatin1String("place")).toString();
     if (json::isPresent(o.value(QLatin1String("amount"))))

@@ -101,6 +101,8 @@ QString PendingWrite::description() const
 
 QJsonObject PendingWrite::toJson() const
 {
+    // A write whose gate never saw a send waits from the write's own send time.
+    const QJsonObject looks = gate.sentAt().isValid() ? gate.toJson() : ResendGate::fromJson({}, sentAt).toJson();
     QJsonObject o{{QStringLiteral("road"), road},
                   {QStringLiteral("scope"), scope},
                   {QStringLiteral("key"), QString::fromLatin1(key)},
@@ -108,7 +110,7 @@ QJsonObject PendingWrite::toJson() const
                   {QStringLiteral("sent_at"), timeText(sentAt)},
                   {QStringLiteral("server_sent_at"), timeText(serverSentAt)},
                   {QStringLiteral("context"), context},
-                  {QStringLiteral("looks"), gate.toJson()}};
+                  {QStringLiteral("looks"), looks}};
     if (!what.isEmpty())
         o.insert(QStringLiteral("what"), what);
     if (!place.isEmpty())

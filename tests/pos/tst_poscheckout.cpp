@@ -568,12 +568,35 @@ private slots:
             postElsewhere(body, rina);
             ++orders;
         }
+        // Another cashier's twin, on a server not yet known to keep the cashier as sent (no sale
+        // of this till answered yet): offered with its reason, never taken alone nor ruled out.
+        const bool doubtfulTwin = !rina.isEmpty() && !later;
+        const auto offered = [&](int size) {
+            if (!QTest::qWaitFor([&] { return c->choosing(); }, 8000))
+                return -1;
+            if (!c->unknownText().contains(QStringLiteral("kasir yang tercatat berbeda")) || c->choices().size() != size)
+                return -1;
+            for (int i = 0; i < size; ++i)
+                if (c->choices().at(i).toString().startsWith(demoInvoice(ours) + QStringLiteral(" · ")))
+                    return i;
+            return size;
+        };
         if (stored) {
-            QVERIFY(success.wait(8000));
+            if (doubtfulTwin) {
+                const int at = offered(2);
+                QVERIFY(at >= 0 && at < 2);
+                c->chooseStored(at);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(success.size(), 1, 8000);
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(ours));
-            QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            if (!doubtfulTwin)
+                QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->cartLineCount(), 0);
         } else {
+            if (doubtfulTwin) {
+                QVERIFY(offered(1) >= 0); // only the twin: ours was never stored
+                c->noneOfThese();
+            }
             QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
             QVERIFY(success.isEmpty());
             QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));

@@ -356,7 +356,8 @@ private slots:
             QCOMPARE(t->memberLabels().size(), 3);
             return;
         }
-        QVERIFY2(t->memberNotice().contains("belum ada di daftar member"), qPrintable(t->memberNotice()));
+        // Not listed right after the send: the server may still be at work.
+        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
         QCOMPARE(t->memberLabels().size(), 2);
         QVERIFY(!snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
         // Saved again at once: the members are read, none is there yet, but the server may still

@@ -1059,12 +1059,14 @@ private slots:
         ShiftManagementScreen page;
         page.setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, &page));
         page.setActiveShift(QVariantMap{{"id", shiftId}, {"status", "open"}, {"branch_id", 1}});
-        QSignalSpy refused(&page, &ShiftManagementScreen::errorShown);
+        QSignalSpy refused(&page, &ShiftManagementScreen::closeBlockersChanged);
         page.setCloseCash(QStringLiteral("100000"));
         page.closeShift();
         QTRY_COMPARE(refused.size(), 1);
-        const QString said = refused.first().first().toString();
+        QCOMPARE(page.closeBlockers().size(), 1);
+        const QString said = page.closeBlockers().first().toMap().value("title").toString();
         QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, T1, Rp 33.300")), qPrintable(said));
+        QVERIFY(page.closeBlockers().first().toMap().value("detail").toString().startsWith(QStringLiteral("Milik Anda · Ref. ")));
         QCOMPARE(server.count("POST", "/shifts/" + QString::number(shiftId) + "/close"), 0);
 
         // Another cashier signs in on this till: nothing of it is shown, read or sent.

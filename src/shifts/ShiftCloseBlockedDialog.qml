@@ -33,7 +33,8 @@ AppDialog {
         }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 10
         Label {
             Layout.fillWidth: true

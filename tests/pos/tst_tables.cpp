@@ -17,6 +17,7 @@
 #include "PrintWorkflowSheet.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "StoredSaleFinder.h"
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -1028,6 +1029,23 @@ private slots:
             return;
         QCOMPARE(server.takenOrders().size(), 1);
         QVERIFY(!t->tableBusy());
+    }
+
+    // A table payment's answer shows how the server keeps a sale's fields: kept for the looks of
+    // this server's lost sales (an employee number in "cashier_id" says nothing of the cashier;
+    // "cashier"."id", the method in capitals and the paid amount are as sent).
+    void aPaymentAnswerShowsTheServersForms()
+    {
+        server.setFieldForms(FakeBusinessServer::AllFieldForms);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showTableCheckoutSheet();
+        t->tablePayment()->pay();
+        QVERIFY(success.wait());
+        const pos::SaleEchoes echoes = pos::saleEchoesOf(server.apiBase() + u'/');
+        QCOMPARE(echoes.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
     }
 
     // A payment whose answer is lost and whose table cannot be read, then the program killed:

@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "ServerAddress.h"
 
 #include <QJsonArray>
 #include <QHash>
@@ -31,9 +32,10 @@ QString encoded(const QString &part)
     return QString::fromLatin1(QUrl::toPercentEncoding(part));
 }
 
+// Every form of one server's address files under the same scope.
 QString serverPart(const QString &server)
 {
-    return QStringLiteral("server:") + encoded(server);
+    return QStringLiteral("server:") + encoded(canonicalServer(server));
 }
 
 QString shiftPart(qint64 shiftId)
@@ -50,6 +52,26 @@ QString WriteOwner::scope() const
 QString WriteOwner::shiftScopeOf(const QString &server, qint64 shiftId)
 {
     return serverPart(server) + u'/' + shiftPart(shiftId);
+}
+
+bool WriteOwner::sameServer(const QString &a, const QString &b)
+{
+    return canonicalServer(a) == canonicalServer(b);
+}
+
+bool WriteOwner::operator==(const WriteOwner &o) const
+{
+    return sameServer(server, o.server) && user == o.user && shiftId == o.shiftId;
+}
+
+QString WriteOwner::canonicalScope(const QString &scope)
+{
+    const QStringList parts = scope.split(u'/');
+    if (parts.size() < 2 || !parts.at(0).startsWith(QLatin1String("server:")))
+        return scope;
+    QStringList out = parts;
+    out[0] = serverPart(QUrl::fromPercentEncoding(parts.at(0).mid(7).toLatin1()));
+    return out.join(u'/');
 }
 
 std::optional<WriteOwner> WriteOwner::fromScope(const QString &scope)
@@ -97,6 +119,11 @@ QString PendingWrite::description() const
     if (sentAt.isValid())
         out.append(sentAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     return out.join(QStringLiteral(", "));
+}
+
+QString PendingWrite::reference() const
+{
+    return QStringLiteral("Ref. ") + QString::fromLatin1(key.left(8));
 }
 
 QJsonObject PendingWrite::toJson() const
@@ -165,13 +192,18 @@ bool PendingWrites::save(const PendingWrite &w)
 
 std::optional<PendingWrite> PendingWrites::load(const QString &road, const QString &scope) const
 {
-    const auto text = m_store.getString(keyOf(road, scope));
-    if (!text)
-        return std::nullopt;
-    auto w = PendingWrite::fromJson(json::parse(text->toUtf8()).toObject());
-    if (!w || w->road != road || w->scope != scope)
-        return std::nullopt;
-    return w;
+    if (const auto text = m_store.getString(keyOf(road, scope))) {
+        auto w = PendingWrite::fromJson(json::parse(text->toUtf8()).toObject());
+        if (!w || w->road != road || w->scope != scope)
+            return std::nullopt;
+        return w;
+    }
+    // Filed by an older run under another form of the server's address.
+    const QString wanted = WriteOwner::canonicalScope(scope);
+    for (const PendingWrite &w : all(road))
+        if (WriteOwner::canonicalScope(w.scope) == wanted)
+            return w;
+    return std::nullopt;
 }
 
 QList<PendingWrites::Entry> PendingWrites::entries() const
@@ -213,7 +245,8 @@ QList<PendingWrite> PendingWrites::ofShift(const QString &server, qint64 shiftId
     QList<PendingWrite> out;
     for (const PendingWrite &w : all()) {
         const auto o = w.owner();
-        if (o ? o->server == server && o->shiftId == shiftId : w.scope == legacy || w.scope.startsWith(legacy + u'/'))
+        if (o ? WriteOwner::sameServer(o->server, server) && o->shiftId == shiftId
+              : w.scope == legacy || w.scope.startsWith(legacy + u'/'))
             out.append(w);
     }
     return out;
@@ -232,7 +265,18 @@ QList<PendingWrite> PendingWrites::ofOwner(const QString &road, const WriteOwner
 
 bool PendingWrites::remove(const QString &road, const QString &scope)
 {
-    return m_store.remove(keyOf(road, scope));
+    // The write may be filed under an older form of its server's address too.
+    const QString wanted = WriteOwner::canonicalScope(scope);
+    QStringList keys{keyOf(road, scope)};
+    for (const Entry &e : entries())
+        if (e.write && e.write->road == road && WriteOwner::canonicalScope(e.write->scope) == wanted)
+            keys.append(e.storeKey);
+    return m_store.transaction([&] {
+        for (const QString &k : std::as_const(keys))
+            if (!m_store.remove(k))
+                return false;
+        return true;
+    });
 }
 
 bool PendingWrites::dropSeenOfShift(const QString &server, qint64 shiftId)
@@ -249,7 +293,8 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
     for (const Entry &e : entries()) {
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         if (!owner
-            || (openShiftId && owner->server == server && owner->user == user && owner->shiftId != *openShiftId))
+            || (openShiftId && WriteOwner::sameServer(owner->server, server) && owner->user == user
+                && owner->shiftId != *openShiftId))
             out.append(e);
     }
     return out;
@@ -267,17 +312,32 @@ QStringList PendingWrites::keysKeptAtLogout(const LocalStore &store)
     return store.keysWithPrefix(kPendingPrefix) + store.keysWithPrefix(kSeenPrefix);
 }
 
-SeenRecords::SeenRecords(LocalStore &store, QString scope) : m_store(store), m_key(kSeenPrefix + scope) {}
+SeenRecords::SeenRecords(LocalStore &store, QString scope)
+    : m_store(store), m_key(kSeenPrefix + WriteOwner::canonicalScope(scope))
+{
+}
+
+QStringList SeenRecords::keys() const
+{
+    // Those an older run kept under another form of the server's address count too.
+    QStringList out{m_key};
+    for (const QString &k : m_store.keysWithPrefix(kSeenPrefix))
+        if (k != m_key && kSeenPrefix + WriteOwner::canonicalScope(k.mid(kSeenPrefix.size())) == m_key)
+            out.append(k);
+    return out;
+}
 
 QSet<qint64> SeenRecords::ids() const
 {
     QSet<qint64> out;
-    const auto text = m_store.getString(m_key);
-    if (!text)
-        return out;
-    for (const QJsonValue &v : json::parse(text->toUtf8()).toArray())
-        if (const auto id = json::wholeOpt(v))
-            out.insert(*id);
+    for (const QString &key : keys()) {
+        const auto text = m_store.getString(key);
+        if (!text)
+            continue;
+        for (const QJsonValue &v : json::parse(text->toUtf8()).toArray())
+            if (const auto id = json::wholeOpt(v))
+                out.insert(*id);
+    }
     return out;
 }
 
@@ -299,5 +359,11 @@ bool SeenRecords::add(const QList<qint64> &ids)
 
 bool SeenRecords::clear()
 {
-    return m_store.remove(m_key);
+    const QStringList all = keys();
+    return m_store.transaction([&] {
+        for (const QString &k : all)
+            if (!m_store.remove(k))
+                return false;
+        return true;
+    });
 }

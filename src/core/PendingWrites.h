@@ -30,7 +30,7 @@ class LocalStore;
 
 // Whose a write is.
 struct WriteOwner {
-    QString server; // the API base it went to
+    QString server; // the API base it went to; any form of the address names the same server
     QString user;   // the id of the user who sent it
     qint64 shiftId = 0;
 
@@ -47,7 +47,11 @@ struct WriteOwner {
     static std::optional<WriteOwner> fromScope(const QString &scope);
     // The user as a write's owner: the record's id, else its e-mail or user name.
     static QString userOf(const QJsonObject &userRecord);
-    bool operator==(const WriteOwner &o) const = default;
+    // Two forms of one server's address (canonicalServer).
+    static bool sameServer(const QString &a, const QString &b);
+    // A scope with its server in the one form of its address (an older run's may not be).
+    static QString canonicalScope(const QString &scope);
+    bool operator==(const WriteOwner &o) const;
 };
 
 struct PendingWrite {
@@ -67,6 +71,8 @@ struct PendingWrite {
     std::optional<WriteOwner> owner() const { return WriteOwner::fromScope(scope); }
     // "Pembayaran meja, Meja 3, Rp 50.000, 15/12/2026 21:05"
     QString description() const;
+    // A short reference a cashier can quote, never the key itself: "Ref. 398782da".
+    QString reference() const;
 
     QJsonObject toJson() const;
     // None when `o` is not a pending write (no road, scope, key or send time).
@@ -139,6 +145,8 @@ public:
     bool clear();
 
 private:
+    // Its key, with those under another form of the server's address.
+    QStringList keys() const;
     LocalStore &m_store;
     QString m_key;
 };

@@ -45,6 +45,14 @@ qint64 ResendGate::msUntilDue(const QDateTime &now) const
     return std::max<qint64>(0, now.toUTC().msecsTo(lookDue()));
 }
 
+QString ResendGate::stillWorkingText(const QString &subject, const QDateTime &now) const
+{
+    const qint64 secs = (msUntilDue(now) + 999) / 1000;
+    return subject + QStringLiteral(" belum tercatat di server, tetapi server mungkin masih memprosesnya. Tunggu "
+                                    "sekitar %1 detik, lalu coba lagi; akan diperiksa dulu sebelum dikirim ulang.")
+                         .arg(std::max<qint64>(secs, 1));
+}
+
 QJsonObject ResendGate::toJson() const
 {
     QJsonObject o{{QStringLiteral("sent_at"), text(m_sentAt)}};

@@ -9,6 +9,7 @@
 // The till's own clock measures the wait; the server's clock and zone play no part.
 #include <QDateTime>
 #include <QJsonObject>
+#include <QString>
 
 class ResendGate
 {
@@ -31,6 +32,10 @@ public:
     // Some complete look after a send found nothing: a record listed later is the user's to confirm.
     bool wasMissing() const { return m_missingAt.isValid(); }
     QDateTime missingAt() const { return m_missingAt; }
+
+    // What a screen says when a look found nothing before the due time: `subject` ("Pembukaan
+    // shift") may still be in the server's hands, and when to try again.
+    QString stillWorkingText(const QString &subject, const QDateTime &now) const;
 
     // Kept with a pending write; an entry without it starts from its send time.
     QJsonObject toJson() const;

@@ -1,13 +1,22 @@
 #include "ServerClock.h"
 
 #include "LocalStore.h"
+#include "ServerAddress.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace {
 const QString kZonePrefix = QStringLiteral("server_record_zone:");
+
+// The key an older run filed a zone under: "scheme://host:port", the port always written.
+QString olderZoneKey(const QString &base)
+{
+    const QUrl url(base.trimmed());
+    const int port = url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    return kZonePrefix + url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':' + QString::number(port);
 }
+} // namespace
 
 ServerClock &ServerClock::instance()
 {
@@ -56,8 +65,7 @@ QDateTime ServerClock::parseRecordTime(const QJsonValue &v, std::optional<int> n
 
 QString ServerClock::originOf(const QUrl &url)
 {
-    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':' + QString::number(port);
+    return canonicalOrigin(url.toString());
 }
 
 void ServerClock::record(const QString &origin, const QDateTime &serverUtc, const QDateTime &localReceived)
@@ -69,7 +77,7 @@ void ServerClock::record(const QString &origin, const QDateTime &serverUtc, cons
 
 std::optional<qint64> ServerClock::offsetMs(const QString &base) const
 {
-    const auto it = m_offsets.constFind(originOf(QUrl(base)));
+    const auto it = m_offsets.constFind(canonicalOrigin(base));
     if (it == m_offsets.cend())
         return std::nullopt;
     return *it;
@@ -95,20 +103,26 @@ void ServerClock::learnRecordZone(const QString &base, const QJsonValue &created
     // A record made by this very answer: seconds apart, never minutes.
     if (qAbs(gap - rounded) > 120 || qAbs(rounded) > 14 * 3600)
         return;
-    const QString origin = originOf(QUrl(base));
+    const QString origin = canonicalOrigin(base);
     m_zones.insert(origin, int(rounded));
-    LocalStore::instance().setInt(kZonePrefix + origin, rounded);
+    LocalStore &store = LocalStore::instance();
+    store.transaction([&] {
+        const QString older = olderZoneKey(base);
+        return store.setInt(kZonePrefix + origin, rounded) && (older == kZonePrefix + origin || store.remove(older));
+    });
 }
 
 std::optional<int> ServerClock::recordZone(const QString &base) const
 {
-    const QString origin = originOf(QUrl(base));
+    const QString origin = canonicalOrigin(base);
     if (const auto it = m_zones.constFind(origin); it != m_zones.cend())
         return *it;
-    if (const auto kept = LocalStore::instance().getInt(kZonePrefix + origin)) {
-        m_zones.insert(origin, int(*kept));
-        return int(*kept);
-    }
+    // One an older run filed under another form of the address counts too.
+    for (const QString &key : {kZonePrefix + origin, olderZoneKey(base)})
+        if (const auto kept = LocalStore::instance().getInt(key)) {
+            m_zones.insert(origin, int(*kept));
+            return int(*kept);
+        }
     return std::nullopt;
 }
 

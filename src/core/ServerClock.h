@@ -29,7 +29,8 @@ public:
     // `naiveOffsetSecs` from UTC (the server's zone, see recordZone), else in this till's zone.
     // Invalid when unreadable.
     static QDateTime parseRecordTime(const QJsonValue &v, std::optional<int> naiveOffsetSecs = std::nullopt);
-    // "scheme://host:port" of an address: the server a clock belongs to.
+    // The server a clock belongs to: its address without the path, in one form
+    // (canonicalOrigin: "http://host", "https://host:8443").
     static QString originOf(const QUrl &url);
 
     // An answer of `origin` stamped `serverUtc` arrived at `localReceived` (Clock::now()).

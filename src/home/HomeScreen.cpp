@@ -48,7 +48,7 @@ void HomeScreen::reloadStrayWrites()
         add(e.storeKey, e.write->description(),
             (owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
                    : QString())
-                + QStringLiteral("Kunci: ") + QString::fromLatin1(e.write->key));
+                + e.write->reference());
     }
     // What the store refused to read even once is listed too, though no read finds it now.
     for (const QString &key : std::as_const(m_failedKeys))

@@ -61,7 +61,11 @@ void CartCheckout::setTotals(const pos::CartTotals &totals)
 
 void CartCheckout::setCustomer(const Customer &customer)
 {
+    const bool otherMember = !pos::sameMember(customer.member, m_customer.member);
     m_customer = customer;
+    // Another member (one just registered at the checkout): its own e-mail, or none.
+    if (otherMember && !locked() && m_customer.type == QLatin1String("member"))
+        m_values.email = pos::memberEmail(m_customer.member);
     emit changed();
 }
 
@@ -214,6 +218,8 @@ QString CartCheckout::unknownText() const
         return QStringLiteral("Transaksi tidak ditemukan di server. Tekan \"Kirim Ulang\" untuk mengirim transaksi "
                               "yang sama, atau batalkan transaksi ini.");
     case Phase::Choosing:
+        if (!m_choiceReason.isEmpty())
+            return m_choiceReason;
         // One: the shift could not be read before the send, so it may be a sale made elsewhere.
         if (m_choices.size() == 1)
             return QStringLiteral("Ada transaksi tersimpan yang sama persis dengan transaksi ini, tetapi daftar transaksi "
@@ -516,7 +522,9 @@ QCoro::Task<void> CartCheckout::post()
                         && (r.status == 201 || (r.answered() && r.status == 200 && r.statusTrue()));
     if (stored) {
         const QJsonValue data = r.data();
-        // The sale it has just made tells the zone of its record times.
+        // The sale it has just made tells how it keeps a sale's fields, and the zone of its
+        // record times.
+        pos::learnSaleEchoes(base(), m_sent.expected, data.toObject());
         ServerClock::instance().learnRecordZone(base(), data.toObject().value(QLatin1String("created_at")), r.serverDate);
         complete(data.toObject(), r.answered() && (data.isObject() || data.isUndefined() || data.isNull()));
         co_return;
@@ -565,6 +573,7 @@ QCoro::Task<void> CartCheckout::look()
         break;
     case pos::SaleLook::Outcome::Several:
         m_choices = found.matches;
+        m_choiceReason = found.reason;
         setPhase(Phase::Choosing);
         break;
     case pos::SaleLook::Outcome::NotFound:

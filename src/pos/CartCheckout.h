@@ -204,4 +204,5 @@ private:
     UnsettledWrite m_attempt{kRoad};
     Sent m_sent;
     QList<QJsonObject> m_choices;
+    QString m_choiceReason; // why they are offered, when the look said
 };

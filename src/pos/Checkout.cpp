@@ -24,6 +24,13 @@ QString memberEmail(const std::optional<QJsonObject> &member)
     return e.isString() ? e.toString().trimmed() : QString();
 }
 
+bool sameMember(const std::optional<QJsonObject> &a, const std::optional<QJsonObject> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return json::text(a->value(QLatin1String("id"))) == json::text(b->value(QLatin1String("id")));
+}
+
 void CheckoutValues::reset(Money total, const QString &receiptEmail)
 {
     *this = CheckoutValues{};

@@ -24,6 +24,8 @@ QList<Money> paymentSuggestions(Money total);
 QString wholeDigits(Money m);
 // The member's "email" without surrounding spaces; empty without a member or a text address.
 QString memberEmail(const std::optional<QJsonObject> &member);
+// Both name the same member (by id), or both none.
+bool sameMember(const std::optional<QJsonObject> &a, const std::optional<QJsonObject> &b);
 
 // A checkout sheet's own values, the same for the cart's sale and a table's payment: the method,
 // the amount received as typed and as read, the receipt e-mail and the notes.

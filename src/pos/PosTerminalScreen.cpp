@@ -614,14 +614,55 @@ QCoro::Task<void> PosTerminalScreen::registerThenRefresh(QString name, QString p
     emit memberRegistrationFinished();
 }
 
+QCoro::Task<bool> PosTerminalScreen::lookForLostMember(QString name, QString phone)
+{
+    const QDateTime lookStart = Clock::now();
+    const bool listed = co_await guarded(this, reloadContacts());
+    if (!listed) {
+        setMemberState(false, QStringLiteral("Jawaban server tidak diterima. Pelanggan mungkin sudah tersimpan, "
+                                             "tetapi daftar member tidak dapat dimuat. Tekan \"Simpan\" untuk "
+                                             "memeriksa lagi; data tidak dikirim ulang sebelum daftar terbaca."));
+        co_return false;
+    }
+    const QList<qsizetype> found = pos::newMembersMatching(m_contacts, m_membersBefore, name, phone);
+    if (found.size() == 1) {
+        m_memberAttempt.forget();
+        m_selectedMember = m_contacts.at(found.first()).toObject();
+        emit membersChanged();
+        setMemberState(false, QString());
+        showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
+        co_return false;
+    }
+    if (found.size() > 1) {
+        m_memberAttempt.forget();
+        setMemberState(false, QString());
+        showError(QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan telepon "
+                                 "ini; pilih member yang benar dari daftar."));
+        co_return false;
+    }
+    m_memberAttempt.lookFoundNothing(lookStart);
+    if (!m_memberAttempt.mayResend()) {
+        setMemberState(false, m_memberAttempt.gate().stillWorkingText(QStringLiteral("Pelanggan ini"), Clock::now()));
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
 {
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}};
-    // The members the server listed before this went out: a lost answer's member is a new one.
-    QSet<QString> before;
-    for (const QJsonValue &c : m_contacts)
-        before.insert(json::text(c.toObject().value(QLatin1String("id"))));
     setMemberState(true, QString());
+    if (m_memberAttempt.unknown() && m_memberAttempt.body() == QJsonValue(body)) {
+        // The same member whose answer never came: the members first, as the server holds them
+        // now; it goes out again only once a look begun late enough found it missing.
+        if (!co_await guarded(this, lookForLostMember(name, phone)))
+            co_return;
+    } else {
+        // The members the server listed before this went out: a lost answer's member is a new one.
+        m_membersBefore.clear();
+        for (const QJsonValue &c : m_contacts)
+            m_membersBefore.insert(json::text(c.toObject().value(QLatin1String("id"))));
+    }
     ApiRequest req;
     req.method = "POST";
     req.base = baseUrl();
@@ -635,32 +676,10 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
     m_memberAttempt.settle(r);
     if (r.writeUnsettled()) {
         // Never sent again by itself: the list as the server now holds it tells.
-        const bool listed = co_await guarded(this, reloadContacts());
-        if (!listed) {
-            setMemberState(false, QStringLiteral("Jawaban server tidak diterima. Pelanggan mungkin sudah tersimpan, "
-                                                 "tetapi daftar member tidak dapat dimuat. Periksa daftar member "
-                                                 "sebelum menyimpan lagi."));
-            co_return;
-        }
-        const QList<qsizetype> found = pos::newMembersMatching(m_contacts, before, name, phone);
-        if (found.size() == 1) {
-            m_memberAttempt.forget();
-            m_selectedMember = m_contacts.at(found.first()).toObject();
-            emit membersChanged();
-            setMemberState(false, QString());
-            showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
-            co_return;
-        }
-        if (found.isEmpty()) {
+        if (co_await guarded(this, lookForLostMember(name, phone)))
             setMemberState(false, QStringLiteral("Jawaban server tidak diterima dan pelanggan ini belum ada di daftar "
                                                  "member. Tekan \"Simpan\" untuk mengirim ulang data yang sama, atau "
                                                  "\"Batal\"."));
-            co_return;
-        }
-        m_memberAttempt.forget();
-        setMemberState(false, QString());
-        showError(QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan telepon "
-                                 "ini; pilih member yang benar dari daftar."));
         co_return;
     }
     setMemberState(false, QString());

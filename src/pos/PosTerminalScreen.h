@@ -193,6 +193,9 @@ public:
     // registration is on its way.
     Q_INVOKABLE bool registerMember(const QString &name, const QString &phone);
     QCoro::Task<void> addNewMember(QString name, QString phone);
+    // The look after a member's answer was lost: found, it is selected; true when nothing was
+    // found by a look begun late enough, so it may go out again.
+    QCoro::Task<bool> lookForLostMember(QString name, QString phone);
     bool memberSaving() const { return m_memberSaving; }
     QString memberNotice() const { return m_memberNotice; }
     // The dialog was closed: a lost registration's notice goes with it.
@@ -390,6 +393,7 @@ private:
     // The registration's attempt: its key is sent again only with the same name and phone while
     // its outcome is unknown.
     WriteAttempt m_memberAttempt;
+    QSet<QString> m_membersBefore; // the members listed before the member on its way went out
     bool m_memberSaving = false;
     QString m_memberNotice;
     void setMemberState(bool saving, const QString &notice);

@@ -137,10 +137,113 @@ bool otherHolder(const QJsonObject &o, std::initializer_list<const char *> keys,
     return false;
 }
 
-bool otherWho(const QJsonObject &o, const ExpectedSale &e)
+// Branch and shift: a record naming another rules itself out.
+bool otherPlace(const QJsonObject &o, const ExpectedSale &e)
 {
-    return otherHolder(o, {"user_id", "cashier_id"}, e.cashierId) || otherHolder(o, {"branch_id"}, e.branchId)
-           || otherHolder(o, {"shift_id"}, e.shiftId);
+    return otherHolder(o, {"branch_id"}, e.branchId) || otherHolder(o, {"shift_id"}, e.shiftId);
+}
+
+// A field a server may keep in its own form, as a record carries it.
+struct FormField {
+    const char *name;   // its name in SaleEchoes
+    const char *label;  // as a cashier reads it
+    QJsonValue (*read)(const QJsonObject &order);
+};
+
+QJsonValue cashierOf(const QJsonObject &o)
+{
+    const QJsonValue c = o.value(QLatin1String("cashier"));
+    return c.isObject() ? c.toObject().value(QLatin1String("id")) : QJsonValue(QJsonValue::Undefined);
+}
+
+// The member: "contact_id", else "contact" (an object with its "id", or null for none).
+// Undefined when the record carries neither.
+QJsonValue contactOf(const QJsonObject &o)
+{
+    if (o.contains(QLatin1String("contact_id")))
+        return o.value(QLatin1String("contact_id"));
+    if (!o.contains(QLatin1String("contact")))
+        return QJsonValue(QJsonValue::Undefined);
+    const QJsonValue c = o.value(QLatin1String("contact"));
+    return c.isObject() ? c.toObject().value(QLatin1String("id")) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue methodOf(const QJsonObject &o)
+{
+    const QJsonValue m = o.value(QLatin1String("payment")).toObject().value(QLatin1String("method"));
+    return json::isPresent(m) ? m : o.value(QLatin1String("payment_method"));
+}
+
+QJsonValue paidOf(const QJsonObject &o)
+{
+    const QJsonValue p = o.value(QLatin1String("payment")).toObject().value(QLatin1String("paid_amount"));
+    return json::isPresent(p) ? p : json::first(o, {"paid_amount", "payment_amount"});
+}
+
+const FormField kCashierFields[] = {
+    {"user_id", "kasir", [](const QJsonObject &o) { return o.value(QLatin1String("user_id")); }},
+    {"cashier_id", "kasir", [](const QJsonObject &o) { return o.value(QLatin1String("cashier_id")); }},
+    {"cashier.id", "kasir", cashierOf},
+};
+const FormField kContactField{"contact", "pelanggan", contactOf};
+const FormField kMethodField{"method", "metode pembayaran", methodOf};
+const FormField kPaidField{"paid", "jumlah dibayar", paidOf};
+
+// How a carried form field stands against what was sent: none when the record does not carry
+// it or the write did not fix it; true when it is as sent.
+std::optional<bool> asSent(const FormField &f, const QJsonObject &o, const ExpectedSale &e)
+{
+    const QJsonValue v = f.read(o);
+    const QString name = QLatin1String(f.name);
+    if (name == QLatin1String("contact")) {
+        if (!e.customerFixed || v.isUndefined())
+            return std::nullopt;
+        // A string that is not a number is a member in a form the till cannot read.
+        const bool readable = !v.isString() || v.toString().trimmed().isEmpty() || json::wholeOpt(v).has_value();
+        return readable && memberIdOf(v) == (e.contactId && *e.contactId != 0 ? e.contactId : std::nullopt);
+    }
+    if (!json::isPresent(v))
+        return std::nullopt;
+    if (name == QLatin1String("method")) {
+        if (e.method.isEmpty())
+            return std::nullopt;
+        return trimmedText(v).compare(e.method.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+    if (name == QLatin1String("paid")) {
+        if (!e.paid)
+            return std::nullopt;
+        return !otherAmount(v, e.paid);
+    }
+    if (!e.cashierId)
+        return std::nullopt;
+    return json::wholeOpt(v) == e.cashierId;
+}
+
+// Another cashier's, where this server is known to echo the cashier: ruled out. Cashier fields
+// that differ but are not known echoed are doubts, unless an echoed one shows the cashier.
+struct CashierFit {
+    bool other = false;
+    bool doubt = false;
+};
+CashierFit cashierFit(const QJsonObject &o, const ExpectedSale &e, const SaleEchoes &echoes)
+{
+    CashierFit out;
+    bool shown = false;
+    for (const FormField &f : kCashierFields) {
+        const auto same = asSent(f, o, e);
+        if (!same)
+            continue;
+        const bool echoed = echoes.echoed(QLatin1String(f.name));
+        if (!*same && echoed)
+            out.other = true;
+        else if (!*same)
+            out.doubt = true;
+        else if (echoed)
+            shown = true;
+    }
+    if (shown)
+        out.doubt = false;
+    return out;
 }
 
 QJsonValue idOf(const QJsonObject &row)
@@ -228,29 +331,78 @@ ExpectedSale expectedCartSale(const QJsonObject &body, Money total)
     e.referenceFixed = payment.contains(QLatin1String("reference_no"));
     e.referenceNo = json::text(payment.value(QLatin1String("reference_no")));
     e.customerFixed = true;
-    e.contactId = json::wholeOpt(body.value(QLatin1String("contact_id")));
+    e.contactId = memberIdOf(body.value(QLatin1String("contact_id")));
     e.walkinName = trimmedText(body.value(QLatin1String("walkin_name")));
     return e;
 }
 
-RowFit rowFit(const QJsonObject &row, const ExpectedSale &e)
+std::optional<qint64> memberIdOf(const QJsonValue &v)
+{
+    const auto id = json::wholeOpt(v);
+    return id && *id != 0 ? id : std::nullopt;
+}
+
+void SaleEchoes::learn(const SaleEchoes &shown)
+{
+    for (auto it = shown.known.cbegin(); it != shown.known.cend(); ++it)
+        known.insert(it.key(), it.value());
+}
+
+QJsonObject SaleEchoes::toJson() const
+{
+    QJsonObject o;
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+SaleEchoes SaleEchoes::fromJson(const QJsonObject &o)
+{
+    SaleEchoes e;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.value().isBool())
+            e.known.insert(it.key(), it.value().toBool());
+    return e;
+}
+
+SaleEchoes echoesShown(const QJsonObject &stored, const ExpectedSale &sent)
+{
+    SaleEchoes out;
+    const auto take = [&](const FormField &f) {
+        const auto same = asSent(f, stored, sent);
+        // A walk-in stored as a walk-in shows nothing of how members are kept.
+        const bool sentMember = sent.contactId && *sent.contactId != 0;
+        if (same && *same && !sentMember && QLatin1String(f.name) == QLatin1String("contact"))
+            return;
+        if (same)
+            out.known.insert(QLatin1String(f.name), *same);
+    };
+    for (const FormField &f : kCashierFields)
+        take(f);
+    take(kContactField);
+    take(kMethodField);
+    take(kPaidField);
+    return out;
+}
+
+RowFit rowFit(const QJsonObject &row, const ExpectedSale &e, const SaleEchoes &echoes)
 {
     const auto id = json::wholeOpt(idOf(row));
     if (id && e.known.contains(*id))
         return RowFit::No;
-    if (otherWho(row, e))
+    if (otherPlace(row, e) || cashierFit(row, e, echoes).other)
         return RowFit::No;
     if (otherTotal(row, e.total))
         return RowFit::No;
     return id ? RowFit::May : RowFit::Unreadable;
 }
 
-QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool *unreadable)
+QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool *unreadable, const SaleEchoes &echoes)
 {
     QList<qint64> ids;
     for (const QJsonValue &v : rows) {
         const QJsonObject row = v.toObject();
-        switch (rowFit(row, e)) {
+        switch (rowFit(row, e, echoes)) {
         case RowFit::May:
             if (const qint64 id = *json::wholeOpt(idOf(row)); !ids.contains(id))
                 ids.append(id);
@@ -266,42 +418,56 @@ QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool
     return ids;
 }
 
-bool saleMatches(const QJsonObject &order, const ExpectedSale &e)
+SaleVerdict judgeSale(const QJsonObject &order, const ExpectedSale &e, const SaleEchoes &echoes)
 {
-    if (rowFit(order, e) != RowFit::May)
-        return false;
+    SaleVerdict v;
+    if (rowFit(order, e, echoes) != RowFit::May)
+        return v;
     const QJsonValue items = order.value(QLatin1String("items"));
     if (!e.lines.isEmpty() && json::isPresent(items) && (!items.isArray() || !sameSaleLines(items.toArray(), e.lines)))
-        return false;
-
+        return v;
     const QJsonObject payment = order.value(QLatin1String("payment")).toObject();
-    const QJsonValue method = json::first(payment, {"method"});
-    const QJsonValue storedMethod = json::isPresent(method) ? method : order.value(QLatin1String("payment_method"));
-    if (!e.method.isEmpty() && json::isPresent(storedMethod)
-        && trimmedText(storedMethod).compare(e.method, Qt::CaseInsensitive) != 0)
-        return false;
-    QJsonValue paid = payment.value(QLatin1String("paid_amount"));
-    if (!json::isPresent(paid))
-        paid = json::first(order, {"paid_amount", "payment_amount"});
-    if (otherAmount(paid, e.paid))
-        return false;
     const QJsonValue reference = json::isPresent(payment.value(QLatin1String("reference_no")))
                                      ? payment.value(QLatin1String("reference_no"))
                                      : order.value(QLatin1String("reference_no"));
     if (e.referenceFixed && json::isPresent(reference) && trimmedText(reference) != e.referenceNo)
-        return false;
-
+        return v;
     if (e.customerFixed) {
-        QJsonValue contact = order.value(QLatin1String("contact_id"));
-        if (!json::isPresent(contact))
-            contact = order.value(QLatin1String("contact")).toObject().value(QLatin1String("id"));
-        if (json::isPresent(contact) && json::wholeOpt(contact) != e.contactId)
-            return false;
         const QJsonValue walkin = order.value(QLatin1String("walkin_name"));
         if (json::isPresent(walkin) && trimmedText(walkin) != e.walkinName)
-            return false;
+            return v;
     }
-    return true;
+
+    if (cashierFit(order, e, echoes).doubt)
+        v.doubts.append(QStringLiteral("kasir"));
+    for (const FormField *f : {&kContactField, &kMethodField, &kPaidField}) {
+        const auto same = asSent(*f, order, e);
+        if (!same || *same)
+            continue;
+        if (echoes.echoed(QLatin1String(f->name)))
+            return v;
+        v.doubts.append(QLatin1String(f->label));
+    }
+    v.fit = v.doubts.isEmpty() ? SaleVerdict::Fit::Same : SaleVerdict::Fit::Doubtful;
+    return v;
+}
+
+bool saleMatches(const QJsonObject &order, const ExpectedSale &e, const SaleEchoes &echoes)
+{
+    return judgeSale(order, e, echoes).fit == SaleVerdict::Fit::Same;
+}
+
+QString doubtReason(const QStringList &doubts)
+{
+    QStringList names = doubts;
+    names.removeDuplicates();
+    QString list = names.value(0);
+    if (names.size() > 1)
+        list = QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" dan ") + names.last();
+    return QStringLiteral("Ada transaksi tersimpan yang sama dengan transaksi ini, kecuali %1 yang tercatat berbeda. "
+                          "Server ini mungkin mencatat %1 dalam bentuknya sendiri, jadi bisa jadi itu transaksi ini, "
+                          "atau transaksi lain. Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".")
+        .arg(list);
 }
 
 bool sameSaleLines(const QJsonArray &stored, const QJsonArray &sent)

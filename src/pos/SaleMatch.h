@@ -6,11 +6,15 @@
 // write went out (it is missing from the shift's sales read before the send), it is of this
 // cashier, branch and shift where it says so, and it agrees with every field the write fixed
 // that the stored record carries. A field the record does not carry is not judged; a field it
-// carries and that differs rules it out. Clocks and zones never decide: the server's times only
+// carries and that differs rules it out, except the fields a server may keep in its own form
+// (the cashier, the member, the method and the paid amount): those rule out only once this
+// server has shown it stores them as sent (SaleEchoes); until then a stored sale that differs
+// only there is the cashier's to confirm. Clocks and zones never decide: the server's times only
 // sort and show a list.
 #include "Money.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -59,18 +63,51 @@ struct ExpectedSale {
 // A cart sale's expected fields from the body it posted and the total it showed.
 ExpectedSale expectedCartSale(const QJsonObject &orderBody, Money total);
 
+// What one server has shown of the fields it may keep in its own form: per field, whether the
+// stored sale an answered write gave back carried it as sent. The fields: "user_id",
+// "cashier_id" and "cashier.id" (who made it), "contact" (the member: "contact_id", else
+// "contact"."id"), "method" and "paid".
+struct SaleEchoes {
+    QHash<QString, bool> known;     // absent: not shown yet
+    bool echoed(const QString &field) const { return known.value(field, false); }
+    // The facts of a later answer replace the older ones.
+    void learn(const SaleEchoes &shown);
+    QJsonObject toJson() const;
+    static SaleEchoes fromJson(const QJsonObject &o);
+};
+// What the stored sale of an answered write (`stored`, the answer's record) shows against what
+// went out (`sent`): a field is echoed when the record carries it as sent.
+SaleEchoes echoesShown(const QJsonObject &stored, const ExpectedSale &sent);
+
+// A member id as sent or stored: null, missing, "", "0" and 0 all say "no member".
+std::optional<qint64> memberIdOf(const QJsonValue &v);
+
 // How a row of a list of stored sales (a shift's "orders", the order list) stands.
 enum class RowFit { No, May, Unreadable };
 // No: known before, another total, or another cashier, branch or shift. May: its detail must be
 // read. Unreadable: it may be the sale but carries no readable id, so its detail cannot be read.
-RowFit rowFit(const QJsonObject &row, const ExpectedSale &e);
+// Another cashier rules a row out only where this server echoes the cashier.
+RowFit rowFit(const QJsonObject &row, const ExpectedSale &e, const SaleEchoes &echoes = {});
 // The ids of the rows that may be the sale, in list order; `unreadable` is set when some row
 // may be it but cannot be read.
-QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool *unreadable);
+QList<qint64> saleCandidates(const QJsonArray &rows, const ExpectedSale &e, bool *unreadable,
+                             const SaleEchoes &echoes = {});
 
-// A stored sale in full (GET "/orders/{id}") agrees with everything the write fixed that it
-// carries: cashier, branch, shift, lines, total, method, paid amount, reference and customer.
-bool saleMatches(const QJsonObject &order, const ExpectedSale &e);
+// How a stored sale in full (GET "/orders/{id}") stands against everything the write fixed
+// that it carries: cashier, branch, shift, lines, total, method, paid amount, reference and
+// customer.
+struct SaleVerdict {
+    // No: not the write's. Same: agrees with all of it. Doubtful: agrees but for fields this
+    // server may keep in its own form (`doubts`, as a cashier reads them: "kasir", ...).
+    enum class Fit { No, Same, Doubtful };
+    Fit fit = Fit::No;
+    QStringList doubts;
+};
+SaleVerdict judgeSale(const QJsonObject &order, const ExpectedSale &e, const SaleEchoes &echoes = {});
+// judgeSale gives Same.
+bool saleMatches(const QJsonObject &order, const ExpectedSale &e, const SaleEchoes &echoes = {});
+// Why a doubtful sale is offered as a choice, naming its `doubts`.
+QString doubtReason(const QStringList &doubts);
 
 // A stored sale's "items" are the sent lines, in any order: the same products (by id when the
 // stored line has one, else by name), variants, add-ons, quantities and unit prices. A variant

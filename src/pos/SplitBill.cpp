@@ -23,6 +23,7 @@ SplitBill::SplitBill(QObject *parent)
     m_write->answered = [this](const ApiResult &r) {
         if (r.ok()) {
             const QJsonObject data = r.data().toObject();
+            pos::learnSaleEchoes(m_shift.server, m_sent.expected, data);
             pos::saleSeen(m_shift, json::first(data, {"invoice_id", "id"}));
             paidBy(data);
             return;

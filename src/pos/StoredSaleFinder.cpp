@@ -7,15 +7,19 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "ServerAddress.h"
 #include "ServerClock.h"
 
 #include "core/Logging.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace pos {
 
 namespace {
+
+const QString kEchoPrefix = QStringLiteral("sale_echoes:");
 
 // The order list pages as the history reads it: 20 rows, and a shorter page is its end.
 constexpr int kPageSize = 20;
@@ -161,13 +165,15 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
     }
     look.listed = idsOf(sales.rows);
 
+    const SaleEchoes echoes = saleEchoesOf(road.base);
     bool unreadable = false;
-    const QList<qint64> candidates = saleCandidates(sales.rows, expected, &unreadable);
+    const QList<qint64> candidates = saleCandidates(sales.rows, expected, &unreadable, echoes);
     if (unreadable) {
         look.error = QStringLiteral("transaksi tanpa id");
         co_return look;
     }
     // Every candidate is read in full: one that cannot be read may be the sale.
+    QStringList doubts;
     for (const qint64 id : candidates) {
         const QString orderPath = QStringLiteral("/orders/") + QString::number(id);
         const QueryItems none;
@@ -177,18 +183,53 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
             co_return look;
         }
         const QJsonObject order = r.data().toObject();
-        if (saleMatches(order, expected))
-            look.matches.append(order);
+        const SaleVerdict verdict = judgeSale(order, expected, echoes);
+        if (verdict.fit == SaleVerdict::Fit::No)
+            continue;
+        look.matches.append(order);
+        doubts.append(verdict.doubts);
     }
+    // A server's own forms of a field never make its sale "not found": a sale that differs only
+    // there is offered with its reason.
+    if (!doubts.isEmpty())
+        look.reason = doubtReason(doubts);
     // Without a read before the send, a match may be a sale made elsewhere before it: the
     // cashier decides, even between one.
-    if (look.matches.size() == 1 && expected.knownRead)
+    if (look.matches.size() == 1 && expected.knownRead && doubts.isEmpty())
         look.outcome = SaleLook::Outcome::Found;
     else if (!look.matches.isEmpty())
         look.outcome = SaleLook::Outcome::Several;
     else
         look.outcome = SaleLook::Outcome::NotFound;
     co_return look;
+}
+
+SaleEchoes saleEchoesOf(const QString &base)
+{
+    if (base.isEmpty())
+        return {};
+    const auto text = LocalStore::instance().getString(kEchoPrefix + canonicalServer(base));
+    return text ? SaleEchoes::fromJson(json::parse(text->toUtf8()).toObject()) : SaleEchoes();
+}
+
+void learnSaleEchoes(const QString &base, const ExpectedSale &sent, const QJsonObject &stored)
+{
+    const SaleEchoes shown = echoesShown(stored, sent);
+    if (base.isEmpty() || shown.known.isEmpty())
+        return;
+    SaleEchoes echoes = saleEchoesOf(base);
+    const QJsonObject before = echoes.toJson();
+    echoes.learn(shown);
+    if (echoes.toJson() == before)
+        return;
+    const QString text = QString::fromUtf8(QJsonDocument(echoes.toJson()).toJson(QJsonDocument::Compact));
+    if (!LocalStore::instance().setString(kEchoPrefix + canonicalServer(base), text))
+        qCWarning(lcPos) << "[sales] what the server echoes could not be kept";
+}
+
+QStringList saleEchoKeysKeptAtLogout()
+{
+    return LocalStore::instance().keysWithPrefix(kEchoPrefix);
 }
 
 namespace {

@@ -61,7 +61,10 @@ struct SaleLook {
     // some row could not be judged; nothing may be concluded.
     enum class Outcome { Found, Several, NotFound, Failed };
     Outcome outcome = Outcome::Failed;
-    QList<QJsonObject> matches;     // the matching sales in full, in list order
+    QList<QJsonObject> matches;     // the matching sales in full, in list order (doubtful ones too)
+    // Why Several when some match differs in a field this server may keep in its own form (a
+    // doubtful one, SaleVerdict): for the cashier. Empty otherwise.
+    QString reason;
     QList<qint64> listed;           // every stored sale the look listed (known from now on)
     QString error;                  // why it failed, for the log
 
@@ -69,7 +72,17 @@ struct SaleLook {
 };
 
 // Reads are bound to `owner` (aborted when it goes; the caller awaits through guarded()).
+// It judges by what the road's server has shown of its forms (saleEchoesOf).
 QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected);
+
+// What the server at `base` has shown of the sale fields it may keep in its own form, kept per
+// server across logouts and restarts.
+SaleEchoes saleEchoesOf(const QString &base);
+// A write to `base` that went out as `sent` was answered with its stored sale `stored`: what it
+// shows is kept.
+void learnSaleEchoes(const QString &base, const ExpectedSale &sent, const QJsonObject &stored);
+// Facts of servers, not of a user: a logout keeps them.
+QStringList saleEchoKeysKeptAtLogout();
 
 // One stored sale as the cashier chooses among several: "INV/2024/88 · 14:05:12 · TUNAI · Rp 27.500".
 QString saleChoiceText(const QJsonObject &order);

@@ -67,8 +67,12 @@ void TablePayment::setCustomer(const QString &type, const std::optional<QJsonObj
 {
     if (!editable())
         return;
+    const bool otherMember = !pos::sameMember(member, m_member);
     m_customerType = type;
     m_member = member;
+    // Another member (one just registered at the checkout): its own e-mail, or none.
+    if (otherMember && m_customerType == QLatin1String("member"))
+        m_values.email = pos::memberEmail(m_member);
     emit changed();
 }
 
@@ -285,6 +289,7 @@ void TablePayment::pay()
 void TablePayment::answered(const ApiResult &r)
 {
     if (r.ok()) {
+        pos::learnSaleEchoes(m_shift.server, m_sent.expected, r.data().toObject());
         pos::saleSeen(m_shift, r.data().toObject().value(QLatin1String("id")));
         paidBy(r.data().toObject());
         return;

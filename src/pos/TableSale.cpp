@@ -41,7 +41,7 @@ ExpectedSale expectedTableSale(const QJsonArray &lines, const QList<double> &cho
     e.total = total;
     e.method = method;
     e.paid = paid;
-    if (const auto contact = json::wholeOpt(contactId)) {
+    if (const auto contact = memberIdOf(contactId)) {
         e.customerFixed = true;
         e.contactId = contact;
     }

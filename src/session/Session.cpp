@@ -2,6 +2,7 @@
 #include "PendingWrites.h"
 #include "ServerClock.h"
 #include "KasbonService.h"
+#include "StoredSaleFinder.h"
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Json.h"
@@ -39,10 +40,12 @@ bool clearUserSession()
     // A kasbon write the server has not taken yet must survive the logout: it is sent after the
     // same user signs in again.
     LocalStore &store = LocalStore::instance();
-    // So must a write whose answer never came, until it is settled.
+    // So must a write whose answer never came, until it is settled, and what each server has
+    // shown of itself (its clock's zone, how it stores a sale's fields).
     const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout()
                                                + PendingWrites::keysKeptAtLogout(store)
-                                               + ServerClock::keysKeptAtLogout());
+                                               + ServerClock::keysKeptAtLogout()
+                                               + pos::saleEchoKeysKeptAtLogout());
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qCWarning(lcSession) << "[session] the stored session could not be cleared";

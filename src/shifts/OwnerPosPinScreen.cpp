@@ -127,6 +127,7 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
     }
     // Only a list asked for after a generation's answer was lost can tell what it did.
     const bool settles = m_generation.unknown();
+    const QDateTime lookStart = Clock::now();
     setLoading(true);
     ApiRequest req = pinRequest("GET", sessionApiBase(), QStringLiteral("/owner/pos-pins"), this->token());
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
@@ -147,7 +148,7 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
         }
         emit pinsChanged();
         if (settles && m_generation.unknown())
-            settleGeneration();
+            settleGeneration(lookStart);
         // The result card follows the list: a PIN revoked, used or gone is no longer offered
         // (one revoked here stays greyed in its place until a reload by hand).
         if (!m_generatedPin.isEmpty() && !m_generatedRevoked && !pinStillActive(m_pins, m_generatedPin)) {
@@ -168,6 +169,15 @@ void OwnerPosPinScreen::generatePin()
 QCoro::Task<void> OwnerPosPinScreen::generateTask()
 {
     setGenerating(true);
+    // An earlier generation whose answer never came may have made its PIN, or may still: this
+    // press only reads the list, which settles it once asked late enough (the owner then sees
+    // the PIN, or that none was made and may press again).
+    if (m_generation.unknown()) {
+        co_await fetchTask(true);
+        setGenerating(false);
+        emit generationEnded();
+        co_return;
+    }
     if (!m_generatedPin.isEmpty()) {
         m_generatedPin.clear();
         m_generatedRevoked = false;
@@ -203,9 +213,17 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     emit generationEnded();
 }
 
-void OwnerPosPinScreen::settleGeneration()
+void OwnerPosPinScreen::settleGeneration(const QDateTime &lookStart)
 {
     const QList<qsizetype> found = newActivePins(m_pins, m_idsBeforeGeneration, m_generationCode);
+    if (found.isEmpty()) {
+        // Only a list asked late enough after the send says the PIN was not made.
+        m_generation.lookFoundNothing(lookStart);
+        if (!m_generation.mayResend()) {
+            emit noticeShown(m_generation.gate().stillWorkingText(QStringLiteral("PIN baru"), Clock::now()));
+            return;
+        }
+    }
     m_generation.forget();
     if (found.size() == 1) {
         m_generatedPin = m_pins.at(found.first()).pinText;

@@ -97,7 +97,8 @@ private:
     void setGenerating(bool v);
     // A list read after a lost generation answer tells whether the PIN was made; either way the
     // attempt (and its key) is over.
-    void settleGeneration();
+    // The list read from `lookStart` on after a generation's answer was lost.
+    void settleGeneration(const QDateTime &lookStart);
 
     QList<PinRow> m_pins;
     bool m_loading = true;

@@ -27,6 +27,8 @@ const QString kCloseUnknown =
     QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang memeriksa status shift...");
 const QString kCloseFound = QStringLiteral("Shift sudah ditutup.");
 const QString kCloseNotClosed = QStringLiteral("Shift belum ditutup. Silakan coba tutup shift lagi.");
+const QString kOpeningSubject = QStringLiteral("Pembukaan shift");
+const QString kClosingSubject = QStringLiteral("Penutupan shift");
 const QString kCloseStillUnknown =
     QStringLiteral("Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan \"Tutup Shift "
                    "Sekarang\" untuk memeriksa lagi.");
@@ -289,14 +291,18 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
     if (pin)
         body.insert(QStringLiteral("supervisor_pin"), *pin);
 
-    // An earlier opening whose answer never came may have opened the shift: look before
-    // sending another one.
+    // An earlier opening whose answer never came may have opened the shift, or may still: look
+    // before sending another one, and send only once a look begun late enough found nothing.
     if (m_open.unknown()) {
+        const QDateTime lookStart = Clock::now();
         const ActiveShift found = co_await lookForOpenShift(branch);
         if (!found)
             co_return fail(kOpenStillUnknown);
         if (*found)
             co_return OpenOutcome{takeOpenShift(**found, chosenMode, kOpenFound), std::nullopt};
+        m_open.lookFoundNothing(lookStart);
+        if (!m_open.mayResend())
+            co_return fail(m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));
         // Not open: sent again below, with the same key when the form is unchanged.
     }
 
@@ -320,14 +326,17 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
             setPinState(true, kOpenUnknown);
         else
             emit errorShown(kOpenUnknown);
+        const QDateTime lookStart = Clock::now();
         const ActiveShift found = co_await lookForOpenShift(branch);
         if (!found)
             co_return fail(kOpenStillUnknown);
         if (*found)
             co_return OpenOutcome{takeOpenShift(**found, chosenMode, kOpenFound), std::nullopt};
         // The attempt stays unknown: the server may still be working on it, so a second press
-        // looks again first and repeats the same key.
-        co_return fail(kOpenNotOpened);
+        // looks again first and repeats the same key, once a late look found nothing.
+        m_open.lookFoundNothing(lookStart);
+        co_return fail(m_open.mayResend() ? kOpenNotOpened
+                                          : m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));
     }
     if (!r.answered())
         co_return fail(failureText(r));
@@ -506,18 +515,27 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     // Whoever sent it on this till, table roads included.
     const QList<PendingWrite> unsettled = PendingWrites(LocalStore::instance()).ofShift(sessionApiBase(), *id);
     if (!unsettled.isEmpty()) {
-        QStringList named;
-        for (const PendingWrite &w : unsettled)
-            named.append(w.description());
-        emit errorShown(QStringLiteral("Masih ada transaksi shift ini yang belum pasti tersimpan: ") + named.join(QStringLiteral("; "))
-                        + QStringLiteral(". Buka Kasir untuk menyelesaikannya sebelum menutup shift."));
+        // It stays on screen until read: each write, and whose it is.
+        const QString me = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
+        QVariantList blockers;
+        for (const PendingWrite &w : unsettled) {
+            const auto owner = w.owner();
+            const QString whose = !owner                 ? QStringLiteral("Pemilik tidak diketahui")
+                                  : owner->user == me    ? QStringLiteral("Milik Anda")
+                                                         : QStringLiteral("Milik kasir lain (ID pengguna ") + owner->user + u')';
+            blockers.append(QVariantMap{{QStringLiteral("title"), w.description()},
+                                        {QStringLiteral("detail"), whose + QStringLiteral(" · ") + w.reference()}});
+        }
+        m_closeBlockers = blockers;
+        emit closeBlockersChanged();
         co_return;
     }
     setLoading(true);
     setWriting(true);
-    // An earlier close whose answer never came may have closed the shift: look before sending
-    // another one.
+    // An earlier close whose answer never came may have closed the shift, or may still: look
+    // before sending another one, and send only once a look begun late enough found it open.
     if (m_close.unknown()) {
+        const QDateTime lookStart = Clock::now();
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
             closeEndsOnPage(kCloseStillUnknown);
@@ -525,6 +543,11 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
         }
         if (*closed) {
             closedOnServer(kCloseFound);
+            co_return;
+        }
+        m_close.lookFoundNothing(lookStart);
+        if (!m_close.mayResend()) {
+            closeEndsOnPage(m_close.gate().stillWorkingText(kClosingSubject, Clock::now()));
             co_return;
         }
         // Still open: sent again below, with the same key when the count is unchanged.
@@ -544,13 +567,16 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
 
     if (r.writeUnsettled()) {
         emit errorShown(kCloseUnknown);
+        const QDateTime lookStart = Clock::now();
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
             closeEndsOnPage(kCloseStillUnknown);
         } else if (*closed) {
             closedOnServer(kCloseFound);
         } else {
-            closeEndsOnPage(kCloseNotClosed);
+            m_close.lookFoundNothing(lookStart);
+            closeEndsOnPage(m_close.mayResend() ? kCloseNotClosed
+                                                : m_close.gate().stillWorkingText(kClosingSubject, Clock::now()));
         }
         co_return;
     }
@@ -590,6 +616,14 @@ QCoro::Task<std::optional<bool>> ShiftManagementScreen::shiftClosedNow(qint64 id
     if (!r.ok() || (status != QLatin1String("closed") && status != QLatin1String("open")))
         co_return std::nullopt;
     co_return status == QLatin1String("closed");
+}
+
+void ShiftManagementScreen::dismissCloseBlockers()
+{
+    if (m_closeBlockers.isEmpty())
+        return;
+    m_closeBlockers.clear();
+    emit closeBlockersChanged();
 }
 
 void ShiftManagementScreen::closedOnServer(const QString &message)

@@ -46,6 +46,9 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(bool restoHeader READ restoHeader NOTIFY detailChanged)
     Q_PROPERTY(QString cashierName READ cashierName NOTIFY sessionChanged)
     // The supervisor PIN dialog.
+    // The writes of this shift whose answer never came, which refused the close: each a map of
+    // "title" (what it is) and "detail" (whose it is, a short reference). Empty once dismissed.
+    Q_PROPERTY(QVariantList closeBlockers READ closeBlockers NOTIFY closeBlockersChanged)
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
@@ -95,6 +98,9 @@ public:
     Q_INVOKABLE void cancelPin();
     // "Tutup Shift Sekarang".
     Q_INVOKABLE void closeShift();
+    QVariantList closeBlockers() const { return m_closeBlockers; }
+    // The refusal was read: it goes.
+    Q_INVOKABLE void dismissCloseBlockers();
     Q_INVOKABLE void openHistory();
 
     QCoro::Task<void> fetchBranches();
@@ -114,6 +120,7 @@ signals:
     void branchesChanged();
     void detailChanged();
     void pinChanged();
+    void closeBlockersChanged();
     // After a shift was opened or closed: the opener reloads.
     void shiftDone();
     void pinDialogRequested();
@@ -170,4 +177,5 @@ private:
     QTimer m_refresh;
     LatestOnly m_detailLoads;
     WriteAttempt m_open, m_close;
+    QVariantList m_closeBlockers;
 };

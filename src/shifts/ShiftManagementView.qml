@@ -24,6 +24,12 @@ Page {
         onSuccessShown: message => page.ApplicationWindow.window.showSnack(message, Theme.accent, 4000, "", false, true) // qmllint disable type
         onPinDialogRequested: pinDialog.open()
         onPinDialogClosed: pinDialog.close()
+        onCloseBlockersChanged: {
+            if (closeBlockers.length === 0)
+                return
+            closeBlockedDialog.blockers = closeBlockers // kept while it fades out after the dismissal
+            closeBlockedDialog.open()
+        }
         onTerminalRequested: (shiftId, mode) => page.ApplicationWindow.window.replacePage(Pages.PosTerminal, // qmllint disable type
             { session: page.session, shiftId: shiftId, mode: mode })
         onPageCloseRequested: page.ApplicationWindow.window.popPage() // qmllint disable type
@@ -91,6 +97,12 @@ Page {
 
             Item { Layout.preferredHeight: 24 }
         }
+    }
+
+    ShiftCloseBlockedDialog {
+        id: closeBlockedDialog
+        parent: Overlay.overlay
+        onDismissed: shiftScreen.dismissCloseBlockers()
     }
 
     SupervisorPinDialog {

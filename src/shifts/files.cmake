@@ -16,6 +16,7 @@ set(AREA_QML
   ShiftModeTile.qml
   ShiftActiveView.qml
   SupervisorPinDialog.qml
+  ShiftCloseBlockedDialog.qml
   ShiftHistoryView.qml
   OrderHistoryView.qml
   StoredReceiptSheet.qml

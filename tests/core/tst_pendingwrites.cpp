@@ -2,6 +2,8 @@
 // (server, user, shift); so do the ids seen. An entry that cannot be read is still listed.
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "ServerAddress.h"
+#include "ServerClock.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
@@ -19,6 +21,13 @@ const QString kServerB = QStringLiteral("http://192.168.1.20:8000/api");
 WriteOwner ownerOf(const QString &server, const QString &user, qint64 shift)
 {
     return WriteOwner{server, user, shift};
+}
+
+// A scope as an older run filed it: the server's address as typed.
+QString olderScope(const QString &typed, const QString &user, qint64 shift)
+{
+    return QStringLiteral("server:") + QString::fromLatin1(QUrl::toPercentEncoding(typed)) + QStringLiteral("/user:")
+           + user + QStringLiteral("/shift:") + QString::number(shift);
 }
 
 PendingWrite saleIn(const QString &scope)
@@ -324,6 +333,78 @@ private slots:
         QVERIFY(pending.dropSeenOfShift(kServerA, 12));
         QVERIFY(SeenRecords(*store, seen).ids().isEmpty());
         QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(kServerB, 12)).contains(7));
+    }
+
+    // One server, however its address was typed at login: the same key for every write, seen
+    // record and fact of it; entries an older run filed under the address as typed are found
+    // under the one form, used and settled.
+    void serverAddressForms_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("canonical");
+        QTest::addColumn<QString>("zoneKeptAs"); // an older run's zone key
+        QTest::newRow("trailing /") << "http://192.168.1.20:8000/api/" << "http://192.168.1.20:8000/api"
+                                    << "http://192.168.1.20:8000";
+        QTest::newRow("several trailing /") << "http://192.168.1.20:8000/api//" << "http://192.168.1.20:8000/api"
+                                            << "http://192.168.1.20:8000";
+        QTest::newRow("upper-case scheme and host") << "HTTP://Kasir.Local:8000/api" << "http://kasir.local:8000/api"
+                                                    << "http://kasir.local:8000";
+        QTest::newRow(":443 on https") << "https://velko.example:443/api" << "https://velko.example/api"
+                                       << "https://velko.example:443";
+        QTest::newRow(":80 on http") << "http://Toko.Lan:80/velko/public/api/v1/" << "http://toko.lan/velko/public/api/v1"
+                                     << "http://toko.lan:80";
+        QTest::newRow(":80 on https is not its default") << "https://velko.example:80/api" << "https://velko.example:80/api"
+                                                        << "https://velko.example:80";
+        QTest::newRow("path kept as is") << "http://toko.lan/Velko/API" << "http://toko.lan/Velko/API"
+                                         << "http://toko.lan:80";
+        QTest::newRow("host with a blank around it") << " http://toko.lan/api " << "http://toko.lan/api" << "http://toko.lan:80";
+    }
+    void serverAddressForms()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, canonical);
+        QFETCH(QString, zoneKeptAs);
+        QCOMPARE(canonicalServer(typed), canonical);
+        QCOMPARE(canonicalServer(canonical), canonical);
+        QCOMPARE(ownerOf(typed, "2", 12).scope(), ownerOf(canonical, "2", 12).scope());
+        QCOMPARE(ownerOf(typed, "2", 12), ownerOf(canonical, "2", 12));
+        QCOMPARE(WriteOwner::shiftScopeOf(typed, 12), WriteOwner::shiftScopeOf(canonical, 12));
+
+        TestStore store;
+        PendingWrites pending(*store);
+        // Filed by an older run under the address as typed then; asked for now as typed today.
+        PendingWrite sale = saleIn(olderScope(typed, "2", 12));
+        QVERIFY(pending.save(sale));
+        PendingWrite table = saleIn(olderScope(typed, "2", 12) + QStringLiteral("/table:3"));
+        table.road = QStringLiteral("table_pay");
+        QVERIFY(pending.save(table));
+        QVERIFY(store->setString(QStringLiteral("seen_records:") + olderScope(typed, "2", 12).section(u'/', 0, 0)
+                                     + QStringLiteral("/shift:12"),
+                                 QStringLiteral("[88]")));
+        QVERIFY(store->setInt(QStringLiteral("server_record_zone:") + zoneKeptAs, 7 * 3600));
+
+        const WriteOwner now = ownerOf(canonical, "2", 12);
+        QCOMPARE(pending.ofOwner(QStringLiteral("cart_sale"), now).size(), 1);
+        QCOMPARE(pending.ofOwner(QStringLiteral("table_pay"), now).size(), 1);
+        QCOMPARE(pending.ofShift(canonical, 12).size(), 2);
+        QVERIFY(pending.strays(canonical, "2", 12).isEmpty());  // still this shift's, not a stray
+        QCOMPARE(pending.strays(canonical, "2", 13).size(), 2); // another shift open: listed
+        const auto loaded = pending.load(QStringLiteral("cart_sale"), now.scope());
+        QVERIFY(loaded);
+        QCOMPARE(loaded->key, sale.key);
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(canonical, 12)).contains(88));
+        ServerClock::instance().reset();
+        QCOMPARE(ServerClock::instance().recordZone(canonical).value_or(-1), 7 * 3600);
+        QCOMPARE(ServerClock::instance().recordZone(typed).value_or(-1), 7 * 3600);
+
+        // Settled under the one form: the older entry goes.
+        QVERIFY(pending.remove(QStringLiteral("cart_sale"), now.scope()));
+        QVERIFY(pending.ofOwner(QStringLiteral("cart_sale"), now).isEmpty());
+        QVERIFY(pending.remove(QStringLiteral("table_pay"), now.scopeAt(QStringLiteral("table:3"))));
+        QVERIFY(pending.all().isEmpty());
+        QVERIFY(pending.dropSeenOfShift(canonical, 12));
+        QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(typed, 12)).ids().isEmpty());
+        QVERIFY(store->keysWithPrefix(QStringLiteral("seen_records:")).isEmpty());
     }
 
     void keptAtLogout()

@@ -347,7 +347,7 @@ void TestHub::strayWritesAreShown()
         w.amount = Money::fromRupiah(52500);
         return w;
     };
-    QVERIFY(pending.save(sale({server.apiBase(), "2", 41}, "closed-shift-key")));
+    QVERIFY(pending.save(sale({server.apiBase(), "2", 41}, "398782da-5b0e-4c4c-9d1f-2f0a3b1c9e77")));
     QVERIFY(pending.save(sale({server.apiBase(), "2", 42}, "open-shift-key")));
     QVERIFY(pending.save(sale({server.apiBase(), "5", 40}, "other-cashier-key")));
     QVERIFY(pending.save(sale({"http://lokal.test/api", "2", 41}, "other-server-key")));
@@ -362,7 +362,8 @@ void TestHub::strayWritesAreShown()
     const QVariantMap closed = shown.at(0).toMap(), broken = shown.at(1).toMap();
     QCOMPARE(closed.value("title").toString(), QStringLiteral("Penjualan kasir, Rp 52.500, 14/12/2026 19:30"));
     QVERIFY(closed.value("detail").toString().contains(QStringLiteral("Shift #41")));
-    QVERIFY(closed.value("detail").toString().contains(QStringLiteral("closed-shift-key")));
+    // A short reference, never the raw key.
+    QCOMPARE(closed.value("detail").toString(), QStringLiteral("Shift #41 sudah tidak aktif. Ref. 398782da"));
     QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (Pembayaran meja)"));
     // An older run's seen sales go; a shift's stay until it is closed on this till (another
     // cashier's may still be open).

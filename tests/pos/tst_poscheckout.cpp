@@ -568,12 +568,35 @@ private slots:
             postElsewhere(body, rina);
             ++orders;
         }
+        // Another cashier's twin, on a server not yet known to keep the cashier as sent (no sale
+        // of this till answered yet): offered with its reason, never taken alone nor ruled out.
+        const bool doubtfulTwin = !rina.isEmpty() && !later;
+        const auto offered = [&](int size) {
+            if (!QTest::qWaitFor([&] { return c->choosing(); }, 8000))
+                return -1;
+            if (!c->unknownText().contains(QStringLiteral("kasir yang tercatat berbeda")) || c->choices().size() != size)
+                return -1;
+            for (int i = 0; i < size; ++i)
+                if (c->choices().at(i).toString().startsWith(demoInvoice(ours) + QStringLiteral(" · ")))
+                    return i;
+            return size;
+        };
         if (stored) {
-            QVERIFY(success.wait(8000));
+            if (doubtfulTwin) {
+                const int at = offered(2);
+                QVERIFY(at >= 0 && at < 2);
+                c->chooseStored(at);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(success.size(), 1, 8000);
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(ours));
-            QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            if (!doubtfulTwin)
+                QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->cartLineCount(), 0);
         } else {
+            if (doubtfulTwin) {
+                QVERIFY(offered(1) >= 0); // only the twin: ours was never stored
+                c->noneOfThese();
+            }
             QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
             QVERIFY(success.isEmpty());
             QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
@@ -714,6 +737,63 @@ private slots:
         }
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), picks ? 2 : 3);
+    }
+
+    // A server that keeps a sale's fields in its own forms (an employee number in "cashier_id", a
+    // walk-in as 0, the method in capitals) never turns its own stored sale into "not found":
+    // it is found, or, while the server has not shown how it keeps them, offered with its
+    // reason. Never a second POST.
+    void serverFieldFormsNeverLoseTheSale_data()
+    {
+        QTest::addColumn<int>("forms");
+        QTest::addColumn<bool>("answeredBefore"); // an answered sale showed the server's forms first
+        QTest::addColumn<bool>("choice");         // the cashier confirms it
+        using F = FakeBusinessServer::FieldForm;
+        QTest::newRow("employee number in cashier_id") << int(F::EmployeeCashier) << false << true;
+        QTest::newRow("walk-in as 0") << int(F::WalkinAsZero) << false << false;
+        QTest::newRow("method in capitals") << int(F::MethodInCapitals) << false << false;
+        QTest::newRow("every form") << int(F::AllFieldForms) << false << true;
+        QTest::newRow("every form, shown by an answered sale") << int(F::AllFieldForms) << true << false;
+        QTest::newRow("employee number, shown by an answered sale") << int(F::EmployeeCashier) << true << false;
+    }
+    void serverFieldFormsNeverLoseTheSale()
+    {
+        QFETCH(int, forms);
+        QFETCH(bool, answeredBefore);
+        QFETCH(bool, choice);
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.setFieldForms(forms);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        int posts = 0;
+        if (answeredBefore) {
+            t->showCheckoutSheet();
+            c->pay();
+            QVERIFY(success.wait(8000));
+            ++posts;
+            fillBasket();
+        }
+        server.dropAnswersAfterWork("POST", "/orders");
+        QVERIFY(waitClientIdle());
+        t->showCheckoutSheet();
+        c->pay();
+        ++posts;
+        QTRY_VERIFY_WITH_TIMEOUT(!c->processing(), 8000);
+        QVERIFY2(c->payLabel() != QStringLiteral("Kirim Ulang"), qPrintable(c->unknownText()));
+        const QString invoice = demoInvoice(88 + posts - 1);
+        if (choice) {
+            QVERIFY(c->choosing());
+            QVERIFY2(c->unknownText().contains(QStringLiteral("kasir yang tercatat berbeda")), qPrintable(c->unknownText()));
+            QCOMPARE(c->choices().size(), 1);
+            QVERIFY(c->choices().first().toString().startsWith(invoice));
+            c->chooseStored(0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
+        QCOMPARE(t->receiptView().value("invoice").toString(), invoice);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), posts);
+        QCOMPARE(server.takenOrders().size(), posts);
     }
 
     // A sale kept unsettled is its server's, its cashier's and its shift's: a terminal of another
@@ -956,6 +1036,27 @@ private slots:
         t->sendReceiptEmailTapped();
         QCOMPARE(snackTexts(snacks), QStringList{"No. Invoice tidak valid untuk pengiriman email."});
         QCOMPARE(server.count("POST", "/orders"), 0);
+    }
+
+    // A member registered from the open checkout is the sale's customer with its own e-mail (none
+    // here), never the e-mail of the member chosen before it.
+    void memberRegisteredAtTheCheckoutHasItsOwnEmail()
+    {
+        t->setCustomerType("member");
+        t->selectMember(0);
+        t->showCheckoutSheet();
+        QCOMPARE(c->email(), QStringLiteral("budi@example.com"));
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(c->email(), QString());
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->pay();
+        QVERIFY(success.wait(8000));
+        const QJsonObject posted = server.requests("POST", "/orders").last().json.toObject();
+        QCOMPARE(posted.value("email_receipt").toString(), QString());
+        QCOMPARE(posted.value("contact_id").toInteger(), t->selectedMember()->value("id").toInteger());
     }
 
     void receiptEmail()

@@ -356,16 +356,75 @@ private slots:
             QCOMPARE(t->memberLabels().size(), 3);
             return;
         }
-        QVERIFY2(t->memberNotice().contains("belum ada di daftar member"), qPrintable(t->memberNotice()));
+        // Not listed right after the send: the server may still be at work.
+        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
         QCOMPARE(t->memberLabels().size(), 2);
         QVERIFY(!snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
-        // Saved again by the cashier: the same body with the same key.
+        // Saved again at once: the members are read, none is there yet, but the server may still
+        // be at work: nothing is sent.
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(5000));
+        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QCOMPARE(server.count("POST", "/contacts"), 1);
+        QCOMPARE(server.count("GET", "/contacts"), 3);
+        // Saved again once a look may tell: the same body with the same key.
+        Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        Clock::setFixed({});
         const auto posts = server.requests("POST", "/contacts");
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
         QCOMPARE(posts.last().json, first.json);
+        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(t->memberNotice(), QString());
+    }
+
+    // Lost with its read after it (a 500 after the work, then the member list fails, or a slow
+    // server that stores the member only after the till gave up): the next "Simpan" reads the
+    // members first and sends nothing before a look begun late enough; the member is found once
+    // stored. One member.
+    void registrationSettledByReadingFirst_data()
+    {
+        QTest::addColumn<bool>("held"); // else a 500 after the work, whose read also fails
+        QTest::newRow("500 after the work, read failed") << false;
+        QTest::newRow("held past the deadline, then stored") << true;
+    }
+    void registrationSettledByReadingFirst()
+    {
+        QFETCH(bool, held);
+        TestStore store;
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        auto t = openTerminal(server, token);
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+        if (held) {
+            server.holdThenWork("POST", "/contacts", 1500);
+        } else {
+            server.failAnswersAfterWork("POST", "/contacts", 500);
+            server.failAnswersAfterWork("GET", "/contacts", 500);
+        }
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!t->memberNotice().isEmpty());
+        QCOMPARE(server.count("POST", "/contacts"), 1);
+        const int reads = server.count("GET", "/contacts");
+        if (held) {
+            // Not stored yet: pressed again, it reads and sends nothing.
+            QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+            QVERIFY(finished.wait(5000));
+            QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+            QCOMPARE(server.count("POST", "/contacts"), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, 5000);
+        }
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(waitClientIdle());
+        QVERIFY(server.count("GET", "/contacts") > reads);
+        QCOMPARE(server.count("POST", "/contacts"), 1);
+        QCOMPARE(t->memberLabels().size(), 3);
         QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
         QCOMPARE(t->memberNotice(), QString());
     }

@@ -2,7 +2,10 @@
 // record judged against every field the sale fixed.
 #include "PosModels.h"
 #include "SaleMatch.h"
+#include "Session.h"
+#include "StoredSaleFinder.h"
 #include "TestMain.h"
+#include "TestStore.h"
 
 #include <QtTest>
 
@@ -109,8 +112,9 @@ private slots:
         const auto rowOf = [&](const char *key, QJsonValue v) {
             return QJsonArray{with(row(9, "2024-05-02 10:00:03", 27500), QLatin1String(key), v)};
         };
-        QTest::newRow("another cashier's") << rowOf("user_id", 4) << QList<qint64>{} << false;
-        QTest::newRow("another cashier's, by cashier_id") << rowOf("cashier_id", "4") << QList<qint64>{} << false;
+        // The cashier rules a row out only where the server is known to keep it as sent
+        // (cashierWhereEchoed): until then another cashier's row is read in full.
+        QTest::newRow("another cashier's, server's form unknown") << rowOf("user_id", 4) << QList<qint64>{9} << false;
         QTest::newRow("this cashier's") << rowOf("user_id", 2) << QList<qint64>{9} << false;
         QTest::newRow("another branch's") << rowOf("branch_id", 1) << QList<qint64>{} << false;
         QTest::newRow("another shift's") << rowOf("shift_id", 40) << QList<qint64>{} << false;
@@ -214,6 +218,120 @@ private slots:
         QVERIFY(!pos::saleMatches(order, member));
         // Walk-in sales sent no member: a stored member rules them out.
         QVERIFY(!pos::saleMatches(with(storedSale(), "contact_id", 5), sentSale()));
+    }
+
+    // A server may keep the cashier, the member, the method and the paid amount in its own form:
+    // an employee number in "cashier_id" ("cashier"."id" is the user), 0 for a walk-in, the
+    // method in capitals. Those alone never rule its own stored sale out: until the server has
+    // shown it keeps a field as sent, a difference there makes the sale a choice.
+    void fieldForms_data()
+    {
+        QTest::addColumn<QJsonObject>("order");
+        QTest::addColumn<QJsonObject>("echoes"); // what the server has shown: field → kept as sent
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<QStringList>("doubts");
+        using Fit = pos::SaleVerdict::Fit;
+        const QJsonObject s = storedSale();
+        const QJsonObject payment = s.value("payment").toObject();
+        const QJsonObject none;
+        const QJsonObject learnt{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}};
+        const auto forms = [&](QJsonObject o) {
+            o.insert("cashier_id", 1002);
+            o.insert("cashier", QJsonObject{{"id", 2}, {"name", "Kasir Utama"}});
+            o.insert("contact_id", 0);
+            o.insert("payment", with(payment, "method", "CASH"));
+            return o;
+        };
+        const auto paidAs = [&](const QJsonObject &o, const QJsonValue &v) {
+            return with(o, "payment", with(o.value("payment").toObject(), "paid_amount", v));
+        };
+        QTest::newRow("server's forms, nothing known") << forms(s) << none << int(Fit::Doubtful) << QStringList{"kasir"};
+        QTest::newRow("server's forms, learnt") << forms(s) << learnt << int(Fit::Same) << QStringList{};
+        QTest::newRow("walk-in stored as 0") << with(s, "contact_id", 0) << none << int(Fit::Same) << QStringList{};
+        QTest::newRow("walk-in stored as \"\"") << with(s, "contact_id", "") << none << int(Fit::Same) << QStringList{};
+        QTest::newRow("walk-in stored as \"0\"") << with(s, "contact_id", "0") << none << int(Fit::Same) << QStringList{};
+        QTest::newRow("walk-in stored as a null contact") << with(s, "contact", QJsonValue()) << none << int(Fit::Same)
+                                                          << QStringList{};
+        QTest::newRow("method in capitals, echoed") << with(s, "payment", with(payment, "method", "Cash"))
+                                                    << QJsonObject{{"method", true}} << int(Fit::Same) << QStringList{};
+        QTest::newRow("paid as text") << paidAs(s, "50000.00") << learnt << int(Fit::Same) << QStringList{};
+        QTest::newRow("paid kept as the total, not known")
+            << paidAs(s, 27500) << none << int(Fit::Doubtful) << QStringList{"jumlah dibayar"};
+        QTest::newRow("paid kept as the total, echoed") << paidAs(s, 27500) << learnt << int(Fit::No) << QStringList{};
+        QTest::newRow("another cashier, echoed") << with(s, "user_id", 4) << QJsonObject{{"user_id", true}} << int(Fit::No)
+                                                 << QStringList{};
+        QTest::newRow("another cashier, not known") << with(s, "user_id", 4) << QJsonObject{{"user_id", false}}
+                                                    << int(Fit::Doubtful) << QStringList{"kasir"};
+        QTest::newRow("employee number beside the echoed user")
+            << with(with(s, "cashier_id", 4), "cashier", QJsonObject{{"id", 2}}) << QJsonObject{{"cashier.id", true}}
+            << int(Fit::Same) << QStringList{};
+        QTest::newRow("another user in the echoed cashier")
+            << with(with(s, "cashier_id", 1002), "cashier", QJsonObject{{"id", 4}}) << QJsonObject{{"cashier.id", true}}
+            << int(Fit::No) << QStringList{};
+        QTest::newRow("a member in a walk-in's place, not known")
+            << with(s, "contact_id", 5) << none << int(Fit::Doubtful) << QStringList{"pelanggan"};
+        QTest::newRow("a member in a walk-in's place, echoed")
+            << with(s, "contact_id", 5) << QJsonObject{{"contact", true}} << int(Fit::No) << QStringList{};
+        QTest::newRow("method in another word, not known")
+            << with(s, "payment", with(payment, "method", "TUNAI")) << none << int(Fit::Doubtful)
+            << QStringList{"metode pembayaran"};
+        QTest::newRow("several forms at once")
+            << paidAs(forms(s), 27500) << none << int(Fit::Doubtful) << QStringList{"kasir", "jumlah dibayar"};
+        // Not a form: the lines and the total still rule out.
+        QTest::newRow("other total in the server's forms")
+            << with(with(forms(s), "total", 30000), "grand_total", 30000) << none << int(Fit::No) << QStringList{};
+    }
+    void fieldForms()
+    {
+        QFETCH(QJsonObject, order);
+        QFETCH(QJsonObject, echoes);
+        QFETCH(int, fit);
+        QFETCH(QStringList, doubts);
+        const pos::SaleVerdict v = pos::judgeSale(order, sentSale(), pos::SaleEchoes::fromJson(echoes));
+        QCOMPARE(int(v.fit), fit);
+        QCOMPARE(v.doubts, doubts);
+        QCOMPARE(pos::saleMatches(order, sentSale(), pos::SaleEchoes::fromJson(echoes)), fit == int(pos::SaleVerdict::Fit::Same));
+    }
+
+    // What an answered write's stored sale shows of the server's forms, beside what went out.
+    void learnsFromAnsweredWrites()
+    {
+        QJsonObject answer = storedSale();
+        answer.insert("cashier_id", 1002);
+        answer.insert("cashier", QJsonObject{{"id", 2}});
+        answer.insert("contact_id", 0);
+        answer.insert("payment", QJsonObject{{"method", "CASH"}, {"paid_amount", "50000.00"}});
+        const pos::SaleEchoes shown = pos::echoesShown(answer, sentSale());
+        // A walk-in kept as 0 shows nothing of how members are kept.
+        QCOMPARE(shown.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
+
+        pos::ExpectedSale member = sentSale();
+        member.contactId = 5;
+        QCOMPARE(pos::echoesShown(with(storedSale(), "contact", QJsonObject{{"id", "5"}}), member).toJson().value("contact"),
+                 QJsonValue(true));
+        QCOMPARE(pos::echoesShown(with(storedSale(), "contact_id", "MBR-5"), member).toJson().value("contact"),
+                 QJsonValue(false));
+        // A later answer's facts replace older ones.
+        pos::SaleEchoes kept = shown;
+        kept.learn(pos::SaleEchoes::fromJson(QJsonObject{{"method", false}}));
+        QVERIFY(!kept.echoed("method"));
+        QVERIFY(kept.echoed("cashier.id"));
+
+        QVERIFY(pos::doubtReason({"kasir", "pelanggan", "kasir", "jumlah dibayar"})
+                    .contains(QStringLiteral("kasir, pelanggan dan jumlah dibayar yang tercatat berbeda")));
+    }
+
+    // Kept per server under one form of its address, across a logout.
+    void echoesKeptPerServer()
+    {
+        TestStore store;
+        QJsonObject answer = with(storedSale(), "user_id", 2);
+        pos::learnSaleEchoes(QStringLiteral("HTTP://Toko.Lan:80/api/"), sentSale(), answer);
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).echoed("user_id"));
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan:8000/api")).known.isEmpty());
+        QVERIFY(clearUserSession());
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).echoed("user_id"));
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).echoed("method"));
     }
 
     void expectedSurvivesTheStore()

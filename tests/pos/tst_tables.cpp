@@ -17,6 +17,7 @@
 #include "PrintWorkflowSheet.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "StoredSaleFinder.h"
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -1030,6 +1031,23 @@ private slots:
         QVERIFY(!t->tableBusy());
     }
 
+    // A table payment's answer shows how the server keeps a sale's fields: kept for the looks of
+    // this server's lost sales (an employee number in "cashier_id" says nothing of the cashier;
+    // "cashier"."id", the method in capitals and the paid amount are as sent).
+    void aPaymentAnswerShowsTheServersForms()
+    {
+        server.setFieldForms(FakeBusinessServer::AllFieldForms);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showTableCheckoutSheet();
+        t->tablePayment()->pay();
+        QVERIFY(success.wait());
+        const pos::SaleEchoes echoes = pos::saleEchoesOf(server.apiBase() + u'/');
+        QCOMPARE(echoes.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
+    }
+
     // A payment whose answer is lost and whose table cannot be read, then the program killed:
     // after the restart the shift does not close over it and names it; another cashier on this
     // till sees nothing of it and sends nothing; its own cashier settles it.
@@ -1059,12 +1077,14 @@ private slots:
         ShiftManagementScreen page;
         page.setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, &page));
         page.setActiveShift(QVariantMap{{"id", shiftId}, {"status", "open"}, {"branch_id", 1}});
-        QSignalSpy refused(&page, &ShiftManagementScreen::errorShown);
+        QSignalSpy refused(&page, &ShiftManagementScreen::closeBlockersChanged);
         page.setCloseCash(QStringLiteral("100000"));
         page.closeShift();
         QTRY_COMPARE(refused.size(), 1);
-        const QString said = refused.first().first().toString();
+        QCOMPARE(page.closeBlockers().size(), 1);
+        const QString said = page.closeBlockers().first().toMap().value("title").toString();
         QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, T1, Rp 33.300")), qPrintable(said));
+        QVERIFY(page.closeBlockers().first().toMap().value("detail").toString().startsWith(QStringLiteral("Milik Anda · Ref. ")));
         QCOMPARE(server.count("POST", "/shifts/" + QString::number(shiftId) + "/close"), 0);
 
         // Another cashier signs in on this till: nothing of it is shown, read or sent.

@@ -80,6 +80,7 @@ private slots:
     void aRevocationRunsOnce();
     void aSettledGenerationsKeyIsNeverSentAgain_data();
     void aSettledGenerationsKeyIsNeverSentAgain();
+    void generationHeldPastTheDeadlineMakesOnePin();
     void theResultCardFollowsTheList_data();
     void theResultCardFollowsTheList();
 
@@ -665,10 +666,11 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain_data()
     QTest::newRow("two look-alikes") << 2 << "";
 }
 
-// A generation whose answer was lost, on a server that ignores the key: the list read after it
-// settles it (one new PIN for that right: made, shown; none: not made; several: the list shows
-// them), and the next deliberate generation is a new write with a new key. Only while no list
-// has been read does a new press carry the old key.
+// A generation whose answer was lost, on a server that ignores the key: a press while it is
+// unknown only reads the list, which settles it (one new PIN for that right: made, shown;
+// several: the list shows them; none, read late enough: not made). None read too early is no
+// verdict: the server may still make it. The next deliberate generation is a new write with a
+// new key; the lost one's body never goes out again by itself.
 void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
 {
     QFETCH(int, newRows);
@@ -693,28 +695,77 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
     page->generatePin();
     QVERIFY(ended.wait(5000));
     QTRY_COMPARE(loaded.size(), 1); // the read after it failed: still unknown
     QVERIFY(page->generationUnknown());
-    // Pressed again before any list was read: the same body with the same key.
+    // Pressed again: the list is read, nothing is sent.
     page->generatePin();
     QTRY_COMPARE(ended.size(), 2);
-    QTRY_COMPARE(loaded.size(), 2); // this read succeeds and settles it
-    QVERIFY(!page->generationUnknown());
+    QCOMPARE(loaded.size(), 2);
+    QCOMPARE(page->generationUnknown(), newRows == 0);
     QCOMPARE(page->generatedPin(), card);
     const auto sent = server.requests("POST", QStringLiteral("/owner/pos-pins/generate"));
-    QCOMPARE(sent.size(), 2);
-    QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
+    QCOMPARE(sent.size(), 1);
+    if (newRows == 0) {
+        QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")),
+                 qPrintable(notices.last().first().toString()));
+        // Read again once a look may tell: not made, settled; still nothing sent.
+        Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
+        page->generatePin();
+        QTRY_COMPARE(ended.size(), 3);
+        Clock::setFixed({});
+        QVERIFY(!page->generationUnknown());
+        QCOMPARE(notices.last().first().toString(),
+                 QStringLiteral("PIN belum dibuat oleh server. Tekan \"Generate PIN Otorisasi\" untuk membuat PIN."));
+        QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
+    }
 
     server.on("POST", QStringLiteral("/owner/pos-pins/generate"),
               FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"pin", "NEW333"}}}}));
+    const int before = ended.size();
     page->generatePin();
-    QTRY_COMPARE(ended.size(), 3);
+    QTRY_COMPARE(ended.size(), before + 1);
     const auto again = server.requests("POST", QStringLiteral("/owner/pos-pins/generate"));
-    QCOMPARE(again.size(), 3);
+    QCOMPARE(again.size(), 2);
     QVERIFY(again.last().header("Idempotency-Key") != sent.first().header("Idempotency-Key"));
     QCOMPARE(again.last().json, sent.first().json);
+}
+
+// A slow server holds the generation past the page's deadline and makes the PIN only then: the
+// list read at once shows none, yet no second PIN is asked for however often the owner presses
+// before a look may tell; once made, the list gives it. One PIN.
+void TestOwnerPosScreens::generationHeldPastTheDeadlineMakesOnePin()
+{
+    TestStore store;
+    timing().ownerReports = 400;
+    server.loadDemoData();
+    server.setKeyMemory(false);
+    auto page = openPins(session(QJsonObject{{"id", 1}}, {}, login("owner@velko.test", "owner123")));
+    const int pinsBefore = server.demoPosPins().size();
+    const QString path = QStringLiteral("/owner/pos-pins/generate");
+    server.holdThenWork("POST", path, 1500);
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
+    page->generatePin();
+    QVERIFY(ended.wait(5000));
+    QTRY_COMPARE(loaded.size(), 1);
+    QVERIFY(page->generationUnknown());
+    QVERIFY(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")));
+    page->generatePin(); // before the server is done: a read, nothing sent
+    QTRY_COMPARE(ended.size(), 2);
+    QVERIFY(page->generationUnknown());
+    QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, 5000); // the held generation lands
+    page->generatePin();
+    QTRY_COMPARE(ended.size(), 3);
+    QVERIFY(!page->generationUnknown());
+    const QString made = server.demoPosPins().last()["pin_code"].toString();
+    QCOMPARE(page->generatedPin(), made);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+    QCOMPARE(server.demoPosPins().size(), pinsBefore + 1);
 }
 
 void TestOwnerPosScreens::theResultCardFollowsTheList_data()

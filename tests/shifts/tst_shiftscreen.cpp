@@ -54,6 +54,8 @@ private slots:
     void closeLookFailsThenFindsItClosed();
     void closeLookAsksTheShiftsBranch_data();
     void closeLookAsksTheShiftsBranch();
+    void heldPastTheDeadlineHappensOnce_data();
+    void heldPastTheDeadlineHappensOnce();
     void closeWaitsForUnsettledWrites();
     void branchWriteChangesOnlyBranchId_data();
     void branchWriteChangesOnlyBranchId();
@@ -336,8 +338,8 @@ void TestShiftScreen::openingWithoutAnswerOpensOnce()
 }
 
 // Lost before the server did anything: the look finds no shift, and nothing more is sent until
-// the cashier presses again; then the server is looked at first and the same opening goes out
-// with the same key.
+// the cashier presses again; then the server is looked at first, and the same opening goes out
+// with the same key only once a look begun late enough found no shift.
 void TestShiftScreen::openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked()
 {
     TestStore store;
@@ -369,14 +371,26 @@ void TestShiftScreen::openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
     QCOMPARE(terminal.size(), 0);
 
+    // Pressed at once: no shift yet, but the server may still be at work: nothing is sent.
+    page->openShiftNow();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 3, 5000);
+    QVERIFY2(errors.last().first().toString().startsWith(QStringLiteral("Pembukaan shift belum tercatat di server")),
+             qPrintable(errors.last().first().toString()));
+    QVERIFY(page->openUnknown());
+    QTRY_VERIFY(!page->writing());
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+
+    Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
     page->openShiftNow();
     QVERIFY(terminal.wait(5000));
+    Clock::setFixed({});
     QCOMPARE(terminal.first().at(0).toLongLong(), 31);
     QStringList order;
     for (const RecordedRequest &r : server.requests())
         if (r.path != QLatin1String("/owner/dashboard"))
             order << QString::fromLatin1(r.method) + u' ' + r.path;
-    QCOMPARE(order, (QStringList{"POST /shifts/open", "GET /shifts/active", "GET /shifts/active", "POST /shifts/open"}));
+    QCOMPARE(order, (QStringList{"POST /shifts/open", "GET /shifts/active", "GET /shifts/active", "GET /shifts/active",
+                                 "POST /shifts/open"}));
     const QList<RecordedRequest> posts = server.requests("POST", QStringLiteral("/shifts/open"));
     QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
     QCOMPARE(posts.at(1).json, posts.at(0).json);
@@ -627,12 +641,13 @@ void TestShiftScreen::closeLookAsksTheShiftsBranch_data()
     QTest::addColumn<QString>("outcome");   // "closed", or the page's error
     const QJsonObject other{{"id", 15}, {"status", "open"}, {"branch_id", 3}};
     QTest::newRow("none open there") << QJsonValue() << 200 << "" << "closed";
-    QTest::newRow("this one still open") << QJsonValue(QJsonObject{{"id", 12}, {"status", "open"}}) << 200 << ""
-                                         << "Shift belum ditutup. Silakan coba tutup shift lagi.";
+    // Still open right after the send says nothing yet: the server may still be closing it.
+    const QString wait = QStringLiteral("Penutupan shift belum tercatat di server, tetapi server mungkin masih "
+                                        "memprosesnya. Tunggu sekitar 60 detik");
+    QTest::newRow("this one still open") << QJsonValue(QJsonObject{{"id", 12}, {"status", "open"}}) << 200 << "" << wait;
     // Another shift open says nothing of this one: it is read itself.
     QTest::newRow("another open, this one closed") << QJsonValue(other) << 200 << "closed" << "closed";
-    QTest::newRow("another open, this one open") << QJsonValue(other) << 200 << "open"
-                                                 << "Shift belum ditutup. Silakan coba tutup shift lagi.";
+    QTest::newRow("another open, this one open") << QJsonValue(other) << 200 << "open" << wait;
     QTest::newRow("another open, this one unreadable")
         << QJsonValue(other) << 500 << "" << "Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan "
                                              "\"Tutup Shift Sekarang\" untuk memeriksa lagi.";
@@ -676,9 +691,69 @@ void TestShiftScreen::closeLookAsksTheShiftsBranch()
         QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
     } else {
         QCOMPARE(closed.size(), 0);
-        QCOMPARE(errors.last().first().toString(), outcome);
+        QVERIFY2(errors.last().first().toString().startsWith(outcome), qPrintable(errors.last().first().toString()));
     }
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+}
+
+void TestShiftScreen::heldPastTheDeadlineHappensOnce_data()
+{
+    QTest::addColumn<bool>("closing"); // else the opening
+    QTest::newRow("opening") << false;
+    QTest::newRow("close") << true;
+}
+
+// A slow server holds the opening or the close past the page's deadline and does the work only
+// then: the look at once finds nothing done, yet however often the cashier presses before a
+// look begun late enough, nothing more is sent; once the work is done the look finds it. One
+// shift opened, or closed once.
+void TestShiftScreen::heldPastTheDeadlineHappensOnce()
+{
+    QFETCH(bool, closing);
+    TestStore store;
+    timing().request = 400;
+    server.setKeyMemory(false);
+    SessionContext *s = demoCashier();
+    QJsonObject shift;
+    if (closing)
+        shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
+    auto page = openPage(s, closing ? QVariant(shift.toVariantMap()) : QVariant());
+    const QString path = closing ? QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close")
+                                 : QStringLiteral("/shifts/open");
+    server.holdThenWork("POST", path, 1500);
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    const auto press = [&] {
+        if (closing) {
+            page->setCloseCash(QStringLiteral("250000"));
+            page->closeShift();
+        } else {
+            page->openShiftNow();
+        }
+    };
+    const QString waitText = closing ? QStringLiteral("Penutupan shift belum tercatat di server")
+                                     : QStringLiteral("Pembukaan shift belum tercatat di server");
+    press();
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() && errors.last().first().toString().startsWith(waitText), 5000);
+    QTRY_VERIFY(!page->writing());
+    const int shown = errors.size();
+    press(); // before the server is done: a look, nothing sent
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), shown + 1, 5000);
+    QVERIFY(errors.last().first().toString().startsWith(waitText));
+    QTRY_VERIFY(!page->writing());
+    QCOMPARE(server.count("POST", path), 1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, 5000); // the held write is done
+    press();
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+    if (closing) {
+        QCOMPARE(server.demoShifts().last()["status"].toString(), QStringLiteral("closed"));
+    } else {
+        QCOMPARE(openDemoShifts(), 1);
+        QCOMPARE(server.demoShifts().size(), 1);
+    }
 }
 
 // A write of the shift whose answer never came keeps the shift open until it is settled, a
@@ -701,6 +776,15 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
     w.amount = Money::fromRupiah(5000);
     PendingWrites pending(*store);
     QVERIFY(pending.save(w));
+    // This cashier's sale, filed under the server's address as typed with a trailing "/".
+    PendingWrite mine = w;
+    mine.road = QStringLiteral("cart_sale");
+    mine.scope = QStringLiteral("server:") + QString::fromLatin1(QUrl::toPercentEncoding(server.apiBase() + u'/'))
+                 + QStringLiteral("/user:2/shift:12");
+    mine.key = "398782da-5b0e-4c4c-9d1f-2f0a3b1c9e77";
+    mine.what = QStringLiteral("Penjualan kasir");
+    mine.place.clear();
+    QVERIFY(pending.save(mine));
     PendingWrite other = w;
     other.scope = WriteOwner{server.apiBase(), QStringLiteral("9"), 120}.scope();
     QVERIFY(pending.save(other));
@@ -713,15 +797,24 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
     page->setCloseCash(QStringLiteral("100"));
     page->closeShift();
     QVERIFY(waitClientIdle());
-    QCOMPARE(errors.size(), 1);
-    const QString said = errors.first().first().toString();
-    QVERIFY2(said.startsWith(QStringLiteral("Masih ada transaksi shift ini")), qPrintable(said));
-    QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, Meja 3, Rp 5.000, 15/12/2026 20:05")), qPrintable(said));
+    // No passing snack bar: the refusal stays, each write named with whose it is, until read.
+    QCOMPARE(errors.size(), 0);
+    QStringList said;
+    for (const QVariant &b : page->closeBlockers())
+        said << b.toMap().value("title").toString() + u'|' + b.toMap().value("detail").toString();
+    said.sort();
+    QCOMPARE(said, (QStringList{"Pembayaran meja, Meja 3, Rp 5.000, 15/12/2026 20:05|Milik kasir lain (ID pengguna 9) · Ref. k",
+                                "Penjualan kasir, Rp 5.000, 15/12/2026 20:05|Milik Anda · Ref. 398782da"}));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
     QVERIFY(!page->writing());
+    page->dismissCloseBlockers();
+    QVERIFY(page->closeBlockers().isEmpty());
 
     // Settled: the shift closes, and the sales it saw go with it.
     QVERIFY(pending.remove(w.road, w.scope));
+    page->closeShift();
+    QCOMPARE(page->closeBlockers().size(), 1);
+    QVERIFY(pending.remove(mine.road, WriteOwner{server.apiBase(), QStringLiteral("2"), 12}.scope()));
     page->closeShift();
     QVERIFY(closed.wait(5000));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);

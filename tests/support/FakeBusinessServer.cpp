@@ -347,6 +347,11 @@ void FakeBusinessServer::answerLateAfterWork(const QByteArray &method, const QSt
     m_lateAfterWork.insert(routeKey(method, apiPath), {delayMs, times});
 }
 
+void FakeBusinessServer::holdThenWork(const QByteArray &method, const QString &apiPath, int delayMs, int times)
+{
+    m_holdThenWork.insert(routeKey(method, apiPath), {delayMs, times});
+}
+
 void FakeBusinessServer::hangBeforeWork(const QByteArray &method, const QString &apiPath, int times)
 {
     m_hangBeforeWork.insert(routeKey(method, apiPath), times);
@@ -404,6 +409,7 @@ void FakeBusinessServer::reset()
     m_failAfterWork.clear();
     m_dateSkewSecs = 0;
     m_blankVariants = false;
+    m_fieldForms = 0;
     m_shiftWithoutOrders = false;
     m_listPageSize = 0;
     m_clockOffsetSecs = 0;
@@ -415,6 +421,7 @@ void FakeBusinessServer::reset()
     m_idempotent.clear();
     m_dropAfterWork.clear();
     m_hangBeforeWork.clear();
+    m_holdThenWork.clear();
     m_lateAfterWork.clear();
     m_keyMemory = true;
     m_handled.clear();
@@ -542,6 +549,24 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     if (const auto hang = m_hangBeforeWork.find(route); hang != m_hangBeforeWork.end() && *hang > 0) {
         --*hang;
         answer(socket, rec, FakeResponse::hanging());
+        return true;
+    }
+    if (const auto hold = m_holdThenWork.find(route); hold != m_holdThenWork.end() && hold->second > 0) {
+        --hold->second;
+        QTimer::singleShot(hold->first, this, [this, s = QPointer<QTcpSocket>(socket), rec, route] {
+            const QByteArray key = rec.header("idempotency-key");
+            const QString keyed = route + u' ' + QString::fromLatin1(key.toHex());
+            const FakeResponse response = key.isEmpty() || !m_keyMemory || !m_idempotent.contains(keyed)
+                                              ? dispatch(rec)
+                                              : m_idempotent.value(keyed);
+            if (!m_idempotent.contains(keyed)) {
+                ++m_handled[route];
+                if (!key.isEmpty() && m_keyMemory && response.status < 500)
+                    m_idempotent.insert(keyed, response);
+            }
+            if (s)
+                write(s, rec, response);
+        });
         return true;
     }
     const QByteArray key = rec.header("idempotency-key");

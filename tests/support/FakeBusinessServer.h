@@ -109,6 +109,10 @@ public:
     // The next `times` requests to method and path run their handler, whose answer is written
     // only after `delayMs` (past the client's deadline: the work is done, the answer comes late).
     void answerLateAfterWork(const QByteArray &method, const QString &apiPath, int delayMs, int times = 1);
+    // The next `times` requests to method and path are held `delayMs` before their handler runs
+    // (the work is stored only then, as by a slow server or a proxy holding the request) and
+    // answered after it, if the client still waits. Key memory applies as to any request.
+    void holdThenWork(const QByteArray &method, const QString &apiPath, int delayMs, int times = 1);
     // The next `times` requests to method and path are never answered and their handler does
     // not run (the server never got to the work).
     void hangBeforeWork(const QByteArray &method, const QString &apiPath, int times = 1);
@@ -131,6 +135,14 @@ public:
     void setDateSkew(qint64 secs) { m_dateSkewSecs = secs; }
     // A sale line sent without a variant is stored with "variant_id": 0 and "variant_name": "".
     void setBlankVariants(bool on) { m_blankVariants = on; }
+    // How it keeps a sale's fields in its own forms (flags, 0: as sent): the cashier's employee
+    // number (1000 + the user's id) in "cashier_id", the user in "cashier" ("id", "name") and no
+    // "user_id"; a walk-in's "contact_id" as 0; the payment's method in capitals. For sales and
+    // table payments alike, in the answer and in every read after it.
+    enum FieldForm { EmployeeCashier = 1, WalkinAsZero = 2, MethodInCapitals = 4, AllFieldForms = 7 };
+    void setFieldForms(int forms) { m_fieldForms = forms; }
+    // A stored sale of the demo user `user` in those forms.
+    QJsonObject inFieldForms(QJsonObject sale, const QJsonObject &user) const;
     // A shift's detail carries no "orders" (its sales are only in the order list).
     void setShiftDetailWithoutOrders(bool on) { m_shiftWithoutOrders = on; }
     // The order list pages by `rows` whatever "limit" asks (0: as asked).
@@ -239,6 +251,7 @@ private:
     QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
     QHash<QString, int> m_hangBeforeWork;      // method + path → requests still to leave unworked
+    QHash<QString, std::pair<int, int>> m_holdThenWork; // method + path → delay, requests still to hold
     QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late
     QHash<QString, int> m_cutAfterWork;        // method + path → answers still to cut off
     qint64 m_clockOffsetSecs = 0;
@@ -246,6 +259,7 @@ private:
     std::optional<int> m_recordZone;
     qint64 m_dateSkewSecs = 0;
     bool m_blankVariants = false;
+    int m_fieldForms = 0;
     bool m_shiftWithoutOrders = false;
     int m_listPageSize = 0;
     QHash<QString, std::pair<int, int>> m_failAfterWork; // method + path → status, answers still to fail

@@ -42,6 +42,24 @@ QJsonObject fakedemo::stampBranch(const QJsonObject &order, const RecordedReques
     return stamped;
 }
 
+QJsonObject FakeBusinessServer::inFieldForms(QJsonObject sale, const QJsonObject &user) const
+{
+    if (m_fieldForms & EmployeeCashier) {
+        sale.remove(QStringLiteral("user_id"));
+        sale.insert(QStringLiteral("cashier_id"), 1000 + json::whole(user.value(QLatin1String("id"))));
+        sale.insert(QStringLiteral("cashier"), QJsonObject{{QStringLiteral("id"), user.value(QLatin1String("id"))},
+                                                           {QStringLiteral("name"), user.value(QLatin1String("name"))}});
+    }
+    if ((m_fieldForms & WalkinAsZero) && json::whole(sale.value(QLatin1String("contact_id"))) == 0)
+        sale.insert(QStringLiteral("contact_id"), 0);
+    if (m_fieldForms & MethodInCapitals) {
+        QJsonObject payment = sale.value(QLatin1String("payment")).toObject();
+        payment.insert(QStringLiteral("method"), payment.value(QLatin1String("method")).toString().toUpper());
+        sale.insert(QStringLiteral("payment"), payment);
+    }
+    return sale;
+}
+
 void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
 {
     on("POST", QStringLiteral("/orders"), [this](const RecordedRequest &r) {
@@ -94,6 +112,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         order.insert(QStringLiteral("status"), QStringLiteral("completed"));
         order.insert(QStringLiteral("cashier_name"), user.value(QLatin1String("name")));
         order.insert(QStringLiteral("user_id"), user.value(QLatin1String("id")));
+        order = inFieldForms(order, user);
         m_orders.append(order);
         // A sale on credit also opens a debt in the kasbon ledger, as the business server does.
         if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))

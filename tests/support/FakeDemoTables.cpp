@@ -276,6 +276,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                                                      {QStringLiteral("paid_amount"), paidAmount}}},
                              {QStringLiteral("items"), items}};
             o->open = false;
+            paid = inFieldForms(paid, entry->value(QLatin1String("user")).toObject());
             demoTookTablePayment(r, paid);
             // On credit, the member owes it: the kasbon screen finds the debt at its next load.
             if (method == QLatin1String("kasbon"))
@@ -343,7 +344,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         const double amount = number(payment.value(QLatin1String("amount_paid")));
         const QString invoice = fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), partId);
         // A part is a sale of its own: its lines, cashier, customer and table, as a whole payment's.
-        const QJsonObject part{{QStringLiteral("id"), partId},
+        QJsonObject part{{QStringLiteral("id"), partId},
                                {QStringLiteral("invoice_id"), partId},
                                {QStringLiteral("invoice_no"), invoice},
                                {QStringLiteral("invoice_number"), invoice},
@@ -362,6 +363,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                {QStringLiteral("payment"), QJsonObject{{QStringLiteral("method"), method},
                                                                        {QStringLiteral("paid_amount"), amount}}},
                                {QStringLiteral("items"), partItems}};
+        part = inFieldForms(part, entry->value(QLatin1String("user")).toObject());
         demoTookTablePayment(r, part);
         return FakeResponse::ok(historyOrder(fakedemo::stampBranch(part, r, demoUserFor(r))), QStringLiteral("Split bill berhasil"));
     });

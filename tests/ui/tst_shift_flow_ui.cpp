@@ -36,6 +36,7 @@ private slots:
 
     void openSellAndCloseBlind();
     void closeWithLateAnswer();
+    void closeRefusedOverATablePayment_data();
     void closeRefusedOverATablePayment();
     void strayWriteShownInTheHub_data();
     void strayWriteShownInTheHub();
@@ -271,15 +272,25 @@ void TestShiftFlowUi::closeWithLateAnswer()
 }
 
 // A table payment of the shift whose answer never came: "Tutup Shift" refuses and names it.
+void TestShiftFlowUi::closeRefusedOverATablePayment_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// The close refused over a table payment whose answer never came: the refusal stays on screen,
+// naming the payment and whose it is, until the cashier dismisses it.
 void TestShiftFlowUi::closeRefusedOverATablePayment()
 {
+    QFETCH(QSize, size);
     TestStore store;
     server.reset(); // the demo's own answers, none of an earlier test's
     server.loadDemoData();
     const qint64 id = server.openDemoShift(QStringLiteral("kasir@velko.test"))["id"].toInteger();
     const QString closePath = QStringLiteral("/shifts/") + QString::number(id) + QStringLiteral("/close");
     UiHarness ui;
-    const QString user = toHub(ui, QSize(1366, 768));
+    const QString user = toHub(ui, size);
     QVERIFY(!user.isEmpty());
     QVERIFY(PendingWrites(*store).save(lostTablePayment({server.apiBase(), user, id})));
     QVERIFY(ui.find(QStringLiteral("openTerminalButton"), 5000));
@@ -289,16 +300,24 @@ void TestShiftFlowUi::closeRefusedOverATablePayment()
     ui.click(count);
     ui.type(count, QStringLiteral("725000"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("closeBlockedDialog")));
     QVERIFY(showsTextContaining(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42")));
+    QVERIFY(showsTextContaining(ui, QStringLiteral("Milik Anda · Ref. 5b1d0c7e")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("closeBlockedOk"))));
     QVERIFY(ui.isShown(QStringLiteral("activeShiftView")));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("shift-close-refused-table-payment"));
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    ui.screenshot(QStringLiteral("shift-close-refused-table-payment") + tag);
     QCOMPARE(server.count("POST", closePath), 0);
+    // Not a passing message: still there once any snack bar would be gone.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("closeBlockedDialog")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeBlockedOk")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("closeBlockedDialog")));
 
     // Settled (here: by hand): the shift closes.
     QVERIFY(PendingWrites(*store).remove(TableWrite::storeRoad(QStringLiteral("pay")),
                                          WriteOwner{server.apiBase(), user, id}.scopeAt(QStringLiteral("table:1"))));
-    QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
     QVERIFY(UiHarness::waitFor([&] { return server.count("POST", closePath) == 1; }, 5000));
     QVERIFY(ui.find(QStringLiteral("homeView"), 8000));
@@ -326,7 +345,9 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     QVERIFY(QMetaObject::invokeMethod(ui.findObject(QStringLiteral("homeScreen")), "loadDashboardData"));
     QVERIFY(uisteps::shown(ui, QStringLiteral("strayWritesCard")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42")));
-    QVERIFY(showsTextContaining(ui, QStringLiteral("Shift #7 sudah tidak aktif. Kunci: 5b1d0c7e-table-pay")));
+    // A short reference, never the raw key.
+    QVERIFY(showsTextContaining(ui, QStringLiteral("Shift #7 sudah tidak aktif. Ref. 5b1d0c7e")));
+    QVERIFY(!showsTextContaining(ui, QStringLiteral("5b1d0c7e-table-pay"), 0));
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("straySetAside0"))));
     uisteps::settle();
     const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());

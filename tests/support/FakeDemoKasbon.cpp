@@ -78,13 +78,13 @@ FakeKasbonLedger *FakeKasbonLedger::install(FakeBusinessServer &server, const QJ
     ledger->m_debts = debts;
     for (const QJsonValue &d : debts)
         ledger->m_nextId = std::max<int>(ledger->m_nextId, int(json::whole(d.toObject().value(QLatin1String("id")))) + 1);
-    server.on("POST", QStringLiteral("/orders"), [ledger](const RecordedRequest &r) { return ledger->receive(r, true); });
+    server.on("POST", QStringLiteral("/orders"), [ledger](const RecordedRequest &r) { return ledger->receiveWrite(r, true); });
     server.on("GET", QStringLiteral("/kasbon/list"), [ledger](const RecordedRequest &r) { return ledger->listPage(r); });
-    server.on("POST", QStringLiteral("/orders/*"), [ledger](const RecordedRequest &r) { return ledger->receive(r, false); });
+    server.on("POST", QStringLiteral("/orders/*"), [ledger](const RecordedRequest &r) { return ledger->receiveWrite(r, false); });
     return ledger;
 }
 
-FakeResponse FakeKasbonLedger::receive(const RecordedRequest &r, bool create)
+FakeResponse FakeKasbonLedger::receiveWrite(const RecordedRequest &r, bool create)
 {
     if (m_twins > 0) {
         --m_twins;

@@ -45,6 +45,10 @@ public:
     // (while the write is on its way).
     void twinBeforeNextWrites(int times = 1) { m_twins = times; }
 
+    // A kasbon write as it arrives (a new kasbon when `create`, else a payment), held or twinned
+    // as asked above. The demo's order route hands it a kasbon written by hand.
+    FakeResponse receiveWrite(const RecordedRequest &r, bool create);
+
     QJsonArray debts() const { return m_debts; }
     QList<QJsonObject> orders() const { return m_orders; } // every order body, as posted
     // Five invented debts: unpaid, partial, paid, overdue, and two sharing a phone.
@@ -57,7 +61,6 @@ public:
 private:
     explicit FakeKasbonLedger(QObject *parent) : QObject(parent) {}
     FakeResponse listPage(const RecordedRequest &r) const;
-    FakeResponse receive(const RecordedRequest &r, bool create);
     FakeResponse pay(const RecordedRequest &r);
     void openDebt(const QJsonObject &body, int id, Money total);
 

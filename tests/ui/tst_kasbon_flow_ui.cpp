@@ -94,7 +94,7 @@ private:
     // The first waiting write's send button as it reads now (its row is made anew at each load).
     static QString resendText(UiHarness &ui)
     {
-        QObject *button = ui.findObject(QStringLiteral("resend0"), 0);
+        QQuickItem *button = ui.find(QStringLiteral("resend0"), 0);
         return button ? button->property("text").toString() : QString();
     }
     // A text with its unbreakable spaces as plain ones.
@@ -332,7 +332,7 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     server.loadDemoData();
     server.setKeyMemory(false);
     timing().kasbonWrite = 1500;
-    timing().resendAfter = 4000;
+    timing().resendAfter = 15000;
     UiHarness ui;
     cashierOpensKasbon(ui);
     QVERIFY(!QTest::currentTestFailed());
@@ -356,13 +356,15 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     uisteps::waitSnackGone(ui);
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
+    QCOMPARE(resendText(ui), QStringLiteral("Periksa Lagi")); // within the wait after the send
+    QVERIFY(visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("Diperiksa lagi otomatis dalam ")));
     ui.screenshot(QStringLiteral("kasbon-unsent"));
     QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
     QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore);
 
     // The wait after the send runs out; the page looks by itself and finds nothing; only then
     // does the button send.
-    QVERIFY(UiHarness::waitFor([&] { return resendText(ui) == QStringLiteral("Kirim Ulang"); }, 10000));
+    QVERIFY(UiHarness::waitFor([&] { return resendText(ui) == QStringLiteral("Kirim Ulang"); }, 25000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi "
                                                   "dengan kunci yang sama.")));
     QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);

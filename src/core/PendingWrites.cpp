@@ -105,7 +105,9 @@ QString PendingWrites::roadLabel(const QString &road)
                                                 {QStringLiteral("table_split"), QStringLiteral("Pembayaran split bill")},
                                                 {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
                                                 {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
-                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")}};
+                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")},
+                                                {QStringLiteral("kasbon_create"), QStringLiteral("Kasbon baru")},
+                                                {QStringLiteral("kasbon_repay"), QStringLiteral("Pembayaran kasbon")}};
     return labels.value(road, road);
 }
 
@@ -177,6 +179,11 @@ QString PendingWrites::keyOf(const QString &road, const QString &scope)
 bool PendingWrites::isEntryKey(const QString &storeKey)
 {
     return storeKey.startsWith(kPendingPrefix);
+}
+
+bool PendingWrites::takenUpByTerminal(const QString &road)
+{
+    return !road.startsWith(QLatin1String("kasbon_"));
 }
 
 QString PendingWrites::roadOfKey(const QString &storeKey)
@@ -292,9 +299,8 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
     QList<Entry> out;
     for (const Entry &e : entries()) {
         const auto owner = e.write ? e.write->owner() : std::nullopt;
-        if (!owner
-            || (openShiftId && WriteOwner::sameServer(owner->server, server) && owner->user == user
-                && owner->shiftId != *openShiftId))
+        const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;
+        if (!owner || (own && openShiftId && owner->shiftId != *openShiftId) || (own && !takenUpByTerminal(e.write->road)))
             out.append(e);
     }
     return out;

@@ -114,9 +114,13 @@ public:
     // What an unreadable entry's key still tells (its road and scope as filed).
     static QString roadOfKey(const QString &storeKey);
 
+    // A road the terminal takes back; kasbon writes belong to no shift and are taken up on the
+    // kasbon page.
+    static bool takenUpByTerminal(const QString &road);
     // What the cashier `user` of `server` must be shown outside the terminal: every entry that
-    // cannot be read or whose owner is not known (whoever's it was), and, once the open shift is
-    // known (`openShiftId`, 0: none open), this cashier's writes of a shift that is not open.
+    // cannot be read or whose owner is not known (whoever's it was), this cashier's writes of
+    // roads no terminal takes up (kasbon), and, once the open shift is known (`openShiftId`, 0:
+    // none open), this cashier's writes of a shift that is not open.
     QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
 
     // The seen records of a shift go once it is closed and nothing of it is unsettled; false

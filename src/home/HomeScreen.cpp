@@ -46,8 +46,10 @@ void HomeScreen::reloadStrayWrites()
         }
         const auto owner = e.write->owner();
         add(e.storeKey, e.write->description(),
-            (owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
-                   : QString())
+            (owner && !PendingWrites::takenUpByTerminal(e.write->road)
+                 ? QStringLiteral("Diperiksa di halaman Kas Bon. ")
+                 : owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
+                         : QString())
                 + e.write->reference());
     }
     // What the store refused to read even once is listed too, though no read finds it now.

@@ -162,7 +162,8 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
     if (shown)
         emit finished();
     if (pending(r)) {
-        m_screen->afterWrite(json::text(r.value(QLatin1String("message"))), QStringLiteral("navy"));
+        const Money paid = json::money(r.value(QLatin1String("repayment")).toObject().value(QLatin1String("amount")), amount);
+        m_screen->afterLostAnswer(r, false, customer, paid);
         co_return;
     }
     const bool lunas = r.value(QLatin1String("is_lunas")).toBool();
@@ -250,6 +251,8 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
     }
     if (shown)
         emit finished();
-    m_screen->afterWrite(json::text(r.value(QLatin1String("message"))),
-                         pending(r) ? QStringLiteral("navy") : QStringLiteral("success"));
+    if (pending(r))
+        m_screen->afterLostAnswer(r, true, name, amount);
+    else
+        m_screen->afterWrite(json::text(r.value(QLatin1String("message"))), QStringLiteral("success"));
 }

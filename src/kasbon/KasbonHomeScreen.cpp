@@ -24,15 +24,34 @@ QString syncLabel(const QJsonObject &entry)
     return kasbon::pendingLabel(entry);
 }
 
+// Whether a waiting write is within the wait after its send, when a look proves nothing yet.
+bool stillInWait(const kasbon::UnsentWrite &w)
+{
+    return w.wentOut && !w.mayResend && w.lookAlikes == 0;
+}
+
 // What a waiting write's row tells the cashier.
 QString unsentNote(const kasbon::UnsentWrite &w)
 {
-    if (w.lookAlikes > 0)
-        return QStringLiteral("Server sudah mencatat ") + QString::number(w.lookAlikes)
-               + QStringLiteral(" catatan serupa; mungkin salah satunya catatan ini. Periksa, lalu pilih \"Sudah Tercatat\" bila benar.");
-    if (w.wentOut)
-        return QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. \"Kirim Ulang\" memeriksa server dulu.");
-    return QStringLiteral("Belum terkirim ke server.");
+    if (w.lookAlikes > 0) {
+        QString note = QStringLiteral("Server mencatat ") + QString::number(w.lookAlikes)
+                       + QStringLiteral(" catatan serupa; mungkin salah satunya catatan ini, mungkin catatan kasir lain.");
+        if (w.wasMissing)
+            note += QStringLiteral(" Catatan serupa itu baru muncul setelah pemeriksaan sebelumnya tidak menemukannya: bisa "
+                                   "jadi catatan ini tersimpan terlambat, atau catatan lain.");
+        return note + QStringLiteral(" Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.");
+    }
+    if (!w.wentOut)
+        return QStringLiteral("Belum terkirim ke server.");
+    if (w.mayResend)
+        return QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi dengan kunci yang sama.");
+    if (!w.lookDue.isValid())
+        return QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. Diperiksa saat server terjangkau.");
+    const qint64 ms = Clock::now().toUTC().msecsTo(w.lookDue);
+    if (ms <= 0)
+        return QStringLiteral("Terkirim tanpa jawaban: server sedang diperiksa.");
+    return QStringLiteral("Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam ")
+           + QString::number((ms + 999) / 1000) + QStringLiteral(" detik; tidak dikirim ulang sebelum itu.");
 }
 
 // What a record still waits for, or that it is no real debt.
@@ -150,6 +169,15 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                  }},
                 {"note", [](const kasbon::UnsentWrite &w) { return unsentNote(w); }},
                 {"canSettle", [](const kasbon::UnsentWrite &w) { return w.lookAlikes > 0; }},
+                // "Kirim Ulang" beside look-alikes asks first whether they are not this write.
+                {"askFirst", [](const kasbon::UnsentWrite &w) { return w.lookAlikes > 0; }},
+                {"resendText", [](const kasbon::UnsentWrite &w) {
+                     if (KasbonService::isChecking(w.ref))
+                         return QStringLiteral("Memeriksa...");
+                     if (KasbonService::isSending(w.ref))
+                         return QStringLiteral("Mengirim...");
+                     return stillInWait(w) ? QStringLiteral("Periksa Lagi") : QStringLiteral("Kirim Ulang");
+                 }},
                 {"checking", [](const kasbon::UnsentWrite &w) { return KasbonService::isChecking(w.ref); }},
                 {"sending", [](const kasbon::UnsentWrite &w) { return KasbonService::isSending(w.ref); }}},
                this),
@@ -159,6 +187,8 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
       m_repayment(new KasbonRepaymentForm(this, {})), // replaced at every opening; never shown empty
       m_creation(new KasbonCreateForm(this))
 {
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &KasbonHomeScreen::tick);
 }
 
 QString KasbonHomeScreen::formatRupiah(Money amount)
@@ -254,27 +284,50 @@ void KasbonHomeScreen::applySummaryAndLogs()
         rows.append(e);
     }
     m_logs.reset(rows);
-    m_unsent.reset(kasbon::unsentWrites(KasbonService::loadLocalKasbon(who)));
+    m_unsent.reset(KasbonService::waitingWrites(who));
+    bool waiting = false;
+    for (const kasbon::UnsentWrite &w : m_unsent.rows())
+        waiting = waiting || (stillInWait(w) && w.lookDue.isValid());
+    if (waiting && !m_clock.isActive())
+        m_clock.start();
+    else if (!waiting)
+        m_clock.stop();
     QList<QJsonObject> refusals;
     for (const QJsonValue &v : KasbonService::loadRefusals(who))
         refusals.append(v.toObject());
     m_refusals.reset(refusals);
 }
 
-void KasbonHomeScreen::resendWrite(int row)
+void KasbonHomeScreen::tick()
+{
+    m_unsent.refresh(); // the countdown
+    if (m_running > 0)
+        return;
+    // A write whose wait is over is looked for once by itself; the cashier decides what follows.
+    const QDateTime now = Clock::now().toUTC();
+    for (const kasbon::UnsentWrite &w : m_unsent.rows())
+        if (stillInWait(w) && w.lookDue.isValid() && now >= w.lookDue && m_lookedWhenDue.value(w.ref) != w.lookDue
+            && !KasbonService::isChecking(w.ref) && !KasbonService::isSending(w.ref)) {
+            m_lookedWhenDue.insert(w.ref, w.lookDue);
+            loadData();
+            return;
+        }
+}
+
+void KasbonHomeScreen::resendWrite(int row, bool notTheLookAlikes)
 {
     if (row < 0 || row >= m_unsent.count() || KasbonService::isSending(m_unsent.at(row).ref)
         || KasbonService::isChecking(m_unsent.at(row).ref))
         return;
-    resend(m_unsent.at(row).ref);
+    resend(m_unsent.at(row).ref, notTheLookAlikes);
 }
 
-QCoro::Task<void> KasbonHomeScreen::resend(QString ref)
+QCoro::Task<void> KasbonHomeScreen::resend(QString ref, bool notTheLookAlikes)
 {
     using kasbon::ResendOutcome;
     const QString base = sessionApiBase(), bearer = token();
     const QJsonObject who = user();
-    auto sending = KasbonService::resendWrite(base, bearer, who, ref); // looking before the rows are redrawn
+    auto sending = KasbonService::resendWrite(base, bearer, who, ref, notTheLookAlikes); // looking before the rows are redrawn
     applySummaryAndLogs();
     const ResendOutcome outcome = co_await guarded(this, std::move(sending));
     const QString success = QStringLiteral("success"), error = QStringLiteral("error");
@@ -286,16 +339,21 @@ QCoro::Task<void> KasbonHomeScreen::resend(QString ref)
         emit noticeShown(QStringLiteral("Sudah tercatat di server. Tidak dikirim ulang."), success);
         break;
     case ResendOutcome::LookAlikes:
-        emit noticeShown(QStringLiteral("Server sudah mencatat catatan serupa. Tidak dikirim ulang: periksa dulu, lalu pilih "
-                                        "\"Sudah Tercatat\" bila benar."),
+        emit noticeShown(QStringLiteral("Server sudah mencatat catatan serupa. Pilih \"Sudah Tercatat\" bila itu catatan ini, "
+                                        "atau \"Kirim Ulang\" lalu pastikan bila bukan."),
                          error);
+        break;
+    case ResendOutcome::TooEarly:
+        emit noticeShown(QStringLiteral("Belum ditemukan di server, tetapi server mungkin masih memprosesnya. Tidak dikirim "
+                                        "ulang sebelum waktu tunggu habis; diperiksa lagi otomatis."),
+                         QStringLiteral("navy"));
         break;
     case ResendOutcome::LookFailed:
         emit noticeShown(QStringLiteral("Server tidak bisa diperiksa, jadi tidak dikirim ulang. Coba lagi nanti."), error);
         break;
     case ResendOutcome::Unknown:
         emit noticeShown(QStringLiteral("Terkirim, tetapi jawaban server belum datang. Server mungkin sudah mencatatnya: "
-                                        "periksa dengan \"Refresh Data\"."),
+                                        "diperiksa lagi otomatis."),
                          error);
         break;
     case ResendOutcome::NotSent:
@@ -435,6 +493,17 @@ void KasbonHomeScreen::afterWrite(const QString &message, const QString &kind)
 {
     loadData();
     emit noticeShown(message, kind);
+}
+
+QCoro::Task<void> KasbonHomeScreen::afterLostAnswer(QJsonObject result, bool create, QString customer, Money amount)
+{
+    co_await guarded(this, load());
+    // Told after the read that followed it, so the message and the list say the same.
+    const QString ref = json::text(result.value(kasbon::kClientRef));
+    const kasbon::WaitState state = ref.isEmpty() ? kasbon::WaitState::NotSent
+                                                  : kasbon::waitStateOf(KasbonService::loadLocalKasbon(user()), ref);
+    emit noticeShown(kasbon::pendingWriteMessage(create, customer, amount, state),
+                     state == kasbon::WaitState::Settled ? QStringLiteral("success") : QStringLiteral("navy"));
 }
 
 void KasbonHomeScreen::showCustomerInvoicesModal(const CustomerGroup &group)

@@ -5,11 +5,14 @@
 #include "SessionScreen.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -130,9 +133,14 @@ public:
 
     RowListModelBase *unsentWrites() { return &m_unsent; }
     RowListModelBase *refusals() { return &m_refusals; }
-    // "Kirim Ulang" of an unsent write: a look at the server's list, then, only when it shows
-    // nothing of it, the same key and body as its first send.
-    Q_INVOKABLE void resendWrite(int row);
+    // "Kirim Ulang" (within the wait after a send, "Periksa Lagi") of an unsent write: a look at
+    // the server's list, then, only when it shows nothing of it and began late enough after the
+    // latest send, the same key and body as its first send. `notTheLookAlikes`: the cashier has
+    // confirmed that the look-alikes listed are not this write.
+    Q_INVOKABLE void resendWrite(int row, bool notTheLookAlikes = false);
+    // Every second while a write waits out the time after its send: the countdown, and once
+    // the wait is over, one look by itself.
+    void tick();
     // "Sudah Tercatat": the cashier takes one of the server's look-alikes for this write.
     Q_INVOKABLE void settleAsStored(int row);
     Q_INVOKABLE void dismissRefusal(int row);
@@ -141,6 +149,8 @@ public:
 
     // After a form's write: reload, and the form's message ("success", "navy" or "error").
     void afterWrite(const QString &message, const QString &kind);
+    // After a write whose answer never came: reload, then say what that read found of it.
+    QCoro::Task<void> afterLostAnswer(QJsonObject result, bool create, QString customer, Money amount);
     void showMessage(const QString &message, const QString &kind) { emit noticeShown(message, kind); }
 
     // "Rp 1.234.567"
@@ -181,7 +191,7 @@ private:
     void refreshSheet();
     QJsonObject panelRecord(int panel) const;
     QCoro::Task<void> fetchList();
-    QCoro::Task<void> resend(QString ref);
+    QCoro::Task<void> resend(QString ref, bool notTheLookAlikes);
     // What the cache holds beyond the list: the summary, the log, unsent writes and refusals.
     void applySummaryAndLogs();
     void replaceForm(KasbonForm *old);
@@ -211,4 +221,7 @@ private:
     bool m_recapPrinting = false;
     int m_running = 0;
     bool m_opened = false;
+    QTimer m_clock;
+    QHash<QString, QDateTime> m_lookedWhenDue; // by reference: the due time it was looked for at
+
 };

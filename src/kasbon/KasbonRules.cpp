@@ -648,13 +648,43 @@ QString refusalMessage(const ApiResult &r)
     return m.isEmpty() ? QStringLiteral("Gagal memproses transaksi.") : m;
 }
 
-QString pendingWriteMessage(bool create, const QString &customer, Money amount, bool wentOut)
+WaitState waitStateOf(const QJsonArray &records, const QString &clientRef)
+{
+    const auto stateOf = [](const QJsonObject &e) {
+        if (!isPending(e))
+            return WaitState::Settled;
+        if (isHeld(e))
+            return WaitState::LookAlikes;
+        return isUnsure(e) ? WaitState::Unsure : WaitState::NotSent;
+    };
+    for (const QJsonValue &v : records) {
+        const QJsonObject rec = v.toObject();
+        if (ref(rec) == clientRef)
+            return stateOf(rec);
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            if (ref(p.toObject()) == clientRef)
+                return stateOf(p.toObject());
+    }
+    return WaitState::Settled; // the server's row stands for it
+}
+
+QString pendingWriteMessage(bool create, const QString &customer, Money amount, WaitState state)
 {
     const QString what = (create ? QStringLiteral("Kasbon ") : QStringLiteral("Pembayaran kasbon ")) + customer
                          + QStringLiteral(" (Rp ") + formatRupiah(amount) + u')';
-    if (wentOut)
-        return QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima. ") + what
-               + QStringLiteral(" ditandai \"BELUM PASTI\" di daftar Kas Bon sampai server memastikannya. Jangan dicatat ulang.");
+    switch (state) {
+    case WaitState::Settled:
+        return what + QStringLiteral(" sudah tercatat di server.");
+    case WaitState::LookAlikes:
+        return QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima, dan server mencatat catatan serupa. ")
+               + what + QStringLiteral(" ditandai \"BELUM PASTI\" dan tidak dihitung sampai Anda memilih \"Sudah Tercatat\" "
+                                       "atau \"Kirim Ulang\" di daftar Kas Bon.");
+    case WaitState::Unsure:
+        return QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima, server mungkin masih memprosesnya. ") + what
+               + QStringLiteral(" ditandai \"BELUM PASTI\" di daftar Kas Bon dan diperiksa lagi otomatis. Jangan dicatat ulang.");
+    case WaitState::NotSent:
+        break;
+    }
     return QStringLiteral("Belum terkirim ke server: ") + what
            + QStringLiteral(" disimpan di perangkat ini. Tekan \"Kirim Ulang\" di daftar Kas Bon.");
 }
@@ -747,15 +777,6 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
     return out;
 }
 
-QJsonArray withSeen(const QJsonValue &seen, const QStringList &more)
-{
-    QJsonArray out = seen.toArray();
-    for (const QString &k : more)
-        if (!out.contains(QJsonValue(k)))
-            out.append(k);
-    return out;
-}
-
 } // namespace
 
 QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, QStringList *settledOut)
@@ -783,21 +804,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
 
     // What each write that went out (or is on its way) may be in the list, by its reference.
     QHash<QString, QStringList> candidates;
-    QHash<QString, int> claims;
-    QSet<QString> unreadBefore; // writes whose list before the send could not be read
-    for (const QJsonValue &v : cache) {
-        const QJsonObject rec = v.toObject();
-        if (rec.value(kUnreadBefore).toBool())
-            unreadBefore.insert(ref(rec));
-        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
-            if (p.toObject().value(kUnreadBefore).toBool())
-                unreadBefore.insert(ref(p.toObject()));
-    }
-    const auto claim = [&](const QString &r, const QStringList &c) {
-        candidates.insert(r, c);
-        for (const QString &k : c)
-            ++claims[k];
-    };
+    const auto claim = [&](const QString &r, const QStringList &c) { candidates.insert(r, c); };
     for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
         QString id = json::text(rec.value(QLatin1String("id")));
@@ -826,24 +833,18 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
                 claim(ref(e), paymentCandidates(*row, e));
         }
     }
-    // Settled: exactly one candidate that no other write could be.
-    QSet<QString> settled;
-    QStringList taken;
-    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it)
-        if (it->size() == 1 && claims.value(it->first()) == 1 && !unreadBefore.contains(it.key())) {
-            settled.insert(it.key());
-            taken.append(it->first());
-        }
     const auto lookAlikes = [&](const QString &r) { return int(candidates.value(r).size()); };
     // A waiting write after this list: what it was seen beside, and whether it counts.
     const auto stillWaiting = [&](QJsonObject e) {
         if (!isPending(e))
             return e;
-        e.insert(kSeenBefore, withSeen(e.value(kSeenBefore), taken));
-        if (const int n = lookAlikes(ref(e)); n > 0)
+        if (const int n = lookAlikes(ref(e)); n > 0) {
             e.insert(kLookAlikes, n);
-        else
+            e.insert(kLookAlikeKeys, QJsonArray::fromStringList(candidates.value(ref(e))));
+        } else {
             e.remove(kLookAlikes);
+            e.remove(kLookAlikeKeys);
+        }
         return e;
     };
 
@@ -857,7 +858,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         QString id = json::text(rec.value(QLatin1String("id")));
         if (unconfirmed(rec)) {
             const bool echoed = serverRefs.contains(ref(rec));
-            if (settled.contains(ref(rec)) || (echoed && isPending(rec))) {
+            if (echoed && isPending(rec)) {
                 if (settledOut)
                     settledOut->append(ref(rec));
                 continue; // the server's row stands for it
@@ -874,7 +875,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
             const QJsonObject e = p.toObject();
             if (!unconfirmed(e))
                 continue;
-            const bool listed = serverRefs.contains(ref(e)) || settled.contains(ref(e))
+            const bool listed = serverRefs.contains(ref(e))
                                 || (!isPending(e) && lookAlikes(ref(e)) > 0);
             if (listed) {
                 if (isPending(e)) {

@@ -33,6 +33,10 @@ inline const QString kSentDays = QStringLiteral("sent_days");     // the local d
 inline const QString kSeenBefore = QStringLiteral("seen_before"); // look-alike rows or payments listed before it went out
 inline const QString kPaidBefore = QStringLiteral("paid_before"); // a repayment: what its note had paid on the server before
 inline const QString kLookAlikes = QStringLiteral("look_alikes"); // new look-alikes the last list held; it counts nowhere then
+inline const QString kLookAlikeKeys = QStringLiteral("look_alike_keys"); // which rows or payments those were
+// Kept in the store of unsettled writes (PendingWrites) while its outcome is unknown; one that is
+// gone from there was set aside by the cashier.
+inline const QString kFiled = QStringLiteral("filed");
 // The list could not be read right before it went out: what is "new" is not known, so a
 // look-alike never settles it alone (the cashier does).
 inline const QString kUnreadBefore = QStringLiteral("unread_before");
@@ -109,6 +113,10 @@ QString pendingLabel(const QJsonObject &entry);
 // The same for a record and the repayments on it.
 QString recordPendingLabel(const QJsonObject &record);
 
+// A look-alike is never taken for a write alone, whoever made it: kasbon rows carry no cashier,
+// shift or till, so one made by another till for the same customer, amount and notes while this
+// write was on its way looks the same. Only a row or payment echoing the write's reference
+// settles it; look-alikes hold it, out of every figure, for the cashier to decide.
 // Whether a listed row may be the new kasbon `pending` (same customer by contact id, else name
 // and phone; same amount; the same notes and due date where the row carries them). Its day
 // decides nothing: whether it is new is told by the list read right before the send.
@@ -171,6 +179,7 @@ enum class ResendOutcome {
     LookFailed, // the list could not be read: nothing sent
     OnServer,   // the look found it: settled, nothing sent
     LookAlikes, // the server lists look-alikes: the cashier decides, nothing sent
+    TooEarly,   // the look found nothing, but too soon after the send to tell: nothing sent
     Accepted,
     Refused,
     Unknown, // sent again, again without an answer
@@ -178,19 +187,28 @@ enum class ResendOutcome {
 };
 // A refusal's text: the body's "message", else "Gagal memproses transaksi.".
 QString refusalMessage(const ApiResult &r);
-// What the cashier is told of a write without an answer, leading with what is true: "Belum
-// pasti tersimpan…" when it went out, "Belum terkirim…" when it never left. Never "berhasil".
-QString pendingWriteMessage(bool create, const QString &customer, Money amount, bool wentOut);
+// Where a write without an answer stands after the read that followed it.
+enum class WaitState {
+    Settled,    // the list echoed it: it is on the server
+    LookAlikes, // the list holds look-alikes: the cashier decides
+    Unsure,     // went out, nothing of it listed yet: the server may still be working on it
+    NotSent,    // it never left
+};
+// Where a waiting write (by its reference) stands in the cached records.
+WaitState waitStateOf(const QJsonArray &records, const QString &ref);
+// What the cashier is told of a write without an answer, after what the read found. Never
+// "berhasil" unless the list holds it.
+QString pendingWriteMessage(bool create, const QString &customer, Money amount, WaitState state);
 
 // A fetched list joined with the cache it replaces: records and repayments written here that
 // wait for the server (or whose reference is in `recent`, written while the fetch ran) are kept:
 // pending records at the head, pending repayments applied again to their row (also to the row
 // that confirms the record they were taken on). A row or a repayment echoing a reference
-// settles it. A write that went out is also settled by exactly one look-alike missing from the
-// list read right before it went out that no other write could be (a row of the same customer,
-// amount, notes and due date; a payment of the same amount, method and notes on its note, or
-// the note's paid amount grown by it); with several, or when that list could not be read, it
-// waits, held out of every figure, for the cashier. `settled` receives the references settled.
+// settles it; nothing else does. A write that went out whose look-alikes the list holds (new
+// since the list read right before it went out: a row of the same customer, amount, notes and
+// due date; a payment of the same amount, method and notes on its note, or the note's paid
+// amount grown by it) waits, held out of every figure, for the cashier; which they are is kept
+// with it. `settled` receives the references settled.
 QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent,
                         QStringList *settled = nullptr);
 
@@ -205,6 +223,10 @@ struct UnsentWrite {
     qint64 queuedAt = 0;
     bool wentOut = false; // it may be on the server
     int lookAlikes = 0;   // new look-alikes the server lists
+    // From its life in the store of unsettled writes (a write that went out):
+    QDateTime lookDue;       // when a look may tell that it is not there
+    bool wasMissing = false; // a look after its send found nothing: a later look-alike may be it, stored late
+    bool mayResend = false;  // a look late enough found nothing: it may go out again
 };
 // The unsent writes of the cached records, oldest first.
 QList<UnsentWrite> unsentWrites(const QJsonArray &records);

@@ -5,11 +5,14 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "Logging.h"
+#include "PendingWrites.h"
+#include "UnsettledWrite.h"
 
 #include <QHash>
 #include <functional>
 #include <QPointer>
 #include <QSet>
+#include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
 
@@ -157,7 +160,7 @@ QCoro::Task<ApiResult> postWrite(QString base, QString path, QString token, QJso
 
 void dropSyncMarks(QJsonObject &entry)
 {
-    for (const QString &key : {kSyncStatus, kQueuedAt, kWentOut, kLookAlikes})
+    for (const QString &key : {kSyncStatus, kQueuedAt, kWentOut, kLookAlikes, kLookAlikeKeys, kFiled})
         entry.remove(key);
 }
 
@@ -179,7 +182,7 @@ void markGoingOut(QJsonObject &entry)
 // A send that never left: the write is as it was before it (`before` its earlier state).
 void markNotSent(QJsonObject &entry, const QJsonObject &before)
 {
-    for (const QString &key : {kWentOut, kSentDays})
+    for (const QString &key : {kWentOut, kSentDays, kFiled})
         if (before.contains(key))
             entry.insert(key, before.value(key));
         else
@@ -367,6 +370,171 @@ QJsonObject sample(const char *id, const char *invoice, int contactId, const cha
                        {kIsSample, true}};
 }
 
+// The write waiting under `ref` and what resending it takes.
+struct Waiting {
+    bool create = false;
+    QString path, customer;
+    QJsonObject entry, record;
+};
+
+std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref)
+{
+    for (const QJsonValue &v : cache) {
+        const QJsonObject rec = v.toObject();
+        if (isPending(rec) && rec.value(kClientRef).toString() == ref)
+            return Waiting{true, QStringLiteral("/orders"), json::text(rec.value(QLatin1String("customer_name"))), rec, rec};
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            if (const QJsonObject e = p.toObject(); isPending(e) && e.value(kClientRef).toString() == ref)
+                return Waiting{false, paymentsPath(json::text(rec.value(QLatin1String("id")))),
+                               json::text(rec.value(QLatin1String("customer_name"))), e, rec};
+    }
+    return std::nullopt;
+}
+
+// A write whose outcome is unknown lives in the store of unsettled writes, like every road's:
+// its key, its body as sent, when it went out and what the looks after it found. The cache
+// keeps the figures and the marks.
+const QString kCreateRoad = QStringLiteral("kasbon_create");
+const QString kRepayRoad = QStringLiteral("kasbon_repay");
+
+bool isKasbonRoad(const QString &road)
+{
+    return road == kCreateRoad || road == kRepayRoad;
+}
+
+// The kept life of the write under `ref`, whoever's scope it is filed under.
+std::optional<PendingWrite> filedWrite(const QString &ref)
+{
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
+        if (isKasbonRoad(w.road) && QString::fromLatin1(w.key) == ref)
+            return w;
+    return std::nullopt;
+}
+
+UnsettledWrite lifeOf(const PendingWrite &w)
+{
+    UnsettledWrite life(w.road);
+    life.restore(w);
+    return life;
+}
+
+// Every kasbon entry of the store could be read: a write missing there was let go, not lost.
+bool filedWritesReadable()
+{
+    for (const PendingWrites::Entry &e : PendingWrites(LocalStore::instance()).entries())
+        if (!e.write && (e.failedRead || isKasbonRoad(PendingWrites::roadOfKey(e.storeKey))))
+            return false;
+    return true;
+}
+
+// Files the waiting write (about to go out, or one an older run left in the cache alone) under
+// the server and the user; the wait before a look may tell starts now. False when the store
+// refused: it is then not sent.
+bool fileWrite(const QString &apiBase, const QJsonObject &user, const Waiting &w)
+{
+    const QString ref = w.entry.value(kClientRef).toString();
+    PendingWrite kept;
+    kept.road = w.create ? kCreateRoad : kRepayRoad;
+    kept.scope = WriteOwner{apiBase, WriteOwner::userOf(user), 0}.scopeAt(QStringLiteral("kasbon:") + ref);
+    kept.key = ref.toLatin1();
+    kept.body = w.create ? createBody(w.record, user) : repaymentBody(w.entry, user);
+    const qint64 queued = json::whole(w.entry.value(kQueuedAt));
+    kept.sentAt = queued > 0 ? QDateTime::fromMSecsSinceEpoch(queued, QTimeZone::utc()) : Clock::now().toUTC();
+    kept.gate.sent(Clock::now());
+    kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), uidOf(user)}};
+    kept.what = w.create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
+    kept.place = w.customer;
+    if (!w.create && json::isPresent(w.record.value(QLatin1String("invoice_no"))))
+        kept.place += QStringLiteral(" (") + json::text(w.record.value(QLatin1String("invoice_no"))) + u')';
+    kept.amount = json::money(w.create ? w.record.value(QLatin1String("total_amount")) : w.entry.value(QLatin1String("amount")));
+    if (!PendingWrites(LocalStore::instance()).save(kept)) {
+        qCWarning(lcKasbon) << "A kasbon write could not be kept in the store, so it is not sent";
+        return false;
+    }
+    editWrite(user, ref, [](QJsonObject &e) { e.insert(kFiled, true); });
+    return true;
+}
+
+// Settled or let go: its kept life ends.
+void forgetFiled(const QString &ref)
+{
+    if (const auto w = filedWrite(ref)) {
+        UnsettledWrite life = lifeOf(*w);
+        life.finish();
+    }
+}
+
+// Right before a send of the write goes out: the wait before a look may tell starts again.
+void noteSend(const QString &ref)
+{
+    if (const auto w = filedWrite(ref)) {
+        UnsettledWrite life = lifeOf(*w);
+        life.resendKey();
+    }
+}
+
+// A complete look begun at `lookStart` listed nothing of the writes still unsure in `records`
+// (neither echoed nor look-alike): each keeps that verdict, when the look began after its send.
+void noteLookedFor(const QJsonArray &records, const QDateTime &lookStart, const QSet<QString> &recent)
+{
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
+        const QString ref = QString::fromLatin1(w.key);
+        if (!isKasbonRoad(w.road) || recent.contains(ref) || s_inFlight.contains(ref)
+            || waitStateOf(records, ref) != WaitState::Unsure || w.gate.sentAt() > lookStart.toUTC())
+            continue;
+        UnsettledWrite life = lifeOf(w);
+        life.lookFoundNothing(lookStart);
+    }
+}
+
+// The write is forgotten here as the server's row would stand for it: a new kasbon leaves the
+// cache, a payment is undone on its note (a held one never changed the figures).
+void dropWaiting(const QJsonObject &user, const Waiting &w, const QString &ref)
+{
+    if (w.create) {
+        refuseCreate(user, ref);
+    } else {
+        QJsonArray cache = KasbonService::loadLocalKasbon(user);
+        if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
+            cache.replace(i, undoRepayment(cache.at(i).toObject(), ref));
+            KasbonService::saveLocalKasbon(cache, user);
+        }
+        settleInLog(user, {ref});
+    }
+}
+
+// Before a look: a write an older run left only in the cache is filed (the wait starts now,
+// since when it last went out was not kept); one filed and gone from the store was set aside by
+// the cashier on the hub and goes here too.
+void takeUpWaiting(const QString &apiBase, const QJsonObject &user)
+{
+    if (!filedWritesReadable())
+        return; // what the store keeps is not known: nothing is dropped on a guess
+    const QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QStringList refs;
+    for (const QJsonValue &v : cache) {
+        const QJsonObject rec = v.toObject();
+        if (isUnsure(rec))
+            refs.append(rec.value(kClientRef).toString());
+        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
+            if (isUnsure(p.toObject()))
+                refs.append(p.toObject().value(kClientRef).toString());
+    }
+    for (const QString &ref : std::as_const(refs)) {
+        if (ref.isEmpty() || s_inFlight.contains(ref) || filedWrite(ref))
+            continue;
+        const auto waiting = findWaiting(KasbonService::loadLocalKasbon(user), ref);
+        if (!waiting)
+            continue;
+        if (waiting->entry.value(kFiled).toBool()) {
+            qCWarning(lcKasbon).noquote() << "A kasbon write set aside by the cashier leaves the list:" << ref;
+            dropWaiting(user, *waiting, ref);
+        } else if (!apiBase.isEmpty()) {
+            fileWrite(apiBase, user, *waiting);
+        }
+    }
+}
+
 QJsonObject item(const char *name, int qty, qint64 price)
 {
     return QJsonObject{{QStringLiteral("name"), QString::fromUtf8(name)}, {QStringLiteral("qty"), qty},
@@ -471,6 +639,8 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
     const QPointer<QObject> alive(owner);
     const bool owned = owner != nullptr;
     if (!token.isEmpty() && !apiBase.isEmpty()) {
+        takeUpWaiting(apiBase, user);
+        const QDateTime lookStart = Clock::now(); // every complete read is a look for the waiting writes
         QString branch = QString::number(LocalStore::instance().getInt(QStringLiteral("branch_id")).value_or(0));
         if (branch.isEmpty() || branch == QLatin1String("0"))
             branch = json::text(user.value(QLatin1String("branch_id")));
@@ -559,7 +729,10 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
             if (!settled.isEmpty()) {
                 qCInfo(lcKasbon).noquote() << "Kasbon: the list holds" << settled.size() << "write(s) without an answer";
                 settleInLog(user, settled);
+                for (const QString &ref : std::as_const(settled))
+                    forgetFiled(ref);
             }
+            noteLookedFor(merged, lookStart, writtenSince(since));
             co_return shownList(merged, search, statusFilter, KasbonList::Source::Server);
         }
     }
@@ -633,23 +806,37 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
     QJsonObject out = result(true, QStringLiteral("Kasbon baru berhasil dicatat!"));
     const QString customer = customerName.trimmed();
     if (!sending) {
-        out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, false));
+        out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, WaitState::NotSent));
         out.insert(kPending, true);
         out.insert(QStringLiteral("kasbon"), record);
         co_return out;
     }
+    out.insert(kClientRef, ref);
+    if (!fileWrite(apiBase, user, Waiting{true, QStringLiteral("/orders"), customer, record, record})) {
+        editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
+        out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, WaitState::NotSent));
+        out.insert(kPending, true);
+        out.insert(QStringLiteral("kasbon"), record);
+        co_return out;
+    }
+    noteSend(ref);
     const ApiResult r = co_await postWrite(apiBase, QStringLiteral("/orders"), token, createBody(record, user), ref);
     switch (classifyWrite(r)) {
     case WriteOutcome::Accepted:
+        forgetFiled(ref);
         out.insert(QStringLiteral("kasbon"), confirmCreate(user, ref, r));
         break;
     case WriteOutcome::Refused:
+        forgetFiled(ref);
         refuseCreate(user, ref);
         co_return refused(r, user, true, customerName.trimmed());
     case WriteOutcome::Pending:
-        if (!wentOut(r))
+        if (!wentOut(r)) {
+            forgetFiled(ref);
             editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
-        out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, wentOut(r)));
+        }
+        out.insert(QStringLiteral("message"),
+                   pendingWriteMessage(true, customer, amount, wentOut(r) ? WaitState::Unsure : WaitState::NotSent));
         out.insert(kPending, true);
         out.insert(QStringLiteral("went_out"), wentOut(r));
         out.insert(QStringLiteral("kasbon"), record);
@@ -736,30 +923,41 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
                                                + QStringLiteral(" disimpan. Sisa Kasbon Real-time: Rp ") + formatRupiah(left));
     const QString customer = json::text(record.value(QLatin1String("customer_name")));
     if (!sending) {
-        out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, false));
+        out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, WaitState::NotSent));
+        out.insert(kPending, true);
+    } else if (!fileWrite(apiBase, user, Waiting{false, paymentsPath(kasbonId), customer, entry, updated})) {
+        editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
+        markNotSent(entry, {});
+        out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, WaitState::NotSent));
         out.insert(kPending, true);
     } else {
+        noteSend(ref);
         const ApiResult r = co_await postWrite(apiBase, paymentsPath(kasbonId), token, repaymentBody(entry, user), ref);
         switch (classifyWrite(r)) {
         case WriteOutcome::Accepted:
+            forgetFiled(ref);
             if (const QJsonObject confirmed = confirmRepayment(user, ref); !confirmed.isEmpty())
                 updated = confirmed;
             dropSyncMarks(entry);
             break;
         case WriteOutcome::Refused:
+            forgetFiled(ref);
             refuseRepayment(user, ref, false);
             co_return refused(r, user, false, json::text(record.value(QLatin1String("customer_name"))));
         case WriteOutcome::Pending:
             if (!wentOut(r)) {
+                forgetFiled(ref);
                 editWrite(user, ref, [](QJsonObject &e) { markNotSent(e, {}); });
                 markNotSent(entry, {});
             }
-            out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, wentOut(r)));
+            out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount,
+                                                                      wentOut(r) ? WaitState::Unsure : WaitState::NotSent));
             out.insert(kPending, true);
             out.insert(QStringLiteral("went_out"), wentOut(r));
             break;
         }
     }
+    out.insert(kClientRef, ref);
     out.insert(QStringLiteral("remaining_amount"), left.toJson());
     out.insert(QStringLiteral("is_lunas"), lunas);
     out.insert(QStringLiteral("kasbon"), updated);
@@ -767,52 +965,65 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     co_return out;
 }
 
-namespace {
-
-// The write waiting under `ref` and what resending it takes.
-struct Waiting {
-    bool create = false;
-    QString path, customer;
-    QJsonObject entry, record;
-};
-
-std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref)
-{
-    for (const QJsonValue &v : cache) {
-        const QJsonObject rec = v.toObject();
-        if (isPending(rec) && rec.value(kClientRef).toString() == ref)
-            return Waiting{true, QStringLiteral("/orders"), json::text(rec.value(QLatin1String("customer_name"))), rec, rec};
-        for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
-            if (const QJsonObject e = p.toObject(); isPending(e) && e.value(kClientRef).toString() == ref)
-                return Waiting{false, paymentsPath(json::text(rec.value(QLatin1String("id")))),
-                               json::text(rec.value(QLatin1String("customer_name"))), e, rec};
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject user, QString ref)
+QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject user, QString ref,
+                                                      bool notTheLookAlikes)
 {
     if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || s_inFlight.contains(ref) || s_checking.contains(ref)
         || !findWaiting(loadLocalKasbon(user), ref))
         co_return ResendOutcome::NotWaiting;
     // Look first: the first send may be on the server although its answer never came.
     s_checking.insert(ref);
+    const QDateTime lookStart = Clock::now();
     const KasbonList look = co_await fetchKasbonList(apiBase, QString(), QStringLiteral("all"), token, user);
     s_checking.remove(ref);
     if (look.source != KasbonList::Source::Server)
         co_return ResendOutcome::LookFailed;
     // Read now, not from what a list showed: the look or another send may have settled it.
-    const QJsonArray cache = loadLocalKasbon(user);
-    const auto waiting = findWaiting(cache, ref);
+    auto waiting = findWaiting(loadLocalKasbon(user), ref);
     if (!waiting)
         co_return ResendOutcome::OnServer;
-    if (isHeld(waiting->entry))
-        co_return ResendOutcome::LookAlikes;
     if (s_inFlight.contains(ref))
         co_return ResendOutcome::NotWaiting;
+    if (isHeld(waiting->entry)) {
+        if (!notTheLookAlikes)
+            co_return ResendOutcome::LookAlikes;
+        // The cashier's word: the look-alikes listed are others' records, never this write; so
+        // this look found nothing of it.
+        const QString rowPrefix = json::text(waiting->record.value(QLatin1String("id"))) + u'/';
+        const Money paidNow = serverPaid(waiting->record);
+        editWrite(user, ref, [&](QJsonObject &e) {
+            QJsonArray seen = e.value(kSeenBefore).toArray();
+            for (const QJsonValue &k : e.value(kLookAlikeKeys).toArray()) {
+                QString key = k.toString();
+                if (!waiting->create && key.startsWith(rowPrefix))
+                    key = key.mid(rowPrefix.size());
+                if (!waiting->create && key.startsWith(QLatin1String("paid")))
+                    e.insert(kPaidBefore, paidNow.toJson()); // its note's total grew by another's payment
+                else if (!seen.contains(QJsonValue(key)))
+                    seen.append(key);
+            }
+            e.insert(kSeenBefore, seen);
+            e.remove(kLookAlikes);
+            e.remove(kLookAlikeKeys);
+        });
+        if (const auto filed = filedWrite(ref)) {
+            UnsettledWrite life = lifeOf(*filed);
+            life.lookFoundNothing(lookStart);
+        }
+        waiting = findWaiting(loadLocalKasbon(user), ref);
+        if (!waiting)
+            co_return ResendOutcome::OnServer;
+    }
+    const bool wasUnsure = isUnsure(waiting->entry);
+    if (wasUnsure) {
+        // Only a look begun late enough, after its latest send, that found nothing: before that
+        // the server may still be storing the first one.
+        const auto filed = filedWrite(ref);
+        if (!filed || !filed->gate.mayResend())
+            co_return ResendOutcome::TooEarly;
+    }
     // What the look showed cannot be this send: a list after it is read against that.
+    const QJsonArray cache = loadLocalKasbon(user);
     const QJsonObject before = waiting->entry;
     const QJsonArray seen = waiting->create ? lookAlikeIds(cache, waiting->entry) : listedPaymentKeys(waiting->record);
     const QJsonValue paidBefore = serverPaid(waiting->record).toJson();
@@ -827,16 +1038,26 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
             e.insert(kPaidBefore, paidBefore);
         markGoingOut(e);
     });
+    if (!wasUnsure) {
+        waiting = findWaiting(loadLocalKasbon(user), ref);
+        if (!waiting || !fileWrite(apiBase, user, *waiting)) {
+            editWrite(user, ref, [&](QJsonObject &e) { markNotSent(e, before); });
+            co_return ResendOutcome::NotSent;
+        }
+    }
+    noteSend(ref);
     const QJsonObject body = create ? createBody(waiting->record, user) : repaymentBody(waiting->entry, user);
     const ApiResult r = co_await postWrite(apiBase, waiting->path, token, body, ref);
     switch (classifyWrite(r)) {
     case WriteOutcome::Accepted:
+        forgetFiled(ref);
         if (create)
             confirmCreate(user, ref, r);
         else
             confirmRepayment(user, ref);
         co_return ResendOutcome::Accepted;
     case WriteOutcome::Refused:
+        forgetFiled(ref);
         if (create)
             refuseCreate(user, ref);
         else
@@ -848,6 +1069,8 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
     }
     if (wentOut(r))
         co_return ResendOutcome::Unknown;
+    if (!wasUnsure)
+        forgetFiled(ref);
     editWrite(user, ref, [&](QJsonObject &e) { markNotSent(e, before); });
     co_return ResendOutcome::NotSent;
 }
@@ -857,17 +1080,25 @@ bool KasbonService::settleAsStored(const QJsonObject &user, const QString &ref)
     const auto waiting = findWaiting(loadLocalKasbon(user), ref);
     if (!waiting || !isHeld(waiting->entry) || s_inFlight.contains(ref) || s_checking.contains(ref))
         return false;
-    if (waiting->create) {
-        refuseCreate(user, ref); // the server's row stands for it
-    } else {
-        QJsonArray cache = loadLocalKasbon(user);
-        if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
-            cache.replace(i, undoRepayment(cache.at(i).toObject(), ref)); // held: the figures stay
-            saveLocalKasbon(cache, user);
-        }
-        settleInLog(user, {ref});
-    }
+    forgetFiled(ref);
+    dropWaiting(user, *waiting, ref); // the server's row stands for it
     return true;
+}
+
+QList<UnsentWrite> KasbonService::waitingWrites(const QJsonObject &user)
+{
+    QList<UnsentWrite> out = unsentWrites(loadLocalKasbon(user));
+    for (UnsentWrite &w : out) {
+        w.mayResend = !w.wentOut;
+        if (!w.wentOut)
+            continue;
+        if (const auto filed = filedWrite(w.ref)) {
+            w.lookDue = filed->gate.lookDue();
+            w.wasMissing = filed->gate.wasMissing();
+            w.mayResend = filed->gate.mayResend();
+        }
+    }
+    return out;
 }
 
 bool KasbonService::isChecking(const QString &ref)

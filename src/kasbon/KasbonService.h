@@ -2,11 +2,13 @@
 // The only code that reads or writes kasbon records, their per-user cache and the repayment log.
 // Writes are local first: the change is cached, then sent once with its Idempotency-Key (also
 // the body's "client_ref"). A write without a definite answer stays pending in the cache, "not
-// sent" when it never left and "unsure" when it went out: a fetch settles it when the list holds
-// exactly one new look-alike of it (servers echo no reference). It is sent again only when the
-// cashier asks (resendWrite), after a look finds nothing, with the same key and body. One the
-// server refused is undone and its refusal kept until dismissed. Writes are never tied to a
-// screen: closing the page does not abort one.
+// sent" when it never left and "unsure" when it went out; an unsure one also lives in the store
+// of unsettled writes (UnsettledWrite: its key, body, latest send and the looks' verdicts), where
+// the hub lists it too. A fetch settles it only when a row echoes its reference; look-alikes hold
+// it for the cashier. It is sent again only when the cashier asks (resendWrite), after a look
+// begun late enough finds nothing, with the same key and body. One the server refused is undone
+// and its refusal kept until dismissed. Writes are never tied to a screen: closing the page does
+// not abort one.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QDateTime>
@@ -61,13 +63,19 @@ public:
                                                      QString notes, QString paymentMethod, QString token,
                                                      Money amount, QJsonObject user);
 
-    // "Kirim Ulang" of one waiting write (by its key): reads the list first (which may settle
-    // it) and sends, with the key and body of its first send, only when the read went through
-    // and shows nothing of it. A refusal undoes the write and is kept as a refusal notice.
-    static QCoro::Task<kasbon::ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObject user, QString ref);
+    // "Kirim Ulang" (or "Periksa Lagi") of one waiting write (by its key): reads the list first
+    // (a complete look, which may settle it) and sends, with the key and body of its first send,
+    // only when the read went through, shows nothing of it and, for a write that went out, began
+    // late enough after its latest send (ResendGate). `notTheLookAlikes`: the cashier has said
+    // the look-alikes listed are not this write; they are then never taken for it. A refusal
+    // undoes the write and is kept as a refusal notice.
+    static QCoro::Task<kasbon::ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObject user, QString ref,
+                                                          bool notTheLookAlikes = false);
     // The cashier's word that the server holds a write whose look-alikes it lists: it stops
     // waiting (it already counts nowhere). False when no such write waits.
     static bool settleAsStored(const QJsonObject &user, const QString &ref);
+    // The waiting writes of the cache, oldest first, with what their kept life says of the looks.
+    static QList<kasbon::UnsentWrite> waitingWrites(const QJsonObject &user);
     // Whether the write with this key is on its way to the server now.
     static bool isSending(const QString &ref);
     // Whether its resend is reading the list before sending.

@@ -5,8 +5,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // Writes the server has not confirmed: each waiting one with what is known of it and its "Kirim
-// Ulang" ("Sudah Tercatat" too when the server lists look-alikes), and the refused ones until
-// the cashier closes them.
+// Ulang" ("Periksa Lagi" while the server may still be storing it; "Sudah Tercatat" too when the
+// server lists look-alikes, and then "Kirim Ulang" asks first), and the refused ones until the
+// cashier closes them.
 Column {
     id: panel
     objectName: "kasbonSyncPanel"
@@ -79,6 +80,8 @@ Column {
             required property string label
             required property string note
             required property bool canSettle
+            required property bool askFirst
+            required property string resendText
             required property bool checking
             required property bool sending
             objectName: "unsent" + index
@@ -124,13 +127,52 @@ Column {
                 }
                 Button {
                     objectName: "resend" + unsent.index
-                    text: unsent.checking ? "Memeriksa..." : unsent.sending ? "Mengirim..." : "Kirim Ulang"
+                    text: unsent.resendText
                     enabled: !unsent.sending && !unsent.checking
                     flat: true
                     Material.foreground: Theme.accent
-                    onClicked: panel.kasbon.resendWrite(unsent.index)
+                    onClicked: {
+                        if (unsent.askFirst) {
+                            notThoseDialog.row = unsent.index
+                            notThoseDialog.open()
+                        } else {
+                            panel.kasbon.resendWrite(unsent.index)
+                        }
+                    }
                 }
             }
         }
+    }
+
+    AppDialog {
+        id: notThoseDialog
+        objectName: "notThoseDialog"
+        property int row: -1
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(460, (parent ? parent.width : 460) - 32)
+        title: "Catatan serupa itu bukan catatan ini?"
+        Label {
+            width: parent.width
+            text: "Server sudah mencatat catatan serupa (pelanggan dan nominal yang sama). Bila catatan itu dibuat "
+                  + "kasir atau perangkat lain, catatan ini dikirim ulang dengan kunci yang sama setelah server "
+                  + "diperiksa lagi. Bila catatan itu memang catatan ini, pilih \"Batal\" lalu \"Sudah Tercatat\"."
+            wrapMode: Text.Wrap
+            color: Theme.text
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            padding: 8
+            Button {
+                objectName: "notThoseYes"
+                text: "Bukan, Kirim Ulang"
+                flat: true
+                Material.foreground: Theme.accent
+                onClicked: notThoseDialog.accept()
+            }
+            Button { objectName: "notThoseNo"; text: "Batal"; flat: true; onClicked: notThoseDialog.reject() }
+        }
+        onAccepted: panel.kasbon.resendWrite(row, true)
     }
 }

@@ -50,6 +50,7 @@ private slots:
     void branchIsStoredOnOpening();
     void shiftPageGetsTheShift();
     void strayWritesAreShown();
+    void kasbonWritesAreShown();
 
 private:
     std::unique_ptr<HomeScreen> openHub(const QVariantList &assignments = assignmentsAt(1))
@@ -382,6 +383,34 @@ void TestHub::strayWritesAreShown()
     QVERIFY(!store->contains(QStringLiteral("pending_write:table_pay|broken")));
     QCOMPARE(hub->strayWrites().size(), 1);
     QCOMPARE(pending.all().size(), 4);
+}
+
+// A kasbon write belongs to no shift and no terminal takes it up: the hub lists this cashier's
+// whatever shift is open, and points to the kasbon page.
+void TestHub::kasbonWritesAreShown()
+{
+    TestStore store;
+    PendingWrites pending(*store);
+    for (const QString user : {QStringLiteral("2"), QStringLiteral("5")}) {
+        PendingWrite w;
+        w.road = QStringLiteral("kasbon_create");
+        w.scope = WriteOwner{server.apiBase(), user, 0}.scopeAt(QStringLiteral("kasbon:ref-") + user);
+        w.key = "ref-" + user.toLatin1();
+        w.body = QJsonObject{{"payment_method", "kasbon"}};
+        w.sentAt = QDateTime(QDate(2026, 12, 14), QTime(19, 30), Qt::LocalTime).toUTC();
+        w.what = QStringLiteral("Kasbon baru");
+        w.place = QStringLiteral("Budi");
+        w.amount = Money::fromRupiah(5000);
+        QVERIFY(pending.save(w));
+    }
+    serveShift(fakehub::shift(42, false));
+    auto hub = openHub();
+    const QVariantList shown = hub->strayWrites();
+    QCOMPARE(shown.size(), 1); // the other cashier's is not this hub's
+    const QVariantMap kasbon = shown.at(0).toMap();
+    QCOMPARE(kasbon.value("title").toString(), QStringLiteral("Kasbon baru, Budi, Rp 5.000, 14/12/2026 19:30"));
+    QVERIFY(kasbon.value("detail").toString().startsWith(QStringLiteral("Diperiksa di halaman Kas Bon.")));
+    QVERIFY(!kasbon.value("detail").toString().contains(QStringLiteral("Shift #")));
 }
 
 VELKO_TEST_MAIN(TestHub)

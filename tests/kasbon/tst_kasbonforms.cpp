@@ -70,6 +70,7 @@ private slots:
     void createTypedAmounts();
     void createPostsClosesAndReloads();
     void createRefusedKeepsTheForm();
+    void createHangingIsPending_data();
     void createHangingIsPending();
 
     void repaymentTypedAmounts_data();
@@ -344,12 +345,42 @@ void TestKasbonForms::createRefusedKeepsTheForm()
     QCOMPARE(screen->refusals()->count(), 0);                 // the form said it: no notice besides
 }
 
+void TestKasbonForms::createHangingIsPending_data()
+{
+    QTest::addColumn<QString>("server"); // "hanging", "stored, echoed", "stored, plain"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("waiting");
+    QTest::newRow("never answered, nothing listed")
+        << "hanging"
+        << "Belum pasti tersimpan: jawaban server tidak diterima, server mungkin masih memprosesnya. Kasbon Budi "
+           "(Rp 20.000) ditandai \"BELUM PASTI\" di daftar Kas Bon dan diperiksa lagi otomatis. Jangan dicatat ulang."
+        << "navy" << 1;
+    QTest::newRow("stored, its row echoed by the reload")
+        << "stored, echoed" << "Kasbon Budi (Rp 20.000) sudah tercatat di server." << "success" << 0;
+    QTest::newRow("stored, a look-alike in the reload")
+        << "stored, plain"
+        << "Belum pasti tersimpan: jawaban server tidak diterima, dan server mencatat catatan serupa. Kasbon Budi "
+           "(Rp 20.000) ditandai \"BELUM PASTI\" dan tidak dihitung sampai Anda memilih \"Sudah Tercatat\" atau "
+           "\"Kirim Ulang\" di daftar Kas Bon."
+        << "navy" << 1;
+}
+
+// The message after a lost answer follows what the page's reload found of it.
 void TestKasbonForms::createHangingIsPending()
 {
-    FakeKasbonLedger::installPlain(server);
+    QFETCH(QString, server);
+    QFETCH(QString, message);
+    QFETCH(QString, kind);
+    QFETCH(int, waiting);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(this->server);
+    ledger->setPlainRows(server != "stored, echoed");
     open();
     QTRY_VERIFY(!screen->isLoading());
-    server.on("POST", "/orders", FakeResponse::hanging());
+    if (server == "hanging")
+        this->server.on("POST", "/orders", FakeResponse::hanging());
+    else
+        this->server.dropAnswersAfterWork("POST", "/orders");
     screen->showCreateKasbonModal();
     KasbonCreateForm *form = screen->creation();
     form->setProperty("customerName", "Budi");
@@ -359,10 +390,11 @@ void TestKasbonForms::createHangingIsPending()
     form->submit();
     QTRY_COMPARE(finished.size(), 1);
     // It leads with what is true, never with "berhasil".
-    QCOMPARE(notices.at(0).at(0).toString(),
-             "Belum pasti tersimpan: jawaban server tidak diterima. Kasbon Budi (Rp 20.000) ditandai \"BELUM PASTI\" "
-             "di daftar Kas Bon sampai server memastikannya. Jangan dicatat ulang.");
-    QCOMPARE(notices.at(0).at(1).toString(), "navy");
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(), message);
+    QCOMPARE(notices.at(0).at(1).toString(), kind);
+    QCOMPARE(screen->unsentWrites()->count(), waiting);
+    QCOMPARE(this->server.count("POST", "/orders"), 1);
 }
 
 void TestKasbonForms::repaymentTypedAmounts_data()
@@ -489,8 +521,8 @@ void TestKasbonForms::hangingRepaymentIsMarkedInTheHistory()
     form->submit();
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices.at(0).at(0).toString(),
-             "Belum pasti tersimpan: jawaban server tidak diterima. Pembayaran kasbon Rudi (Rp 120.000) ditandai "
-             "\"BELUM PASTI\" di daftar Kas Bon sampai server memastikannya. Jangan dicatat ulang.");
+             "Belum pasti tersimpan: jawaban server tidak diterima, server mungkin masih memprosesnya. Pembayaran kasbon "
+             "Rudi (Rp 120.000) ditandai \"BELUM PASTI\" di daftar Kas Bon dan diperiksa lagi otomatis. Jangan dicatat ulang.");
     QVERIFY(!notices.at(0).at(0).toString().contains("erhasil"));
     QTRY_COMPARE(screen->repaymentLogs()->count(), 1);
     const QHash<int, QByteArray> roles = screen->repaymentLogs()->roleNames();

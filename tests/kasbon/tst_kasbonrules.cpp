@@ -67,11 +67,13 @@ private slots:
     void mergeKeepsAPaymentOnARecordMadeDuringTheFetch_data();
     void mergeKeepsAPaymentOnARecordMadeDuringTheFetch();
     void unsentWritesOldestFirst();
-    void mergeSettlesANewKasbonByItsLookAlike_data();
-    void mergeSettlesANewKasbonByItsLookAlike();
-    void mergeSettlesARepaymentByItsNote_data();
-    void mergeSettlesARepaymentByItsNote();
+    void mergeHoldsANewKasbonForItsLookAlike_data();
+    void mergeHoldsANewKasbonForItsLookAlike();
+    void mergeHoldsARepaymentForItsNote_data();
+    void mergeHoldsARepaymentForItsNote();
     void oneRowTwoWritesSettlesNeither();
+    void waitStateAndItsMessage_data();
+    void waitStateAndItsMessage();
     void settledPaymentIsNotTakenAgain();
 };
 
@@ -527,44 +529,43 @@ void TestKasbonRules::unsentWritesOldestFirst()
     QCOMPARE(unsent.at(2).createdAt, "2024-03-05T10:00:00");
 }
 
-// A new kasbon that went out without an answer, against rows that echo nothing: one row of the
-// same customer, amount, notes and due date missing from the list read before it settles it; anything else leaves it waiting, and held out
-// of every figure while the server lists look-alikes.
-void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike_data()
+// A new kasbon that went out without an answer, against rows that echo nothing: a row of the
+// same customer, amount, notes and due date missing from the list read before it is a look-alike,
+// and even one alone never settles it (another till's identical kasbon looks the same): it waits,
+// held out of every figure, for the cashier. Anything else leaves it waiting and counted.
+void TestKasbonRules::mergeHoldsANewKasbonForItsLookAlike_data()
 {
     QTest::addColumn<QString>("changes"); // of the new row, as sent by the server
     QTest::addColumn<int>("rows");        // new rows alike
     QTest::addColumn<bool>("ownContact"); // the write names contact 9
-    QTest::addColumn<bool>("settled");
     QTest::addColumn<int>("lookAlikes");
     QTest::newRow("one new row, name case and phone dashes aside")
-        << R"({"customer_name":"budi santoso","customer_phone":"08123456"})" << 1 << false << true << 0;
+        << R"({"customer_name":"budi santoso","customer_phone":"08123456"})" << 1 << false << 1;
     QTest::newRow("the contact's id decides when both carry one")
-        << R"({"contact_id":9,"customer_name":"Pak Budi"})" << 1 << true << true << 0;
-    QTest::newRow("another contact") << R"({"contact_id":8})" << 1 << true << false << 0;
-    QTest::newRow("another amount") << R"({"amount":75001})" << 1 << false << false << 0;
+        << R"({"contact_id":9,"customer_name":"Pak Budi"})" << 1 << true << 1;
+    QTest::newRow("another contact") << R"({"contact_id":8})" << 1 << true << 0;
+    QTest::newRow("another amount") << R"({"amount":75001})" << 1 << false << 0;
     // Its day decides nothing (a server in another zone, or past its midnight): the list read
     // before the send does.
-    QTest::newRow("dated the day before") << R"({"kasbon_date":"2024-03-04T23:59:00"})" << 1 << false << true << 0;
-    QTest::newRow("dated the day after") << R"({"kasbon_date":"2024-03-06T00:00:04"})" << 1 << false << true << 0;
-    QTest::newRow("the same notes, case aside") << R"({"notes":"beras  5kg"})" << 1 << false << true << 0;
-    QTest::newRow("other notes") << R"({"notes":"Gula 1kg"})" << 1 << false << false << 0;
-    QTest::newRow("the due day") << R"({"due_date":"2024-03-12"})" << 1 << false << true << 0;
-    QTest::newRow("the due day a zone away") << R"({"due_date":"2024-03-11T17:00:00Z"})" << 1 << false << true << 0;
-    QTest::newRow("another due date") << R"({"due_date":"2024-03-19"})" << 1 << false << false << 0;
-    QTest::newRow("the list could not be read before it went out") << R"({"unread_before":true})" << 1 << false << false << 1;
-    QTest::newRow("a UTC time on the same local day") << R"({"kasbon_date":"2024-03-05T02:00:04Z"})" << 1 << false << true << 0;
-    QTest::newRow("another phone") << R"({"customer_phone":"0812-3457"})" << 1 << false << false << 0;
-    QTest::newRow("a row listed before it went out") << R"({"id":"39"})" << 1 << false << false << 0;
-    QTest::newRow("two new look-alikes") << "{}" << 2 << false << false << 2;
+    QTest::newRow("dated the day before") << R"({"kasbon_date":"2024-03-04T23:59:00"})" << 1 << false << 1;
+    QTest::newRow("dated the day after") << R"({"kasbon_date":"2024-03-06T00:00:04"})" << 1 << false << 1;
+    QTest::newRow("the same notes, case aside") << R"({"notes":"beras  5kg"})" << 1 << false << 1;
+    QTest::newRow("other notes") << R"({"notes":"Gula 1kg"})" << 1 << false << 0;
+    QTest::newRow("the due day") << R"({"due_date":"2024-03-12"})" << 1 << false << 1;
+    QTest::newRow("the due day a zone away") << R"({"due_date":"2024-03-11T17:00:00Z"})" << 1 << false << 1;
+    QTest::newRow("another due date") << R"({"due_date":"2024-03-19"})" << 1 << false << 0;
+    QTest::newRow("the list could not be read before it went out") << R"({"unread_before":true})" << 1 << false << 1;
+    QTest::newRow("a UTC time on the same local day") << R"({"kasbon_date":"2024-03-05T02:00:04Z"})" << 1 << false << 1;
+    QTest::newRow("another phone") << R"({"customer_phone":"0812-3457"})" << 1 << false << 0;
+    QTest::newRow("a row listed before it went out") << R"({"id":"39"})" << 1 << false << 0;
+    QTest::newRow("two new look-alikes") << "{}" << 2 << false << 2;
 }
 
-void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike()
+void TestKasbonRules::mergeHoldsANewKasbonForItsLookAlike()
 {
     QFETCH(QString, changes);
     QFETCH(int, rows);
     QFETCH(bool, ownContact);
-    QFETCH(bool, settled);
     QFETCH(int, lookAlikes);
     QJsonObject own = obj(R"({"id":"KB-1","contact_id":null,"customer_name":"Budi Santoso","customer_phone":"0812-3456",
         "total_amount":75000,"paid_amount":0,"remaining_amount":75000,"created_at":"2024-03-05T09:00:00.000","client_ref":"c1",
@@ -587,63 +588,62 @@ void TestKasbonRules::mergeSettlesANewKasbonByItsLookAlike()
     }
     QStringList done;
     const QJsonArray merged = mergeFetched(server, QJsonArray{own}, {}, &done);
-    QCOMPARE(done, settled ? QStringList{"c1"} : QStringList{});
-    QCOMPARE(merged.size(), server.size() + (settled ? 0 : 1));
+    QVERIFY(done.isEmpty()); // only an echoed reference settles it
+    QCOMPARE(merged.size(), server.size() + 1);
     const Summary s = summarise(merged, kNow.date());
     const Money listed = amountOf(server.at(0).toObject(), "total_amount").times(qint64(server.size()));
-    if (settled) {
-        QCOMPARE(s.totalDebt, listed); // once
-        QCOMPARE(unsentWrites(merged).size(), 0);
-        return;
-    }
     const QList<UnsentWrite> waiting = unsentWrites(merged);
     QCOMPARE(waiting.size(), 1);
     QVERIFY(waiting.at(0).wentOut);
     QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
+    // Which rows they are is kept: the cashier may say they are not this write.
+    QStringList keys;
+    for (int i = 0; i < lookAlikes; ++i)
+        keys << QString::number(40 + i);
+    QCOMPARE(merged.at(0).toObject().value(kLookAlikeKeys).toVariant().toStringList(), keys);
     QCOMPARE(pendingLabel(merged.at(0).toObject()), "BELUM PASTI");
     // Held: the server's rows count, the waiting write does not; nor is it listed.
     QCOMPARE(s.totalDebt, lookAlikes > 0 ? listed : listed + Money::fromRupiah(75000));
     QCOMPARE(matchingRecords(factsOf(merged), {}, "all", kNow).size(), server.size() + (lookAlikes > 0 ? 0 : 1));
 }
 
-// A repayment that went out without an answer, on note 7 (paid 100 of 1000 before it).
-void TestKasbonRules::mergeSettlesARepaymentByItsNote_data()
+// A repayment that went out without an answer, on note 7 (paid 100 of 1000 before it): a new
+// payment alike, or the note's paid amount grown by it, holds it for the cashier, never settles it.
+void TestKasbonRules::mergeHoldsARepaymentForItsNote_data()
 {
     QTest::addColumn<QString>("row");
-    QTest::addColumn<bool>("settled");
     QTest::addColumn<int>("lookAlikes");
     QTest::addColumn<double>("remaining"); // after the merge
     QTest::newRow("a new payment of the amount and method that day")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":"300","payment_method":"CASH","created_at":"2024-03-05 09:00:03"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << true << 0 << 600.0;
+        << 1 << 600.0;
     QTest::newRow("two such payments")
         << R"({"id":"7","amount":1000,"paid_amount":700,"payments":[{"id":"P3","amount":300,"payment_method":"cash","created_at":"2024-03-05"},{"id":"P2","amount":300,"payment_method":"cash","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << false << 2 << 300.0;
+        << 2 << 300.0;
     QTest::newRow("a new payment by another method")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"qris","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << false << 0 << 300.0;
+        << 0 << 300.0;
     // Its day decides nothing: only whether the note listed it before the send.
     QTest::newRow("a new payment dated another day")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","created_at":"2024-03-04"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << true << 0 << 600.0;
+        << 1 << 600.0;
     QTest::newRow("a new payment with other notes")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","notes":"titipan","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << false << 0 << 300.0;
+        << 0 << 300.0;
     QTest::newRow("a new payment with its notes")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","notes":"Cicilan","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << true << 0 << 600.0;
+        << 1 << 600.0;
     QTest::newRow("only the payment listed before")
         << R"({"id":"7","amount":1000,"paid_amount":100,"payments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << false << 0 << 600.0;
-    QTest::newRow("no payments listed, paid grown by it") << R"({"id":"7","amount":1000,"paid_amount":400})" << true << 0 << 600.0;
-    QTest::newRow("no payments listed, paid grown by more") << R"({"id":"7","amount":1000,"paid_amount":450})" << false << 2 << 550.0;
-    QTest::newRow("no payments listed, paid as before") << R"({"id":"7","amount":1000,"paid_amount":100})" << false << 0 << 600.0;
+        << 0 << 600.0;
+    QTest::newRow("no payments listed, paid grown by it") << R"({"id":"7","amount":1000,"paid_amount":400})" << 1 << 600.0;
+    QTest::newRow("no payments listed, paid grown by more") << R"({"id":"7","amount":1000,"paid_amount":450})" << 2 << 550.0;
+    QTest::newRow("no payments listed, paid as before") << R"({"id":"7","amount":1000,"paid_amount":100})" << 0 << 600.0;
 }
 
-void TestKasbonRules::mergeSettlesARepaymentByItsNote()
+void TestKasbonRules::mergeHoldsARepaymentForItsNote()
 {
     QFETCH(QString, row);
-    QFETCH(bool, settled);
     QFETCH(int, lookAlikes);
     QFETCH(double, remaining);
     const QJsonObject cached = applyRepayment(
@@ -654,13 +654,13 @@ void TestKasbonRules::mergeSettlesARepaymentByItsNote()
     QCOMPARE(serverPaid(cached), Money::fromRupiah(100));
     QStringList done;
     const QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(row.toUtf8().constData()), kNow)}, QJsonArray{cached}, {}, &done);
-    QCOMPARE(done, settled ? QStringList{"p1"} : QStringList{});
+    QVERIFY(done.isEmpty());
     QCOMPARE(merged.size(), 1);
     const QJsonObject rec = merged.at(0).toObject();
     QCOMPARE(remainingOf(rec).toDouble(), remaining);
     const QList<UnsentWrite> waiting = unsentWrites(merged);
-    QCOMPARE(waiting.size(), settled ? 0 : 1);
-    if (!settled) {
+    QCOMPARE(waiting.size(), 1);
+    {
         QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
         QCOMPARE(recordPendingLabel(rec), "BELUM PASTI");
         // Today's repayments: the server's, and the waiting one only while none may be it.
@@ -692,8 +692,8 @@ void TestKasbonRules::oneRowTwoWritesSettlesNeither()
     QCOMPARE(summarise(merged, kNow.date()).totalDebt, Money::fromRupiah(5000));
 }
 
-// A payment that settled one write is not the next one's: the note's later lists are read
-// against it.
+// A payment the server echoes for one write is not the next one's: the note's later lists are
+// read against it.
 void TestKasbonRules::settledPaymentIsNotTakenAgain()
 {
     QJsonObject note = obj(R"({"id":"7","total_amount":1000,"paid_amount":0,"remaining_amount":1000,"repayments":[]})");
@@ -701,18 +701,67 @@ void TestKasbonRules::settledPaymentIsNotTakenAgain()
         "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":0})"));
     note = applyRepayment(note, obj(R"({"amount":300,"payment_method":"cash","created_at":"2024-03-05T09:01:00","client_ref":"p2",
         "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":0})"));
-    // The server took the first only, and lists no payments: paid 200.
+    // The server took the first only, and lists it: paid 200.
     QStringList done;
-    QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":200})"), kNow)},
-                                     QJsonArray{note}, {}, &done);
+    QJsonArray merged = mergeFetched(
+        QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":200,"payments":[{"id":"P1","amount":200,"payment_method":"cash","client_ref":"p1"}]})"), kNow)},
+        QJsonArray{note}, {}, &done);
     QCOMPARE(done, QStringList{"p1"});
     QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0);
-    // Then the second: paid 500, grown by exactly it since the first.
+    // Then the second: paid 500, its payment echoed beside the first.
     done.clear();
-    merged = mergeFetched(QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":500})"), kNow)}, merged, {}, &done);
+    merged = mergeFetched(
+        QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":500,"payments":[{"id":"P2","amount":300,"payment_method":"cash","client_ref":"p2"},{"id":"P1","amount":200,"payment_method":"cash","client_ref":"p1"}]})"), kNow)},
+        merged, {}, &done);
     QCOMPARE(done, QStringList{"p2"});
     QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0);
     QCOMPARE(unsentWrites(merged).size(), 0);
+    // A list without the echo: paid grown by the second is a look-alike of it, never taken alone.
+    done.clear();
+    note = applyRepayment(obj(R"({"id":"7","total_amount":1000,"paid_amount":200,"remaining_amount":800,"repayments":[]})"),
+                          obj(R"({"amount":300,"payment_method":"cash","created_at":"2024-03-05T09:01:00","client_ref":"p3",
+        "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":200})"));
+    merged = mergeFetched(QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":500})"), kNow)},
+                          QJsonArray{note}, {}, &done);
+    QVERIFY(done.isEmpty());
+    QCOMPARE(unsentWrites(merged).at(0).lookAlikes, 1);
+    QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0); // counted once
+}
+
+void TestKasbonRules::waitStateAndItsMessage_data()
+{
+    QTest::addColumn<QString>("entry"); // the waiting write as cached; "" when the list settled it
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("echoed by the list") << "" << int(WaitState::Settled)
+                                       << "Kasbon Budi (Rp 5.000) sudah tercatat di server.";
+    QTest::newRow("look-alikes listed")
+        << R"({"sync_status":"pending","went_out":true,"look_alikes":1})" << int(WaitState::LookAlikes)
+        << "Belum pasti tersimpan: jawaban server tidak diterima, dan server mencatat catatan serupa. Kasbon Budi (Rp 5.000) "
+           "ditandai \"BELUM PASTI\" dan tidak dihitung sampai Anda memilih \"Sudah Tercatat\" atau \"Kirim Ulang\" di daftar Kas Bon.";
+    QTest::newRow("nothing of it listed") << R"({"sync_status":"pending","went_out":true})" << int(WaitState::Unsure)
+        << "Belum pasti tersimpan: jawaban server tidak diterima, server mungkin masih memprosesnya. Kasbon Budi (Rp 5.000) "
+           "ditandai \"BELUM PASTI\" di daftar Kas Bon dan diperiksa lagi otomatis. Jangan dicatat ulang.";
+    QTest::newRow("never left") << R"({"sync_status":"pending"})" << int(WaitState::NotSent)
+        << "Belum terkirim ke server: Kasbon Budi (Rp 5.000) disimpan di perangkat ini. Tekan \"Kirim Ulang\" di daftar Kas Bon.";
+}
+
+// The message after a lost answer says what the read that followed found, so the list and the
+// message never disagree.
+void TestKasbonRules::waitStateAndItsMessage()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    QJsonObject rec = obj(R"({"id":"9","customer_name":"Budi","total_amount":5000,"repayments":[]})");
+    if (!entry.isEmpty()) {
+        const QJsonObject e = json::parse(entry.toUtf8()).toObject();
+        for (auto it = e.begin(); it != e.end(); ++it)
+            rec.insert(it.key(), it.value());
+        rec.insert("client_ref", "c1");
+    }
+    QCOMPARE(int(waitStateOf(QJsonArray{rec}, "c1")), state);
+    QCOMPARE(pendingWriteMessage(true, "Budi", Money::fromRupiah(5000), WaitState(state)), message);
 }
 
 VELKO_TEST_MAIN(TestKasbonRules)

@@ -64,6 +64,7 @@ private slots:
     void resendControlSendsTheFirstKeyAndBody();
     void refusedResendsStayUntilDismissed();
     void lookAlikesAreTheCashiersToSettle();
+    void waitCountsDownAndLooksWhenDue();
 
 private:
     std::unique_ptr<KasbonHomeScreen> open(const QString &base)
@@ -274,9 +275,11 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
     QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 700");
     const bool serverHasIt = answer != "hanging";
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), serverHasIt ? 700.0 : 1000.0);
-    // What the server holds is settled by the read; what it does not waits for the cashier.
-    QCOMPARE(s->unsentWrites()->count(), serverHasIt ? 0 : 1);
-    QCOMPARE(KasbonService::hasPendingWrites(kUser), !serverHasIt);
+    // Either way it waits for the cashier, counted once: what the server holds (a look-alike
+    // there, no echo) is the cashier's to confirm.
+    QCOMPARE(s->unsentWrites()->count(), 1);
+    QCOMPARE(role(s->unsentWrites(), 0, "canSettle").toBool(), serverHasIt);
+    QVERIFY(KasbonService::hasPendingWrites(kUser));
 }
 
 void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
@@ -305,7 +308,9 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(s->unsentWrites()->count(), 1);
+    QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Periksa Lagi"); // within the wait
 
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
     QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
     s->resendWrite(0);
     QVERIFY(role(s->unsentWrites(), 0, "checking").toBool()); // it looks at the list first
@@ -336,6 +341,7 @@ void TestKasbonScreen::refusedResendsStayUntilDismissed()
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(s->unsentWrites()->count(), 2);
     QCOMPARE(server.count("POST", "/orders/7/payments") + server.count("POST", "/orders/8/payments"), 2);
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
     for (int i = 0; i < 2; ++i) {
         s->resendWrite(0);
         QTRY_COMPARE(s->refusals()->count(), i + 1);
@@ -382,7 +388,9 @@ void TestKasbonScreen::lookAlikesAreTheCashiersToSettle()
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(role(s->unsentWrites(), 0, "label").toString(), "BELUM PASTI");
     QVERIFY(role(s->unsentWrites(), 0, "canSettle").toBool());
-    QVERIFY(role(s->unsentWrites(), 0, "note").toString().startsWith("Server sudah mencatat 2 catatan serupa"));
+    QVERIFY(role(s->unsentWrites(), 0, "note").toString().startsWith("Server mencatat 2 catatan serupa"));
+    QVERIFY(role(s->unsentWrites(), 0, "askFirst").toBool()); // "Kirim Ulang" asks first
+    QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Kirim Ulang");
     QCOMPARE(s->totalDebtText(), "Rp 10.000");
     QCOMPARE(s->countLine(), "1 Pelanggan • 2 Nota Transaksi");
 
@@ -390,7 +398,7 @@ void TestKasbonScreen::lookAlikesAreTheCashiersToSettle()
     const int posts = server.count("POST", "/orders");
     s->resendWrite(0);
     QTRY_COMPARE(notices.size(), 1);
-    QVERIFY(notices.at(0).at(0).toString().startsWith("Server sudah mencatat catatan serupa. Tidak dikirim ulang"));
+    QVERIFY(notices.at(0).at(0).toString().startsWith("Server sudah mencatat catatan serupa. Pilih \"Sudah Tercatat\""));
     QTRY_VERIFY(!s->isLoading());
     QCOMPARE(server.count("POST", "/orders"), posts);
     s->settleAsStored(0);
@@ -398,6 +406,58 @@ void TestKasbonScreen::lookAlikesAreTheCashiersToSettle()
     QCOMPARE(s->unsentWrites()->count(), 0);
     QCOMPARE(s->totalDebtText(), "Rp 10.000");
     QCOMPARE(server.count("POST", "/orders"), posts);
+}
+
+// A write lost on its way: its row counts down the wait, "Periksa Lagi" within it sends nothing,
+// and once the wait is over the page looks by itself, once; it then offers "Kirim Ulang" and
+// sends nothing of itself.
+void TestKasbonScreen::waitCountsDownAndLooksWhenDue()
+{
+    FakeKasbonLedger::installPlain(server);
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    server.hangBeforeWork("POST", "/orders");
+    s->showCreateKasbonModal();
+    s->creation()->setProperty("customerName", "Budi");
+    s->creation()->setProperty("amountText", "5000");
+    s->creation()->submit();
+    QTRY_COMPARE(s->unsentWrites()->count(), 1);
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    const QDateTime sent = Clock::now();
+    QCOMPARE(role(s->unsentWrites(), 0, "note").toString(),
+             "Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam 60 detik; tidak "
+             "dikirim ulang sebelum itu.");
+    QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Periksa Lagi");
+
+    QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
+    s->resendWrite(0);
+    QTRY_COMPARE(notices.size(), 1);
+    QVERIFY(notices.at(0).at(0).toString().startsWith("Belum ditemukan di server, tetapi server mungkin masih memprosesnya"));
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders"), 1);
+
+    const int reads = server.count("GET", "/kasbon/list");
+    Clock::setFixed(sent.addSecs(31));
+    s->tick();
+    QVERIFY(role(s->unsentWrites(), 0, "note").toString().contains("dalam 29 detik"));
+    QCOMPARE(server.count("GET", "/kasbon/list"), reads); // no look before it is due
+
+    Clock::setFixed(sent.addMSecs(timing().resendAfter));
+    s->tick();
+    QVERIFY(s->isLoading()); // it looks by itself
+    s->tick();               // once
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("GET", "/kasbon/list"), reads + 1);
+    QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Kirim Ulang");
+    QCOMPARE(role(s->unsentWrites(), 0, "note").toString(),
+             "Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi dengan kunci yang sama.");
+    s->tick();
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("GET", "/kasbon/list"), reads + 1);
+    QCOMPARE(server.count("POST", "/orders"), 1); // nothing goes out by itself
 }
 
 VELKO_TEST_MAIN(TestKasbonScreen)

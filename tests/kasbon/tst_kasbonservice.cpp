@@ -1,13 +1,17 @@
 // KasbonService against the fake server: endpoint fallback and paging, the cache, writes that
 // are accepted, refused or left unanswered, their resending by the cashier, and what a logout
 // keeps. Writes are checked on a server that ignores "Idempotency-Key" and whose rows echo no
-// "client_ref": every request the client sends is one more record there.
+// "client_ref": every request the client sends is one more record there. A lost write goes out
+// again only after a look begun `resendAfter` past its latest send found nothing (the tests move
+// the fixed clock past it), and a look-alike never settles one alone.
 #include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "KasbonService.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -79,6 +83,13 @@ private slots:
     void pendingWriteSurvivesLogout();
     void lostWriteOnAnyServerClock_data();
     void lostWriteOnAnyServerClock();
+    void heldWriteGivesOneRecord_data();
+    void heldWriteGivesOneRecord();
+    void lateTwinIsTheCashiersChoice_data();
+    void lateTwinIsTheCashiersChoice();
+    void olderRunsEntryIsTakenUp_data();
+    void olderRunsEntryIsTakenUp();
+    void setAsideOnTheHubLeavesTheList();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -91,6 +102,16 @@ private:
         for (const RecordedRequest &r : server.requests())
             paths << r.method + ' ' + r.path;
         return paths;
+    }
+    // The fixed clock moves past the wait after a send: a look begun now may tell.
+    static void pastTheWait() { Clock::setFixed(Clock::now().addMSecs(timing().resendAfter)); }
+    static QList<PendingWrite> filed()
+    {
+        QList<PendingWrite> out;
+        for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
+            if (w.road.startsWith("kasbon_"))
+                out.append(w);
+        return out;
     }
     QString stored() const { return LocalStore::instance().getString(KasbonService::getStorageKey(user)).value_or("<none>"); }
     QString storedLog() const
@@ -398,7 +419,11 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     QCOMPARE(unsent.at(0).ref, ref);
     QVERIFY(unsent.at(0).create);
 
+    // Within the wait after the send, "Kirim Ulang" only looks: nothing goes out.
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(server.count("POST", "/orders"), 1);
     // The cashier's resend: the key and body of the first send; then nothing waits.
+    pastTheWait();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     const QList<RecordedRequest> sent = server.requests("POST", "/orders");
@@ -407,6 +432,7 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     QCOMPARE(sent[1].json, first.json);
     QCOMPARE(sent[1].json.toObject().value("client_ref").toString(), ref);
     QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(filed().isEmpty());
     const KasbonList l = fetch();
     QCOMPARE(l.records.size(), 1);
     QCOMPARE(ledger->debts().size(), 1);
@@ -419,6 +445,9 @@ void TestKasbonService::unknownWriteIsSettledByTheRead_data()
     QTest::newRow("answer after the limit") << true;
 }
 
+// Both writes were stored and their answers lost; the list echoes nothing but holds one new
+// look-alike of each. Kasbon rows say nothing of the till that made them, so the read holds
+// each out of every figure (never counted twice, never dropped) until the cashier's word.
 void TestKasbonService::unknownWriteIsSettledByTheRead()
 {
     QFETCH(bool, late);
@@ -438,22 +467,34 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
     QVERIFY(created.value("message").toString().startsWith("Belum pasti tersimpan"));
     QVERIFY(paid.value("pending").toBool() && paid.value("went_out").toBool());
     QVERIFY(paid.value("message").toString().startsWith("Belum pasti tersimpan"));
-    // The payment's read of the list right before it went out already settled the new kasbon.
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
-    QCOMPARE(waiting.size(), 1);
-    QVERIFY(!waiting.at(0).create);
+    // The payment's read of the list right before it went out already held the new kasbon.
+    QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(user);
+    QCOMPARE(waiting.size(), 2);
+    QCOMPARE(waiting.at(0).lookAlikes, 1);
+    QVERIFY(waiting.at(0).create);
     for (const kasbon::UnsentWrite &w : waiting)
         QVERIFY(w.wentOut); // "BELUM PASTI": the server may hold it
     QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM PASTI");
+    QCOMPARE(filed().size(), 2); // both live on in the store of unsettled writes
     QVERIFY(waitClientIdle());
 
-    // The list echoes nothing, yet holds one new look-alike of each: the read settles both.
+    // The list echoes nothing, yet holds one new look-alike of each: both wait for the cashier.
     const KasbonList l = fetch();
+    waiting = KasbonService::waitingWrites(user);
+    QCOMPARE(waiting.size(), 2);
+    for (const kasbon::UnsentWrite &w : waiting)
+        QCOMPARE(w.lookAlikes, 1);
+    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(user), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(l.records.size(), 2); // the server's two; the waiting kasbon, held, is neither listed nor counted
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5000 + 700));
+    for (const kasbon::UnsentWrite &w : waiting)
+        QVERIFY(KasbonService::settleAsStored(user, w.ref));
     QVERIFY(!KasbonService::hasPendingWrites(user));
-    QCOMPARE(l.records.size(), 2);
+    QVERIFY(filed().isEmpty());
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(ledger->debts().size(), 2);
+    QCOMPARE(fetch().records.size(), 2);
     const kasbon::Summary s = KasbonService::getKasbonSummary(user);
     QCOMPARE(s.totalDebt, Money::fromRupiah(5000 + 700)); // each counted once
     QCOMPARE(s.unpaidCount, 2);
@@ -525,6 +566,7 @@ void TestKasbonService::rowListedBeforeTheSendIsNotIt()
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 0);
     QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+    pastTheWait();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
              kasbon::ResendOutcome::Accepted);
     QCOMPARE(ledger->debts().size(), 2);
@@ -560,16 +602,21 @@ void TestKasbonService::writeThatNeverLeftIsNotSent()
 void TestKasbonService::resendAfterALookThatFindsItSendsNothing_data()
 {
     QTest::addColumn<bool>("create");
-    QTest::newRow("new kasbon") << true;
-    QTest::newRow("repayment") << false;
+    QTest::addColumn<bool>("echoed"); // the server's rows echo "client_ref"
+    QTest::newRow("new kasbon") << true << false;
+    QTest::newRow("repayment") << false << false;
+    QTest::newRow("new kasbon, echoed") << true << true;
+    QTest::newRow("repayment, echoed") << false << true;
 }
 
 // The first send was stored, its answer came too late, and no fetch ran since: "Kirim Ulang"
-// finds it in the list and sends nothing.
+// finds it in the list and sends nothing; an echoed row settles it, a look-alike is the cashier's.
 void TestKasbonService::resendAfterALookThatFindsItSendsNothing()
 {
     QFETCH(bool, create);
+    QFETCH(bool, echoed);
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    ledger->setPlainRows(!echoed);
     fetch();
     const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
     server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
@@ -580,8 +627,15 @@ void TestKasbonService::resendAfterALookThatFindsItSendsNothing()
     QVERIFY(r.value("pending").toBool());
     QVERIFY(waitClientIdle());
     const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::OnServer);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)),
+             echoed ? kasbon::ResendOutcome::OnServer : kasbon::ResendOutcome::LookAlikes);
+    if (!echoed) {
+        pastTheWait(); // however late, a look-alike is not sent over
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
+        QVERIFY(KasbonService::settleAsStored(user, ref));
+    }
     QCOMPARE(server.count("POST", path), 1);
+    QVERIFY(filed().isEmpty());
     QVERIFY(!KasbonService::hasPendingWrites(user));
     QCOMPARE(ledger->debts().size(), create ? 2 : 1);
     QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
@@ -648,6 +702,7 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
 
 void TestKasbonService::refusalOnResendUndoesAndIsKept()
 {
+    timing().resendAfter = 0; // a look at once may tell: the rows' times stay as they were
     FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000), row(8, "Budi", "0812", 500)});
     fetch();
     const QString before = stored();
@@ -767,6 +822,9 @@ void TestKasbonService::pendingWriteSurvivesLogout()
 
     FakeKasbonLedger::installPlain(server, ledger->debts());
     const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    QCOMPARE(filed().size(), 1); // its life outlives the session too
+    QCOMPARE(QString::fromLatin1(filed().at(0).key), ref);
+    pastTheWait();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(FakeKasbonLedger::of(server)->debts().size(), 1);
     QVERIFY(!KasbonService::hasPendingWrites(user));
@@ -782,8 +840,8 @@ VELKO_TEST_MAIN(TestKasbonService)
 
 // A create or a repayment whose answer was lost, on a server whose times are in another zone or
 // already past its midnight, and with a twin recorded by another till after the page's last
-// fetch: settled only by what the list right before the send did not hold; counted once,
-// nothing dropped, nothing sent twice.
+// fetch: its own record or a twin alike is the cashier's to confirm, and a write the server
+// never stored goes again only after the wait; counted once, nothing dropped, nothing sent twice.
 void TestKasbonService::lostWriteOnAnyServerClock_data()
 {
     QTest::addColumn<QString>("write");  // "create" or "repay"
@@ -844,11 +902,14 @@ void TestKasbonService::lostWriteOnAnyServerClock()
 
     fetch();
     const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
-    QCOMPARE(waiting.size(), stored ? 0 : 1); // settled only by its own record
-    if (!stored) {
-        QVERIFY(waiting.at(0).wentOut);
-        QCOMPARE(waiting.at(0).lookAlikes, 0);
-        // "Kirim Ulang": it looks, finds nothing new, and sends the same body and key once more.
+    QCOMPARE(waiting.size(), 1);
+    QVERIFY(waiting.at(0).wentOut);
+    QCOMPARE(waiting.at(0).lookAlikes, stored ? 1 : 0); // only what the read before the send did not hold
+    if (stored) {
+        QVERIFY(KasbonService::settleAsStored(user, waiting.at(0).ref)); // the cashier's word
+    } else {
+        // "Kirim Ulang" after the wait: it looks, finds nothing new, and sends the same body and key once more.
+        pastTheWait();
         QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
                  kasbon::ResendOutcome::Accepted);
         QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), waiting.at(0).ref.toLatin1());
@@ -868,3 +929,227 @@ void TestKasbonService::lostWriteOnAnyServerClock()
         QCOMPARE(s.totalDebt, Money::fromRupiah(1000) - paid);
     }
 }
+
+namespace {
+QJsonObject sendWrite(FakeBusinessServer &server, bool create, const QJsonObject &who)
+{
+    return create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812",
+                                                               QDateTime(QDate(2024, 3, 12), QTime(0, 0)), "beras",
+                                                               Money::fromRupiah(5000), kToken, who))
+                  : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "cicilan", "cash", kToken,
+                                                                   Money::fromRupiah(300), who));
+}
+
+int paymentsOn(const FakeKasbonLedger *ledger, const QString &id)
+{
+    for (const QJsonValue &d : ledger->debts())
+        if (json::text(d.toObject().value("id")) == id)
+            return int(d.toObject().value("repayments").toArray().size());
+    return -1;
+}
+} // namespace
+
+void TestKasbonService::heldWriteGivesOneRecord_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("new kasbon") << true;
+    QTest::newRow("repayment") << false;
+}
+
+// The server holds the write past the till's deadline and stores it afterwards, the key ignored.
+// A look within the wait finds nothing and that is no verdict: nothing goes out again. The record
+// that turns up after that "not found" is the cashier's to confirm, with its reason. One record.
+void TestKasbonService::heldWriteGivesOneRecord()
+{
+    QFETCH(bool, create);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    ledger->holdWrites(timing().kasbonWrite + 1500);
+    const QJsonObject r = sendWrite(server, create, user);
+    QVERIFY(r.value("pending").toBool() && r.value("went_out").toBool());
+    const QString ref = r.value("client_ref").toString();
+    QCOMPARE(filed().size(), 1);
+    QCOMPARE(QString::fromLatin1(filed().at(0).key), ref);
+
+    // At once, "Periksa Lagi": the server is still at it; nothing found, nothing sent.
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(server.count("POST", path), 1);
+    kasbon::UnsentWrite w = KasbonService::waitingWrites(user).at(0);
+    QVERIFY(w.wasMissing);
+    QVERIFY(!w.mayResend);
+    QCOMPARE(w.lookDue, Clock::now().toUTC().addMSecs(timing().resendAfter));
+
+    // The held write is stored; the wait is over; the cashier presses "Kirim Ulang".
+    QTRY_COMPARE(create ? int(ledger->debts().size()) : paymentsOn(ledger, "7"), create ? 2 : 1);
+    pastTheWait();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
+    w = KasbonService::waitingWrites(user).at(0);
+    QCOMPARE(w.lookAlikes, 1);
+    QVERIFY(w.wasMissing); // shown with its reason: stored late, or another's
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // counted once
+    QVERIFY(KasbonService::settleAsStored(user, ref));
+
+    QCOMPARE(server.count("POST", path), 1);
+    QCOMPARE(int(ledger->debts().size()), create ? 2 : 1);
+    QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 1);
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(filed().isEmpty());
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+}
+
+void TestKasbonService::lateTwinIsTheCashiersChoice_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("afterALook"); // the twin is made after a look found nothing, else during the send
+    for (const bool create : {true, false}) {
+        const char *w = create ? "new kasbon" : "repayment";
+        QTest::addRow("%s, twin during the send", w) << create << false;
+        QTest::addRow("%s, twin after a not-found look", w) << create << true;
+    }
+}
+
+// The till's own write never reached the store; another till records the same customer, amount
+// and notes while it is on its way, or after a look found nothing. Kasbon rows carry no cashier,
+// shift or till, so the twin cannot be told from the till's own: it is never taken alone (the
+// debt or payment would be on no record, with no mark). It waits, marked and counted nowhere;
+// "Kirim Ulang" after the cashier's "Catatan serupa itu bukan catatan ini?" sends it with its
+// first key.
+void TestKasbonService::lateTwinIsTheCashiersChoice()
+{
+    QFETCH(bool, create);
+    QFETCH(bool, afterALook);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    ledger->holdWrites(-1); // never stored
+    if (!afterALook)
+        ledger->twinBeforeNextWrites();
+    const QJsonObject r = sendWrite(server, create, user);
+    QVERIFY(r.value("pending").toBool() && r.value("went_out").toBool());
+    const QString ref = r.value("client_ref").toString();
+    const RecordedRequest first = server.requests("POST", path).last();
+    if (afterALook) {
+        fetch();
+        QVERIFY(KasbonService::waitingWrites(user).at(0).wasMissing);
+        ledger->recordTwinOf(first);
+    }
+    fetch();
+    const kasbon::UnsentWrite w = KasbonService::waitingWrites(user).at(0);
+    QCOMPARE(w.lookAlikes, 1);
+    QCOMPARE(w.wasMissing, afterALook);
+    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(user), ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(kasbon::recordPendingLabel(KasbonService::loadLocalKasbon(user).at(0).toObject()), "BELUM PASTI"); // marked
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // the twin alone
+
+    // Without the cashier's word nothing goes out, however late.
+    pastTheWait();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
+    QCOMPARE(server.count("POST", path), 1);
+    // "Bukan, Kirim Ulang": the same body and key as the first send.
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(server.count("POST", path), 2);
+    const RecordedRequest again = server.requests("POST", path).last();
+    QCOMPARE(again.header("idempotency-key"), ref.toLatin1());
+    QCOMPARE(again.json, first.json);
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(filed().isEmpty());
+    QCOMPARE(int(ledger->debts().size()), create ? 3 : 1);
+    QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 2);
+    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+}
+
+namespace {
+// A lost new kasbon as an earlier version kept it: in the cache alone, with no entry in the
+// store of unsettled writes.
+const char kOlderRunsCache[] = R"([{"id":"KB-1709629140000","invoice_no":"KB/MANUAL/20240305/0","contact_id":null,)"
+                               R"("customer_name":"Budi","customer_phone":"0812","customer_avatar":null,"total_amount":5000,)"
+                               R"("paid_amount":0,"remaining_amount":5000,"status":"unpaid","created_at":"2024-03-05T08:59:00.000",)"
+                               R"("due_date":"2024-03-12T00:00:00.000","notes":"beras","items":[{"name":"beras","qty":1,"price":5000}],)"
+                               R"("repayments":[],"client_ref":"3f1c9a52-0d7e-4c1b-9a53-7d2f0e6b1a10","sync_status":"pending",)"
+                               R"("queued_at":1709629140000,"sent_days":["2024-03-05"],"went_out":true,"seen_before":[]}])";
+const QString kOlderRef = QStringLiteral("3f1c9a52-0d7e-4c1b-9a53-7d2f0e6b1a10");
+} // namespace
+
+void TestKasbonService::olderRunsEntryIsTakenUp_data()
+{
+    QTest::addColumn<QString>("listed"); // what the server lists: "echoed", "look-alike", "nothing"
+    QTest::newRow("its row, echoed") << "echoed";
+    QTest::newRow("a look-alike") << "look-alike";
+    QTest::newRow("nothing") << "nothing";
+}
+
+// The next run reads the older entry as before and files it in the store of unsettled writes
+// (the hub lists it); its wait starts then, since its last send time was never kept.
+void TestKasbonService::olderRunsEntryIsTakenUp()
+{
+    QFETCH(QString, listed);
+    QVERIFY(LocalStore::instance().setString(KasbonService::getStorageKey(user), QString::fromUtf8(kOlderRunsCache)));
+    QJsonObject budi{{"id", 9}, {"customer_name", "Budi"}, {"customer_phone", "0812"}, {"amount", 5000},
+                     {"paid_amount", 0}, {"remaining", 5000}, {"due_date", "2024-03-12"}, {"notes", "beras"}};
+    if (listed == "echoed")
+        budi.insert("client_ref", kOlderRef);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, listed == "nothing" ? QJsonArray{} : QJsonArray{budi});
+    QCOMPARE(KasbonService::waitingWrites(user).size(), 1);
+    QVERIFY(KasbonService::waitingWrites(user).at(0).wentOut);
+
+    fetch();
+    if (listed == "echoed") {
+        QVERIFY(!KasbonService::hasPendingWrites(user));
+        QVERIFY(filed().isEmpty());
+        QCOMPARE(server.count("POST", "/orders"), 0);
+        QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5000));
+        return;
+    }
+    QCOMPARE(filed().size(), 1);
+    const PendingWrite kept = filed().at(0);
+    QCOMPARE(kept.road, "kasbon_create");
+    QCOMPARE(QString::fromLatin1(kept.key), kOlderRef);
+    QCOMPARE(kept.body.toObject().value("client_ref").toString(), kOlderRef);
+    QCOMPARE(kept.gate.lookDue(), Clock::now().toUTC().addMSecs(timing().resendAfter));
+    const auto strays = PendingWrites(LocalStore::instance()).strays(server.apiBase(), "17", std::nullopt);
+    QCOMPARE(strays.size(), 1);
+    QVERIFY(strays.at(0).write->description().startsWith("Kasbon baru, Budi, Rp 5.000"));
+
+    if (listed == "look-alike") {
+        QCOMPARE(KasbonService::waitingWrites(user).at(0).lookAlikes, 1);
+        QVERIFY(KasbonService::settleAsStored(user, kOlderRef));
+        QVERIFY(filed().isEmpty());
+        QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5000));
+    } else {
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
+                 kasbon::ResendOutcome::TooEarly);
+        pastTheWait();
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
+                 kasbon::ResendOutcome::Accepted);
+        const RecordedRequest sent = server.requests("POST", "/orders").last();
+        QCOMPARE(sent.header("idempotency-key"), kOlderRef.toLatin1());
+        QCOMPARE(sent.json.toObject().value("total_amount").toDouble(), 5000.0);
+        QCOMPARE(sent.json.toObject().value("notes").toString(), "beras");
+        QCOMPARE(int(ledger->debts().size()), 1);
+    }
+    QCOMPARE(server.count("POST", "/orders"), listed == "nothing" ? 1 : 0);
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+}
+
+// "Sisihkan" on the hub ends the write's life: the kasbon page lets it go too, sending nothing.
+void TestKasbonService::setAsideOnTheHubLeavesTheList()
+{
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    server.hangBeforeWork("POST", "/orders");
+    QVERIFY(sendWrite(server, true, user).value("went_out").toBool());
+    PendingWrites pending(LocalStore::instance());
+    // Listed on the hub whatever shift is open: no terminal takes a kasbon write up.
+    for (const std::optional<qint64> open : {std::optional<qint64>(), std::optional<qint64>(0), std::optional<qint64>(12)})
+        QCOMPARE(pending.strays(server.apiBase(), "17", open).size(), 1);
+    QCOMPARE(pending.strays(server.apiBase(), "18", 0).size(), 0); // another cashier's hub
+    QVERIFY(pending.removeEntry(pending.strays(server.apiBase(), "17", 0).at(0).storeKey));
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QCOMPARE(KasbonService::loadLocalKasbon(user).size(), 1);
+    QCOMPARE(server.count("POST", "/orders"), 1);
+}
+

@@ -1,4 +1,6 @@
 #include "FakeDemoKasbon.h"
+
+#include <QTimer>
 #include "Clock.h"
 #include "FakeDemoBook.h"
 #include "Json.h"
@@ -76,10 +78,37 @@ FakeKasbonLedger *FakeKasbonLedger::install(FakeBusinessServer &server, const QJ
     ledger->m_debts = debts;
     for (const QJsonValue &d : debts)
         ledger->m_nextId = std::max<int>(ledger->m_nextId, int(json::whole(d.toObject().value(QLatin1String("id")))) + 1);
-    server.on("POST", QStringLiteral("/orders"), [ledger](const RecordedRequest &r) { return ledger->createOrder(r); });
+    server.on("POST", QStringLiteral("/orders"), [ledger](const RecordedRequest &r) { return ledger->receiveWrite(r, true); });
     server.on("GET", QStringLiteral("/kasbon/list"), [ledger](const RecordedRequest &r) { return ledger->listPage(r); });
-    server.on("POST", QStringLiteral("/orders/*"), [ledger](const RecordedRequest &r) { return ledger->pay(r); });
+    server.on("POST", QStringLiteral("/orders/*"), [ledger](const RecordedRequest &r) { return ledger->receiveWrite(r, false); });
     return ledger;
+}
+
+FakeResponse FakeKasbonLedger::receiveWrite(const RecordedRequest &r, bool create)
+{
+    if (m_twins > 0) {
+        --m_twins;
+        recordTwinOf(r);
+    }
+    if (m_holds > 0) {
+        --m_holds;
+        if (m_holdMs >= 0)
+            QTimer::singleShot(m_holdMs, this, [this, r, create] { create ? createOrder(r) : pay(r); });
+        return FakeResponse::hanging();
+    }
+    return create ? createOrder(r) : pay(r);
+}
+
+void FakeKasbonLedger::recordTwinOf(const RecordedRequest &write)
+{
+    RecordedRequest twin = write;
+    QJsonObject body = write.json.toObject();
+    body.remove(QStringLiteral("client_ref"));
+    twin.json = body;
+    if (twin.path == QLatin1String("/orders"))
+        createOrder(twin);
+    else
+        pay(twin);
 }
 
 FakeKasbonLedger *FakeKasbonLedger::installPlain(FakeBusinessServer &server, const QJsonArray &debts)

@@ -30,6 +30,25 @@ public:
     // clock, zone-less: a server in another zone, or one already past its midnight.
     void setStampShift(qint64 secs) { m_stampShift = secs; }
 
+    // The next `times` kasbon writes (a new kasbon or a payment) are never answered and are
+    // stored `holdMs` after they arrived: a server or proxy holding them past the client's
+    // deadline, the work done late; never stored when `holdMs` is negative.
+    void holdWrites(int holdMs, int times = 1)
+    {
+        m_holdMs = holdMs;
+        m_holds = times;
+    }
+    // Another till's record identical to `write` (a posted kasbon or payment): stored now, under
+    // no reference.
+    void recordTwinOf(const RecordedRequest &write);
+    // The next `times` kasbon writes find their twin made by another till just before they arrive
+    // (while the write is on its way).
+    void twinBeforeNextWrites(int times = 1) { m_twins = times; }
+
+    // A kasbon write as it arrives (a new kasbon when `create`, else a payment), held or twinned
+    // as asked above. The demo's order route hands it a kasbon written by hand.
+    FakeResponse receiveWrite(const RecordedRequest &r, bool create);
+
     QJsonArray debts() const { return m_debts; }
     QList<QJsonObject> orders() const { return m_orders; } // every order body, as posted
     // Five invented debts: unpaid, partial, paid, overdue, and two sharing a phone.
@@ -50,6 +69,7 @@ private:
     QHash<QString, FakeResponse> m_byRef; // client_ref → first answer
     int m_nextId = 1;
     bool m_plain = false;
+    int m_holdMs = 0, m_holds = 0, m_twins = 0;
     qint64 m_stampShift = 0;
     QString stampNow() const;
     QString refOf(const QJsonObject &body) const;

@@ -72,7 +72,7 @@ void FakeBusinessServer::loadDemoOrders(const QJsonObject &todaySummary)
         // A kasbon written by hand is a debt, not a sale: it carries no items.
         if (body.value(QLatin1String("payment_method")).toString() == QLatin1String("kasbon"))
             if (FakeKasbonLedger *ledger = FakeKasbonLedger::of(*this))
-                return ledger->createOrder(r);
+                return ledger->receiveWrite(r, true);
         const QJsonArray items = body.value(QLatin1String("items")).toArray();
         if (items.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Item transaksi wajib diisi"));

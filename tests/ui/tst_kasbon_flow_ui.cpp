@@ -38,6 +38,7 @@ private slots:
     void cashierPaysRecordsAndPrints();
     void unsentKasbonWaitsForTheCashier();
     void unsureKasbonIsSettledByRefresh();
+    void lookAlikeAsksBeforeKirimUlang();
 
 private:
     // A sheet or dialog (a Popup, no item) that has finished opening.
@@ -57,6 +58,16 @@ private:
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonButton")));
         QVERIFY(ui.find(QStringLiteral("kasbonHomeView"), 3000));
         QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    }
+    // The demo cashier signs in and opens kasbon from the hub.
+    void cashierOpensKasbon(UiHarness &ui)
+    {
+        QVERIFY(ui.loadMain());
+        QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+        QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+        QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+        QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+        openKasbon(ui);
     }
     void pullDown(UiHarness &ui, QQuickItem *list)
     {
@@ -80,6 +91,12 @@ private:
         walk(content);
         return found;
     }
+    // The first waiting write's send button as it reads now (its row is made anew at each load).
+    static QString resendText(UiHarness &ui)
+    {
+        QQuickItem *button = ui.find(QStringLiteral("resend0"), 0);
+        return button ? button->property("text").toString() : QString();
+    }
     // A text with its unbreakable spaces as plain ones.
     static QString plain(QString text) { return text.replace(QChar(0x00A0), u' '); }
     FakeBusinessServer server;
@@ -96,12 +113,8 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     PrinterHelper::savePrinterIp(printer.host());
     PrinterHelper::saveSelectedPrinter(PrinterLabel::wifi(printer.host()));
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
-    openKasbon(ui);
+    cashierOpensKasbon(ui);
+    QVERIFY(!QTest::currentTestFailed());
 
     ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
@@ -319,13 +332,10 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     server.loadDemoData();
     server.setKeyMemory(false);
     timing().kasbonWrite = 1500;
+    timing().resendAfter = 15000;
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
-    openKasbon(ui);
+    cashierOpensKasbon(ui);
+    QVERIFY(!QTest::currentTestFailed());
 
     // The server's log runs across the tests: only what this one sends counts.
     const qsizetype before = server.requests("POST", QStringLiteral("/orders")).size();
@@ -346,10 +356,18 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     uisteps::waitSnackGone(ui);
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
+    QCOMPARE(resendText(ui), QStringLiteral("Periksa Lagi")); // within the wait after the send
+    QVERIFY(visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("Diperiksa lagi otomatis dalam ")));
     ui.screenshot(QStringLiteral("kasbon-unsent"));
     QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
     QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore);
 
+    // The wait after the send runs out; the page looks by itself and finds nothing; only then
+    // does the button send.
+    QVERIFY(UiHarness::waitFor([&] { return resendText(ui) == QStringLiteral("Kirim Ulang"); }, 25000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi "
+                                                  "dengan kunci yang sama.")));
+    QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("resend0")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim ke server.")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));
@@ -397,8 +415,9 @@ static qreal offCentre(QQuickItem *button, QQuickItem *content)
 }
 
 // A new kasbon stored by a server that echoes nothing, its answer after the limit: the page says
-// the server may hold it ("BELUM PASTI"), and "Refresh Data" finds it and settles it, counted
-// once. Then, at 1366x768, the floating button beside the cards at every scroll position, the
+// the server may still be working on it ("BELUM PASTI", counting down), and "Refresh Data" finds
+// a look-alike, which turned up after a look found nothing: the cashier's to confirm, with its
+// reason; "Sudah Tercatat" settles it, counted once. Then, at 1366x768, the floating button beside the cards at every scroll position, the
 // repayment form's quick amounts and both forms' save buttons.
 void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
 {
@@ -435,13 +454,17 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
     QVERIFY(ui.find(QStringLiteral("unsent0"), 10000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("BELUM PASTI")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. \"Kirim Ulang\" memeriksa server dulu.")));
+    QVERIFY(UiHarness::waitFor([&] {
+        return visibleTexts(ui.window()).join(u'|').contains(
+            QStringLiteral("Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam "));
+    }));
+    QCOMPARE(ui.find(QStringLiteral("resend0"))->property("text").toString(), QStringLiteral("Periksa Lagi"));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("createKasbonSheet"))->property("visible").toBool(); }));
     // The message leads with what is true, never with "berhasil".
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima. Kasbon Rudi Hartono "
-                                                  "(Rp 75.000) ditandai \"BELUM PASTI\" di daftar Kas Bon sampai server "
-                                                  "memastikannya. Jangan dicatat ulang.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima, server mungkin masih "
+                                                  "memprosesnya. Kasbon Rudi Hartono (Rp 75.000) ditandai \"BELUM PASTI\" di "
+                                                  "daftar Kas Bon dan diperiksa lagi otomatis. Jangan dicatat ulang.")));
     QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("berhasil")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-lost-answer-message"));
@@ -451,10 +474,23 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
     ui.screenshot(QStringLiteral("kasbon-unsure"));
 
-    // The list catches up; the cashier refreshes: it holds the kasbon, counted once.
+    // The list catches up; the cashier refreshes: it holds a look-alike, listed after a look found
+    // nothing. Counted once (the server's), marked, the cashier's to confirm.
     QCOMPARE(server.handled("POST", QStringLiteral("/orders")), handledBefore + 1);
     FakeKasbonLedger::installPlain(server, FakeKasbonLedger::of(server)->debts());
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonRefresh")));
+    QVERIFY(ui.find(QStringLiteral("settle0"), 8000));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("settle0")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Server mencatat 1 catatan serupa; mungkin salah satunya catatan ini, mungkin "
+                                                  "catatan kasir lain. Catatan serupa itu baru muncul setelah pemeriksaan "
+                                                  "sebelumnya tidak menemukannya: bisa jadi catatan ini tersimpan terlambat, atau "
+                                                  "catatan lain. Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 580.000")));
+    uisteps::waitSnackGone(ui);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-unsure-lookalike"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("settle0")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 580.000")));
@@ -514,6 +550,77 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-repayment-quick-1366x768"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentClose")));
+}
+
+// Another till recorded the same customer and amount while this till's kasbon was on its way,
+// and the till's own never reached the store. "Kirim Ulang" beside the look-alike asks first
+// ("Catatan serupa itu bukan catatan ini?"); on "Bukan, Kirim Ulang", once the wait after the
+// send is over, the same body goes out with its first key: two debts, each once.
+void TestKasbonFlowUi::lookAlikeAsksBeforeKirimUlang()
+{
+    TestStore store;
+    server.loadDemoData();
+    server.setKeyMemory(false);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::of(server);
+    ledger->setPlainRows(true);
+    timing().kasbonWrite = 1200;
+    timing().resendAfter = 4000;
+    UiHarness ui;
+    cashierOpensKasbon(ui);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 505.000")));
+
+    const qsizetype before = server.requests("POST", QStringLiteral("/orders")).size();
+    const qsizetype debts = ledger->debts().size();
+    ledger->twinBeforeNextWrites();
+    ledger->holdWrites(-1);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
+    QVERIFY(opened(ui, QStringLiteral("createKasbonSheet")));
+    ui.type(ui.find(QStringLiteral("createName")), QStringLiteral("Rudi Hartono"));
+    ui.type(ui.find(QStringLiteral("createAmount")), QStringLiteral("75000"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
+    QVERIFY(ui.find(QStringLiteral("settle0"), 10000));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("settle0")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    // The message says what the reload found.
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Belum pasti tersimpan: jawaban server tidak diterima, dan server mencatat "
+                                                  "catatan serupa. Kasbon Rudi Hartono (Rp 75.000) ditandai \"BELUM PASTI\" dan "
+                                                  "tidak dihitung sampai Anda memilih \"Sudah Tercatat\" atau \"Kirim Ulang\" di "
+                                                  "daftar Kas Bon.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 580.000"))); // the twin, counted once
+    uisteps::waitSnackGone(ui);
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("resend0")));
+    QVERIFY(opened(ui, QStringLiteral("notThoseDialog")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Catatan serupa itu bukan catatan ini?")));
+    for (const char *name : {"notThoseYes", "notThoseNo"})
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QString::fromUtf8(name))));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-lookalike-confirm"));
+    QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1); // nothing before the answer
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("notThoseYes")));
+    QVERIFY(hides(ui, QStringLiteral("Catatan serupa itu bukan catatan ini?")));
+    // Within the wait it only looks (then it looks by itself and offers the send); after it, it sends.
+    QVERIFY(UiHarness::waitFor([&] {
+        return server.requests("POST", QStringLiteral("/orders")).size() > before + 1
+               || (resendText(ui) == QStringLiteral("Kirim Ulang") && !ui.isShown(QStringLiteral("settle0")));
+    }, 12000));
+    if (server.requests("POST", QStringLiteral("/orders")).size() == before + 1) {
+        uisteps::waitSnackGone(ui);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("resend0")));
+    }
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim ke server.")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    const QList<RecordedRequest> sent = server.requests("POST", QStringLiteral("/orders")).mid(before);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(1).json, sent.at(0).json);
+    QCOMPARE(ledger->debts().size(), debts + 2);
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 655.000")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-lookalike-resent"));
 }
 
 VELKO_TEST_MAIN(TestKasbonFlowUi)

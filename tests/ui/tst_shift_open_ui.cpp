@@ -34,11 +34,7 @@ private:
         if (!uisteps::startSignedIn(ui, QSize(1366, 768), server.host(), QStringLiteral("kasir@velko.test"),
                                     QStringLiteral("kasir123")))
             return nullptr;
-        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000))
-            return nullptr;
-        if (!UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000))
-            return nullptr;
-        if (!uisteps::clickVisible(ui, QStringLiteral("shiftButton")) || !ui.find(QStringLiteral("openCashField"), 5000))
+        if (!uisteps::toShiftOpenForm(ui))
             return nullptr;
         QQuickItem *page = ui.find(QStringLiteral("shiftManagementView"));
         auto *screen = page ? qvariant_cast<ShiftManagementScreen *>(page->property("screen")) : nullptr;
@@ -113,7 +109,6 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     ShiftManagementScreen *screen = toOpenForm(ui);
     QVERIFY(screen);
 
-    server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
     // The page asks for its branch's shift and is refused; the hub asks for the cashier's.
     server.on("GET", QStringLiteral("/shifts/active"), [this](const RecordedRequest &r) {
         if (!r.queryValue(QStringLiteral("branch_id")).isEmpty())
@@ -136,6 +131,8 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
     QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
     QVERIFY(pin);
+    // The opening with the PIN is done by the server; its answer never comes.
+    server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
     ui.type(pin, QStringLiteral("VELKO1"));
     ui.key(Qt::Key_Return);
     QVERIFY(UiHarness::waitFor([&] { return screen->openUnknown() && !screen->writing(); }, 10000));
@@ -158,7 +155,8 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah dibuka.")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-page-follows-hub"));
-    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+    // The first asked for the PIN; the second, with it, opened the shift.
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 2);
     QVERIFY(!screen->openUnknown());
 }
 

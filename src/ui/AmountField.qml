@@ -30,7 +30,7 @@ TextField {
         }
         selectAll()
         takingFocus = true
-        Qt.callLater(() => { field.takingFocus = false })
+        focusCame.restart()
     }
     onPressed: selectOnRelease = !activeFocus || takingFocus
     onReleased: {
@@ -39,6 +39,12 @@ TextField {
         selectOnRelease = false
     }
 
+    // Ends "the focus came now" once the event that brought it has been handled.
+    Timer {
+        id: focusCame
+        interval: 0
+        onTriggered: field.takingFocus = false
+    }
     AppIcon {
         x: 12
         anchors.verticalCenter: parent.verticalCenter

@@ -83,9 +83,9 @@ QtObject {
     function toEnd(f, last) {
         if (f instanceof ListView) {
             if (last)
-                f.positionViewAtEnd() // qmllint disable missing-property
+                f.positionViewAtEnd()
             else
-                f.positionViewAtBeginning() // qmllint disable missing-property
+                f.positionViewAtBeginning()
             return
         }
         scrollTo(last ? f.originY + f.contentHeight + f.bottomMargin : f.originY - f.topMargin)

@@ -24,14 +24,15 @@ private slots:
         server.loadDemoData();
     }
 
+    void openingCashTypedOver_data() { uisteps::addWindowSizes(); }
     void openingCashTypedOver();
     void pageFollowsTheHubAfterAnUnsureOpening();
 
 private:
     // The demo cashier on the shift page's open form; its screen.
-    ShiftManagementScreen *toOpenForm(UiHarness &ui)
+    ShiftManagementScreen *toOpenForm(UiHarness &ui, QSize size = QSize(1366, 768))
     {
-        if (!uisteps::startSignedIn(ui, QSize(1366, 768), server.host(), QStringLiteral("kasir@velko.test"),
+        if (!uisteps::startSignedIn(ui, size, server.host(), QStringLiteral("kasir@velko.test"),
                                     QStringLiteral("kasir123")))
             return nullptr;
         if (!uisteps::toShiftOpenForm(ui))
@@ -56,9 +57,10 @@ private:
 // as well. The amount as read stands beside the field while it is typed.
 void TestShiftOpenUi::openingCashTypedOver()
 {
+    QFETCH(QSize, size);
     TestStore store;
     UiHarness ui;
-    ShiftManagementScreen *screen = toOpenForm(ui);
+    ShiftManagementScreen *screen = toOpenForm(ui, size);
     QVERIFY(screen);
     QQuickItem *cash = ui.find(QStringLiteral("openCashField"));
     QCOMPARE(cash->property("text").toString(), QStringLiteral("100000"));
@@ -73,7 +75,7 @@ void TestShiftOpenUi::openingCashTypedOver()
     QCOMPARE(screen->openCash(), QStringLiteral("200000"));
     QCOMPARE(echoOf(ui, QStringLiteral("openCashField")), QStringLiteral("Rp 200.000"));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("shift-open-cash-typed-over"));
+    ui.screenshot(QStringLiteral("shift-open-cash-typed-over-") + QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("openCashFieldEcho"))));
 
     // The echo follows each key: one zero too many shows at once.

@@ -113,7 +113,8 @@ Page {
 
                     ElevatedCard {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: netColumn.implicitHeight + 48
+                        // Kept low so the slip with its "Dibayar" line opens whole at 1280x720.
+                        Layout.preferredHeight: netColumn.implicitHeight + 36
                         ColumnLayout {
                             id: netColumn
                             anchors.centerIn: parent
@@ -181,10 +182,10 @@ Page {
                         objectName: "payslipAttendanceCard"
                         visible: screen.hasAttendanceStats
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 132
+                        Layout.preferredHeight: 114
                         Label {
                             x: 20
-                            y: 20
+                            y: 16
                             text: "Rekap Kehadiran Bulan Ini"
                             color: Theme.text
                             font.pixelSize: 15
@@ -193,7 +194,7 @@ Page {
                         Row {
                             id: dots
                             x: 20
-                            y: 56
+                            y: 46
                             width: parent.width - 40
                             Repeater {
                                 model: screen.statDots

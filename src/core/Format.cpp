@@ -70,3 +70,9 @@ std::optional<Money> parseTypedRupiah(const QString &typed)
         return std::nullopt;
     return Money::fromRupiah(rupiah);
 }
+
+QString typedRupiahEcho(const QString &typed)
+{
+    const auto amount = parseTypedRupiah(typed);
+    return amount ? formatRpFull(*amount) : QString();
+}

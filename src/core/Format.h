@@ -33,3 +33,6 @@ QString formatDateTimeNow();
 // threes as the program shows money ("50.000", "1.500.000"); blanks around it are ignored.
 // Anything else — empty, negative, decimals, commas, letters, beyond Money's range — gives none.
 std::optional<Money> parseTypedRupiah(const QString &typed);
+// What an amount field shows beside the text typed: the amount as read ("200.000" and "200000"
+// both show "Rp 200.000"), or nothing while the text is no amount.
+QString typedRupiahEcho(const QString &typed);

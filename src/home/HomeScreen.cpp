@@ -228,6 +228,9 @@ QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
         m_shift = *shift;
         m_shiftKnown = true;
         emit shiftChanged();
+        // The shift page above may still show its open form (an opening whose answer was lost).
+        if (m_shift && session())
+            session()->tellOpenShiftRead(*m_shift);
     }
     if (mode == Mode::WithIndicator)
         setLoadingShift(false);

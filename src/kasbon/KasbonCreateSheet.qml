@@ -20,12 +20,10 @@ BottomSheet {
         id: field
         property string icon
         property string caption
-        property string prefix
         Layout.fillWidth: true
         placeholderText: caption
-        leftPadding: prefix !== "" ? 64 : 40
+        leftPadding: 40
         AppIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: field.icon; size: 18; color: Theme.fieldIcon }
-        Label { x: 38; anchors.verticalCenter: parent.verticalCenter; visible: field.prefix !== ""; text: field.prefix; color: Theme.subtleText }
     }
 
     DatePickerDialog {
@@ -77,12 +75,11 @@ BottomSheet {
                 text: sheet.form.phone
                 onTextEdited: sheet.form.phone = text
             }
-            IconField {
+            AmountField {
                 objectName: "createAmount"
+                Layout.fillWidth: true
                 icon: "wallet"
-                caption: "Nominal Kas Bon (Rp) *"
-                prefix: "Rp "
-                inputMethodHints: Qt.ImhDigitsOnly
+                placeholderText: "Nominal Kas Bon (Rp) *"
                 text: sheet.form.amountText
                 onTextEdited: sheet.form.amountText = text
             }

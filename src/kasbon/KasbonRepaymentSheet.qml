@@ -125,16 +125,13 @@ BottomSheet {
                 }
             }
 
-            TextField {
+            AmountField {
                 id: amountField
                 objectName: "repaymentAmount"
                 Layout.fillWidth: true
                 placeholderText: "Contoh: 50000"
-                leftPadding: 40
-                inputMethodHints: Qt.ImhDigitsOnly
                 text: sheet.form.amountText
                 onTextEdited: sheet.form.amountText = text
-                Label { x: 12; anchors.verticalCenter: parent.verticalCenter; text: "Rp "; color: Theme.subtleText }
                 Label { x: 12; y: -8; text: "Nominal Pembayaran (Rp)"; font.pixelSize: 11; color: Theme.subtleText; background: Rectangle { color: Theme.surface } }
             }
 

@@ -233,6 +233,7 @@ Page {
                     }
 
                     ElevatedCard {
+                        objectName: "trendDays"
                         Layout.fillWidth: true
                         implicitHeight: dayColumn.implicitHeight + 32
                         ColumnLayout {

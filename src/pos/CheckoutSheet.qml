@@ -148,16 +148,13 @@ BottomSheet {
                     Layout.fillWidth: true
                     spacing: 8
                     Label { text: "Jumlah Uang Diterima"; font.weight: Font.Bold; color: Theme.text }
-                    TextField {
+                    AmountField {
                         id: amountField
                         objectName: "checkoutAmount"
                         Layout.fillWidth: true
                         enabled: !sheet.checkout.locked
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        leftPadding: 36
                         text: sheet.checkout.amountText
                         onTextEdited: sheet.checkout.typeAmount(text)
-                        Label { text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
                     }
                     Flow {
                         Layout.fillWidth: true

@@ -30,14 +30,14 @@ AppDialog {
             PosChip { objectName: "discountPercent"; text: "Persentase (%)"; selected: dialog.kind === "percent"; onClicked: dialog.kind = "percent" }
         }
         Label { text: dialog.kind === "fixed" ? "Diskon (Rupiah)" : "Diskon (%)"; color: Theme.subtleText }
-        TextField {
+        AmountField {
             id: valueField
             objectName: "discountValueField"
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            leftPadding: dialog.kind === "fixed" ? 34 : 8
-            rightPadding: dialog.kind === "percent" ? 30 : 8
-            Label { visible: dialog.kind === "fixed"; text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 6; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+            prefixShown: dialog.kind === "fixed"
+            echoShown: dialog.kind === "fixed"
+            rightPadding: dialog.kind === "percent" ? 30 : echoRoom
             Label { visible: dialog.kind === "percent"; text: "%"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
         }
     }

@@ -128,15 +128,12 @@ BottomSheet {
                     PosChip { objectName: "tableMethodKasbon"; visible: sheet.pay.kasbonAllowed === true; text: "Kasbon"; selected: sheet.pay.method === "kasbon"; onClicked: sheet.payment.chooseMethod("kasbon") }
                 }
                 Label { text: "Jumlah Dibayar"; font.weight: Font.Bold; color: Theme.text }
-                TextField {
+                AmountField {
                     id: amountField
                     objectName: "tablePayAmount"
                     Layout.fillWidth: true
                     enabled: content.editable
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    leftPadding: 36
                     onTextEdited: sheet.payment.typeAmount(text)
-                    Label { text: "Rp "; anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
                 }
                 Flow {
                     visible: sheet.pay.method === "cash"

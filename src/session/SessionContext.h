@@ -75,6 +75,9 @@ public:
     // same "branch_id". False when the store refused or its user is unreadable (left as it is).
     bool applyBranchContext(qint64 id, const std::optional<QJsonArray> &assignments);
     void setApiBase(const QString &base);
+    // A page read this session's open shift from the server (the hub's refresh): a page that
+    // shows no open shift follows it.
+    void tellOpenShiftRead(const QJsonObject &shift) { emit openShiftRead(shift); }
 
     // Logout: the session ends (its token is forgotten) and is no longer the live one.
     void end();
@@ -86,6 +89,7 @@ signals:
     void branchIdChanged();
     void apiBaseChanged();
     void sessionEnded();
+    void openShiftRead(const QJsonObject &shift);
 
 private:
     void adoptBranch(const QJsonObject &user, qint64 id, const std::optional<QJsonArray> &assignments);

@@ -252,6 +252,7 @@ Page {
             }
 
             Rectangle {
+                objectName: "ownerPosPayments"
                 Layout.fillWidth: true
                 implicitHeight: paymentColumn.implicitHeight + 32
                 radius: 14

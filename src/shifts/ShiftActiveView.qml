@@ -87,21 +87,12 @@ ColumnLayout {
             anchors.margins: 20
             spacing: 10
             Label { text: "Uang Kas Akhir di Laci"; font.weight: Font.DemiBold; color: Theme.text }
-            TextField {
+            AmountField {
                 objectName: "closeCashField"
                 Layout.fillWidth: true
                 placeholderText: "Masukkan total uang tunai"
                 text: view.screen.closeCash
-                leftPadding: closePrefix.implicitWidth + 12
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextEdited: view.screen.closeCash = text
-                Label {
-                    id: closePrefix
-                    x: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Rp "
-                    color: Theme.subtleText
-                }
             }
             Button {
                 objectName: "closeShiftButton"

@@ -173,6 +173,30 @@ void ShiftManagementScreen::start()
     }
 }
 
+void ShiftManagementScreen::sessionSet()
+{
+    if (session())
+        connect(session(), &SessionContext::openShiftRead, this, &ShiftManagementScreen::followOpenShift);
+}
+
+void ShiftManagementScreen::followOpenShift(const QJsonObject &shift)
+{
+    // An opening on its way settles itself on this page; a shift without a readable id
+    // addresses no detail.
+    if (!m_started || m_activeShift || m_writing || m_pinSubmitting || !shiftIdOf(shift))
+        return;
+    const bool ownOpeningUnknown = m_open.unknown();
+    m_open.forget();
+    m_activeShift = shift;
+    emit givenChanged();
+    emit pinDialogClosed();
+    // This page's own opening whose answer was lost: the shift read is what it did.
+    if (ownOpeningUnknown)
+        takeOpenShift(shift, m_restoMode, kOpenFound);
+    fetchShiftDetail();
+    startSilentRefreshTimer();
+}
+
 // ---- branch choice ----
 
 std::optional<qint64> ShiftManagementScreen::fallbackBranchId() const

@@ -112,6 +112,9 @@ public:
     void classBegin() override {}
     void componentComplete() override { start(); }
 
+protected:
+    void sessionSet() override;
+
 signals:
     void givenChanged();
     void loadingChanged();
@@ -155,6 +158,8 @@ private:
     QCoro::Task<std::optional<bool>> shiftClosedNow(qint64 id);
     void closedOnServer(const QString &message);
     void closeEndsOnPage(const QString &error);
+    // The open form gives way to a shift the session read open elsewhere (the hub).
+    void followOpenShift(const QJsonObject &shift);
     void setWriting(bool v);
     QCoro::Task<void> loadDetail(bool withSpinner);
     void setLoading(bool v);

@@ -66,21 +66,11 @@ ColumnLayout {
             }
 
             Label { text: "Modal Awal Kasir (Cash)"; font.weight: Font.DemiBold; color: Theme.text }
-            TextField {
-                id: openCash
+            AmountField {
                 objectName: "openCashField"
                 Layout.fillWidth: true
                 text: form.screen.openCash
-                leftPadding: prefix.implicitWidth + 12
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextEdited: form.screen.openCash = text
-                Label {
-                    id: prefix
-                    x: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Rp "
-                    color: Theme.subtleText
-                }
             }
 
             Label { text: "Mode POS"; font.weight: Font.DemiBold; color: Theme.text }

@@ -77,6 +77,19 @@ QtObject {
         else if (top + item.height > f.height)
             scrollBy(Math.min(top, top + item.height - f.height + 16))
     }
+    // A list's height is an estimate until its rows there are made: scrolled by that estimate, a
+    // list of rows of different heights stopped past its last row or short of it. The list itself
+    // lays out its last (or first) rows and goes there.
+    function toEnd(f, last) {
+        if (f instanceof ListView) {
+            if (last)
+                f.positionViewAtEnd()
+            else
+                f.positionViewAtBeginning()
+            return
+        }
+        scrollTo(last ? f.originY + f.contentHeight + f.bottomMargin : f.originY - f.topMargin)
+    }
     // Handles one key press; leaves the keys it does not know.
     function handle(event) {
         const f = scroller()
@@ -92,9 +105,9 @@ QtObject {
         else if (event.key === Qt.Key_Up)
             scrollBy(-step)
         else if (event.key === Qt.Key_Home)
-            scrollTo(f.originY - f.topMargin)
+            toEnd(f, false)
         else if (event.key === Qt.Key_End)
-            scrollTo(f.originY + f.contentHeight + f.bottomMargin)
+            toEnd(f, true)
         else
             return
         event.accepted = true

@@ -4,6 +4,7 @@ set(AREA_SOURCES
   SvgPath.h SvgPath.cpp
   Art.h Art.cpp AppIconPaths.cpp
   AccessibleState.h AccessibleState.cpp
+  AmountText.h
 )
 set(AREA_QML
   SnackBar.qml
@@ -22,4 +23,5 @@ set(AREA_QML
   AppDialog.qml
   ScrollKeys.qml
   CardTapArea.qml
+  AmountField.qml
 )

@@ -127,6 +127,7 @@ void TestFormat::typedAmounts_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("rupiah");
     QTest::newRow("plain") << "50000" << true << qint64(50000);
+    QTest::newRow("typed after a prefilled amount") << "100000200000" << true << qint64(100000200000);
     QTest::newRow("grouped as shown") << "50.000" << true << qint64(50000);
     QTest::newRow("grouped millions") << "1.500.000" << true << qint64(1500000);
     QTest::newRow("blanks around") << "  150.000 " << true << qint64(150000);
@@ -157,6 +158,8 @@ void TestFormat::typedAmounts()
     QCOMPARE(got.has_value(), accepted);
     if (accepted)
         QCOMPARE(*got, Money::fromRupiah(rupiah));
+    // The field's echo shows exactly what is read, and nothing for a text that is no amount.
+    QCOMPARE(typedRupiahEcho(typed), accepted ? formatRpFull(Money::fromRupiah(rupiah)) : QString());
 }
 
 VELKO_TEST_MAIN(TestFormat)

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
+#include "HomeScreen.h"
 #include "Json.h"
 #include "Session.h"
 #include "SessionContext.h"
@@ -60,6 +61,8 @@ private slots:
     void branchWriteChangesOnlyBranchId_data();
     void branchWriteChangesOnlyBranchId();
     void staleRefreshIsDropped();
+    void pageFollowsTheShiftTheHubRead_data();
+    void pageFollowsTheShiftTheHubRead();
     void nothingLeavesAfterThePageIsGone();
 
 private:
@@ -881,6 +884,66 @@ void TestShiftScreen::staleRefreshIsDropped()
     QVERIFY(QTest::qWaitFor([&] { return served.size() >= 2; }, 5000));
     QCOMPARE(page->startText(), QStringLiteral("new"));
     QVERIFY(!page->restoHeader());
+}
+
+void TestShiftScreen::pageFollowsTheShiftTheHubRead_data()
+{
+    QTest::addColumn<bool>("ownOpening"); // the page's opening lost its answer; else opened elsewhere
+    QTest::newRow("own opening whose answer was lost") << true;
+    QTest::newRow("opened on another till") << false;
+}
+
+// The open form gives way to the shift the hub's own read found open: the page shows that shift
+// with its detail and refresh, sends nothing more, and hands over to no terminal by itself. Its
+// own lost opening is taken as done, with the mode chosen in the form.
+void TestShiftScreen::pageFollowsTheShiftTheHubRead()
+{
+    QFETCH(bool, ownOpening);
+    TestStore store;
+    const QJsonObject opened{{"id", 41}, {"status", "open"}, {"branch_id", 3}, {"opened_at", "2026-12-16 08:00:00"}};
+    // The page's own look fails; every later read finds the shift.
+    int reads = 0;
+    server.on("GET", QStringLiteral("/shifts/active"), [&](const RecordedRequest &) {
+        const bool shown = ownOpening ? ++reads > 1 : true;
+        return shown ? activeAnswer(opened) : FakeResponse::fail(503, QStringLiteral("Server sibuk"));
+    });
+    server.on("POST", QStringLiteral("/shifts/open"), FakeResponse::dropped());
+    server.on("GET", QStringLiteral("/shifts/41"),
+              FakeResponse::ok(QJsonObject{{"id", 41}, {"opened_at", "2026-12-16 08:00:05"}, {"resto_mode", 1}}));
+    SessionContext *s = session(cashier());
+    auto page = openPage(s);
+    page->setRestoMode(1);
+    QSignalSpy successes(page.get(), &ShiftManagementScreen::successShown);
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    QSignalSpy pinClosed(page.get(), &ShiftManagementScreen::pinDialogClosed);
+    if (ownOpening) {
+        page->openShiftNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);
+        QVERIFY(page->openUnknown());
+    }
+    QVERIFY(!page->hasActiveShift());
+
+    HomeScreen hub;
+    hub.setSession(s);
+    hub.open();
+    QTRY_VERIFY_WITH_TIMEOUT(page->hasActiveShift(), 5000);
+    QCOMPARE(page->shiftIdText(), QStringLiteral("41"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->startText(), QStringLiteral("2026-12-16 08:00:05"), 5000);
+    QVERIFY(page->restoHeader());
+    QVERIFY(page->refreshRunning());
+    QVERIFY(!page->openUnknown());
+    QCOMPARE(pinClosed.size(), 1);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), ownOpening ? 1 : 0);
+    QCOMPARE(terminal.size(), 0);
+    if (ownOpening) {
+        QCOMPARE(successes.size(), 1);
+        QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah dibuka."));
+        QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_41")), std::optional<qint64>(1));
+    } else {
+        QCOMPARE(successes.size(), 0);
+        QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_41")), std::nullopt);
+    }
 }
 
 void TestShiftScreen::nothingLeavesAfterThePageIsGone()

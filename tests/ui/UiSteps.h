@@ -213,6 +213,18 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
     return UiHarness::waitFor([&] { return !terminal->property("successOpen").toBool(); }, 5000);
 }
 
+// From the launcher through the cashier's hub to the shift page's open form, its branches listed.
+inline bool toShiftOpenForm(UiHarness &ui)
+{
+    if (!clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000))
+        return false;
+    if (!UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000))
+        return false;
+    if (!clickVisible(ui, QStringLiteral("shiftButton")) || !ui.find(QStringLiteral("openCashField"), 5000))
+        return false;
+    return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Pilih Cabang Toko")); }, 5000);
+}
+
 // Waits until the sheet (a popup) named `name` has opened.
 inline bool sheetOpen(UiHarness &ui, const QString &name, int timeoutMs = 10000)
 {

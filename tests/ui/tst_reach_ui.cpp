@@ -68,17 +68,10 @@ private:
     // From the launcher to the shift page's open form, with the opening cash typed.
     bool toOpenForm(UiHarness &ui)
     {
-        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000))
-            return false;
-        if (!UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000))
-            return false;
-        if (!uisteps::clickVisible(ui, QStringLiteral("shiftButton")) || !ui.find(QStringLiteral("openCashField"), 5000))
-            return false;
-        if (!uisteps::showsText(ui, QStringLiteral("Pilih Cabang Toko")))
+        if (!uisteps::toShiftOpenForm(ui))
             return false;
         QQuickItem *cash = ui.find(QStringLiteral("openCashField"));
-        ui.click(cash);
-        QMetaObject::invokeMethod(cash, "selectAll");
+        ui.click(cash); // selects the prefilled amount, which the typing replaces
         ui.type(cash, QStringLiteral("500000"));
         return uisteps::clickVisible(ui, QStringLiteral("openShiftButton")) && ui.find(QStringLiteral("pinField"), 5000);
     }

@@ -309,9 +309,12 @@ void TestWindowUi::payslipOpensWhole()
     QVERIFY(UiHarness::waitFor([&] { return content->isVisible() || ui.isShown(QStringLiteral("payslipEmpty")); }, 8000));
     uisteps::settle();
     QCOMPARE(content->property("contentY").toReal(), content->property("originY").toReal());
-    if (content->isVisible())
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("payslipStatus"))));
     ui.screenshot(shot(QStringLiteral("window-payslip-month-before")));
+    // The month before carries its "Dibayar" line, and opens whole all the same.
+    if (content->isVisible()) {
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("payslipStatus"))));
+        QVERIFY(uisteps::fullyOnScreen(print));
+    }
 }
 
 VELKO_TEST_MAIN(TestWindowUi)

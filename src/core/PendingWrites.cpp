@@ -83,7 +83,8 @@ QString PendingWrites::roadLabel(const QString &road)
                                                 {QStringLiteral("table_split"), QStringLiteral("Pembayaran split bill")},
                                                 {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
                                                 {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
-                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")}};
+                                                {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")},
+                                                {QStringLiteral("attendance_clock"), QStringLiteral("Absensi")}};
     return labels.value(road, road);
 }
 
@@ -245,6 +246,9 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
 {
     QList<Entry> out;
     for (const Entry &e : entries()) {
+        // A clocking belongs to no cash shift: the attendance page takes it up.
+        if (e.write && e.write->road == QLatin1String("attendance_clock"))
+            continue;
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         if (!owner
             || (openShiftId && owner->server == server && owner->user == user && owner->shiftId != *openShiftId))

@@ -345,6 +345,7 @@ QCoro::Task<void> AttendanceHomeScreen::sendClock(bool again)
     const QByteArray key = again ? m_clockWrite.resendKey() : m_clockWrite.key();
     m_lookTimer.stop();
     m_look = Look::None;
+    m_missedSinceSend = false;
     m_isProcessing = true;
     m_sendingText = out ? QStringLiteral("Mengirim absen pulang (Clock Out) beserta foto selfie...")
                         : QStringLiteral("Mengirim absen masuk (Clock In) beserta foto selfie...");
@@ -409,8 +410,9 @@ QCoro::Task<void> AttendanceHomeScreen::lookForClock()
     }
     if (out ? clockedOut() : clockedIn()) {
         // Today's record is the employee's own, one a day: whoever's it was, sending again
-        // could only make a second one. One seen only after a look without it is said so.
-        const bool late = m_clockWrite.gate().wasMissing();
+        // could only make a second one. One seen only after a look since the latest send
+        // found nothing is said so.
+        const bool late = m_missedSinceSend;
         finishClockWrite();
         emit changed();
         const QString what = out ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
@@ -420,6 +422,7 @@ QCoro::Task<void> AttendanceHomeScreen::lookForClock()
         co_return;
     }
     m_clockWrite.lookFoundNothing(start);
+    m_missedSinceSend = true;
     m_look = m_clockWrite.mayResend() ? Look::NotRecorded : Look::Waiting;
     scheduleLook();
     emit changed();
@@ -451,8 +454,11 @@ void AttendanceHomeScreen::restoreClockWrite()
     if (!owner.complete())
         return;
     const QList<PendingWrite> kept = m_clockWrite.keptFor(owner);
-    if (!kept.isEmpty())
+    if (!kept.isEmpty()) {
         m_clockWrite.restore(kept.first());
+        // Kept from an earlier opening: a look then may have missed it since its latest send.
+        m_missedSinceSend = m_clockWrite.gate().wasMissing() && m_clockWrite.gate().missingAt() >= m_clockWrite.gate().sentAt();
+    }
 }
 
 WriteOwner AttendanceHomeScreen::writeOwner() const

@@ -201,6 +201,7 @@ private:
     // One clocking at most is unsettled: the action stays away until it is.
     UnsettledWrite m_clockWrite{QStringLiteral("attendance_clock")};
     Look m_look = Look::None;
+    bool m_missedSinceSend = false; // a look since the latest send found nothing
     QTimer m_lookTimer; // the look when it is due
 
     bool m_isRegisteringFace = false;

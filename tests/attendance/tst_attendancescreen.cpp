@@ -48,6 +48,7 @@ private slots:
     void clockingWithoutAnswerIsRecordedOnce();
     void nothingFoundWaitsThenTheSamePhotoGoesAgain_data();
     void nothingFoundWaitsThenTheSamePhotoGoesAgain();
+    void theLookRunsByItselfWhenDue();
     void recordSeenAfterALookWithoutItIsSaidSo();
     void unsettledClockingOutlivesThePage();
     void registrationWithoutAnswerIsReadBack();
@@ -556,6 +557,20 @@ void TestAttendanceScreen::nothingFoundWaitsThenTheSamePhotoGoesAgain()
     QCOMPARE(snacks.value(0).second, false);
     QVERIFY(PendingWrites(**store).all().isEmpty());
     QCOMPARE(QDir(AttendanceHomeScreen::photoFolder() + QStringLiteral("/unsettled")).entryList(QDir::Files), QStringList());
+}
+
+// The page reads today's status by itself once the wait is over; nothing is pressed.
+void TestAttendanceScreen::theLookRunsByItselfWhenDue()
+{
+    timing().resendAfter = 400;
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    const int reads = server.count("GET", "/attendance/today");
+    Clock::setFixed(Clock::now().addMSecs(400));
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(server.count("GET", "/attendance/today") > reads);
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    QVERIFY(!s->findChild<QTimer *>(QStringLiteral("clockLook"))->isActive());
 }
 
 // A clock-in that shows up only after a look did not find it (stored late, or from another

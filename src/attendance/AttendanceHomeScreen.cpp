@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <algorithm>
@@ -450,6 +452,14 @@ void AttendanceHomeScreen::finishClockWrite()
 
 void AttendanceHomeScreen::restoreClockWrite()
 {
+    // Photos no kept clocking names any more (its entry gone with the store) are not kept.
+    QSet<QString> named;
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(m_clockWrite.road()))
+        named.insert(QFileInfo(w.context.value(QLatin1String("selfie")).toString()).fileName());
+    QDir unsettled(unsettledFolder());
+    for (const QString &name : unsettled.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!named.contains(name))
+            unsettled.remove(name);
     const WriteOwner owner = writeOwner();
     if (!owner.complete())
         return;

@@ -571,6 +571,16 @@ void TestAttendanceScreen::theLookRunsByItselfWhenDue()
     QVERIFY(server.count("GET", "/attendance/today") > reads);
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
     QVERIFY(!s->findChild<QTimer *>(QStringLiteral("clockLook"))->isActive());
+
+    // Let go instead: the action is back and the next clocking is a new one, with a new key.
+    s->cancelClock();
+    QCOMPARE(s->actionArea(), QStringLiteral("button"));
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+    takeSelfie(*s);
+    QTRY_VERIFY(s->clockedIn());
+    const QList<RecordedRequest> posts = server.requests("POST", "/attendance/clock-in");
+    QCOMPARE(posts.size(), 2);
+    QVERIFY(posts.at(1).header("idempotency-key") != posts.at(0).header("idempotency-key"));
 }
 
 // A clock-in that shows up only after a look did not find it (stored late, or from another

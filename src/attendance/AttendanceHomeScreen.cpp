@@ -924,6 +924,11 @@ QString AttendanceHomeScreen::unsettledText() const
         return QStringLiteral("Status absensi hari ini belum dapat dibaca; %1 Anda mungkin sudah tercatat. ").arg(what)
                + (ms > 0 ? countdown : QStringLiteral("Tekan \"Periksa Lagi\" untuk membaca ulang."));
     case Look::NotRecorded:
+        if (clockWriteOfEarlierDay())
+            return QStringLiteral("%1 yang dikirim %2 tidak terlihat di status hari ini dan tidak dikirim ulang. "
+                                  "Batalkan, lalu tanyakan ke atasan Anda bila perlu.")
+                .arg(clockWriteIsOut() ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk"),
+                     m_clockWrite.kept().sentAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
         return canResend() ? QStringLiteral("Server tidak mencatat %1 Anda. Kirim ulang dengan foto yang sama, atau "
                                             "batalkan lalu absen lagi.").arg(what)
                            : QStringLiteral("Server tidak mencatat %1 Anda. Batalkan lalu absen lagi dengan foto baru.")
@@ -936,6 +941,13 @@ QString AttendanceHomeScreen::unsettledText() const
 
 bool AttendanceHomeScreen::canResend() const
 {
-    return m_look == Look::NotRecorded && m_clockWrite.mayResend() && !m_isProcessing
+    return m_look == Look::NotRecorded && m_clockWrite.mayResend() && !m_isProcessing && !clockWriteOfEarlierDay()
            && QFile::exists(clockWriteSelfie());
+}
+
+bool AttendanceHomeScreen::clockWriteOfEarlierDay() const
+{
+    // Today's status cannot show an earlier day's clocking, and sent now it would count today.
+    const QDateTime sent = m_clockWrite.kept().sentAt;
+    return m_clockWrite.active() && sent.isValid() && sent.toLocalTime().date() < Clock::now().date();
 }

@@ -166,6 +166,7 @@ private:
     WriteOwner writeOwner() const;
     bool clockWriteIsOut() const;
     QString clockWriteSelfie() const;
+    bool clockWriteOfEarlierDay() const;
     QCoro::Task<void> startCamera();
     void startPeriodicFaceDetection();
     QCoro::Task<void> detectionTick();

@@ -51,6 +51,7 @@ private slots:
     void theLookRunsByItselfWhenDue();
     void recordSeenAfterALookWithoutItIsSaidSo();
     void unsettledClockingOutlivesThePage();
+    void anEarlierDaysClockingIsOnlyLetGo();
     void registrationWithoutAnswerIsReadBack();
     void refusedRegistrationIsNeverSentAsASelfie();
     void noCamera();
@@ -637,6 +638,27 @@ void TestAttendanceScreen::unsettledClockingOutlivesThePage()
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
     QCOMPARE(server.requests("POST", "/attendance/clock-in").first().header("idempotency-key"), kept.first().key);
     QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+}
+
+// Opened the next day: today's status cannot show yesterday's clocking and a resend would count
+// today, so it is only let go.
+void TestAttendanceScreen::anEarlierDaysClockingIsOnlyLetGo()
+{
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    s.reset();
+    Clock::setFixed(QDateTime(QDate::currentDate().addDays(1), QTime(8, 0)));
+    server.clearRequests();
+    s = open();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(!s->canResend());
+    QVERIFY2(s->unsettledText().contains(QStringLiteral("tidak dikirim ulang")), qPrintable(s->unsettledText()));
+    s->resendClock();
+    s->cancelClock();
+    QCOMPARE(s->actionArea(), QStringLiteral("button"));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
     QVERIFY(PendingWrites(**store).all().isEmpty());
 }
 

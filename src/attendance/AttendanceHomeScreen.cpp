@@ -1,13 +1,20 @@
 #include "AttendanceHomeScreen.h"
+#include "ApiService.h"
 #include "Clock.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "Session.h"
 #include "core/Guarded.h"
 #include "core/Logging.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QJsonDocument>
 #include <QStandardPaths>
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 using namespace attendance;
@@ -15,8 +22,6 @@ using namespace attendance;
 namespace {
 
 const QString kFacePhotoKey = QStringLiteral("face_photo");
-const QString kClockStillUnknown =
-    QStringLiteral("Status absensi belum dapat dipastikan. Tekan tombol muat ulang untuk memeriksa.");
 const QString kFaceStillUnknown =
     QStringLiteral("Status perekaman wajah belum dapat dipastikan. Tekan tombol muat ulang untuk memeriksa.");
 
@@ -45,6 +50,16 @@ private:
     QString m_path;
 };
 
+// Photos of clockings not settled yet, kept for sending the same one again: a subfolder, which
+// the page's emptying of its own files leaves alone.
+QString unsettledFolder()
+{
+    const QString path = AttendanceHomeScreen::photoFolder() + QStringLiteral("/unsettled");
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 } // namespace
 
 AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
@@ -63,6 +78,10 @@ AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
     m_detectionTimer.setObjectName(QStringLiteral("faceDetection"));
     m_fallbackTimer.setParent(this);
     m_fallbackTimer.setObjectName(QStringLiteral("faceFallback"));
+    m_lookTimer.setParent(this);
+    m_lookTimer.setObjectName(QStringLiteral("clockLook"));
+    m_lookTimer.setSingleShot(true);
+    connect(&m_lookTimer, &QTimer::timeout, this, [this] { lookForClock(); });
     m_detectionTimer.setInterval(timing().faceDetectTick);
     connect(&m_detectionTimer, &QTimer::timeout, this, [this] { detectionTick(); });
     m_fallbackTimer.setSingleShot(true);
@@ -117,6 +136,7 @@ void AttendanceHomeScreen::start()
     emptyPhotoFolder();
     m_now = Clock::now();
     m_clockTimer.start();
+    restoreClockWrite();
     initAll();
 }
 
@@ -128,6 +148,7 @@ void AttendanceHomeScreen::close()
     m_clockTimer.stop();
     m_detectionTimer.stop();
     m_fallbackTimer.stop();
+    m_lookTimer.stop();
     if (m_camera) {
         m_camera->close();
         m_camera.release()->deleteLater();
@@ -174,7 +195,11 @@ QCoro::Task<void> AttendanceHomeScreen::initAll()
     else
         setFacePhoto(QString());
     emit changed();
-    co_await loadTodayStatus();
+    // A clocking of unknown outcome: today's status is its look.
+    if (m_clockWrite.active())
+        co_await lookForClock();
+    else
+        co_await loadTodayStatus();
     if (m_closed)
         co_return;
     co_await loadBranchLocation();
@@ -263,7 +288,8 @@ std::optional<QString> AttendanceHomeScreen::restrictionReason() const
 
 QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
 {
-    if (m_isProcessing)
+    // While the last clocking is unsettled nothing new starts: it may still be recorded.
+    if (m_isProcessing || m_clockWrite.active())
         co_return;
     const bool wasClockedIn = clockedIn();
     if (!m_isWithinRadius && geofenceActive(m_branchLocation)) {
@@ -284,24 +310,61 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
         co_return;
     }
 
+    // The write is kept (with its photo beside it) before it leaves: until it is settled, a
+    // reopened page or a restart looks for it, and only the same photo and key go again.
     const QString selfie = m_selfiePath;
+    QString kept = unsettledFolder() + QStringLiteral("/selfie-") + QString::number(QDateTime::currentMSecsSinceEpoch())
+                   + QStringLiteral(".jpg");
+    if (!QFile::rename(selfie, kept))
+        kept = selfie;
+    m_selfiePath = kept; // on show while it is sent
+    PendingWrite w;
+    w.scope = writeOwner().scope();
+    w.body = QJsonObject{{QStringLiteral("write"), wasClockedIn ? QStringLiteral("clock_out") : QStringLiteral("clock_in")},
+                         {QStringLiteral("lat"), m_deviceLocation ? m_deviceLocation->latitude : 0.0},
+                         {QStringLiteral("lng"), m_deviceLocation ? m_deviceLocation->longitude : 0.0},
+                         {QStringLiteral("device_info"), QStringLiteral("Unknown Device")}};
+    w.sentAt = Clock::now().toUTC();
+    w.context = QJsonObject{{QStringLiteral("selfie"), kept}};
+    w.what = wasClockedIn ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
+    if (!m_clockWrite.begin(w)) {
+        QFile::remove(kept);
+        emit changed();
+        showSnack(QStringLiteral("Absensi tidak dikirim: perangkat gagal mencatatnya lebih dulu. Silakan coba lagi."), true);
+        co_return;
+    }
+    co_await sendClock(false);
+}
+
+QCoro::Task<void> AttendanceHomeScreen::sendClock(bool again)
+{
+    const bool out = clockWriteIsOut();
+    const QJsonObject body = m_clockWrite.body().toObject();
+    const QString selfie = clockWriteSelfie();
+    const QString device = body.value(QLatin1String("device_info")).toString();
+    const double lat = body.value(QLatin1String("lat")).toDouble();
+    const double lng = body.value(QLatin1String("lng")).toDouble();
+    const QByteArray key = again ? m_clockWrite.resendKey() : m_clockWrite.key();
+    m_lookTimer.stop();
+    m_look = Look::None;
+    m_missedSinceSend = false;
     m_isProcessing = true;
-    emit changed();
-    const QString device = QStringLiteral("Unknown Device");
-    const double lat = m_deviceLocation ? m_deviceLocation->latitude : 0;
-    const double lng = m_deviceLocation ? m_deviceLocation->longitude : 0;
-    m_sendingText = wasClockedIn ? QStringLiteral("Mengirim absen pulang (Clock Out) beserta foto selfie...")
-                                 : QStringLiteral("Mengirim absen masuk (Clock In) beserta foto selfie...");
+    m_sendingText = out ? QStringLiteral("Mengirim absen pulang (Clock Out) beserta foto selfie...")
+                        : QStringLiteral("Mengirim absen masuk (Clock In) beserta foto selfie...");
     emit changed();
     AttendanceResult r;
-    {
-        // The selfie has done its work, whatever the answer.
-        const PhotoFile sent(selfie);
-        // Not a conditional expression: GCC 12 mishandles co_await inside one.
-        if (wasClockedIn)
-            r = co_await guarded(this, m_service.clockOut(selfie, lat, lng));
-        else
-            r = co_await guarded(this, m_service.clockIn(device, selfie, lat, lng));
+    // Not a conditional expression: GCC 12 mishandles co_await inside one.
+    if (out)
+        r = co_await guarded(this, m_service.clockOut(selfie, lat, lng, key));
+    else
+        r = co_await guarded(this, m_service.clockIn(device, selfie, lat, lng, key));
+    // Settled or not whether or not the page is still shown: a closed page's answer counts too.
+    if (r.outcomeUnknown) {
+        ApiResult unknown;
+        unknown.kind = ApiResult::Kind::OutcomeUnknown;
+        m_clockWrite.settle(unknown);
+    } else {
+        finishClockWrite();
     }
     if (m_closed)
         co_return;
@@ -315,30 +378,145 @@ QCoro::Task<void> AttendanceHomeScreen::handleClockAction()
         emit changed();
         co_await loadTodayStatus();
     } else if (r.outcomeUnknown) {
-        // The server may hold the clocking: today's record says, nothing is sent again.
+        // The server may hold the clocking: today's record says; nothing goes again by itself.
         showSnack(r.message, true);
-        m_isLoading = true;
         emit changed();
-        const bool read = co_await loadTodayStatus();
-        if (m_closed)
-            co_return;
-        const bool recorded = wasClockedIn ? clockedOut() : clockedIn();
-        if (!read)
-            showSnack(kClockStillUnknown, true);
-        else if (recorded)
-            showSnack(wasClockedIn ? QStringLiteral("Absensi pulang sudah tercatat.")
-                                   : QStringLiteral("Absensi masuk sudah tercatat."));
-        else
-            showSnack(QStringLiteral("Absensi belum tercatat. Silakan ulangi."), true);
+        co_await lookForClock();
     } else {
         showSnack(r.message.isEmpty() ? QStringLiteral("Gagal.") : r.message, true);
         emit changed();
+        // A refused second send: what the first one did shows in today's record.
+        if (again)
+            co_await loadTodayStatus();
     }
+}
+
+QCoro::Task<void> AttendanceHomeScreen::lookForClock()
+{
+    if (!m_clockWrite.active() || m_look == Look::Looking || m_isProcessing)
+        co_return;
+    m_lookTimer.stop();
+    const bool out = clockWriteIsOut();
+    m_look = Look::Looking;
+    emit changed();
+    // Taken before the read: only a read begun late enough after the send is a verdict.
+    const QDateTime start = Clock::now();
+    const bool read = co_await loadTodayStatus();
+    if (m_closed || !m_clockWrite.active())
+        co_return;
+    if (!read) {
+        m_look = Look::Failed;
+        scheduleLook();
+        emit changed();
+        co_return;
+    }
+    if (out ? clockedOut() : clockedIn()) {
+        // Today's record is the employee's own, one a day: whoever's it was, sending again
+        // could only make a second one. One seen only after a look since the latest send
+        // found nothing is said so.
+        const bool late = m_missedSinceSend;
+        finishClockWrite();
+        emit changed();
+        const QString what = out ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
+        showSnack(late ? what + QStringLiteral(" tercatat di server. Pemeriksaan sebelumnya belum menemukannya: "
+                                               "server mencatatnya terlambat.")
+                       : what + QStringLiteral(" sudah tercatat."));
+        co_return;
+    }
+    m_clockWrite.lookFoundNothing(start);
+    m_missedSinceSend = true;
+    m_look = m_clockWrite.mayResend() ? Look::NotRecorded : Look::Waiting;
+    scheduleLook();
+    emit changed();
+}
+
+void AttendanceHomeScreen::scheduleLook()
+{
+    const qint64 due = m_clockWrite.gate().msUntilDue(Clock::now());
+    // After a failed read past the due time the employee looks again: no loop of reads.
+    if (m_look == Look::Waiting || (m_look == Look::Failed && due > 0))
+        m_lookTimer.start(int(std::min<qint64>(due, std::numeric_limits<int>::max())));
+}
+
+void AttendanceHomeScreen::finishClockWrite()
+{
+    if (!m_clockWrite.active())
+        return;
+    const QString selfie = clockWriteSelfie();
+    if (!selfie.isEmpty())
+        QFile::remove(selfie);
+    m_clockWrite.finish();
+    m_look = Look::None;
+    m_lookTimer.stop();
+}
+
+void AttendanceHomeScreen::restoreClockWrite()
+{
+    // Photos no kept clocking names any more (its entry gone with the store) are not kept.
+    QSet<QString> named;
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(m_clockWrite.road()))
+        named.insert(QFileInfo(w.context.value(QLatin1String("selfie")).toString()).fileName());
+    QDir unsettled(unsettledFolder());
+    for (const QString &name : unsettled.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!named.contains(name))
+            unsettled.remove(name);
+    const WriteOwner owner = writeOwner();
+    if (!owner.complete())
+        return;
+    const QList<PendingWrite> kept = m_clockWrite.keptFor(owner);
+    if (!kept.isEmpty()) {
+        m_clockWrite.restore(kept.first());
+        // Kept from an earlier opening: a look then may have missed it since its latest send.
+        m_missedSinceSend = m_clockWrite.gate().wasMissing() && m_clockWrite.gate().missingAt() >= m_clockWrite.gate().sentAt();
+    }
+}
+
+WriteOwner AttendanceHomeScreen::writeOwner() const
+{
+    QJsonObject user;
+    if (session())
+        user = session()->userRecord();
+    else if (const auto stored = LocalStore::instance().getString(SessionKeys::user))
+        user = userRecordFrom(QJsonDocument::fromJson(stored->toUtf8()).object());
+    // Attendance belongs to no cash shift.
+    return WriteOwner{ApiService::getBaseUrl(), WriteOwner::userOf(user), 0};
+}
+
+bool AttendanceHomeScreen::clockWriteIsOut() const
+{
+    return m_clockWrite.body().toObject().value(QLatin1String("write")).toString() == QLatin1String("clock_out");
+}
+
+QString AttendanceHomeScreen::clockWriteSelfie() const
+{
+    return m_clockWrite.active() ? m_clockWrite.kept().context.value(QLatin1String("selfie")).toString() : QString();
+}
+
+void AttendanceHomeScreen::lookAgain()
+{
+    if (!m_closed && (m_look == Look::Waiting || m_look == Look::Failed))
+        lookForClock();
+}
+
+void AttendanceHomeScreen::resendClock()
+{
+    if (!m_closed && canResend())
+        sendClock(true);
+}
+
+void AttendanceHomeScreen::cancelClock()
+{
+    // Only once a late-enough look found nothing: before, the first may still be recorded.
+    if (m_closed || m_look != Look::NotRecorded || !m_clockWrite.mayResend() || m_isProcessing)
+        return;
+    qCInfo(lcAttendance) << "A clocking no look found was let go by the employee";
+    finishClockWrite();
+    emit changed();
 }
 
 void AttendanceHomeScreen::holdPhoto(const QString &path, bool forRegistration)
 {
-    if (!m_selfiePath.isEmpty() && m_selfiePath != path)
+    if (!m_selfiePath.isEmpty() && m_selfiePath != path && m_selfiePath != clockWriteSelfie())
         QFile::remove(m_selfiePath);
     m_selfiePath = path;
     m_selfieForRegistration = forRegistration;
@@ -346,7 +524,8 @@ void AttendanceHomeScreen::holdPhoto(const QString &path, bool forRegistration)
 
 void AttendanceHomeScreen::dropHeldPhoto()
 {
-    if (!m_selfiePath.isEmpty())
+    // The photo of a clocking not settled yet stays with it.
+    if (!m_selfiePath.isEmpty() && m_selfiePath != clockWriteSelfie())
         QFile::remove(m_selfiePath);
     m_selfiePath.clear();
     m_selfieForRegistration = false;
@@ -572,7 +751,7 @@ QCoro::Task<void> AttendanceHomeScreen::registerFaceToServer(QString path)
     m_isProcessing = true;
     m_sendingText = QStringLiteral("Mengirim foto wajah master...");
     emit changed();
-    const AttendanceResult r = co_await guarded(this, m_service.registerFace(path));
+    const AttendanceResult r = co_await guarded(this, m_service.registerFace(path, ApiRequest::newIdempotencyKey()));
     if (m_closed)
         co_return;
     m_sendingText.clear();
@@ -660,6 +839,8 @@ QUrl AttendanceHomeScreen::selfieUrl() const
 
 QString AttendanceHomeScreen::actionArea() const
 {
+    if (clockUnsettled())
+        return QStringLiteral("unsettled");
     if (clockedOut())
         return QStringLiteral("none");
     if (!faceRegistered())
@@ -703,4 +884,70 @@ QString AttendanceHomeScreen::faceFrameText() const
 int AttendanceHomeScreen::pulsePeriod() const
 {
     return timing().attendancePulse;
+}
+
+QString AttendanceHomeScreen::unsettledPhase() const
+{
+    switch (clockUnsettled() ? m_look : Look::None) {
+    case Look::Looking: return QStringLiteral("looking");
+    case Look::Waiting: return QStringLiteral("waiting");
+    case Look::Failed: return QStringLiteral("lookFailed");
+    case Look::NotRecorded: return QStringLiteral("notRecorded");
+    case Look::None: break;
+    }
+    return clockUnsettled() ? QStringLiteral("sending") : QString();
+}
+
+QString AttendanceHomeScreen::unsettledTitle() const
+{
+    const QString what = clockWriteIsOut() ? QStringLiteral("Absensi Pulang") : QStringLiteral("Absensi Masuk");
+    switch (m_look) {
+    case Look::Looking: return QStringLiteral("Memeriksa ") + what;
+    case Look::NotRecorded: return what + QStringLiteral(" Tidak Tercatat");
+    default: return what + QStringLiteral(" Belum Pasti");
+    }
+}
+
+QString AttendanceHomeScreen::unsettledText() const
+{
+    const QString what = clockWriteIsOut() ? QStringLiteral("absensi pulang") : QStringLiteral("absensi masuk");
+    const qint64 ms = m_clockWrite.gate().msUntilDue(m_now);
+    const QString countdown = ms > 0 ? QStringLiteral("Diperiksa lagi otomatis dalam %1 detik.").arg((ms + 999) / 1000)
+                                     : QStringLiteral("Sebentar lagi diperiksa.");
+    switch (m_look) {
+    case Look::Looking:
+        return QStringLiteral("Status absensi hari ini sedang dibaca dari server...");
+    case Look::Waiting:
+        return QStringLiteral("Server belum menunjukkan %1 Anda, tetapi mungkin masih memprosesnya. Jangan absen "
+                              "ulang dulu. ").arg(what) + countdown;
+    case Look::Failed:
+        return QStringLiteral("Status absensi hari ini belum dapat dibaca; %1 Anda mungkin sudah tercatat. ").arg(what)
+               + (ms > 0 ? countdown : QStringLiteral("Tekan \"Periksa Lagi\" untuk membaca ulang."));
+    case Look::NotRecorded:
+        if (clockWriteOfEarlierDay())
+            return QStringLiteral("%1 yang dikirim %2 tidak terlihat di status hari ini dan tidak dikirim ulang. "
+                                  "Batalkan, lalu tanyakan ke atasan Anda bila perlu.")
+                .arg(clockWriteIsOut() ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk"),
+                     m_clockWrite.kept().sentAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        return canResend() ? QStringLiteral("Server tidak mencatat %1 Anda. Kirim ulang dengan foto yang sama, atau "
+                                            "batalkan lalu absen lagi.").arg(what)
+                           : QStringLiteral("Server tidak mencatat %1 Anda. Batalkan lalu absen lagi dengan foto baru.")
+                                 .arg(what);
+    case Look::None:
+        break;
+    }
+    return QString();
+}
+
+bool AttendanceHomeScreen::canResend() const
+{
+    return m_look == Look::NotRecorded && m_clockWrite.mayResend() && !m_isProcessing && !clockWriteOfEarlierDay()
+           && QFile::exists(clockWriteSelfie());
+}
+
+bool AttendanceHomeScreen::clockWriteOfEarlierDay() const
+{
+    // Today's status cannot show an earlier day's clocking, and sent now it would count today.
+    const QDateTime sent = m_clockWrite.kept().sentAt;
+    return m_clockWrite.active() && sent.isValid() && sent.toLocalTime().date() < Clock::now().date();
 }

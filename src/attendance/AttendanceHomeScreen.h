@@ -6,6 +6,7 @@
 #include "AttendanceDevices.h"
 #include "AttendanceService.h"
 #include "SessionScreen.h"
+#include "UnsettledWrite.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -43,12 +44,21 @@ class AttendanceHomeScreen : public SessionScreen
     Q_PROPERTY(bool clockedIn READ clockedIn NOTIFY changed)
     // selfie preview and the action area
     Q_PROPERTY(QUrl selfieUrl READ selfieUrl NOTIFY changed)
-    Q_PROPERTY(QString actionArea READ actionArea NOTIFY changed) // "register", "locked", "button", "none"
+    // "register", "locked", "button", "unsettled" (a clocking of unknown outcome), "none"
+    Q_PROPERTY(QString actionArea READ actionArea NOTIFY changed)
     Q_PROPERTY(QString lockedTitle READ lockedTitle NOTIFY changed)
     Q_PROPERTY(QString lockedReason READ lockedReason NOTIFY changed)
     Q_PROPERTY(bool actionEnabled READ actionEnabled NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
     Q_PROPERTY(bool holdsClockSelfie READ holdsClockSelfie NOTIFY changed)
+    // A clock-in or clock-out sent without an answer that says what the server did: "" (none),
+    // "looking" (today's status is read), "waiting" (nothing seen yet, the server may still be
+    // at work: looked at again when due), "lookFailed" (the read failed), "notRecorded" (a look
+    // begun late enough found nothing: it may go again).
+    Q_PROPERTY(QString unsettledPhase READ unsettledPhase NOTIFY changed)
+    Q_PROPERTY(QString unsettledTitle READ unsettledTitle NOTIFY changed)
+    Q_PROPERTY(QString unsettledText READ unsettledText NOTIFY changed)
+    Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
     // camera view
     Q_PROPERTY(bool isCameraActive READ isCameraActive NOTIFY changed)
     Q_PROPERTY(bool isRegisteringFace READ isRegisteringFace NOTIFY changed)
@@ -77,6 +87,11 @@ public:
     Q_INVOKABLE void cancelCamera();
     Q_INVOKABLE void dropSelfie();
     Q_INVOKABLE void setPreview(QObject *videoOutput);
+    // The clocking of unknown outcome: look at today's status now; send it again (same photo,
+    // fields and key) or let it go, both only once a late-enough look found nothing.
+    Q_INVOKABLE void lookAgain();
+    Q_INVOKABLE void resendClock();
+    Q_INVOKABLE void cancelClock();
 
     bool isLoading() const { return m_isLoading; }
     bool isProcessing() const { return m_isProcessing; }
@@ -114,6 +129,12 @@ public:
     bool livePreview() const { return m_camera && m_camera->hasLivePreview(); }
     QUrl previewImage() const { return m_camera ? m_camera->previewImage() : QUrl(); }
     int pulsePeriod() const;
+    QString unsettledPhase() const;
+    QString unsettledTitle() const;
+    QString unsettledText() const;
+    bool canResend() const;
+    // A clocking went out and no answer said what the server did (sent again or not).
+    bool clockUnsettled() const { return m_clockWrite.active() && m_clockWrite.unknown(); }
 
     bool faceRegistered() const { return !m_facePhoto.isEmpty(); }
     QString facePhoto() const { return m_facePhoto; }
@@ -137,6 +158,15 @@ private:
     bool validateGps(double lat, double lng); // false when the check cannot be made
     std::optional<QString> restrictionReason() const;
     QCoro::Task<void> handleClockAction();
+    QCoro::Task<void> sendClock(bool again);
+    QCoro::Task<void> lookForClock();
+    void scheduleLook();
+    void finishClockWrite();
+    void restoreClockWrite();
+    WriteOwner writeOwner() const;
+    bool clockWriteIsOut() const;
+    QString clockWriteSelfie() const;
+    bool clockWriteOfEarlierDay() const;
     QCoro::Task<void> startCamera();
     void startPeriodicFaceDetection();
     QCoro::Task<void> detectionTick();
@@ -167,6 +197,13 @@ private:
     bool m_selfieForRegistration = false; // a refused registration photo, never a selfie
     QDateTime m_now;
     QTimer m_clockTimer;
+
+    enum class Look { None, Looking, Waiting, Failed, NotRecorded };
+    // One clocking at most is unsettled: the action stays away until it is.
+    UnsettledWrite m_clockWrite{QStringLiteral("attendance_clock")};
+    Look m_look = Look::None;
+    bool m_missedSinceSend = false; // a look since the latest send found nothing
+    QTimer m_lookTimer; // the look when it is due
 
     bool m_isRegisteringFace = false;
     bool m_isCameraActive = false;

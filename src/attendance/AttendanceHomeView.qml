@@ -420,6 +420,88 @@ Page {
                 }
             }
 
+            // A clocking whose outcome is unknown: what today's status shows of it, and the way on.
+            ElevatedCard {
+                id: unsettledCard
+                objectName: "clockUnsettledCard"
+                visible: screen.actionArea === "unsettled"
+                Layout.fillWidth: true
+                implicitHeight: unsettledColumn.implicitHeight + 36
+                ColumnLayout {
+                    id: unsettledColumn
+                    anchors.fill: parent
+                    anchors.margins: 18
+                    spacing: 10
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        BusyIndicator {
+                            visible: screen.unsettledPhase === "looking" || screen.unsettledPhase === "sending"
+                            running: visible && unsettledCard.visible
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 24
+                            Material.accent: Theme.accent
+                        }
+                        AppIcon {
+                            visible: screen.unsettledPhase !== "looking" && screen.unsettledPhase !== "sending"
+                            name: "warning"
+                            color: screen.unsettledPhase === "notRecorded" ? Theme.alert : Theme.late
+                            size: 24
+                        }
+                        Label {
+                            objectName: "clockUnsettledTitle"
+                            Layout.fillWidth: true
+                            text: screen.unsettledTitle
+                            wrapMode: Text.WordWrap
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            color: screen.unsettledPhase === "notRecorded" ? Theme.alert : Theme.text
+                        }
+                    }
+                    Label {
+                        objectName: "clockUnsettledText"
+                        Layout.fillWidth: true
+                        text: screen.unsettledText
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 13
+                        color: Theme.subtleText
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Button {
+                            objectName: "clockLookAgain"
+                            visible: screen.unsettledPhase === "waiting" || screen.unsettledPhase === "lookFailed"
+                            Layout.fillWidth: true
+                            text: "Periksa Lagi"
+                            flat: true
+                            Material.foreground: Theme.accent
+                            onClicked: screen.lookAgain()
+                        }
+                        Button {
+                            objectName: "clockCancel"
+                            visible: screen.unsettledPhase === "notRecorded"
+                            Layout.fillWidth: true
+                            text: "Batalkan"
+                            flat: true
+                            Material.foreground: Theme.subtleText
+                            onClicked: screen.cancelClock()
+                        }
+                        Button {
+                            objectName: "clockResend"
+                            visible: screen.unsettledPhase === "notRecorded"
+                            enabled: screen.canResend
+                            Layout.fillWidth: true
+                            text: "Kirim Ulang"
+                            Material.background: Theme.accent
+                            Material.foreground: Theme.onAccent
+                            Material.elevation: 0
+                            onClicked: screen.resendClock()
+                        }
+                    }
+                }
+            }
+
             // What is on its way while the page waits for the answer.
             RowLayout {
                 id: sendingRow

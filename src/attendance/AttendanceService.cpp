@@ -1,5 +1,6 @@
 #include "AttendanceService.h"
 #include "ApiService.h"
+#include "Clock.h"
 #include "Json.h"
 
 #include <QLocale>
@@ -11,19 +12,29 @@ namespace {
 
 const int kDiagBodyChars = 200; // a body in a diagnostic line is cut to this
 
+// The envelope's "message" when present and not null. One that is not text is no message for
+// a person: the fallback is shown and the value goes to the log.
 QString nonNullMessage(const QJsonObject &body, const QString &fallback)
 {
     const QJsonValue m = body.value(QLatin1String("message"));
     if (m.isUndefined() || m.isNull())
         return fallback;
-    return m.isString() ? m.toString() : QString::fromUtf8(json::compact(m));
+    if (!m.isString()) {
+        qCWarning(lcAttendance).noquote() << "A message that is not text:" << QString::fromUtf8(json::compact(m)).left(kDiagBodyChars);
+        return fallback;
+    }
+    return m.toString();
 }
 
 // The outcome of a GET: the decoded object, or none when the connection or the body failed.
 std::optional<QJsonObject> decodedObject(const ApiResult &r)
 {
-    if (!r.answered() || !r.body.isObject())
+    if (!r.answered() || !r.body.isObject()) {
+        if (r.kind == ApiResult::Kind::NotJson || r.answered())
+            qCWarning(lcAttendance).noquote() << "An answer that is no JSON object, status" << r.status << ":"
+                                              << QString::fromUtf8(r.raw.left(kDiagBodyChars));
         return std::nullopt;
+    }
     return r.body.toObject();
 }
 
@@ -44,59 +55,63 @@ struct MultipartKind {
     const char *diagTag;
     QString failure;
     QString success;
-    bool longNotJsonText; // clock calls quote the body in their format messages
-    QString unknown;      // sent, but no answer came
+    QString unknown; // sent, and no answer that says what the server did
 };
 
 MultipartKind clockInKind()
 {
     return {"Attendance Clock-In HTTP ", QStringLiteral("Gagal mencatat absensi masuk."),
-            QStringLiteral("Absensi masuk berhasil."), true,
-            QStringLiteral("Jawaban server tidak diterima. Absensi masuk mungkin sudah tercatat; "
-                           "status hari ini dimuat ulang.")};
+            QStringLiteral("Absensi masuk berhasil."),
+            QStringLiteral("Server tidak memberi jawaban yang jelas. Absensi masuk mungkin sudah tercatat; "
+                           "status hari ini diperiksa.")};
 }
 
 MultipartKind clockOutKind()
 {
     return {"Attendance Clock-Out HTTP ", QStringLiteral("Gagal mencatat absensi pulang."),
-            QStringLiteral("Absensi pulang berhasil."), true,
-            QStringLiteral("Jawaban server tidak diterima. Absensi pulang mungkin sudah tercatat; "
-                           "status hari ini dimuat ulang.")};
+            QStringLiteral("Absensi pulang berhasil."),
+            QStringLiteral("Server tidak memberi jawaban yang jelas. Absensi pulang mungkin sudah tercatat; "
+                           "status hari ini diperiksa.")};
 }
 
 MultipartKind registerFaceKind()
 {
     return {"Register Face HTTP ", QStringLiteral("Gagal merekam wajah."), QStringLiteral("Perekaman wajah berhasil."),
-            false,
-            QStringLiteral("Jawaban server tidak diterima. Wajah mungkin sudah terekam; status wajah dimuat ulang.")};
+            QStringLiteral("Server tidak memberi jawaban yang jelas. Wajah mungkin sudah terekam; status wajah diperiksa.")};
 }
 
 // Shared steps of the three uploads: the diagnostic line, the body checks and the envelope.
-// Gives the decoded object on success, else fills `out` with the failure.
+// Gives the decoded object on success, else fills `out` with the failure. What the server sent
+// goes to the log only: a proxy's error page is no message for a person.
 std::optional<QJsonObject> judgeUpload(const ApiResult &r, const MultipartKind &kind, AttendanceResult &out)
 {
-    if (r.outcomeUnknown()) {
+    const bool answered = r.kind == ApiResult::Kind::Answered || r.kind == ApiResult::Kind::NotJson;
+    const QString diag = QLatin1String(kind.diagTag) + QString::number(r.status) + QStringLiteral(": ")
+                         + QString::fromUtf8(r.raw).left(kDiagBodyChars);
+    if (answered && r.status == 200)
+        qCInfo(lcAttendance).noquote() << diag;
+    else if (answered)
+        qCWarning(lcAttendance).noquote() << diag;
+    // A success status whose body cannot be read may still have recorded the upload.
+    const bool unreadableSuccess = answered && r.status >= 200 && r.status < 300 && !r.body.isObject();
+    if (r.writeUnsettled() || unreadableSuccess) {
+        if (!answered)
+            qCWarning(lcAttendance).noquote() << QLatin1String(kind.diagTag) + QStringLiteral("no whole answer:") << r.error;
         out.outcomeUnknown = true;
         out.message = kind.unknown;
         return std::nullopt;
     }
-    if (r.kind == ApiResult::Kind::NetworkError || r.kind == ApiResult::Kind::TimedOut) {
+    if (!answered) {
+        qCWarning(lcAttendance).noquote() << QLatin1String(kind.diagTag) + QStringLiteral("not sent:") << r.error;
         out.message = QStringLiteral("Gagal terhubung ke server: ") + r.error;
         return std::nullopt;
     }
-    const QString text = QString::fromUtf8(r.raw);
-    qCInfo(lcAttendance).noquote() << QLatin1String(kind.diagTag) + QString::number(r.status) + QStringLiteral(": ")
-                                          + text.left(kDiagBodyChars);
     if (r.kind == ApiResult::Kind::NotJson) {
-        out.message = QStringLiteral("Format respon salah (bukan JSON). Status: ") + QString::number(r.status);
-        out.message += kind.longNotJsonText ? QStringLiteral(". Respon: ") + (text.size() > 80 ? text.left(80) : text)
-                                            : QStringLiteral(".");
+        out.message = QStringLiteral("Format respon salah (bukan JSON). Status: ") + QString::number(r.status) + u'.';
         return std::nullopt;
     }
     if (!r.body.isObject()) {
         out.message = QStringLiteral("Respon server tidak valid (bukan JSON object).");
-        if (kind.longNotJsonText)
-            out.message = QStringLiteral("Respon server tidak valid (bukan JSON object). Respon: ") + text;
         return std::nullopt;
     }
     const QJsonObject body = r.body.toObject();
@@ -280,23 +295,27 @@ QCoro::Task<std::optional<BranchLocation>> AttendanceService::getBranchLocation(
 }
 
 QCoro::Task<AttendanceResult> AttendanceService::clockIn(QString deviceInfo, QString selfiePath, double lat,
-                                                         double lng) const
+                                                         double lng, QByteArray idempotencyKey) const
 {
-    co_return clockInResult(co_await ApiService::postMultipart(
-        QStringLiteral("attendance/clock-in"), clockInFields(deviceInfo, lat, lng), fileField("selfie", selfiePath)));
+    const ApiResult r = co_await ApiService::postMultipart(QStringLiteral("attendance/clock-in"),
+                                                           clockInFields(deviceInfo, lat, lng),
+                                                           fileField("selfie", selfiePath), idempotencyKey, timing().request);
+    co_return clockInResult(r);
 }
 
-QCoro::Task<AttendanceResult> AttendanceService::clockOut(std::optional<QString> selfiePath, double lat,
-                                                          double lng) const
+QCoro::Task<AttendanceResult> AttendanceService::clockOut(std::optional<QString> selfiePath, double lat, double lng,
+                                                          QByteArray idempotencyKey) const
 {
-    co_return clockOutResult(co_await ApiService::postMultipart(QStringLiteral("attendance/clock-out"),
-                                                                coordinates(lat, lng), fileField("selfie", selfiePath)));
+    const ApiResult r = co_await ApiService::postMultipart(QStringLiteral("attendance/clock-out"), coordinates(lat, lng),
+                                                           fileField("selfie", selfiePath), idempotencyKey, timing().request);
+    co_return clockOutResult(r);
 }
 
-QCoro::Task<AttendanceResult> AttendanceService::registerFace(QString facePhotoPath) const
+QCoro::Task<AttendanceResult> AttendanceService::registerFace(QString facePhotoPath, QByteArray idempotencyKey) const
 {
-    co_return registerFaceResult(co_await ApiService::postMultipart(QStringLiteral("attendance/register-face"), {},
-                                                                    fileField("face", facePhotoPath)));
+    const ApiResult r = co_await ApiService::postMultipart(QStringLiteral("attendance/register-face"), {},
+                                                           fileField("face", facePhotoPath), idempotencyKey, timing().request);
+    co_return registerFaceResult(r);
 }
 
 QCoro::Task<PayslipResult> AttendanceService::getPayslip(int month, int year) const

@@ -37,9 +37,16 @@ QCoro::Task<ApiResult> ApiService::get(QString endpoint, QueryItems queryParams,
 }
 
 QCoro::Task<ApiResult> ApiService::postMultipart(QString endpoint, QueryItems fields, FileItems files,
-                                                 QObject *owner)
+                                                 QByteArray idempotencyKey, int timeoutMs, QObject *owner)
 {
-    co_return co_await ApiClient::instance().postMultipart(
-        getBaseUrl(), u'/' + endpoint, getToken().value_or(QString()), std::move(fields),
-        std::move(files), 0, owner);
+    ApiRequest req;
+    req.method = "POST";
+    req.base = getBaseUrl();
+    req.path = u'/' + endpoint;
+    req.token = getToken().value_or(QString());
+    req.timeoutMs = timeoutMs;
+    req.jsonContentType = false;
+    req.idempotencyKey = std::move(idempotencyKey);
+    req.multipart = std::pair{std::move(fields), std::move(files)};
+    co_return co_await ApiClient::instance().send(std::move(req), owner);
 }

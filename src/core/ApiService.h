@@ -15,7 +15,7 @@ QMap<QByteArray, QByteArray> headers(const std::optional<QString> &token);
 // Query items are sent in the order listed.
 QCoro::Task<ApiResult> get(QString endpoint, QueryItems queryParams = {}, QObject *owner = nullptr);
 // multipart POST base + "/" + endpoint with text fields and files (field → local path), each
-// in the order listed.
+// in the order listed; "Idempotency-Key" when a key is given; `timeoutMs` 0: no deadline.
 QCoro::Task<ApiResult> postMultipart(QString endpoint, QueryItems fields, FileItems files = {},
-                                     QObject *owner = nullptr);
+                                     QByteArray idempotencyKey = {}, int timeoutMs = 0, QObject *owner = nullptr);
 } // namespace ApiService

@@ -107,7 +107,8 @@ QString PendingWrites::roadLabel(const QString &road)
                                                 {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
                                                 {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")},
                                                 {QStringLiteral("kasbon_create"), QStringLiteral("Kasbon baru")},
-                                                {QStringLiteral("kasbon_repay"), QStringLiteral("Pembayaran kasbon")}};
+                                                {QStringLiteral("kasbon_repay"), QStringLiteral("Pembayaran kasbon")},
+                                                {QStringLiteral("attendance_clock"), QStringLiteral("Absensi")}};
     return labels.value(road, road);
 }
 
@@ -298,6 +299,9 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
 {
     QList<Entry> out;
     for (const Entry &e : entries()) {
+        // A clocking belongs to no cash shift: the attendance page takes it up.
+        if (e.write && e.write->road == QLatin1String("attendance_clock"))
+            continue;
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;
         if (!owner || (own && openShiftId && owner->shiftId != *openShiftId) || (own && !takenUpByTerminal(e.write->road)))

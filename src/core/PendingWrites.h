@@ -120,7 +120,8 @@ public:
     // What the cashier `user` of `server` must be shown outside the terminal: every entry that
     // cannot be read or whose owner is not known (whoever's it was), this cashier's writes of
     // roads no terminal takes up (kasbon), and, once the open shift is known (`openShiftId`, 0:
-    // none open), this cashier's writes of a shift that is not open.
+    // none open), this cashier's writes of a shift that is not open. Clockings
+    // ("attendance_clock") are never among them: the attendance page takes them up.
     QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
 
     // The seen records of a shift go once it is closed and nothing of it is unsettled; false

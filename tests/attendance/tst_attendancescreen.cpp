@@ -6,12 +6,15 @@
 #include "Clock.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
 #include <QCoroTask>
 #include <QDir>
+#include <QJsonDocument>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +46,12 @@ private slots:
     void cancelDuringTheFaceCheckSendsNothing();
     void clockingWithoutAnswerIsRecordedOnce_data();
     void clockingWithoutAnswerIsRecordedOnce();
+    void nothingFoundWaitsThenTheSamePhotoGoesAgain_data();
+    void nothingFoundWaitsThenTheSamePhotoGoesAgain();
+    void theLookRunsByItselfWhenDue();
+    void recordSeenAfterALookWithoutItIsSaidSo();
+    void unsettledClockingOutlivesThePage();
+    void anEarlierDaysClockingIsOnlyLetGo();
     void registrationWithoutAnswerIsReadBack();
     void refusedRegistrationIsNeverSentAsASelfie();
     void noCamera();
@@ -52,6 +61,12 @@ private slots:
 private:
     std::unique_ptr<AttendanceHomeScreen> open();
     void registerFace(AttendanceHomeScreen &s);
+    // Registers the face, and for a clock-out clocks in and moves to 17:05.
+    void readyToClock(AttendanceHomeScreen &s, bool clockOut);
+    void takeSelfie(AttendanceHomeScreen &s);
+    // A page whose clocking went out and was never worked on nor answered: it found nothing
+    // and waits. None when it did not come to that.
+    std::unique_ptr<AttendanceHomeScreen> openWithClockingUnseen(bool clockOut);
     QStringList photos() const;
     QStringList errors() const;
 
@@ -74,6 +89,9 @@ void TestAttendanceScreen::init()
 {
     server.reset();
     server.loadDemoData();
+    // A server that honours no key and has no once-a-day rule: a second post is a second record.
+    server.setKeyMemory(false);
+    fakedemo::setAttendanceOncePerDay(server, false);
     store = std::make_unique<TestStore>();
     const ApiResult login = QCoro::waitFor(ApiClient::instance().postJson(
         server.apiBase(), QStringLiteral("/login"), QString(),
@@ -81,6 +99,8 @@ void TestAttendanceScreen::init()
     QVERIFY(login.ok());
     (*store)->setString(SessionKeys::apiUrl, server.apiBase());
     (*store)->setString(SessionKeys::token, login.data().toObject().value("token").toString());
+    (*store)->setString(SessionKeys::user,
+                        QString::fromUtf8(QJsonDocument(login.data().toObject().value("user").toObject()).toJson()));
     server.clearRequests();
     devices = std::make_unique<AttendanceStandIns>();
     devices->camera.steps = {kPortrait};
@@ -374,77 +394,284 @@ void TestAttendanceScreen::cancelDuringTheFaceCheckSendsNothing()
                  registering ? registrations + 1 : 1);
 }
 
+void TestAttendanceScreen::takeSelfie(AttendanceHomeScreen &s)
+{
+    devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
+    devices->analyzer->calls = 0;
+    s.pressAction();
+}
+
+void TestAttendanceScreen::readyToClock(AttendanceHomeScreen &s, bool clockOut)
+{
+    QTRY_VERIFY(!s.locating());
+    registerFace(s);
+    if (!clockOut)
+        return;
+    takeSelfie(s);
+    QTRY_COMPARE(s.statusTitle(), QStringLiteral("Terlambat"));
+    Clock::setFixed(QDateTime(QDate::currentDate(), QTime(17, 5)));
+    QTRY_COMPARE(s.actionArea(), QStringLiteral("button"));
+}
+
+std::unique_ptr<AttendanceHomeScreen> TestAttendanceScreen::openWithClockingUnseen(bool clockOut)
+{
+    timing().request = 300;
+    auto s = open();
+    readyToClock(*s, clockOut);
+    server.hangBeforeWork("POST", clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in"));
+    takeSelfie(*s);
+    if (!QTest::qWaitFor([&] { return s->unsettledPhase() == QLatin1String("waiting"); }, 8000) || !waitClientIdle())
+        return nullptr;
+    return s;
+}
+
 void TestAttendanceScreen::clockingWithoutAnswerIsRecordedOnce_data()
 {
     QTest::addColumn<bool>("clockOut");
-    QTest::addColumn<bool>("late"); // else the answer is lost after the work
-    QTest::addColumn<QList<std::pair<QString, bool>>>("shown");
-    const QString inUnknown = QStringLiteral("Jawaban server tidak diterima. Absensi masuk mungkin sudah tercatat; "
-                                             "status hari ini dimuat ulang.");
-    const QString outUnknown = QStringLiteral("Jawaban server tidak diterima. Absensi pulang mungkin sudah tercatat; "
-                                              "status hari ini dimuat ulang.");
-    QTest::newRow("clock-in, answer lost") << false << false
-        << QList<std::pair<QString, bool>>{{inUnknown, true}, {QStringLiteral("Absensi masuk sudah tercatat."), false}};
-    // Uploads have no deadline: a late answer is waited for.
-    QTest::newRow("clock-in, late answer") << false << true
-        << QList<std::pair<QString, bool>>{{QStringLiteral("Absensi masuk berhasil dicatat."), false}};
-    QTest::newRow("clock-out, answer lost") << true << false
-        << QList<std::pair<QString, bool>>{{outUnknown, true}, {QStringLiteral("Absensi pulang sudah tercatat."), false}};
+    QTest::addColumn<QString>("answer");
+    const QString unknownIn = QStringLiteral("Server tidak memberi jawaban yang jelas. Absensi masuk mungkin sudah "
+                                             "tercatat; status hari ini diperiksa.");
+    for (const bool out : {false, true}) {
+        for (const char *answer : {"lost", "500", "502", "408", "429", "deadline", "late answer"}) {
+            const QByteArray name = QByteArray(out ? "clock-out, " : "clock-in, ") + answer;
+            QTest::newRow(name.constData()) << out << QString::fromLatin1(answer);
+        }
+    }
 }
 
-// Against a server that keeps no idempotency keys: one record, the unknown state said, then
-// what today's record shows; nothing is sent again.
+// A server that keeps no idempotency keys and no once-a-day rule (a second post is a second
+// record) stores the clocking and then loses, refuses to say or is late with its answer: one
+// record, the unknown state said, then what today's record shows; nothing goes again.
 void TestAttendanceScreen::clockingWithoutAnswerIsRecordedOnce()
 {
     QFETCH(bool, clockOut);
-    QFETCH(bool, late);
-    using Shown = QList<std::pair<QString, bool>>;
-    QFETCH(Shown, shown);
-    server.setKeyMemory(false);
+    QFETCH(QString, answer);
     auto s = open();
-    QTRY_VERIFY(!s->locating());
-    registerFace(*s);
+    readyToClock(*s, clockOut);
     const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
-    const auto clock = [&] {
-        devices->analyzer->script = {SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
-        devices->analyzer->calls = 0;
-        s->pressAction();
-    };
-    if (clockOut) {
-        clock();
-        QTRY_COMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
-        Clock::setFixed(QDateTime(QDate::currentDate(), QTime(17, 5)));
-        QTRY_COMPARE(s->actionArea(), QStringLiteral("button"));
-    }
-    if (late)
-        server.answerLateAfterWork("POST", path, 400);
-    else
+    const QString what = clockOut ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
+    if (answer == "lost")
         server.dropAnswersAfterWork("POST", path);
+    else if (answer == "deadline") {
+        timing().request = 300;
+        server.answerLateAfterWork("POST", path, 3000);
+    } else if (answer == "late answer") {
+        server.answerLateAfterWork("POST", path, 400);
+    } else {
+        server.failAnswersAfterWork("POST", path, answer.toInt());
+    }
     snacks.clear();
-    clock();
+    takeSelfie(*s);
+    // A late answer inside the deadline is waited for.
+    const QList<std::pair<QString, bool>> shown =
+        answer == "late answer"
+            ? QList<std::pair<QString, bool>>{{what + QStringLiteral(" berhasil dicatat."), false}}
+            : QList<std::pair<QString, bool>>{
+                  {QStringLiteral("Server tidak memberi jawaban yang jelas. ") + what
+                       + QStringLiteral(" mungkin sudah tercatat; status hari ini diperiksa."),
+                   true},
+                  {what + QStringLiteral(" sudah tercatat."), false}};
     QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), shown.size(), 8000);
     QVERIFY(waitClientIdle());
     QCOMPARE(snacks, shown);
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(server.handled("POST", path), 1);
-    QVERIFY(clockOut ? s->clockedOut() : s->clockedIn());
+    QVERIFY(!server.requests("POST", path).first().header("idempotency-key").isEmpty());
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+    if (clockOut) {
+        QVERIFY(s->clockedOut());
+        QCOMPARE(s->clockOutText(), QStringLiteral("17:05"));
+        QCOMPARE(s->actionArea(), QStringLiteral("none"));
+    } else {
+        QCOMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
+        QCOMPARE(s->clockInText(), QStringLiteral("08:20"));
+        QCOMPARE(s->actionArea(), QStringLiteral("locked"));
+    }
+    QVERIFY(!s->clockUnsettled());
     QVERIFY(!s->isLoading());
     QVERIFY(!s->isProcessing());
     QVERIFY(s->selfiePath().isEmpty());
     QVERIFY(photos().isEmpty());
+    QCOMPARE(QDir(AttendanceHomeScreen::photoFolder() + QStringLiteral("/unsettled")).entryList(QDir::Files), QStringList());
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+}
+
+void TestAttendanceScreen::nothingFoundWaitsThenTheSamePhotoGoesAgain_data()
+{
+    QTest::addColumn<bool>("clockOut");
+    QTest::newRow("clock-in") << false;
+    QTest::newRow("clock-out") << true;
+}
+
+// The clocking never reached the work: the look right after finds nothing, which proves nothing
+// while the server may still hold it. Nothing goes out until a look begun `resendAfter` after
+// the send finds nothing; then the same photo, fields and key go once more.
+void TestAttendanceScreen::nothingFoundWaitsThenTheSamePhotoGoesAgain()
+{
+    QFETCH(bool, clockOut);
+    auto s = openWithClockingUnseen(clockOut);
+    QVERIFY(s);
+    const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
+    const QDateTime sentAt = Clock::now(); // fixed
+    QCOMPARE(s->actionArea(), QStringLiteral("unsettled"));
+    QCOMPARE(s->unsettledTitle(), clockOut ? QStringLiteral("Absensi Pulang Belum Pasti") : QStringLiteral("Absensi Masuk Belum Pasti"));
+    QVERIFY2(s->unsettledText().endsWith(QStringLiteral("Diperiksa lagi otomatis dalam 60 detik.")), qPrintable(s->unsettledText()));
+    QCOMPARE(s->statusTitle(), clockOut ? QStringLiteral("Terlambat") : QStringLiteral("Belum Absen"));
+    // The look is due at the send plus the wait, on this till's clock.
+    auto *due = s->findChild<QTimer *>(QStringLiteral("clockLook"));
+    QVERIFY(due && due->isActive());
+    QVERIFY(due->remainingTime() > 50000);
+
+    // No second clocking in the meantime: no camera, no resend, and an early look is no verdict.
+    const int cameras = devices->camerasMade;
+    s->pressAction();
+    s->resendClock();
+    s->cancelClock();
+    QCOMPARE(devices->camerasMade, cameras);
+    Clock::setFixed(sentAt.addMSecs(timing().resendAfter - 1000));
+    const int reads = server.count("GET", "/attendance/today");
+    s->lookAgain();
+    QTRY_COMPARE(server.count("GET", "/attendance/today"), reads + 1);
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("waiting"));
+    QVERIFY(!s->canResend());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+
+    // A look begun late enough finds nothing: the same photo may go again, with the same key.
+    Clock::setFixed(sentAt.addMSecs(timing().resendAfter));
+    s->lookAgain();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(s->canResend());
+    QVERIFY(!due->isActive());
+    snacks.clear();
+    s->resendClock();
+    QTRY_VERIFY(!s->clockUnsettled());
+    QTRY_VERIFY(clockOut ? s->clockedOut() : s->clockedIn());
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> posts = server.requests("POST", path);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(server.handled("POST", path), 1);
+    QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
+    QCOMPARE(posts.at(1).part("selfie")->bytes, posts.at(0).part("selfie")->bytes);
+    QCOMPARE(posts.at(1).part("lat")->bytes, posts.at(0).part("lat")->bytes);
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+    QCOMPARE(snacks.value(0).second, false);
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+    QCOMPARE(QDir(AttendanceHomeScreen::photoFolder() + QStringLiteral("/unsettled")).entryList(QDir::Files), QStringList());
+}
+
+// The page reads today's status by itself once the wait is over; nothing is pressed.
+void TestAttendanceScreen::theLookRunsByItselfWhenDue()
+{
+    timing().resendAfter = 400;
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    const int reads = server.count("GET", "/attendance/today");
+    Clock::setFixed(Clock::now().addMSecs(400));
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(server.count("GET", "/attendance/today") > reads);
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    QVERIFY(!s->findChild<QTimer *>(QStringLiteral("clockLook"))->isActive());
+
+    // Let go instead: the action is back and the next clocking is a new one, with a new key.
+    s->cancelClock();
+    QCOMPARE(s->actionArea(), QStringLiteral("button"));
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+    takeSelfie(*s);
+    QTRY_VERIFY(s->clockedIn());
+    const QList<RecordedRequest> posts = server.requests("POST", "/attendance/clock-in");
+    QCOMPARE(posts.size(), 2);
+    QVERIFY(posts.at(1).header("idempotency-key") != posts.at(0).header("idempotency-key"));
+}
+
+// A clock-in that shows up only after a look did not find it (stored late, or from another
+// device of the same employee) is today's record all the same: it settles the clocking, since
+// a second post could only make a second record, and the page says it came late.
+void TestAttendanceScreen::recordSeenAfterALookWithoutItIsSaidSo()
+{
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+
+    // The clock-in lands now, by another way.
+    AttendanceService service;
+    QVERIFY(QCoro::waitFor(service.clockIn(QStringLiteral("other"), kPortrait, kInside.latitude, kInside.longitude)).success);
+    snacks.clear();
+    s->lookAgain();
+    QTRY_VERIFY(!s->clockUnsettled());
+    QCOMPARE(snacks, (QList<std::pair<QString, bool>>{
+                         {QStringLiteral("Absensi masuk tercatat di server. Pemeriksaan sebelumnya belum menemukannya: "
+                                         "server mencatatnya terlambat."),
+                          false}}));
+    QCOMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 2);
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+}
+
+// The page closed (or the program ended) with a clocking unsettled: the next opening looks
+// for it first and keeps the action away until it is settled. The hub never lists it.
+void TestAttendanceScreen::unsettledClockingOutlivesThePage()
+{
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    const QDateTime sentAt = Clock::now(); // fixed
+    s.reset();
+    const QList<PendingWrite> kept = PendingWrites(**store).all(QStringLiteral("attendance_clock"));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(PendingWrites(**store).strays(server.apiBase(), QStringLiteral("3"), 7).isEmpty());
+
+    server.clearRequests();
+    s = open();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("waiting"));
+    QCOMPARE(server.requests().value(0).path, QStringLiteral("/attendance/today"));
+    QCOMPARE(s->actionArea(), QStringLiteral("unsettled"));
+    const int cameras = devices->camerasMade;
+    s->pressAction();
+    QCOMPARE(devices->camerasMade, cameras);
+
+    // Late enough: nothing found, then sent again with the kept photo and key.
+    Clock::setFixed(sentAt.addMSecs(timing().resendAfter + 5000));
+    s->lookAgain();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    s->resendClock();
+    QTRY_VERIFY(s->clockedIn());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    QCOMPARE(server.requests("POST", "/attendance/clock-in").first().header("idempotency-key"), kept.first().key);
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+}
+
+// Opened the next day: today's status cannot show yesterday's clocking and a resend would count
+// today, so it is only let go.
+void TestAttendanceScreen::anEarlierDaysClockingIsOnlyLetGo()
+{
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    s.reset();
+    Clock::setFixed(QDateTime(QDate::currentDate().addDays(1), QTime(8, 0)));
+    server.clearRequests();
+    s = open();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(!s->canResend());
+    QVERIFY2(s->unsettledText().contains(QStringLiteral("tidak dikirim ulang")), qPrintable(s->unsettledText()));
+    s->resendClock();
+    s->cancelClock();
+    QCOMPARE(s->actionArea(), QStringLiteral("button"));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
+    QVERIFY(PendingWrites(**store).all().isEmpty());
 }
 
 void TestAttendanceScreen::registrationWithoutAnswerIsReadBack()
 {
-    server.setKeyMemory(false);
     auto s = open();
     QTRY_VERIFY(!s->locating());
     server.dropAnswersAfterWork("POST", "/attendance/register-face");
     devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
     s->startRegistration();
     QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), 2, 8000);
-    QCOMPARE(snacks.at(0), (std::pair<QString, bool>{QStringLiteral("Jawaban server tidak diterima. Wajah mungkin sudah "
-                                                                     "terekam; status wajah dimuat ulang."),
+    QCOMPARE(snacks.at(0), (std::pair<QString, bool>{QStringLiteral("Server tidak memberi jawaban yang jelas. Wajah "
+                                                                     "mungkin sudah terekam; status wajah diperiksa."),
                                                       true}));
     QCOMPARE(snacks.at(1), (std::pair<QString, bool>{QStringLiteral("Wajah sudah terekam. Silakan lakukan absensi."), false}));
     QVERIFY(waitClientIdle());
@@ -460,17 +687,17 @@ void TestAttendanceScreen::refusedRegistrationIsNeverSentAsASelfie()
 {
     auto s = open();
     QTRY_VERIFY(!s->locating());
-    // The server keeps the face but answers with a page that is not JSON.
+    // The server keeps the face but refuses with a page that is not JSON.
     server.on("POST", "/attendance/register-face", [this](const RecordedRequest &) {
         server.on("GET", "/attendance/today",
                   FakeResponse::ok(QJsonObject{{"attendance", QJsonValue()},
                                                {"shift", QJsonObject{{"start_time", "08:00:00"}}},
                                                {"face_photo", "uploads/faces/3.jpg"}}));
-        return FakeResponse::html(502);
+        return FakeResponse::html(403);
     });
     devices->analyzer->script = {SFA::eyes(0.9, 0.9), SFA::eyes(0.1, 0.1), SFA::eyes(0.9, 0.9)};
     s->startRegistration();
-    QTRY_COMPARE(errors().value(0), QStringLiteral("Format respon salah (bukan JSON). Status: 502."));
+    QTRY_COMPARE(errors().value(0), QStringLiteral("Format respon salah (bukan JSON). Status: 403."));
     QVERIFY(s->isRegisteringFace());
     QVERIFY(!s->selfiePath().isEmpty()); // the refused photo stays on show
     QVERIFY(!s->holdsClockSelfie());

@@ -4,6 +4,7 @@
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &msg)
 struct Outcome {
     bool success = false;
     QString message;
+    bool unknown = false;
 };
 
 const QByteArray kHtml = "<html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server Error</h1>"
@@ -76,7 +78,7 @@ static QString pathOf(const QString &op)
 Outcome TestAttendanceService::run(const QString &op)
 {
     AttendanceService s;
-    const auto plain = [](const AttendanceResult &r) { return Outcome{r.success, r.message}; };
+    const auto plain = [](const AttendanceResult &r) { return Outcome{r.success, r.message, r.outcomeUnknown}; };
     if (op == "today")
         return plain(QCoro::waitFor(s.getToday()));
     if (op == "branch")
@@ -100,45 +102,50 @@ void TestAttendanceService::answers_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message"); // a trailing "*" compares the start only
+    QTest::addColumn<bool>("unknown");
 
     struct Texts {
         QString failure, connection;
         bool upload;
-        bool quotesBody;
+        QString unknown;
     };
     const QMap<QString, Texts> texts{
-        {"today", {"Gagal memuat status absensi.", "Tidak dapat terhubung ke server.", false, false}},
-        {"branch", {"", "", false, false}},
-        {"clockIn", {"Gagal mencatat absensi masuk.", "", true, true}},
-        {"clockOut", {"Gagal mencatat absensi pulang.", "", true, true}},
-        {"registerFace", {"Gagal merekam wajah.", "", true, false}},
-        {"payslip", {"Gagal memuat slip gaji.", "Gagal terhubung ke server.", false, false}},
-        {"payroll", {"Gagal memuat laporan payroll.", "Gagal terhubung ke server.", false, false}},
-        {"report", {"Gagal memuat laporan absensi.", "Gagal terhubung ke server.", false, false}},
+        {"today", {"Gagal memuat status absensi.", "Tidak dapat terhubung ke server.", false, {}}},
+        {"branch", {"", "", false, {}}},
+        {"clockIn", {"Gagal mencatat absensi masuk.", "", true,
+                     "Server tidak memberi jawaban yang jelas. Absensi masuk mungkin sudah tercatat; status hari ini diperiksa."}},
+        {"clockOut", {"Gagal mencatat absensi pulang.", "", true,
+                      "Server tidak memberi jawaban yang jelas. Absensi pulang mungkin sudah tercatat; status hari ini diperiksa."}},
+        {"registerFace", {"Gagal merekam wajah.", "", true,
+                          "Server tidak memberi jawaban yang jelas. Wajah mungkin sudah terekam; status wajah diperiksa."}},
+        {"payslip", {"Gagal memuat slip gaji.", "Gagal terhubung ke server.", false, {}}},
+        {"payroll", {"Gagal memuat laporan payroll.", "Gagal terhubung ke server.", false, {}}},
+        {"report", {"Gagal memuat laporan absensi.", "Gagal terhubung ke server.", false, {}}},
     };
-    const QString text300 = QString(300, u'x');
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
         const QString op = it.key();
         const Texts t = it.value();
         const bool branch = op == "branch";
-        const auto row = [&](const char *answer, bool success, const QString &message) {
-            QTest::addRow("%s %s", qPrintable(op), answer) << op << answer << success << (branch ? QString() : message);
+        const auto row = [&](const char *answer, bool success, const QString &message, bool unknown = false) {
+            QTest::addRow("%s %s", qPrintable(op), answer) << op << answer << success << (branch ? QString() : message)
+                                                           << unknown;
         };
         row("ok", true, t.upload ? "OK" : "");
         row("false with message", false, "Ditolak server");
         row("false without message", false, t.failure);
+        row("message not text", false, t.failure);
         row("201", false, t.failure);
         row("status text true", false, t.failure);
         if (t.upload) {
-            const QString cut = t.quotesBody ? ". Respon: " + QString::fromLatin1(kHtml.left(80)) : ".";
-            row("html 500", false, "Format respon salah (bukan JSON). Status: 500" + cut);
-            row("list", false, t.quotesBody ? "Respon server tidak valid (bukan JSON object). Respon: []"
-                                            : "Respon server tidak valid (bukan JSON object).");
-            row("300 characters", false,
-                "Format respon salah (bukan JSON). Status: 200" + (t.quotesBody ? ". Respon: " + text300.left(80) : "."));
+            // The server may have done it: an error page, a proxy's, a body a success cannot be
+            // read from, no answer in time. None of what it sent reaches the screen.
+            for (const char *a : {"html 500", "json 500", "html 502", "408", "429", "list", "300 characters", "no answer"})
+                row(a, false, t.unknown, true);
+            row("html 404", false, "Format respon salah (bukan JSON). Status: 404.");
+            row("list 422", false, "Respon server tidak valid (bukan JSON object).");
             row("no server", false, "Gagal terhubung ke server: *");
         } else {
-            for (const char *a : {"html 500", "list", "300 characters", "no server"})
+            for (const char *a : {"html 500", "html 502", "list", "300 characters", "no server"})
                 row(a, false, t.connection);
         }
     }
@@ -150,36 +157,58 @@ void TestAttendanceService::answers()
     QFETCH(QString, answer);
     QFETCH(bool, success);
     QFETCH(QString, message);
+    QFETCH(bool, unknown);
 
     const QByteArray method = op.startsWith("clock") || op == "registerFace" ? "POST" : "GET";
     const QJsonObject data{{"attendance", QJsonValue()}, {"shift", QJsonValue()}, {"has_payslip", false}};
+    const QByteArray gateway = "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head><body>"
+                               "<center><h1>502 Bad Gateway</h1></center><hr><center>nginx</center></body></html>";
     FakeResponse response;
+    TimingOverride shortDeadline;
     if (answer == "ok")
         response = FakeResponse::ok(data);
     else if (answer == "false with message")
         response = FakeResponse::fail(200, QStringLiteral("Ditolak server"));
     else if (answer == "false without message")
         response = FakeResponse::json(200, QJsonObject{{"status", false}, {"message", QJsonValue()}});
+    else if (answer == "message not text")
+        response = FakeResponse::json(422, QJsonObject{{"status", false}, {"message", QJsonObject{{"lat", "<b>wajib</b>"}}}});
     else if (answer == "201")
         response = FakeResponse::json(201, QJsonObject{{"status", true}, {"data", data}});
     else if (answer == "status text true")
         response = FakeResponse::json(200, QJsonObject{{"status", "true"}, {"data", data}});
     else if (answer == "html 500")
         response = FakeResponse::html(500, kHtml);
+    else if (answer == "json 500")
+        response = FakeResponse::fail(500, QStringLiteral("Server Error"));
+    else if (answer == "html 502")
+        response = FakeResponse::html(502, gateway);
+    else if (answer == "html 404")
+        response = FakeResponse::html(404, kHtml);
+    else if (answer == "408" || answer == "429")
+        response = FakeResponse::fail(answer.toInt(), QStringLiteral("Coba lagi nanti"));
     else if (answer == "list")
         response = FakeResponse::bytes(200, "[]", "application/json");
+    else if (answer == "list 422")
+        response = FakeResponse::bytes(422, "[]", "application/json");
     else if (answer == "300 characters")
         response = FakeResponse::bytes(200, QByteArray(300, 'x'), "text/plain");
+    else if (answer == "no answer") {
+        shortDeadline->request = 200;
+        response = FakeResponse::ok(data).delayed(2000);
+    }
     server.on(method, pathOf(op), response);
     if (answer == "no server")
         (*store)->setString(SessionKeys::apiUrl, QStringLiteral("http://127.0.0.1:1/velko/public/api/v1"));
 
     const Outcome got = run(op);
     QCOMPARE(got.success, success);
+    QCOMPARE(got.unknown, unknown);
     if (message.endsWith(u'*'))
         QVERIFY2(got.message.startsWith(message.chopped(1)) && got.message.size() > message.size(), qPrintable(got.message));
     else
         QCOMPARE(got.message, message);
+    QVERIFY2(!got.message.contains(u'<'), qPrintable(got.message));
 }
 
 void TestAttendanceService::successfulResults()
@@ -267,9 +296,9 @@ void TestAttendanceService::uploadParts()
     server.on("POST", "/attendance/clock-in", FakeResponse::ok(QJsonObject{}));
     server.on("POST", "/attendance/clock-out", FakeResponse::ok(QJsonObject{}));
     server.on("POST", "/attendance/register-face", FakeResponse::ok(QJsonObject{}));
-    QCoro::waitFor(s.clockIn(QStringLiteral("Unknown Device"), selfie, -6.2, 0));
+    QCoro::waitFor(s.clockIn(QStringLiteral("Unknown Device"), selfie, -6.2, 0, "key-in"));
     QCoro::waitFor(s.clockOut(std::nullopt, -6.199101236, 106.8166));
-    QCoro::waitFor(s.clockOut(selfie, 1, 2));
+    QCoro::waitFor(s.clockOut(selfie, 1, 2, "key-out"));
     QCoro::waitFor(s.registerFace(selfie));
 
     const auto describe = [](const RecordedRequest &r) {
@@ -284,6 +313,9 @@ void TestAttendanceService::uploadParts()
     QCOMPARE(describe(all.at(1)), (QStringList{"lat=-6.199101236", "lng=106.8166"}));
     QCOMPARE(describe(all.at(2)), (QStringList{"lat=1.0", "lng=2.0", "selfie=file:SELFIE-BYTES"}));
     QCOMPARE(describe(all.at(3)), (QStringList{"face=file:SELFIE-BYTES"}));
+    QCOMPARE(all.at(0).header("idempotency-key"), QByteArray("key-in"));
+    QCOMPARE(all.at(1).header("idempotency-key"), QByteArray());
+    QCOMPARE(all.at(2).header("idempotency-key"), QByteArray("key-out"));
     for (const RecordedRequest &r : all) {
         QCOMPARE(r.header("authorization"), QByteArray("Bearer tok-3"));
         QVERIFY(r.header("content-type").startsWith("multipart/form-data"));

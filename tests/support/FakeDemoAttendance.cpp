@@ -43,6 +43,7 @@ struct DemoAttendanceState {
     // When the demo program started the shift: a clock-in is late only after this plus the
     // tolerance, also across midnight. Invalid: today's shiftStart.
     QDateTime startedAt;
+    bool oncePerDay = true; // off: a second clocking is recorded again
 };
 
 // The state as the server's child, so the owner's dashboard reads the same clock-ins.
@@ -226,9 +227,33 @@ std::optional<FakeResponse> outsideRadius(const RecordedRequest &r)
                                                {"data", QJsonObject{{"distance", qRound(d)}, {"radius", kRadius}}}});
 }
 
+DemoAttendanceState *stateOf(const FakeBusinessServer &server)
+{
+    for (QObject *child : server.children())
+        if (auto *holder = dynamic_cast<DemoAttendanceHolder *>(child))
+            return holder->state.get();
+    return nullptr;
+}
+
 } // namespace
 
 namespace fakedemo {
+
+void setAttendanceOncePerDay(FakeBusinessServer &server, bool on)
+{
+    if (DemoAttendanceState *s = stateOf(server))
+        s->oncePerDay = on;
+}
+
+int clockInsToday(const FakeBusinessServer &server, qint64 user)
+{
+    const DemoAttendanceState *s = stateOf(server);
+    if (!s)
+        return 0;
+    const QDate today = Clock::now().date();
+    return int(std::count_if(s->log.cbegin(), s->log.cend(),
+                             [&](const DemoLogEntry &e) { return e.user == user && e.date == today; }));
+}
 
 int staffOf(qint64 branch)
 {
@@ -240,31 +265,29 @@ void startWorkShiftNow(FakeBusinessServer &server)
 {
     const QDateTime now = Clock::now();
     const QTime start(now.time().hour(), now.time().minute() / 15 * 15);
-    for (QObject *child : server.children())
-        if (auto *holder = dynamic_cast<DemoAttendanceHolder *>(child)) {
-            DemoAttendanceState &s = *holder->state;
-            s.shiftName = start.hour() < 11 ? QStringLiteral("Shift Pagi")
-                          : start.hour() < 15 ? QStringLiteral("Shift Siang")
-                          : start.hour() < 19 ? QStringLiteral("Shift Sore")
-                                              : QStringLiteral("Shift Malam");
-            s.shiftStart = start;
-            s.shiftEnd = start.addSecs(8 * 3600);
-            s.startedAt = QDateTime(now.date(), start);
-            // A newcomer is on time for the first hours of the demo, and clocking in stays open
-            // past midnight (the client opens the window from today's start time): a demo
-            // started at 23:50 is still usable at 01:00.
-            s.lateTolerance = 4 * 60;
-            s.preClockLimit = 24 * 60;
-            s.postClockLimit = 8 * 60; // the whole shift: clocking out opens at its start
-        }
+    DemoAttendanceState *state = stateOf(server);
+    if (!state)
+        return;
+    DemoAttendanceState &s = *state;
+    s.shiftName = start.hour() < 11 ? QStringLiteral("Shift Pagi")
+                  : start.hour() < 15 ? QStringLiteral("Shift Siang")
+                  : start.hour() < 19 ? QStringLiteral("Shift Sore")
+                                      : QStringLiteral("Shift Malam");
+    s.shiftStart = start;
+    s.shiftEnd = start.addSecs(8 * 3600);
+    s.startedAt = QDateTime(now.date(), start);
+    // A newcomer is on time for the first hours of the demo, and clocking in stays open
+    // past midnight (the client opens the window from today's start time): a demo
+    // started at 23:50 is still usable at 01:00.
+    s.lateTolerance = 4 * 60;
+    s.preClockLimit = 24 * 60;
+    s.postClockLimit = 8 * 60; // the whole shift: clocking out opens at its start
 }
 
 QJsonObject attendanceToday(const FakeBusinessServer &server, qint64 branch)
 {
-    for (QObject *child : server.children())
-        if (auto *holder = dynamic_cast<DemoAttendanceHolder *>(child))
-            return todayCounts(*holder->state, branch);
-    return todayCounts(DemoAttendanceState{}, branch);
+    const DemoAttendanceState *s = stateOf(server);
+    return todayCounts(s ? *s : DemoAttendanceState{}, branch);
 }
 
 } // namespace fakedemo
@@ -329,7 +352,7 @@ void FakeBusinessServer::loadDemoAttendance()
             return FakeResponse::fail(422, QStringLiteral("Wajah belum terdaftar."));
         if (!selfie || selfie->bytes.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Foto selfie wajib diunggah."));
-        if (!a.clockIn.isEmpty())
+        if (!a.clockIn.isEmpty() && state->oncePerDay)
             return FakeResponse::fail(422, QStringLiteral("Anda sudah absen masuk hari ini."));
         if (const auto refused = outsideRadius(r))
             return *refused;
@@ -350,7 +373,7 @@ void FakeBusinessServer::loadDemoAttendance()
         DemoAttendance &a = today(*state, *id);
         if (a.clockIn.isEmpty())
             return FakeResponse::fail(422, QStringLiteral("Anda belum absen masuk hari ini."));
-        if (!a.clockOut.isEmpty())
+        if (!a.clockOut.isEmpty() && state->oncePerDay)
             return FakeResponse::fail(422, QStringLiteral("Anda sudah absen pulang hari ini."));
         if (const auto refused = outsideRadius(r))
             return *refused;
@@ -362,7 +385,7 @@ void FakeBusinessServer::loadDemoAttendance()
             selfieOut = QStringLiteral("selfies/%1.jpg").arg(state->selfies.size());
         }
         for (DemoLogEntry &e : state->log) {
-            if (e.user == *id && e.date == Clock::now().date() && e.clockOut.isEmpty()) {
+            if (e.user == *id && e.date == Clock::now().date() && (e.clockOut.isEmpty() || !state->oncePerDay)) {
                 e.clockOut = a.clockOut;
                 e.selfieOut = selfieOut;
             }

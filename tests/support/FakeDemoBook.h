@@ -19,6 +19,11 @@ namespace fakedemo {
 int staffOf(qint64 branch);
 // Today's attendance of that staff: "present", "late", "absent", "on_leave", "total_employees".
 QJsonObject attendanceToday(const FakeBusinessServer &server, qint64 branch);
+// Off: a server without the once-a-day rule. A second clock-in is recorded as another line of
+// the day (today's record shows the latest) and a second clock-out moves the recorded end.
+void setAttendanceOncePerDay(FakeBusinessServer &server, bool on);
+// The clock-ins recorded today for a demo user.
+int clockInsToday(const FakeBusinessServer &server, qint64 user);
 
 // The seeded history's sales of today (no sale taken by the demo), for a branch or all (0).
 struct DayTotals {

@@ -5,8 +5,10 @@
 #include "AttendanceHomeScreen.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "FakeDemoBook.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -23,8 +25,24 @@ private slots:
     void registerFaceThenClockIn();
     void sendingHoldsThePage_data() { uisteps::addWindowSizes(); }
     void sendingHoldsThePage();
+    void clockInUnknownThenSettled_data() { uisteps::addWindowSizes(); }
+    void clockInUnknownThenSettled();
 
 private:
+    // Signs the demo employee in at a window of `size` and opens "Absensi".
+    bool openAttendance(UiHarness &ui, QSize size)
+    {
+        if (!ui.loadMain())
+            return false;
+        ui.window()->resize(size);
+        if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("pegawai@velko.test"), QStringLiteral("pegawai123")))
+            return false;
+        QObject *stack = ui.findObject(QStringLiteral("pageStack"));
+        if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 3000))
+            return false;
+        return uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance"))
+               && ui.find(QStringLiteral("attendanceHomeView"), 3000);
+    }
     QString statusLine(UiHarness &ui) const
     {
         QQuickItem *line = ui.find(QStringLiteral("cameraStatusLine"), 100);
@@ -134,12 +152,8 @@ void TestAttendanceFlowUi::sendingHoldsThePage()
     const QDate today = QDate::currentDate();
     Clock::setFixed(QDateTime(today, QTime(8, 20)));
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    ui.window()->resize(size);
-    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("pegawai@velko.test"), QStringLiteral("pegawai123")));
+    QVERIFY(openAttendance(ui, size));
     QObject *stack = ui.findObject(QStringLiteral("pageStack"));
-    QVERIFY(stack && UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
     QQuickItem *page = ui.find(QStringLiteral("attendanceHomeView"), 3000);
     QVERIFY(page);
     QQuickItem *back = ui.find(QStringLiteral("pageBack"));
@@ -177,6 +191,76 @@ void TestAttendanceFlowUi::sendingHoldsThePage()
     ui.click(back);
     QCOMPARE(stack->property("depth").toInt(), 2); // still on the attendance page
     QVERIFY(ui.isShown(QStringLiteral("attendanceHomeView")));
+}
+
+// A clock-in whose answer never comes, against a server without the once-a-day rule that keeps
+// no keys: the page says it may still be recorded and counts down, a late-enough look finds
+// nothing, "Kirim Ulang" sends the same photo again, the server stores it and answers with a
+// proxy's error page, and today's record settles it. No server page reaches the screen.
+void TestAttendanceFlowUi::clockInUnknownThenSettled()
+{
+    QFETCH(QSize, size);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    server.reset();
+    server.loadDemoData();
+    server.setKeyMemory(false);
+    fakedemo::setAttendanceOncePerDay(server, false);
+    TestStore store;
+    TimingOverride t;
+    const QDate today = QDate::currentDate();
+    Clock::setFixed(QDateTime(today, QTime(8, 20)));
+    UiHarness ui;
+    QVERIFY(openAttendance(ui, size));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("registerFaceButton")));
+    QVERIFY(ui.find(QStringLiteral("clockActionButton"), 20000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    const auto noServerPage = [&] {
+        for (const QString &text : visibleTexts(ui.window()))
+            if (text.contains(u'<') || text.contains(QStringLiteral("Respon:")))
+                return false;
+        return true;
+    };
+
+    // The clock-in goes and no answer comes before the deadline.
+    t->request = 1500;
+    server.hangBeforeWork("POST", QStringLiteral("/attendance/clock-in"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockActionButton")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("clockLookAgain")); }, 25000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    const QStringList waiting = visibleTexts(ui.window());
+    QVERIFY2(waiting.contains(QStringLiteral("Absensi Masuk Belum Pasti")), qPrintable(waiting.join(" | ")));
+    QVERIFY(waiting.contains(QStringLiteral("Belum Absen")));
+    QVERIFY(!ui.isShown(QStringLiteral("clockActionButton")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockUnsettledText"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockLookAgain"))));
+    ui.screenshot(QStringLiteral("attendance-clock-unknown-") + tag);
+
+    // A minute on, a look finds nothing: it may go again.
+    Clock::setFixed(QDateTime(today, QTime(8, 21, 1)));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockLookAgain")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("clockResend")); }, 8000));
+    uisteps::settle();
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Absensi Masuk Tidak Tercatat")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockResend"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockCancel"))));
+    ui.screenshot(QStringLiteral("attendance-clock-not-recorded-") + tag);
+
+    // Sent again: stored, then a proxy's page in place of the answer; today's record settles it.
+    server.failAnswersAfterWork("POST", QStringLiteral("/attendance/clock-in"), 502);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockResend")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("snackBar")); }, 8000));
+    QVERIFY(noServerPage());
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Terlambat")); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Absensi masuk sudah tercatat.")); }, 8000));
+    uisteps::settle();
+    QVERIFY(noServerPage());
+    QVERIFY(!ui.isShown(QStringLiteral("clockUnsettledCard")));
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("08:21")));
+    ui.screenshot(QStringLiteral("attendance-clock-settled-") + tag);
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 2);
+    QCOMPARE(server.handled("POST", "/attendance/clock-in"), 1);
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
 }
 
 VELKO_TEST_MAIN(TestAttendanceFlowUi)

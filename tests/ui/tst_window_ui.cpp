@@ -99,15 +99,20 @@ private:
         return true;
     }
 
-    // The message shown lies below the page, clear of everything on it.
+    // The message shown lies in the window's lane below the page, clear of everything on it, and
+    // the page ends where it ends with no message: it made no room, nothing on it moved.
     static bool messageBelowPage(UiHarness &ui, QQuickItem *message)
     {
         QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
         const qreal pageBottom = stack->mapToScene(QPointF(0, stack->height())).y();
+        const qreal laneTop = ui.window()->height() - ui.window()->property("messagePlace").toReal();
         const qreal top = message->mapToScene(QPointF(0, 0)).y();
-        if (top < pageBottom)
-            qWarning() << "message at" << top << "over the page ending at" << pageBottom;
-        return message->isVisible() && top >= pageBottom;
+        const qreal bottom = top + message->height();
+        if (top < pageBottom || bottom > ui.window()->height())
+            qWarning() << "message at" << top << bottom << "over the page ending at" << pageBottom;
+        if (pageBottom != laneTop)
+            qWarning() << "the page ends at" << pageBottom << "with a message, not at" << laneTop;
+        return message->isVisible() && top >= pageBottom && bottom <= ui.window()->height() && pageBottom == laneTop;
     }
     // `text` shown as the window's snack bar, lying below the page; with a screenshot.
     bool snackBelowPage(UiHarness &ui, const QString &text, const QString &name)

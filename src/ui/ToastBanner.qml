@@ -38,7 +38,7 @@ Column {
             required property bool isError
             objectName: "toastItem"
             readonly property real naturalHeight: Math.max(20, toastLabel.implicitHeight) + 24
-            visible: !toast.inLane || index === banners.count - 1
+            visible: !toast.inLane || banner.index === banners.count - 1
             width: toast.width
             height: toast.inLane ? Math.min(naturalHeight, toast.lane - 8) : naturalHeight
             radius: 12

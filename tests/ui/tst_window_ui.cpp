@@ -75,7 +75,14 @@ private:
         ui.screenshot(shot(name + QStringLiteral("-end")));
         ui.key(Qt::Key_Home);
         uisteps::settle();
-        if (!uisteps::fullyOnScreen(row(list, 0))) {
+        // At the list's top: its first row starts on screen (whole, unless the list's header and
+        // the row are taller than the list together).
+        QQuickItem *first = row(list, 0);
+        const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+        const bool whole = uisteps::fullyOnScreen(first);
+        if (!first || list->property("contentY").toReal() > list->property("originY").toReal() + 1
+            || first->mapToScene(QPointF(0, 0)).y() >= listBottom
+            || (!whole && first->mapToItem(list, QPointF(0, first->height())).y() <= list->height())) {
             qWarning() << name << "Home did not reach the first row";
             return false;
         }

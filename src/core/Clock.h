@@ -20,6 +20,9 @@ struct Timing {
     int stockList = 15000;
     int kasbonWrite = 4000;
     int knownBefore = 3000;     // the read of a shift's sales right before a sale goes out
+    // A write whose answer never came is sent again only after a look begun this long after it
+    // went out finds nothing: a server or proxy's usual longest hold.
+    int resendAfter = 60000;
     int hubRefresh = 8000;      // cashier hub and shift screen refresh
     int launcherClock = 60000;
     int printerChunkPause = 10; // between 512-byte slices sent to a printer

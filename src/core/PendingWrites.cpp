@@ -101,13 +101,16 @@ QString PendingWrite::description() const
 
 QJsonObject PendingWrite::toJson() const
 {
+    // A write whose gate never saw a send waits from the write's own send time.
+    const QJsonObject looks = gate.sentAt().isValid() ? gate.toJson() : ResendGate::fromJson({}, sentAt).toJson();
     QJsonObject o{{QStringLiteral("road"), road},
                   {QStringLiteral("scope"), scope},
                   {QStringLiteral("key"), QString::fromLatin1(key)},
                   {QStringLiteral("body"), body},
                   {QStringLiteral("sent_at"), timeText(sentAt)},
                   {QStringLiteral("server_sent_at"), timeText(serverSentAt)},
-                  {QStringLiteral("context"), context}};
+                  {QStringLiteral("context"), context},
+                  {QStringLiteral("looks"), looks}};
     if (!what.isEmpty())
         o.insert(QStringLiteral("what"), what);
     if (!place.isEmpty())
@@ -127,6 +130,7 @@ std::optional<PendingWrite> PendingWrite::fromJson(const QJsonObject &o)
     w.sentAt = timeOf(o.value(QLatin1String("sent_at")));
     w.serverSentAt = timeOf(o.value(QLatin1String("server_sent_at")));
     w.context = o.value(QLatin1String("context")).toObject();
+    w.gate = ResendGate::fromJson(o.value(QLatin1String("looks")).toObject(), w.sentAt);
     w.what = o.value(QLatin1String("what")).toString();
     w.place = o.value(QLatin1String("place")).toString();
     if (json::isPresent(o.value(QLatin1String("amount"))))

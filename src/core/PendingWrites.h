@@ -13,6 +13,7 @@
 //
 // SeenRecords keeps the ids of server records this till has seen in one scope (the sales of a
 // shift of one server), so a record known before a write went out is never taken for that write's.
+#include "ResendGate.h"
 #include "Money.h"
 
 #include <QByteArray>
@@ -56,6 +57,7 @@ struct PendingWrite {
     QJsonValue body;       // exactly as sent
     QDateTime sentAt;      // when it went out, on this till's clock (UTC)
     QDateTime serverSentAt; // the same moment on the server's clock (UTC); invalid when unknown
+    ResendGate gate;       // its latest send and what the looks after it found
     QJsonObject context;   // the road's own facts (expected fields, receipt lines, known ids)
     // What it is, as a cashier reads it: "Pembayaran meja", "Meja 3", Rp 50.000.
     QString what;

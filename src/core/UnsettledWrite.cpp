@@ -9,6 +9,7 @@ bool UnsettledWrite::begin(PendingWrite w)
     WriteAttempt fresh;
     w.road = m_road;
     w.key = fresh.keyFor(w.body);
+    w.gate = fresh.gate();
     if (!PendingWrites(LocalStore::instance()).save(w)) {
         qCWarning(lcStore).noquote() << "A write could not be kept in the store, so it is not sent:" << m_road;
         return false;
@@ -25,6 +26,23 @@ bool UnsettledWrite::keep(const QJsonObject &context)
         return false;
     m_kept.context = context;
     return PendingWrites(LocalStore::instance()).save(m_kept);
+}
+
+QByteArray UnsettledWrite::resendKey()
+{
+    const QByteArray key = m_attempt.keyFor(m_kept.body);
+    m_kept.gate = m_attempt.gate();
+    if (m_active && !PendingWrites(LocalStore::instance()).save(m_kept))
+        qCWarning(lcStore).noquote() << "A resent write's send time could not be kept:" << m_road;
+    return key;
+}
+
+void UnsettledWrite::lookFoundNothing(const QDateTime &lookStart)
+{
+    m_attempt.lookFoundNothing(lookStart);
+    m_kept.gate = m_attempt.gate();
+    if (m_active && !PendingWrites(LocalStore::instance()).save(m_kept))
+        qCWarning(lcStore).noquote() << "A look's verdict could not be kept:" << m_road;
 }
 
 void UnsettledWrite::settle(const ApiResult &r)
@@ -45,7 +63,7 @@ void UnsettledWrite::finish()
 void UnsettledWrite::restore(const PendingWrite &w)
 {
     m_kept = w;
-    m_attempt.restore(w.body, w.key);
+    m_attempt.restore(w.body, w.key, w.gate);
     m_active = true;
 }
 

@@ -29,8 +29,14 @@ public:
     // How a send ended: an answer, or a write that never left, settles it (gone from the
     // store); no answer keeps it with its outcome unknown.
     void settle(const ApiResult &r);
-    // The key for sending the same body again while its outcome is unknown.
-    QByteArray resendKey() { return m_attempt.keyFor(m_kept.body); }
+    // The key for sending the same body again while its outcome is unknown; the send's time is
+    // kept (the wait before another starts again). Only once mayResend().
+    QByteArray resendKey();
+    // A complete look begun at `lookStart` found no record of the write: kept, across restarts.
+    void lookFoundNothing(const QDateTime &lookStart);
+    // Not unknown, or a look begun late enough after the latest send found nothing.
+    bool mayResend() const { return m_attempt.mayResend(); }
+    const ResendGate &gate() const { return m_attempt.gate(); }
     // Settled by a read, or let go by the cashier: forgotten, gone from the store.
     void finish();
     // Takes back a write an earlier screen or run kept.

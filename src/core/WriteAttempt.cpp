@@ -1,6 +1,7 @@
 #include "WriteAttempt.h"
 
 #include "ApiClient.h"
+#include "Clock.h"
 
 QByteArray WriteAttempt::keyFor(const QJsonValue &body)
 {
@@ -8,7 +9,9 @@ QByteArray WriteAttempt::keyFor(const QJsonValue &body)
         m_body = body;
         m_key = ApiRequest::newIdempotencyKey();
         m_unknown = false;
+        m_gate.clear();
     }
+    m_gate.sent(Clock::now());
     return m_key;
 }
 
@@ -26,11 +29,13 @@ void WriteAttempt::forget()
     m_body = QJsonValue();
     m_key.clear();
     m_unknown = false;
+    m_gate.clear();
 }
 
-void WriteAttempt::restore(const QJsonValue &body, const QByteArray &key)
+void WriteAttempt::restore(const QJsonValue &body, const QByteArray &key, const ResendGate &gate)
 {
     m_body = body;
     m_key = key;
     m_unknown = !key.isEmpty();
+    m_gate = gate;
 }

@@ -2,6 +2,7 @@ set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
   ApiResult.h ApiResult.cpp
   WriteAttempt.h WriteAttempt.cpp
+  ResendGate.h ResendGate.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   UnsettledWrite.h UnsettledWrite.cpp

@@ -4,6 +4,8 @@
 #include "PendingWrites.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
+#include "Clock.h"
 #include "UnsettledWrite.h"
 #include "ApiResult.h"
 
@@ -220,6 +222,76 @@ private slots:
         QVERIFY(!later.active());
         QVERIFY(!pending.load(w.road, w.scope));
 
+    }
+
+    // A lost write may go out again only after a look begun late enough after its latest send
+    // found nothing; every look that found nothing is kept, across a restart, and a resend starts
+    // the wait again. The till's clock is set apart from the server's: only the wait counts.
+    void resendWaitsForALateLook_data()
+    {
+        QTest::addColumn<int>("lookAfterSecs"); // when the look begins, after the send
+        QTest::addColumn<bool>("mayResend");
+        QTest::newRow("at once") << 0 << false;
+        QTest::newRow("just before the wait ends") << 59 << false;
+        QTest::newRow("as it ends") << 60 << true;
+        QTest::newRow("long after") << 3600 << true;
+    }
+    void resendWaitsForALateLook()
+    {
+        QFETCH(int, lookAfterSecs);
+        QFETCH(bool, mayResend);
+        TestStore store;
+        TimingOverride timing;
+        timing->resendAfter = 60000;
+        const QDateTime sent(QDate(2026, 12, 16), QTime(0, 20), Qt::LocalTime);
+        Clock::setFixed(sent);
+        UnsettledWrite life(QStringLiteral("cart_sale"));
+        QVERIFY(life.begin(saleIn(ownerOf(kServerA, "2", 12).scope())));
+        ApiResult lost;
+        lost.kind = ApiResult::Kind::OutcomeUnknown;
+        life.settle(lost);
+        QVERIFY(!life.mayResend());
+        QVERIFY(!life.gate().wasMissing());
+        QCOMPARE(life.gate().msUntilDue(sent), 60000);
+
+        const QDateTime look = sent.addSecs(lookAfterSecs);
+        life.lookFoundNothing(look);
+        QCOMPARE(life.mayResend(), mayResend);
+        QVERIFY(life.gate().wasMissing());
+
+        // A restart takes back both what was sent when and what the looks found.
+        UnsettledWrite later(QStringLiteral("cart_sale"));
+        const auto kept = later.keptFor(ownerOf(kServerA, "2", 12));
+        QCOMPARE(kept.size(), 1);
+        later.restore(kept.first());
+        QCOMPARE(later.mayResend(), mayResend);
+        QVERIFY(later.gate().wasMissing());
+        QCOMPARE(later.gate().missingAt(), look.toUTC());
+
+        // Sent again: the wait starts from this send; the earlier "nothing found" stays.
+        Clock::setFixed(look.addSecs(5));
+        QCOMPARE(later.resendKey(), life.key());
+        QVERIFY(!later.mayResend());
+        QVERIFY(later.gate().wasMissing());
+        const auto again = PendingWrites(*store).load(QStringLiteral("cart_sale"), ownerOf(kServerA, "2", 12).scope());
+        QVERIFY(again);
+        QCOMPARE(again->gate.sentAt(), look.addSecs(5).toUTC());
+        QVERIFY(!again->gate.mayResend());
+        Clock::setFixed({});
+    }
+
+    // An entry kept by an older run, without what its looks found, waits from its send time.
+    void olderEntryWaitsFromItsSend()
+    {
+        TestStore store;
+        PendingWrite w = saleIn(ownerOf(kServerA, "2", 12).scope());
+        QJsonObject o = w.toJson();
+        o.remove(QStringLiteral("looks"));
+        const auto back = PendingWrite::fromJson(o);
+        QVERIFY(back);
+        QCOMPARE(back->gate.sentAt(), w.sentAt);
+        QVERIFY(!back->gate.wasMissing());
+        QVERIFY(!back->gate.lateEnough(w.sentAt.addSecs(10)));
     }
 
     // A store that refuses the write: nothing kept, no key, not to be sent.

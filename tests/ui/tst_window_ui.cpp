@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 class TestWindowUi : public QObject
@@ -206,6 +207,12 @@ void TestWindowUi::cashierListsByKeys()
 void TestWindowUi::ownerPinsAndReceipt()
 {
     QFETCH(QSize, size);
+    // The dashboard's recent sales need today's demo sales, which start at 07:00: the demo is
+    // made at midday whatever the hour the suite runs.
+    Clock::setFixed(QDateTime(QDate::currentDate(), QTime(12, 0)));
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    server.reset();
+    server.loadDemoData();
     TestStore store;
     UiHarness ui;
     QVERIFY(start(ui, size, QStringLiteral("owner@velko.test"), QStringLiteral("owner123"), QStringLiteral("ownerMainView")));

@@ -121,35 +121,18 @@ ApplicationWindow {
                 modalAbove = true
         }
     }
+    // The place of the window's messages: a lane along the bottom edge that every page ends
+    // above, shown or not, so a message never lies on a page's controls and never moves them.
+    readonly property real messagePlace: 56
     // The bottom part of the window that messages keep clear of: from the top of the latest open
-    // sheet (its action buttons sit at its foot) or dialog. A page that keeps a lane of its own
-    // for messages (`messageLane`) names the part below it (`messageClearance`).
+    // sheet (its action buttons sit at its foot) or dialog; else they sit in their lane.
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
-        if (sheet)
-            return Math.max(0, height - sheet.y)
-        const page = stack.currentItem
-        if (!page || !(page.messageLane > 0)) // qmllint disable
-            return 0
-        const own = page.messageClearance // qmllint disable
-        return own > 0 ? own : 0
-    }
-    // Any other page makes room for a message over it: the page ends above the message, so no
-    // message lies on its controls, its rows or its figures.
-    readonly property real messageRoom: {
-        const page = stack.currentItem
-        if (openSheets.length > 0 || !page || page.messageLane > 0) // qmllint disable
-            return 0
-        let room = 0
-        if (snackBar.visible)
-            room = height - snackBar.y + 8
-        if (toast.visible)
-            room = Math.max(room, height - toast.y + 8)
-        return Math.max(0, room)
+        return sheet ? Math.max(0, height - sheet.y) : 0
     }
 
-    // A page's list that was at its end stays there when the page gets shorter or taller (a
-    // message coming or going), so its last controls stay in view, above the message.
+    // A page's list that was at its end stays there when the page gets shorter or taller (the
+    // window resized), so its last controls stay in view.
     QtObject {
         id: pageListEnd
         property Flickable list: stack.currentItem ? pageKeys.scroller() : null
@@ -182,9 +165,9 @@ ApplicationWindow {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent
-        anchors.bottomMargin: root.messageRoom
-        // A page's lists that do not clip end at the page, not under the message.
-        clip: root.messageRoom > 0
+        anchors.bottomMargin: root.messagePlace
+        // A page's lists that do not clip end at the page, not in the messages' lane.
+        clip: true
         initialItem: AppStartupView {}
         focus: true
         Keys.onPressed: (event) => { if (root.openSheets.length === 0) pageKeys.handle(event) }
@@ -211,6 +194,6 @@ ApplicationWindow {
     }
 
     // In the overlay, above open sheets and dialogs (popups live there too).
-    SnackBar { id: snackBar; parent: Overlay.overlay; clearance: root.messageClearance }
-    ToastBanner { id: toast; parent: Overlay.overlay; clearance: root.messageClearance }
+    SnackBar { id: snackBar; parent: Overlay.overlay; clearance: root.messageClearance; lane: root.messagePlace }
+    ToastBanner { id: toast; parent: Overlay.overlay; clearance: root.messageClearance; lane: root.messagePlace }
 }

@@ -80,7 +80,10 @@ Page {
             Flickable {
                 id: content
                 objectName: "payslipContent"
-                anchors.fill: parent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: printBar.top
                 visible: !screen.loading && screen.hasContent
                 contentHeight: column.implicitHeight + 32
                 clip: true
@@ -220,22 +223,35 @@ Page {
                             }
                         }
                     }
+                }
+            }
 
-                    Button {
-                        id: printButton
-                        objectName: "payslipPrint"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 52
-                        Material.background: Theme.accent
-                        Material.foreground: Theme.onAccent
-                        onClicked: ApplicationWindow.window.showSnack(screen.printMessage, Theme.accent, 0, "") // qmllint disable type
-                        contentItem: RowLayout {
-                            spacing: 8
-                            Item { Layout.fillWidth: true }
-                            AppIcon { name: "document"; size: 20; color: Theme.onAccent }
-                            Label { text: "Cetak / Bagikan Slip Gaji (PDF/PNG)"; color: Theme.onAccent; font.pixelSize: 14; font.weight: Font.Bold }
-                            Item { Layout.fillWidth: true }
-                        }
+            // Pinned under the slip: in the window as the page opens, whatever the month holds.
+            Item {
+                id: printBar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                // The same height while a month loads: the slip's list keeps its height, and so its
+                // place (a list whose height changes at its end is kept at its end).
+                visible: content.visible
+                height: 68
+                Button {
+                    id: printButton
+                    objectName: "payslipPrint"
+                    width: Math.min(560, parent.width - 32)
+                    height: 52
+                    x: (parent.width - width) / 2
+                    y: 4
+                    Material.background: Theme.accent
+                    Material.foreground: Theme.onAccent
+                    onClicked: ApplicationWindow.window.showSnack(screen.printMessage, Theme.accent, 0, "") // qmllint disable type
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Item { Layout.fillWidth: true }
+                        AppIcon { name: "document"; size: 20; color: Theme.onAccent }
+                        Label { text: "Cetak / Bagikan Slip Gaji (PDF/PNG)"; color: Theme.onAccent; font.pixelSize: 14; font.weight: Font.Bold }
+                        Item { Layout.fillWidth: true }
                     }
                 }
             }

@@ -360,7 +360,9 @@ BottomSheet {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        // From the overlay itself: a width that follows `parent` changes once the dialog is moved
+        // there, and its wrapped question fed the dialog's height back (a binding loop).
+        width: Math.min(420, (Overlay.overlay ? Overlay.overlay.width : 452) - 32)
         title: "Batalkan Transaksi"
         Label {
             width: parent.width

@@ -17,11 +17,6 @@ Page {
     // The root window, for handlers declared on objects that are no items.
     readonly property var appWindow: ApplicationWindow.window
     readonly property bool sidePanel: terminal.showsSidePanel(windowWidth, terminal.currentRestoMode)
-    // The catalogue ends above a lane kept for the window's messages, so a snack bar never lies
-    // on a row of products; above the cart bar when there is one. The table pages have no lane:
-    // the window makes room under them as under any page.
-    readonly property real messageLane: restoPage ? 0 : 72
-    readonly property real messageClearance: cartBar.visible ? cartBar.height : 0
 
     PosTerminalScreen {
         id: terminal
@@ -170,6 +165,9 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 0
+            // Under the table grid and a table's page the catalog is not on screen: hidden, so
+            // accessibility tools do not read it out as showing.
+            visible: !page.restoPage
 
             Item {
                 Layout.fillWidth: true
@@ -184,7 +182,7 @@ Page {
 
                 ColumnLayout {
                     anchors.fill: parent
-                    anchors.bottomMargin: (cartBar.visible ? cartBar.height : 0) + page.messageLane
+                    anchors.bottomMargin: cartBar.visible ? cartBar.height : 0
                     visible: !terminal.isLoading
                     spacing: 8
 
@@ -246,9 +244,13 @@ Page {
                             anchors.leftMargin: 7
                             anchors.rightMargin: 7
                             clip: true
-                            // The last column ends before the scroll bar, which would lie on its "+".
-                            cellWidth: (width - (visibleArea.heightRatio < 1 ? gridBar.width : 0)) / columns
-                            cellHeight: (cellWidth - 10) / terminal.gridAspect(page.windowWidth) + 10
+                            // The last column ends before the scroll bar, which would lie on its "+". Whether
+                            // the grid scrolls is judged from cells of the full width (narrower cells are
+                            // no taller), not from the grid's own extent, which follows the cells.
+                            readonly property bool scrolls: Math.ceil(count / columns) * cellHeightFor(width / columns) > height
+                            function cellHeightFor(w) { return (w - 10) / terminal.gridAspect(page.windowWidth) + 10 }
+                            cellWidth: (width - (scrolls ? gridBar.width : 0)) / columns
+                            cellHeight: cellHeightFor(cellWidth)
                             model: terminal.products
                             cacheBuffer: 0
                             delegate: Item {

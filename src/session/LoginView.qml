@@ -41,6 +41,8 @@ Page {
     // A short window (the one the program opens on a 1366x768 screen) takes the logo and the
     // card closer together, so the form with the local server's address still fits.
     readonly property bool compact: height < 780
+    // Shorter still (1280x720 above the messages' lane): the gaps close up a little more.
+    readonly property bool tight: height < 700
     // Choosing "Lokal" makes the card taller: "Masuk" is brought back into view.
     readonly property bool offline: screen.offline
     onOfflineChanged: if (offline) revealTimer.restart()
@@ -59,7 +61,7 @@ Page {
         objectName: "loginScroller"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + (page.compact ? 24 : 48))
+        contentHeight: Math.max(height, column.implicitHeight + (page.tight ? 12 : page.compact ? 24 : 48))
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -67,7 +69,7 @@ Page {
             id: column
             width: Math.min(scroller.width - 48, 440)
             x: (scroller.width - width) / 2
-            y: Math.max(page.compact ? 12 : 24, (scroller.contentHeight - implicitHeight) / 2)
+            y: Math.max(page.tight ? 6 : page.compact ? 12 : 24, (scroller.contentHeight - implicitHeight) / 2)
             spacing: 0
 
             LoginLogo {
@@ -77,7 +79,7 @@ Page {
             Label {
                 objectName: "loginTitle"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: page.compact ? 6 : 16
+                Layout.topMargin: page.tight ? 2 : page.compact ? 6 : 16
                 text: "Velko Nuv"
                 font.pixelSize: 32
                 font.weight: Font.ExtraBold
@@ -94,14 +96,14 @@ Page {
 
             ElevatedCard {
                 Layout.fillWidth: true
-                Layout.topMargin: page.compact ? 14 : 24
-                Layout.preferredHeight: form.implicitHeight + (page.compact ? 40 : 52)
+                Layout.topMargin: page.tight ? 8 : page.compact ? 14 : 24
+                Layout.preferredHeight: form.implicitHeight + (page.tight ? 32 : page.compact ? 40 : 52)
                 radius: 20
 
                 ColumnLayout {
                     id: form
                     anchors.fill: parent
-                    anchors.margins: page.compact ? 20 : 26
+                    anchors.margins: page.tight ? 16 : page.compact ? 20 : 26
                     spacing: 0
 
                     FieldLabel { text: "Pilih Server" }
@@ -160,7 +162,7 @@ Page {
                         }
                     }
 
-                    FieldLabel { Layout.topMargin: page.compact ? 12 : 16; text: "Email" }
+                    FieldLabel { Layout.topMargin: page.tight ? 8 : page.compact ? 12 : 16; text: "Email" }
                     LoginTextField {
                         id: emailField
                         objectName: "emailField"
@@ -175,7 +177,7 @@ Page {
                     }
                     FieldError { objectName: "emailError"; Layout.topMargin: 6; text: screen.emailError }
 
-                    FieldLabel { Layout.topMargin: page.compact ? 12 : 16; text: "Kata Sandi" }
+                    FieldLabel { Layout.topMargin: page.tight ? 8 : page.compact ? 12 : 16; text: "Kata Sandi" }
                     LoginTextField {
                         id: passwordField
                         objectName: "passwordField"

@@ -16,12 +16,14 @@ Item {
     // it was given: a disabled ✕ must not look like one that works.
     opacity: enabled ? 1 : 0.6
 
-    // The icon keeps its size, not the item's, as the path drawing always did.
+    // The icon keeps its size, not the item's, as the path drawing always did. An icon sized from
+    // a layout is 0 until the layout has run: nothing is asked for until then (a picture of
+    // 0 x 0 is no picture, and the provider would fail it).
     Image {
         width: icon.size
         height: icon.size
         sourceSize.width: Math.ceil(icon.size)
         sourceSize.height: Math.ceil(icon.size)
-        source: icon.name ? Art.icon(icon.name, icon.enabled ? icon.color : Theme.hintText, icon.strokeWidth) : ""
+        source: icon.name && icon.size >= 1 ? Art.icon(icon.name, icon.enabled ? icon.color : Theme.hintText, icon.strokeWidth) : ""
     }
 }

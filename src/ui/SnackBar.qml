@@ -5,8 +5,9 @@ import QtQuick.Controls.Material
 
 // A message at the bottom of the window: a floating rounded box, or a bar along the bottom edge.
 // show() replaces whatever is shown at once; queue() waits until the message on screen has had
-// its time. It stays above `clearance`, the bottom part of the window that holds what the user
-// needs next (a page's bottom bar, an open sheet).
+// its time. It lies in `lane`, the strip along the window's bottom edge that pages end above,
+// or above `clearance`, the bottom part of the window an open sheet takes. In the lane it keeps
+// to the lane's height: a longer message is set smaller (three lines at most) rather than reaching over the page.
 Rectangle {
     id: bar
     objectName: "snackBar"
@@ -15,6 +16,8 @@ Rectangle {
     property string icon: ""
     property bool edge: false
     property real clearance: 0
+    property real lane: 0
+    readonly property bool inLane: clearance <= 0 && lane > 0
     property var pending: []
 
     // colour: the background; icon: "check", "warning", "badge" or "" for none; edge: along the
@@ -59,11 +62,13 @@ Rectangle {
     z: 1000
     radius: edge ? 0 : 10
     width: edge ? parent.width : Math.min(parent.width - 48, row.implicitWidth + 40)
-    height: row.implicitHeight + 28
+    readonly property real naturalHeight: Math.max(20, label.implicitHeight) + 28
+    height: inLane ? Math.min(naturalHeight, lane - (edge ? 0 : 8)) : naturalHeight
     x: edge ? 0 : (parent.width - width) / 2
-    // Right above the clearance (24 px above the window's edge when floating free); never above
-    // the window's top.
-    y: Math.max(0, parent.height - clearance - height - (edge ? 0 : clearance > 0 ? 12 : 24))
+    // Centred in the lane (along the edge when `edge`), or right above the clearance (24 px above
+    // the window's edge with neither); never above the window's top.
+    y: Math.max(0, inLane ? parent.height - (edge ? height : (lane + height) / 2)
+                          : parent.height - clearance - height - (edge ? 0 : clearance > 0 ? 12 : 24))
 
     Row {
         id: row
@@ -85,6 +90,12 @@ Rectangle {
             font.weight: Font.Medium
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, bar.parent.width - 120)
+            height: Math.min(implicitHeight, bar.height - 8)
+            font.pixelSize: 14
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
+            maximumLineCount: 3
+            elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
         }
     }

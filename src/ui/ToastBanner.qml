@@ -3,8 +3,10 @@ import Velko
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// Banners at the bottom of the window, each gone three seconds after it appeared; several may
-// be shown at once. Orange with a check, or red with a warning sign for an error.
+// Banners at the bottom of the window, each gone three seconds after it appeared. Orange with a
+// check, or red with a warning sign for an error. In the messages' lane (`lane`, the strip pages
+// end above) the newest shows alone and keeps to the lane's height; above an open sheet
+// (`clearance`) they stack.
 Column {
     id: toast
     objectName: "toastBanner"
@@ -13,6 +15,8 @@ Column {
     }
     // The bottom part of the window it keeps clear of (an open sheet, a page's bottom bar).
     property real clearance: 0
+    property real lane: 0
+    readonly property bool inLane: clearance <= 0 && lane > 0
     z: 1001
     spacing: 8
     anchors.left: parent ? parent.left : undefined
@@ -20,7 +24,7 @@ Column {
     anchors.bottom: parent ? parent.bottom : undefined
     anchors.leftMargin: 24
     anchors.rightMargin: 24
-    anchors.bottomMargin: clearance > 0 ? clearance + 12 : 50
+    anchors.bottomMargin: clearance > 0 ? clearance + 12 : inLane ? (lane - height) / 2 : 50
     visible: banners.count > 0
 
     ListModel { id: banners }
@@ -33,8 +37,10 @@ Column {
             required property string message
             required property bool isError
             objectName: "toastItem"
+            readonly property real naturalHeight: Math.max(20, toastLabel.implicitHeight) + 24
+            visible: !toast.inLane || banner.index === banners.count - 1
             width: toast.width
-            height: row.implicitHeight + 24
+            height: toast.inLane ? Math.min(naturalHeight, toast.lane - 8) : naturalHeight
             radius: 12
             color: isError ? Theme.error : Theme.accent
             border.color: Theme.accentShadow
@@ -53,9 +59,15 @@ Column {
                     color: Theme.onAccent
                 }
                 Label {
+                    id: toastLabel
                     objectName: "toastText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.width - 30
+                    height: Math.min(implicitHeight, banner.height - 8)
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
                     text: banner.message
                     color: Theme.onAccent
                     font.pixelSize: 13

@@ -15,6 +15,7 @@
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -90,6 +91,20 @@ private:
         if (!quiet)
             qWarning() << "a shortcut acted:" << snacks << checkout.size();
         return quiet;
+    }
+    // Accessibility tools hear `control` of the page on screen and nothing of what lies hidden
+    // beneath it.
+    static bool readsOnlyWhatShows(UiHarness &ui, const QString &control)
+    {
+        QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(ui.find(control));
+        if (!shown || shown->state().invisible) {
+            qWarning() << control << "is not read out";
+            return false;
+        }
+        const QStringList faults = uisteps::accessibleFaults(ui.window());
+        if (!faults.isEmpty())
+            qWarning().noquote() << faults.join(u'\n');
+        return faults.isEmpty();
     }
     FakeBusinessServer server;
     QTemporaryDir home;
@@ -311,19 +326,22 @@ void TestRestoUi::aTablePaymentWaitedOut()
 
 // T3's whole order paid as one split part: its receipt closes onto the free tables, as a whole
 // payment's does. On the table's page the window's messages lie below the page, off "Batalkan
-// Semua Pesanan".
+// Semua Pesanan", and the page stays still to the pixel while they show. Accessibility tools hear
+// the table grid and the table's page, never the catalog beneath them.
 void TestRestoUi::lastSplitPartFreesTheTable()
 {
     QFETCH(QSize, size);
     TestStore store;
+    uisteps::ScreenReaderOn reader;
     UiHarness ui;
     QVERIFY(ui.loadMain());
     ui.window()->resize(size);
     PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    QVERIFY2(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000), qPrintable(QString::number(t->tables().size()) + QString::number(t->isLoading())));
     uisteps::settle();
+    QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tablesPageBack")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
@@ -339,18 +357,32 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
 
-    // The table's own messages lie below the page.
+    uisteps::settle();
+    QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tableOrderBack")));
+
+    // The table's own messages lie below the page, and the page stays as it was: every item
+    // where it was, the rows of its list too, to the pixel.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
     QQuickItem *cancel = ui.find(QStringLiteral("cancelTableOrder"));
-    QVERIFY(cancel);
+    QQuickItem *page = ui.find(QStringLiteral("tableOrderPage"));
+    QVERIFY(cancel && page);
+    QVERIFY(ui.find(QStringLiteral("tableOrderLines"))->property("count").toInt() >= 1);
+    const QList<QRectF> before = uisteps::placesUnder(page);
+    ui.screenshot(QStringLiteral("resto-table-before-message-") + tag);
+    const QImage still = ui.window()->grabWindow();
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    const int pageBottom = int(stack->mapToScene(QPointF(0, stack->height())).y());
     for (const QString &text : {QStringLiteral("Pesanan meja berhasil disimpan."), QStringLiteral("Menu berhasil ditambahkan ke pesanan.")}) {
         QQuickItem *snack = uisteps::showSnack(ui, text);
         uisteps::settle();
         QVERIFY(uisteps::fullyOnScreen(cancel));
         QVERIFY(!uisteps::overlap(snack, cancel));
-        QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
-        QVERIFY(snack->mapToScene(QPointF(0, 0)).y() >= stack->mapToScene(QPointF(0, stack->height())).y());
+        QVERIFY(snack->mapToScene(QPointF(0, 0)).y() >= pageBottom);
+        QCOMPARE(uisteps::placesUnder(page), before);
+        const QImage shown = ui.window()->grabWindow();
+        QCOMPARE(shown.copy(0, 0, shown.width(), pageBottom), still.copy(0, 0, still.width(), pageBottom));
     }
-    ui.screenshot(QStringLiteral("resto-table-message-") + QString::fromLatin1(QTest::currentDataTag()));
+    ui.screenshot(QStringLiteral("resto-table-message-") + tag);
     QVERIFY(uisteps::waitSnackGone(ui));
 
     // The whole order as one part.

@@ -8,12 +8,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <utility>
 
 // The QML module lives in a static library: pull its plugin into every UI test.
 Q_IMPORT_QML_PLUGIN(VelkoPlugin)
@@ -47,17 +49,65 @@ void collectTexts(QQuickItem *item, QStringList &out)
         collectTexts(c, out);
 }
 
+// Warnings that tell of a fault in the QML, never of the test's own doing: a binding that
+// feeds itself, a picture asked for that the provider could not give, a script that failed.
+constexpr const char *kQmlFaults[] = {"Binding loop detected", "Failed to get image from provider", "TypeError",
+                                      "ReferenceError"};
+
+QMutex g_logLock; // image providers log from their own threads
+QStringList g_qmlWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+int g_listeners = 0;
+
+void recordQmlFault(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        for (const char *fault : kQmlFaults) {
+            if (message.contains(QLatin1String(fault))) {
+                QMutexLocker lock(&g_logLock);
+                g_qmlWarnings.append(message);
+                break;
+            }
+        }
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 } // namespace
 
 UiHarness::UiHarness()
 {
     Theme::setMotion(0); // transitions end at once; tests wait on states
+    if (g_listeners++ == 0) {
+        takeQmlWarnings();
+        g_previousHandler = qInstallMessageHandler(recordQmlFault);
+    }
 }
 UiHarness::~UiHarness()
 {
     if (m_window)
         m_window->close();
     m_engine.reset();
+    if (--g_listeners > 0)
+        return;
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    const QStringList faults = takeQmlWarnings();
+    if (faults.isEmpty())
+        return;
+    const QString list = QStringLiteral("QML warnings in this test:\n  ") + faults.join(QStringLiteral("\n  "));
+    // A test that failed already keeps its first failure; the list still shows in its log.
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << list;
+    else
+        QTest::qFail(qPrintable(list), __FILE__, __LINE__);
+}
+
+QStringList UiHarness::takeQmlWarnings()
+{
+    QMutexLocker lock(&g_logLock);
+    return std::exchange(g_qmlWarnings, {});
 }
 
 bool UiHarness::loadMain()

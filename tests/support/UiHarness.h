@@ -1,6 +1,9 @@
 #pragma once
 // Drives the real program window in tests: loads the root QML, finds items by objectName,
-// clicks and types like a person, and writes screenshots into the build folder.
+// clicks and types like a person, and writes screenshots into the build folder. While it lives it
+// listens to the log: a QML warning of the kinds a clean run never gives (a binding loop, a
+// picture the image provider failed, a script error) fails the test when the harness goes, with
+// the warnings listed.
 #include <QPointF>
 #include <QString>
 #include <functional>
@@ -41,6 +44,9 @@ public:
     // Gives the item focus and types the text as key presses.
     void type(QQuickItem *item, const QString &text);
     void key(int key, int modifiers = 0);
+
+    // The warnings of those kinds logged since the harness was made (or since the last take).
+    static QStringList takeQmlWarnings();
 
     // Saves a PNG named `name` into $VELKO_SCREENSHOTS (or ./screenshots) after the next frame;
     // returns its path.

@@ -2,6 +2,7 @@
 // Steps shared by the UI flows of this folder.
 #include "UiHarness.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 
 namespace uisteps {
 
@@ -298,5 +300,85 @@ inline bool startSignedIn(UiHarness &ui, QSize size, const QString &host, const 
     settle();
     return waitSnackGone(ui);
 }
+
+// Where every visible item under `root` lies in the window, in tree order: two lists equal
+// when nothing under it moved or changed size.
+inline QList<QRectF> placesUnder(QQuickItem *root)
+{
+    QList<QRectF> places;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        places << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(root);
+    return places;
+}
+
+// Whether `item` is not on screen although visible to Qt: under a page of the window's stack
+// other than the current one, or under an opaque sibling (a page laid over it) that covers it.
+inline bool offScreenPart(QQuickItem *item)
+{
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const auto opaque = [](QQuickItem *i) {
+        if (!i->isVisible() || i->opacity() < 1)
+            return false;
+        const QVariant colour = i->inherits("QQuickRectangle") ? i->property("color") : QVariant();
+        if (colour.isValid())
+            return colour.value<QColor>().alpha() == 255;
+        auto *background = i->property("background").value<QQuickItem *>();
+        return background && background->inherits("QQuickRectangle")
+            && background->property("color").value<QColor>().alpha() == 255 && background->width() >= i->width()
+            && background->height() >= i->height();
+    };
+    for (QQuickItem *a = item; a->parentItem(); a = a->parentItem()) {
+        QQuickItem *p = a->parentItem();
+        if (p->objectName() == QLatin1String("pageStack") && a != p->property("currentItem").value<QQuickItem *>())
+            return true;
+        const QList<QQuickItem *> siblings = p->childItems();
+        const qsizetype at = siblings.indexOf(a);
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            QQuickItem *s = siblings.at(i);
+            const bool above = s->z() > a->z() || (s->z() == a->z() && i > at);
+            if (s != a && above && opaque(s) && s->mapRectToScene(QRectF(0, 0, s->width(), s->height())).contains(r))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What accessibility tools are told is showing that is not on screen, and the showing buttons
+// without a name, as "role name (objectName)" lines; empty when the window reads out only what
+// it shows. Needs QAccessible::setActive(true) before the window is made, as a screen reader would.
+inline QStringList accessibleFaults(QQuickWindow *window)
+{
+    QStringList faults;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *a) {
+        if (!a || !a->isValid())
+            return;
+        auto *item = qobject_cast<QQuickItem *>(a->object());
+        if (item && !a->state().invisible) {
+            const QString what = QString::number(a->role(), 16) + u' ' + a->text(QAccessible::Name) + QStringLiteral(" (")
+                + item->objectName() + u')';
+            if (offScreenPart(item))
+                faults << QStringLiteral("showing, not on screen: ") + what;
+            else if (a->role() == QAccessible::Button && a->text(QAccessible::Name).trimmed().isEmpty())
+                faults << QStringLiteral("button without a name: ") + what;
+        }
+        for (int i = 0; i < a->childCount(); ++i)
+            walk(a->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return faults;
+}
+
+// Accessibility on for one test, as when a screen reader runs; off again at its end.
+struct ScreenReaderOn
+{
+    ScreenReaderOn() { QAccessible::setActive(true); }
+    ~ScreenReaderOn() { QAccessible::setActive(false); }
+};
 
 } // namespace uisteps

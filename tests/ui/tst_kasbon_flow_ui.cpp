@@ -97,13 +97,26 @@ private:
         QQuickItem *button = ui.find(QStringLiteral("resend0"), 0);
         return button ? button->property("text").toString() : QString();
     }
+    // Where the kasbon list and its cards lie in the window.
+    static QList<QRectF> cardPlaces(UiHarness &ui)
+    {
+        QQuickItem *list = ui.find(QStringLiteral("kasbonList"));
+        QList<QRectF> places{list->mapRectToScene(QRectF(0, 0, list->width(), list->height()))};
+        for (int i = 0; i < list->property("count").toInt(); ++i) {
+            QQuickItem *card = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, i));
+            if (card)
+                places << card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        }
+        return places;
+    }
     // A text with its unbreakable spaces as plain ones.
     static QString plain(QString text) { return text.replace(QChar(0x00A0), u' '); }
     FakeBusinessServer server;
 };
 
-// The road of one repayment: a customer's notes, a goods line, the detail, half paid, the
-// history; then a new kasbon with a picked due date, and the customer's recap on the printer.
+// The road of one repayment: a customer's notes, a goods line, the detail, half paid (the cards
+// stay where they were while its message shows), the history; then a new kasbon with a picked due date, and the customer's recap on the printer.
 void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
 {
     TestStore store;
@@ -118,6 +131,8 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
 
     ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
+    uisteps::settle();
+    const QList<QRectF> cardsBefore = cardPlaces(ui);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
     QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("No. HP: 0878-0000-2202 • 2 Nota Kasbon")));
@@ -156,6 +171,12 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
+    // Back on the page while the payment's message shows: the cards are where they were.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 5000));
+    uisteps::settle();
+    QVERIFY(ui.isShown(QStringLiteral("snackBar")));
+    ui.screenshot(QStringLiteral("kasbon-after-repayment"));
+    QCOMPARE(cardPlaces(ui), cardsBefore);
 
     QVERIFY(ui.click(QStringLiteral("kasbonTab1")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 80.000")));
@@ -229,6 +250,7 @@ void TestKasbonFlowUi::cashierPaysRecordsAndPrints()
 void TestKasbonFlowUi::cashierUsesTheKasbonPage()
 {
     TestStore store;
+    uisteps::ScreenReaderOn reader;
     UiHarness ui;
     QVERIFY(ui.loadMain());
     QVERIFY(ui.find(QStringLiteral("loginView")));
@@ -251,6 +273,11 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-list-1280"));
+    // The hub and the launcher beneath the page are not read out; the page's buttons are named.
+    const QStringList faults = uisteps::accessibleFaults(ui.window());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QAccessibleInterface *back = QAccessible::queryAccessibleInterface(ui.find(QStringLiteral("pageBack")));
+    QVERIFY(back && !back->state().invisible);
 
     // Search: every keystroke asks again; only Hendra is left.
     const int before = server.count("GET", QStringLiteral("/kasbon/list"));

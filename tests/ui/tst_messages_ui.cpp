@@ -1,5 +1,6 @@
-// The root window's snack bar and toast show above an open dialog, and keep clear of an open
-// sheet's buttons.
+// The root window's snack bar and toast show above an open dialog, keep clear of an open sheet's
+// buttons, and over a page lie in their own lane below it: the page stays still as they come
+// and go.
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
@@ -20,6 +21,8 @@ private slots:
     void messageShowsAboveAnOpenDialog();
     void messageKeepsClearOfAnOpenSheet_data();
     void messageKeepsClearOfAnOpenSheet();
+    void pageStaysStillUnderAMessage_data();
+    void pageStaysStillUnderAMessage();
 };
 
 void TestMessagesUi::messageShowsAboveAnOpenDialog_data()
@@ -125,6 +128,81 @@ void TestMessagesUi::messageKeepsClearOfAnOpenSheet()
         return message->mapToScene(QPointF(0, message->height())).y() > ui.window()->height() - 60;
     }));
     delete sheet;
+}
+
+void TestMessagesUi::pageStaysStillUnderAMessage_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    const QString one = QStringLiteral("Menu berhasil ditambahkan ke pesanan.");
+    const QString two = QStringLiteral("Pembayaran Kasbon Joko Santoso Berhasil!\nTerbayar: Rp 80.000 • Sisa Kasbon Real-time: Rp 80.000");
+    const QString three = two + QStringLiteral("\nSisa Kasbon: Rp 80.000");
+    QTest::newRow("floating") << "showSuccess" << "snackBar" << one;
+    QTest::newRow("floating, two lines") << "showSuccess" << "snackBar" << two;
+    QTest::newRow("floating, three lines") << "showError" << "snackBar" << three;
+    QTest::newRow("edge") << "edge" << "snackBar" << one;
+    QTest::newRow("toast") << "showToast" << "toastBanner" << one;
+    QTest::newRow("toast, three lines") << "showErrorToast" << "toastBanner" << three;
+    QTest::newRow("three toasts") << "toasts" << "toastBanner" << one;
+}
+
+// Over a page (the login), a message of any length lies below the page, inside the window, and
+// no item of the page moves or changes its size while it shows, nor when it goes.
+void TestMessagesUi::pageStaysStillUnderAMessage()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1280, 720);
+    QQuickItem *page = ui.find(QStringLiteral("loginView"));
+    QVERIFY(page);
+    uisteps::settle();
+    const QList<QRectF> before = uisteps::placesUnder(page);
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    const qreal pageBottom = stack->mapToScene(QPointF(0, stack->height())).y();
+    QCOMPARE(pageBottom, ui.window()->height() - ui.window()->property("messagePlace").toReal());
+
+    QQuickItem *message = nullptr;
+    if (call == QLatin1String("edge")) {
+        message = uisteps::showSnack(ui, text, true);
+    } else {
+        for (int i = 0; i < (call == QLatin1String("toasts") ? 3 : 1); ++i)
+            QMetaObject::invokeMethod(ui.window(), call == QLatin1String("toasts") ? "showToast" : call.toLatin1().constData(),
+                                      Q_ARG(QVariant, text + QString(i, u'!')));
+        message = ui.find(item);
+    }
+    QVERIFY(message);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("message-under-page-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
+    const QRectF shown = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+    QVERIFY2(shown.top() >= pageBottom && shown.bottom() <= ui.window()->height(),
+             qPrintable(QStringLiteral("%1 to %2").arg(shown.top()).arg(shown.bottom())));
+    QCOMPARE(stack->mapToScene(QPointF(0, stack->height())).y(), pageBottom);
+    QCOMPARE(uisteps::placesUnder(page), before);
+    // Every line of the text fits its label, set smaller when it needs to be.
+    QList<QQuickItem *> labels;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (!i->isVisible())
+            return;
+        if (i->inherits("QQuickText"))
+            labels << i;
+        for (QQuickItem *child : i->childItems())
+            walk(child);
+    };
+    walk(message);
+    QVERIFY(!labels.isEmpty());
+    for (QQuickItem *label : labels) {
+        QVERIFY2(label->property("contentHeight").toReal() <= label->height() + 0.5 && !label->property("truncated").toBool(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(label->property("contentHeight").toReal()).arg(label->height())));
+    }
+
+    QVERIFY(UiHarness::waitFor([&] { return !message->isVisible(); }, 10000));
+    uisteps::settle();
+    QCOMPARE(uisteps::placesUnder(page), before);
 }
 
 VELKO_TEST_MAIN(TestMessagesUi)

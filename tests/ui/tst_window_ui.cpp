@@ -76,7 +76,14 @@ private:
         ui.screenshot(shot(name + QStringLiteral("-end")));
         ui.key(Qt::Key_Home);
         uisteps::settle();
-        if (!uisteps::fullyOnScreen(row(list, 0))) {
+        // At the list's top: its first row starts on screen (whole, unless the list's header and
+        // the row are taller than the list together).
+        QQuickItem *first = row(list, 0);
+        const qreal listBottom = list->mapToScene(QPointF(0, list->height())).y();
+        const bool whole = uisteps::fullyOnScreen(first);
+        if (!first || list->property("contentY").toReal() > list->property("originY").toReal() + 1
+            || first->mapToScene(QPointF(0, 0)).y() >= listBottom
+            || (!whole && first->mapToItem(list, QPointF(0, first->height())).y() <= list->height())) {
             qWarning() << name << "Home did not reach the first row";
             return false;
         }
@@ -100,15 +107,20 @@ private:
         return true;
     }
 
-    // The message shown lies below the page, clear of everything on it.
+    // The message shown lies in the window's lane below the page, clear of everything on it, and
+    // the page ends where it ends with no message: it made no room, nothing on it moved.
     static bool messageBelowPage(UiHarness &ui, QQuickItem *message)
     {
         QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
         const qreal pageBottom = stack->mapToScene(QPointF(0, stack->height())).y();
+        const qreal laneTop = ui.window()->height() - ui.window()->property("messagePlace").toReal();
         const qreal top = message->mapToScene(QPointF(0, 0)).y();
-        if (top < pageBottom)
-            qWarning() << "message at" << top << "over the page ending at" << pageBottom;
-        return message->isVisible() && top >= pageBottom;
+        const qreal bottom = top + message->height();
+        if (top < pageBottom || bottom > ui.window()->height())
+            qWarning() << "message at" << top << bottom << "over the page ending at" << pageBottom;
+        if (pageBottom != laneTop)
+            qWarning() << "the page ends at" << pageBottom << "with a message, not at" << laneTop;
+        return message->isVisible() && top >= pageBottom && bottom <= ui.window()->height() && pageBottom == laneTop;
     }
     // `text` shown as the window's snack bar, lying below the page; with a screenshot.
     bool snackBelowPage(UiHarness &ui, const QString &text, const QString &name)

@@ -1,5 +1,6 @@
 #include "PendingWrites.h"
 
+#include "Clock.h"
 #include "Format.h"
 #include "Json.h"
 #include "LocalStore.h"
@@ -246,8 +247,9 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
     QList<Entry> out;
     for (const Entry &e : entries()) {
         const auto owner = e.write ? e.write->owner() : std::nullopt;
-        if (!owner
-            || (openShiftId && owner->server == server && owner->user == user && owner->shiftId != *openShiftId))
+        const bool mine = owner && openShiftId && owner->server == server && owner->user == user;
+        if (!owner || (mine && owner->shiftId != *openShiftId)
+            || (mine && e.write->setAside() && e.write->gate.msUntilDue(Clock::now()) == 0))
             out.append(e);
     }
     return out;

@@ -3,6 +3,7 @@ set(AREA_SOURCES
   ApiResult.h ApiResult.cpp
   WriteAttempt.h WriteAttempt.cpp
   ResendGate.h ResendGate.cpp
+  WriteTimers.h WriteTimers.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   UnsettledWrite.h UnsettledWrite.cpp

@@ -46,8 +46,9 @@ void HomeScreen::reloadStrayWrites()
         }
         const auto owner = e.write->owner();
         add(e.storeKey, e.write->description(),
-            (owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
-                   : QString())
+            (e.write->setAside() ? QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. ")
+             : owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
+                     : QString())
                 + QStringLiteral("Kunci: ") + QString::fromLatin1(e.write->key));
     }
     // What the store refused to read even once is listed too, though no read finds it now.

@@ -401,6 +401,8 @@ void FakeBusinessServer::addSecondCashier()
 void FakeBusinessServer::reset()
 {
     m_cutAfterWork.clear();
+    m_holdThenWork.clear();
+    m_twinDuringWork.clear();
     m_failAfterWork.clear();
     m_dateSkewSecs = 0;
     m_blankVariants = false;
@@ -539,6 +541,22 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     emit requestRecorded(rec);
 
     const QString route = routeKey(rec.method, rec.path);
+    if (const auto twin = m_twinDuringWork.find(route); twin != m_twinDuringWork.end() && *twin > 0) {
+        --*twin;
+        dispatch(rec);
+        ++m_handled[route];
+    }
+    if (const auto hold = m_holdThenWork.find(route); hold != m_holdThenWork.end() && hold->second > 0) {
+        --hold->second;
+        // The socket is deleted by the HTTP server when the client gives up first.
+        QTimer::singleShot(hold->first, this, [this, s = QPointer<QTcpSocket>(socket), rec, route] {
+            const FakeResponse response = dispatch(rec);
+            ++m_handled[route];
+            if (s)
+                write(s, rec, response);
+        });
+        return true;
+    }
     if (const auto hang = m_hangBeforeWork.find(route); hang != m_hangBeforeWork.end() && *hang > 0) {
         --*hang;
         answer(socket, rec, FakeResponse::hanging());
@@ -583,6 +601,26 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     answer(socket, rec, response);
     return true;
+}
+
+void FakeBusinessServer::holdThenWork(const QByteArray &method, const QString &apiPath, int holdMs, int times)
+{
+    m_holdThenWork.insert(routeKey(method, apiPath), {holdMs, times});
+}
+
+void FakeBusinessServer::twinDuringWork(const QByteArray &method, const QString &apiPath, int times)
+{
+    m_twinDuringWork.insert(routeKey(method, apiPath), times);
+}
+
+int FakeBusinessServer::repeatAsAnotherParty(const QByteArray &method, const QString &apiPath)
+{
+    const QList<RecordedRequest> sent = requests(method, apiPath);
+    if (sent.isEmpty())
+        return 0;
+    const FakeResponse response = dispatch(sent.last());
+    ++m_handled[routeKey(method, sent.last().path)];
+    return response.status;
 }
 
 void FakeBusinessServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -88,9 +88,8 @@ private:
 
 PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
 {
-    if (!ui.loadMain())
+    if (!ui.loadMain()) // at the size asked for the run (1366x768 unless VELKO_UI_SIZE)
         return nullptr;
-    ui.window()->resize(1366, 768);
     if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
         return nullptr;
     uisteps::settle(); // the launcher's cards slide in
@@ -611,6 +610,9 @@ void TestCheckoutUi::heldSaleCountsDownAndIsSetAside()
     QVERIFY(t);
     QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(uisteps::waitSnackGone(ui));
+    // The read before the send gets no answer either: the POST's deadline comes after the
+    // request's time since the press.
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(UiHarness::waitFor([&] { return t->checkout()->unknownText().startsWith(QStringLiteral("Server belum menjawab")); }, 5000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox")));

@@ -712,6 +712,7 @@ void CartCheckout::setAside()
         return;
     }
     m_timers.stopDue();
+    m_timers.tickOff();
     m_choices.clear();
     m_lateChoice = false;
     m_phase = Phase::Editing;
@@ -767,6 +768,7 @@ void CartCheckout::discard()
         return;
     m_attempt.finish();
     m_timers.stopDue();
+    m_timers.tickOff();
     m_phase = Phase::Editing;
     m_error.clear();
     emit changed();
@@ -787,6 +789,7 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
     // The sale is done: its key and reference go with it.
     m_attempt.finish();
     m_timers.stopDue();
+    m_timers.tickOff();
     m_choices.clear();
     m_lateChoice = false;
     m_phase = Phase::Editing;

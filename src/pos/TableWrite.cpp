@@ -114,8 +114,10 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
                                     "kembali halaman kasir."));
         co_return;
     }
-    // A write of this table set aside may still land: the table takes nothing else before it is settled.
-    const QString asidePrefix = m_owner.scopeAt(QStringLiteral("table:") + QString::number(json::whole(table.value(QLatin1String("id"))))) + u'/';
+    // A write of this table set aside may still land: the table takes nothing else before it
+    // is settled.
+    const qint64 tableId = json::whole(table.value(QLatin1String("id")));
+    const QString asidePrefix = m_owner.scopeAt(QStringLiteral("table:") + QString::number(tableId)) + u'/';
     for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
         if (w.road.startsWith(QLatin1String("table_")) && w.setAside() && w.scope.startsWith(asidePrefix)) {
             emit notSent(QStringLiteral("Meja ini masih punya transaksi yang belum pasti (") + w.description()
@@ -310,14 +312,16 @@ void TableWrite::setAside()
     if (!canSetAside())
         return;
     const QDateTime due = m_attempt.gate().lookDue();
-    const QString place = QStringLiteral("table:") + QString::number(m_tableId) + u'/' + PendingWrite::asidePlace(m_attempt.key());
+    const QString place =
+        QStringLiteral("table:") + QString::number(m_tableId) + u'/' + PendingWrite::asidePlace(m_attempt.key());
     if (!m_attempt.setAside(place)) {
         emit notSent(m_subject + QStringLiteral(" tidak dapat disisihkan karena penyimpanan perangkat menolak. "
                                                 "Selesaikan transaksi ini dahulu."));
         return;
     }
     setStage(Stage::Idle);
-    emit putAside(m_tableId, m_subject + QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai pukul ")
+    emit putAside(m_tableId, m_subject + QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai "
+                                                        "pukul ")
                                  + due.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.');
 }
 

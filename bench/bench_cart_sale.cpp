@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -56,6 +58,14 @@ double bareOnce(FakeBusinessServer &server, const QString &token, qint64 shiftId
     return t.nsecsElapsed() / 1e6;
 }
 
+int rowOf(PosTerminalScreen &t, const QString &name)
+{
+    for (int r = 0; r < t.products()->rowCount(); ++r)
+        if (t.products()->at(r)->name == name)
+            return r;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,22 +96,44 @@ int main(int argc, char *argv[])
         return 1;
     }
     CartCheckout *checkout = terminal.checkout();
+    // Products without variants go straight into the cart.
+    const int water = rowOf(terminal, QStringLiteral("Air Mineral 600ml"));
+    const int croissant = rowOf(terminal, QStringLiteral("Croissant Butter"));
+    if (water < 0 || croissant < 0) {
+        std::printf("the demo catalog lacks its products\n");
+        return 1;
+    }
+    // Waited for in an event loop that ends on the success sheet itself: a polling wait would
+    // add its own sleeps to every hop of the sale.
+    QEventLoop loop;
     bool done = false;
-    QObject::connect(&terminal, &PosTerminalScreen::successRequested, &terminal, [&done] { done = true; });
+    QObject::connect(&terminal, &PosTerminalScreen::successRequested, &loop, [&done, &loop] {
+        done = true;
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     std::vector<double> sales, bare;
     for (int i = 0; i < kRuns; ++i) {
-        terminal.addToCartAt(0);
-        terminal.addToCartAt(1);
-        terminal.addToCartAt(1);
+        terminal.addToCartAt(water);
+        terminal.addToCartAt(water);
+        terminal.addToCartAt(croissant);
         terminal.showCheckoutSheet();
         const QJsonObject body = checkout->bodyNow();
         done = false;
         QElapsedTimer t;
         t.start();
         checkout->pay(); // "Bayar & Selesai"
-        if (!QTest::qWaitFor([&done] { return done; }, 30000)) {
-            std::printf("  a sale did not complete\n");
+        if (!done) {
+            limit.start(30000);
+            loop.exec();
+            limit.stop();
+        }
+        if (!done) {
+            std::printf("  a sale did not complete: %s %s\n", qPrintable(checkout->error()),
+                        qPrintable(checkout->unknownText()));
             return 1;
         }
         sales.push_back(t.nsecsElapsed() / 1e6);

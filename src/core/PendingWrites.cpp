@@ -1,5 +1,6 @@
 #include "PendingWrites.h"
 
+#include "Clock.h"
 #include "Format.h"
 #include "Json.h"
 #include "LocalStore.h"
@@ -304,7 +305,8 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
             continue;
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;
-        if (!owner || (own && openShiftId && owner->shiftId != *openShiftId) || (own && !takenUpByTerminal(e.write->road)))
+        if (!owner || (own && openShiftId && owner->shiftId != *openShiftId) || (own && !takenUpByTerminal(e.write->road))
+            || (own && openShiftId && e.write->setAside() && e.write->gate.msUntilDue(Clock::now()) == 0))
             out.append(e);
     }
     return out;

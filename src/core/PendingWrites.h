@@ -69,6 +69,9 @@ struct PendingWrite {
     std::optional<Money> amount;
 
     std::optional<WriteOwner> owner() const { return WriteOwner::fromScope(scope); }
+    // Set aside by the cashier to serve the next customer while its look is not due yet.
+    bool setAside() const { return scope.contains(QLatin1String("/aside:")); }
+    static QString asidePlace(const QByteArray &key) { return QStringLiteral("aside:") + QString::fromLatin1(key); }
     // "Pembayaran meja, Meja 3, Rp 50.000, 15/12/2026 21:05"
     QString description() const;
     // A short reference a cashier can quote, never the key itself: "Ref. 398782da".
@@ -120,8 +123,9 @@ public:
     // What the cashier `user` of `server` must be shown outside the terminal: every entry that
     // cannot be read or whose owner is not known (whoever's it was), this cashier's writes of
     // roads no terminal takes up (kasbon), and, once the open shift is known (`openShiftId`, 0:
-    // none open), this cashier's writes of a shift that is not open. Clockings
-    // ("attendance_clock") are never among them: the attendance page takes them up.
+    // none open), this cashier's writes of a shift that is not open and those of the open shift
+    // set aside whose look is due. Clockings ("attendance_clock") are never among them: the
+    // attendance page takes them up.
     QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
 
     // The seen records of a shift go once it is closed and nothing of it is unsettled; false

@@ -60,6 +60,28 @@ void UnsettledWrite::finish()
     m_active = false;
 }
 
+bool UnsettledWrite::setAside(const QString &place)
+{
+    const auto owner = m_kept.owner();
+    if (!m_active || !owner)
+        return false;
+    PendingWrite moved = m_kept;
+    moved.scope = owner->scopeAt(place);
+    PendingWrites store(LocalStore::instance());
+    if (moved.scope != m_kept.scope) {
+        if (!store.save(moved))
+            return false;
+        // Never two entries of one write: it stays where it was when the old one cannot go.
+        if (!store.remove(m_road, m_kept.scope)) {
+            store.remove(m_road, moved.scope);
+            return false;
+        }
+    }
+    m_attempt.forget();
+    m_active = false;
+    return true;
+}
+
 void UnsettledWrite::restore(const PendingWrite &w)
 {
     m_kept = w;

@@ -39,6 +39,9 @@ public:
     const ResendGate &gate() const { return m_attempt.gate(); }
     // Settled by a read, or let go by the cashier: forgotten, gone from the store.
     void finish();
+    // Filed again at `place` under its owner, and no longer held here: the road is free for the
+    // next write while this one waits for its look. False when the store refused (still held).
+    bool setAside(const QString &place);
     // Takes back a write an earlier screen or run kept.
     void restore(const PendingWrite &w);
     // The writes of this road kept for `owner` (a road without places holds one at most).

@@ -4,6 +4,7 @@ set(AREA_SOURCES
   WriteAttempt.h WriteAttempt.cpp
   ResendGate.h ResendGate.cpp
   ServerAddress.h ServerAddress.cpp
+  WriteTimers.h WriteTimers.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   UnsettledWrite.h UnsettledWrite.cpp

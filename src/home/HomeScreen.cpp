@@ -46,7 +46,8 @@ void HomeScreen::reloadStrayWrites()
         }
         const auto owner = e.write->owner();
         add(e.storeKey, e.write->description(),
-            (owner && !PendingWrites::takenUpByTerminal(e.write->road)
+            (e.write->setAside() ? QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. ")
+             : owner && !PendingWrites::takenUpByTerminal(e.write->road)
                  ? QStringLiteral("Diperiksa di halaman Kas Bon. ")
                  : owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
                          : QString())

@@ -40,7 +40,19 @@ pos::CartTotals totalsOf(const QJsonObject &o)
 
 } // namespace
 
-CartCheckout::CartCheckout(CartListModel *cart, QObject *parent) : QObject(parent), m_cart(cart) {}
+CartCheckout::CartCheckout(CartListModel *cart, QObject *parent) : QObject(parent), m_cart(cart)
+{
+    connect(&m_timers, &WriteTimers::late, this, [this] {
+        if (m_phase == Phase::Posting) {
+            m_late = true;
+            emit changed();
+        }
+    });
+    connect(&m_timers, &WriteTimers::due, this, &CartCheckout::dueLook);
+    connect(&m_timers, &WriteTimers::tick, this, &CartCheckout::changed); // the countdown
+    m_asideTimer.setSingleShot(true);
+    connect(&m_asideTimer, &QTimer::timeout, this, &CartCheckout::asideDue);
+}
 
 void CartCheckout::setSession(SessionContext *session)
 {
@@ -162,6 +174,7 @@ bool CartCheckout::canPay() const
         return payMethod() != QLatin1String("cash") || !changeShort();
     case Phase::NotFound:
     case Phase::LookFailed:
+    case Phase::Waiting:
         return true;
     default:
         return false;
@@ -170,11 +183,20 @@ bool CartCheckout::canPay() const
 
 bool CartCheckout::canDiscard() const
 {
-    return outcomeUnknown() && (m_phase == Phase::NotFound || m_phase == Phase::LookFailed);
+    return outcomeUnknown() && (m_phase == Phase::NotFound || m_phase == Phase::LookFailed || m_phase == Phase::Waiting);
+}
+
+bool CartCheckout::canSetAside() const
+{
+    return outcomeUnknown() && (m_phase == Phase::Waiting || m_phase == Phase::LookFailed || m_phase == Phase::NotFound);
 }
 
 QString CartCheckout::discardQuestion() const
 {
+    if (m_phase == Phase::Waiting)
+        return QStringLiteral("Server mungkin masih memproses transaksi ini, jadi transaksi ini MUNGKIN SUDAH TERSIMPAN. "
+                              "Jika dibatalkan, periksa riwayat transaksi sebelum menjual keranjang yang sama lagi. "
+                              "Tetap batalkan?");
     if (m_phase == Phase::LookFailed)
         return QStringLiteral("Transaksi ini belum bisa diperiksa dan MUNGKIN SUDAH TERSIMPAN di server. Jika dibatalkan, "
                               "periksa riwayat transaksi sebelum menjual keranjang yang sama lagi. Tetap batalkan?");
@@ -196,6 +218,7 @@ QString CartCheckout::payLabel() const
     case Phase::NotFound:
         return QStringLiteral("Kirim Ulang");
     case Phase::LookFailed:
+    case Phase::Waiting:
         return QStringLiteral("Periksa Lagi");
     case Phase::Choosing:
         return QStringLiteral("Pilih transaksi di atas");
@@ -206,6 +229,10 @@ QString CartCheckout::payLabel() const
 
 QString CartCheckout::unknownText() const
 {
+    if (m_phase == Phase::Posting && m_late && !outcomeUnknown())
+        return QStringLiteral("Server belum menjawab dalam %1 detik. Transaksi mungkin sedang diproses; jika jawaban "
+                              "tidak datang, transaksi diperiksa di server. Jangan bayar ulang.")
+            .arg((timing().request + 999) / 1000);
     if (!outcomeUnknown())
         return {};
     switch (m_phase) {
@@ -217,7 +244,17 @@ QString CartCheckout::unknownText() const
     case Phase::NotFound:
         return QStringLiteral("Transaksi tidak ditemukan di server. Tekan \"Kirim Ulang\" untuk mengirim transaksi "
                               "yang sama, atau batalkan transaksi ini.");
+    case Phase::Waiting:
+        return QStringLiteral("Jawaban server tidak diterima dan transaksi belum terlihat di server, tetapi server "
+                              "mungkin masih memprosesnya. Jangan kirim ulang dulu: pemeriksaan otomatis dalam %1. "
+                              "Transaksi ini boleh disisihkan untuk melayani pelanggan berikutnya.")
+            .arg(WriteTimers::countdown(m_attempt.gate().msUntilDue(Clock::now())));
     case Phase::Choosing:
+        // Listed only after a look found nothing: stored late, or another's.
+        if (m_lateChoice)
+            return QStringLiteral("Transaksi yang sama persis baru muncul di server setelah pemeriksaan sebelumnya tidak "
+                                  "menemukannya: bisa jadi itu transaksi ini yang tersimpan terlambat, atau transaksi lain. "
+                                  "Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".");
         if (!m_choiceReason.isEmpty())
             return m_choiceReason;
         // One: the shift could not be read before the send, so it may be a sale made elsewhere.
@@ -228,6 +265,10 @@ QString CartCheckout::unknownText() const
         return QStringLiteral("Ada beberapa transaksi tersimpan yang sama persis dengan transaksi ini. Pilih transaksi "
                               "yang merupakan transaksi ini, atau \"Bukan salah satunya\".");
     case Phase::Posting:
+        if (m_late)
+            return QStringLiteral("Server belum menjawab kiriman ulang dalam %1 detik. Jika jawaban tidak datang, "
+                                  "transaksi diperiksa lagi di server.")
+                .arg((timing().request + 999) / 1000);
         return QStringLiteral("Mengirim ulang transaksi yang sama...");
     case Phase::Editing:
         break;
@@ -268,6 +309,14 @@ void CartCheckout::setError(const QString &message)
 void CartCheckout::setPhase(Phase p)
 {
     m_phase = p;
+    if (p != Phase::Posting) {
+        m_late = false;
+        m_timers.stopLate();
+    }
+    if (p == Phase::Waiting)
+        m_timers.tickOn();
+    else
+        m_timers.tickOff();
     emit changed();
 }
 
@@ -286,11 +335,12 @@ void CartCheckout::show()
 
 bool CartCheckout::close()
 {
-    // A sale on its way or of unknown outcome must be settled here first.
+    // A sale on its way or of unknown outcome must be settled here first (or set aside).
     if (locked())
         return false;
     m_open = false;
     emit changed();
+    armAside();
     return true;
 }
 
@@ -377,6 +427,7 @@ void CartCheckout::pay()
         resend();
         break;
     case Phase::LookFailed:
+    case Phase::Waiting:
         lookAgain();
         break;
     default:
@@ -428,11 +479,25 @@ bool CartCheckout::resumeUnsettled()
 {
     if (locked())
         return false;
-    // Only this server's, this cashier's and this shift's: another account never sees it.
+    // Only this server's, this cashier's and this shift's: another account never sees it. The
+    // one the sheet held comes first; a set-aside one only once its look is due.
     const QList<PendingWrite> kept = m_attempt.keptFor(owner());
-    if (kept.isEmpty())
+    const QDateTime now = Clock::now();
+    std::optional<PendingWrite> pick;
+    for (const PendingWrite &w : kept)
+        if (!w.setAside()) {
+            pick = w;
+            break;
+        }
+    for (const PendingWrite &w : kept)
+        if (!pick && w.setAside() && w.gate.msUntilDue(now) == 0)
+            pick = w;
+    if (!pick) {
+        armAside();
         return false;
-    restoreFrom(kept.first());
+    }
+    m_fromCart = !pick->setAside();
+    restoreFrom(*pick);
     m_open = true;
     emit changed();
     emit showRequested();
@@ -468,6 +533,7 @@ QCoro::Task<void> CartCheckout::submit()
                   pos::expectedCartSale(body, m_totals.total)};
     // What the shift held right before it goes out: only a sale missing from it can be this one.
     setPhase(Phase::Posting);
+    m_timers.countLate(timing().request);
     const pos::KnownBefore known = co_await guarded(this, pos::readKnownBefore(this, road(timing().knownBefore)));
     pos::takeKnownBefore(m_sent.expected, known);
     m_sent.expected.cashierId = json::wholeOpt(user().value(QLatin1String("id")));
@@ -486,6 +552,7 @@ QCoro::Task<void> CartCheckout::submit()
     w.context = keptContext();
     w.what = QStringLiteral("Penjualan kasir");
     w.amount = m_sent.totals.total;
+    m_fromCart = true;
     if (!m_attempt.begin(w)) {
         m_phase = Phase::Editing;
         const QString message = QStringLiteral("Transaksi tidak dapat dicatat di perangkat ini, jadi belum dikirim. "
@@ -500,7 +567,9 @@ QCoro::Task<void> CartCheckout::submit()
 QCoro::Task<void> CartCheckout::post()
 {
     m_error.clear();
+    // From the request's deadline on, the sheet says the answer is late.
     setPhase(Phase::Posting);
+    m_timers.countLate(timing().request);
     ApiRequest req;
     req.method = "POST";
     req.base = base();
@@ -557,9 +626,15 @@ QCoro::Task<void> CartCheckout::lookAgain()
 
 QCoro::Task<void> CartCheckout::look()
 {
+    m_timers.stopDue();
     setPhase(Phase::Looking);
     m_choices.clear();
+    m_lateChoice = false;
+    m_choiceReason.clear();
     const pos::ExpectedSale expected = m_sent.expected;
+    // Taken before the first read: only a look begun late enough can say "not found".
+    const QDateTime lookStart = Clock::now();
+    m_lookStart = lookStart;
     const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road(timing().request), expected));
     if (!outcomeUnknown())
         co_return; // settled meanwhile
@@ -568,22 +643,95 @@ QCoro::Task<void> CartCheckout::look()
         qCWarning(lcPos) << "[checkout] the sales seen could not be kept";
     switch (found.outcome) {
     case pos::SaleLook::Outcome::Found:
+        // Listed only after an earlier look found nothing: this sale stored late, or another's.
+        if (m_attempt.gate().wasMissing()) {
+            m_choices = found.matches;
+            m_lateChoice = true;
+            setPhase(Phase::Choosing);
+            break;
+        }
         emit noticeRaised(QStringLiteral("Transaksi sudah tersimpan di server."));
         complete(found.found(), true);
         break;
     case pos::SaleLook::Outcome::Several:
         m_choices = found.matches;
         m_choiceReason = found.reason;
+        m_lateChoice = m_attempt.gate().wasMissing();
         setPhase(Phase::Choosing);
         break;
     case pos::SaleLook::Outcome::NotFound:
-        setPhase(Phase::NotFound);
+        m_attempt.lookFoundNothing(lookStart);
+        // Before the server could have finished, nothing found proves nothing: wait for the due look.
+        setPhase(m_attempt.mayResend() ? Phase::NotFound : Phase::Waiting);
+        armDueLook();
         break;
     case pos::SaleLook::Outcome::Failed:
         qCInfo(lcPos).noquote() << "[checkout] the look for an unanswered sale failed:" << found.error;
         setPhase(Phase::LookFailed);
+        armDueLook();
         break;
     }
+}
+
+void CartCheckout::armDueLook()
+{
+    m_timers.armDue(m_attempt.gate(), m_attempt.mayResend(), m_phase == Phase::LookFailed);
+}
+
+void CartCheckout::dueLook()
+{
+    if (outcomeUnknown() && (m_phase == Phase::Waiting || m_phase == Phase::LookFailed))
+        look();
+}
+
+void CartCheckout::armAside()
+{
+    // The earliest due set-aside sale of this till's cashier and shift.
+    std::optional<qint64> next;
+    const QDateTime now = Clock::now();
+    for (const PendingWrite &w : m_attempt.keptFor(owner()))
+        if (w.setAside()) {
+            const qint64 ms = w.gate.msUntilDue(now);
+            next = next ? std::min(*next, ms) : ms;
+        }
+    if (!next) {
+        m_asideTimer.stop();
+        return;
+    }
+    m_asideTimer.start(WriteTimers::pastDue(*next));
+}
+
+void CartCheckout::asideDue()
+{
+    // The sheet busy with another sale: it comes back once the sheet is free.
+    if (locked() || m_open) {
+        m_asideTimer.start(1000);
+        return;
+    }
+    resumeUnsettled();
+}
+
+void CartCheckout::setAside()
+{
+    if (!canSetAside())
+        return;
+    const QDateTime due = m_attempt.gate().lookDue();
+    if (!m_attempt.setAside(PendingWrite::asidePlace(m_attempt.key()))) {
+        setError(QStringLiteral("Transaksi tidak dapat disisihkan karena penyimpanan perangkat menolak. Selesaikan "
+                                "transaksi ini dahulu."));
+        return;
+    }
+    m_timers.stopDue();
+    m_timers.tickOff();
+    m_choices.clear();
+    m_lateChoice = false;
+    m_phase = Phase::Editing;
+    m_error.clear();
+    m_open = false;
+    emit changed();
+    emit saleSetAside(QStringLiteral("Transaksi disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai pukul ")
+                      + due.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.');
+    armAside();
 }
 
 void CartCheckout::chooseStored(int index)
@@ -602,18 +750,23 @@ void CartCheckout::noneOfThese()
         if (const auto id = json::wholeOpt(o.value(QLatin1String("id"))))
             m_sent.expected.known.insert(*id);
     m_choices.clear();
+    m_lateChoice = false;
     if (!m_attempt.keep(keptContext()))
         qCWarning(lcPos) << "[checkout] the sales ruled out could not be kept";
-    setPhase(Phase::NotFound);
+    // With those ruled out, the look that listed them found nothing of this sale.
+    m_attempt.lookFoundNothing(m_lookStart);
+    // Sent again only once a late-enough look found nothing.
+    setPhase(m_attempt.mayResend() ? Phase::NotFound : Phase::Waiting);
+    armDueLook();
 }
 
 QCoro::Task<void> CartCheckout::resend()
 {
-    if (m_phase != Phase::NotFound || !outcomeUnknown())
+    if (m_phase != Phase::NotFound || !outcomeUnknown() || !m_attempt.mayResend())
         co_return;
     // The same look first: the sale may have been stored since.
     co_await lookAgain();
-    if (m_phase != Phase::NotFound || !outcomeUnknown())
+    if (m_phase != Phase::NotFound || !outcomeUnknown() || !m_attempt.mayResend())
         co_return;
     m_attempt.resendKey(); // the held key: the same body and key again
     co_await post();
@@ -624,6 +777,8 @@ void CartCheckout::discard()
     if (!canDiscard())
         return;
     m_attempt.finish();
+    m_timers.stopDue();
+    m_timers.tickOff();
     m_phase = Phase::Editing;
     m_error.clear();
     emit changed();
@@ -643,11 +798,16 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
         SeenRecords(LocalStore::instance(), seenScope()).add({*id});
     // The sale is done: its key and reference go with it.
     m_attempt.finish();
+    m_timers.stopDue();
+    m_timers.tickOff();
     m_choices.clear();
+    m_lateChoice = false;
     m_phase = Phase::Editing;
     m_open = false;
     emit changed();
-    emit saleCompleted(data, m_sent.lines);
+    emit saleCompleted(data, m_sent.lines, m_fromCart);
+    m_fromCart = true;
+    armAside();
 }
 
 void CartCheckout::preview()

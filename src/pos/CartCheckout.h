@@ -14,12 +14,14 @@
 #include "SaleMatch.h"
 #include "StoredSaleFinder.h"
 #include "UnsettledWrite.h"
+#include "WriteTimers.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,6 +60,8 @@ class CartCheckout : public QObject
     Q_PROPERTY(bool canDiscard READ canDiscard NOTIFY changed)
     // What the discard's confirmation says: whether the sale may be stored after all.
     Q_PROPERTY(QString discardQuestion READ discardQuestion NOTIFY changed)
+    // The unsettled sale may be set aside (kept, looked for when due) to serve the next customer.
+    Q_PROPERTY(bool canSetAside READ canSetAside NOTIFY changed)
     // Several stored sales may be the one sent: the cashier picks one or none of them.
     Q_PROPERTY(bool choosing READ choosing NOTIFY changed)
     Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
@@ -96,6 +100,7 @@ public:
     void setEmail(const QString &e);
     QString error() const { return m_error; }
     bool processing() const { return m_phase == Phase::Posting || m_phase == Phase::Looking; }
+    bool canSetAside() const;
     bool locked() const { return processing() || outcomeUnknown(); }
     bool outcomeUnknown() const { return m_attempt.unknown(); }
     QString unknownText() const;
@@ -126,11 +131,15 @@ public:
     Q_INVOKABLE void chooseStored(int index);
     // "Bukan salah satunya": none of them is; the sale counts as not found.
     Q_INVOKABLE void noneOfThese();
+    // "Sisihkan": the unsettled sale is kept aside and the sheet is free; it comes back when its
+    // look is due (and on the hub meanwhile, once due).
+    Q_INVOKABLE void setAside();
     // "Pratinjau".
     Q_INVOKABLE void preview();
 
-    // A sale of this shift left unsettled by an earlier terminal or run: back on the sheet,
-    // looked for again. False when there is none (or one is already held here).
+    // A sale of this shift left unsettled by an earlier terminal or run, or set aside with its
+    // look due: back on the sheet, looked for again. False when there is none (or one is
+    // already held here).
     bool resumeUnsettled();
 
     // Reads the shift's sales so this till knows them (the terminal's opening).
@@ -156,12 +165,17 @@ signals:
     void walkinNameRefused();
     void errorRaised(const QString &message);
     void noticeRaised(const QString &message);
-    // A sale is stored: the owner empties the cart and the customer and shows the receipt.
-    void saleCompleted(const ReceiptData &data, const QList<CartItem> &lines);
+    // A sale is stored: the owner shows the receipt, and empties the cart and the customer when
+    // it was the cart's (not a set-aside sale come back over the next customer's cart).
+    void saleCompleted(const ReceiptData &data, const QList<CartItem> &lines, bool fromCart);
+    // The unsettled sale was set aside: the owner empties the cart and the customer.
+    void saleSetAside(const QString &message);
     void previewRequested(const ReceiptData &data, const QList<CartItem> &lines);
 
 private:
-    enum class Phase { Editing, Posting, Looking, LookFailed, NotFound, Choosing };
+    // Waiting: a look found nothing before the server could have finished; the next look is due
+    // later (counted down, made by itself), nothing may go out again before it.
+    enum class Phase { Editing, Posting, Looking, LookFailed, NotFound, Choosing, Waiting };
     // What went out with the attempt: the receipt and the look use these, never the controls.
     struct Sent {
         QList<CartItem> lines;
@@ -190,6 +204,12 @@ private:
     // The sale as kept in the store before it goes out (gone once settled).
     QJsonObject keptContext() const;
     void restoreFrom(const PendingWrite &w);
+    // The look when due, made by itself, while the sheet waits or its look failed.
+    void armDueLook();
+    void dueLook();
+    // A set-aside sale comes back when its look is due and the sheet is free.
+    void armAside();
+    void asideDue();
 
     QPointer<CartListModel> m_cart;
     QPointer<SessionContext> m_session;
@@ -205,4 +225,13 @@ private:
     Sent m_sent;
     QList<QJsonObject> m_choices;
     QString m_choiceReason; // why they are offered, when the look said
+    // The choice is a match listed only after a look had found nothing.
+    bool m_lateChoice = false;
+    QDateTime m_lookStart; // when the latest look began
+    // The sale on the sheet is the cart's (not a set-aside or earlier run's sale come back).
+    bool m_fromCart = true;
+    // The answer is late (the request's deadline passed since the press): the sheet says so.
+    bool m_late = false;
+    WriteTimers m_timers{this};
+    QTimer m_asideTimer;
 };

@@ -255,10 +255,10 @@ BottomSheet {
             }
         }
 
-        // A sale whose answer never came: what is known, and the way to settle it.
+        // A sale whose answer is late or never came: what is known, and the way to settle it.
         Rectangle {
             objectName: "checkoutUnknownBox"
-            visible: sheet.checkout.outcomeUnknown
+            visible: sheet.checkout.unknownText !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 10
             implicitHeight: unknownColumn.implicitHeight + 20
@@ -304,14 +304,25 @@ BottomSheet {
                     flat: true
                     onClicked: sheet.checkout.noneOfThese()
                 }
-                Button {
-                    objectName: "checkoutDiscard"
-                    visible: sheet.checkout.canDiscard
+                RowLayout {
                     Layout.alignment: Qt.AlignRight
-                    text: "Batalkan Transaksi"
-                    flat: true
-                    Material.foreground: Theme.error
-                    onClicked: discardDialog.open()
+                    spacing: 4
+                    Button {
+                        objectName: "checkoutSetAside"
+                        visible: sheet.checkout.canSetAside
+                        text: "Sisihkan"
+                        flat: true
+                        Material.foreground: Theme.accent
+                        onClicked: sheet.checkout.setAside()
+                    }
+                    Button {
+                        objectName: "checkoutDiscard"
+                        visible: sheet.checkout.canDiscard
+                        text: "Batalkan Transaksi"
+                        flat: true
+                        Material.foreground: Theme.error
+                        onClicked: discardDialog.open()
+                    }
                 }
             }
         }

@@ -71,11 +71,21 @@ void PosTerminalScreen::setUpCartCheckout()
     connect(c, &CartCheckout::walkinNameRefused, this, &PosTerminalScreen::walkinNameChanged);
     connect(c, &CartCheckout::errorRaised, this, &PosTerminalScreen::showError);
     connect(c, &CartCheckout::noticeRaised, this, &PosTerminalScreen::showSuccess);
-    connect(c, &CartCheckout::saleCompleted, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
+    connect(c, &CartCheckout::saleCompleted, this,
+            [this](const ReceiptData &data, const QList<CartItem> &lines, bool fromCart) {
+                if (fromCart) {
+                    m_cart->clear();
+                    setWalkinName(QString());
+                    setCustomerType(QStringLiteral("walkin"));
+                }
+                showSuccessDialog(data, lines, false);
+            });
+    // The sale set aside lives in the store; the counter is free for the next customer.
+    connect(c, &CartCheckout::saleSetAside, this, [this](const QString &message) {
         m_cart->clear();
         setWalkinName(QString());
         setCustomerType(QStringLiteral("walkin"));
-        showSuccessDialog(data, lines, false);
+        showSuccess(message);
     });
     connect(c, &CartCheckout::previewRequested, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
         showSuccessDialog(data, lines, true);

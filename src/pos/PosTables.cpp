@@ -42,9 +42,15 @@ QString shownOrEmpty(const QJsonValue &v)
 void PosTerminalScreen::setUpTableRoads()
 {
     m_roads = new TableRoads(this);
+    connect(m_roads, &TableRoads::asideBack, this, &PosTerminalScreen::showTableWriteBack);
     for (TableWrite *w : m_roads->writes()) {
         connect(w, &TableWrite::notSent, this, &PosTerminalScreen::showError);
         connect(w, &TableWrite::discarded, this, &PosTerminalScreen::tableWriteDropped);
+        // Set aside, the counter is free; what the table holds is read again.
+        connect(w, &TableWrite::putAside, this, [this](qint64 tableId, const QString &message) {
+            tableWriteDropped(tableId);
+            showSuccess(message);
+        });
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
     }
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
@@ -98,7 +104,11 @@ bool PosTerminalScreen::refuseWhileTableBusy()
 
 void PosTerminalScreen::restoreTableWrites()
 {
-    TableWrite *w = m_roads->restore();
+    showTableWriteBack(m_roads->restore());
+}
+
+void PosTerminalScreen::showTableWriteBack(TableWrite *w)
+{
     if (!w)
         return;
     // The table of the unsettled write is the one shown: its read lands on its page.

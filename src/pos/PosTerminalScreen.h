@@ -438,6 +438,8 @@ private:
     void setUpTableRoads();
     // Attempts an earlier terminal left unsettled are read again; their table is shown.
     void restoreTableWrites();
+    // A table write taken back (after a restart, or set aside and due): its table is shown.
+    void showTableWriteBack(TableWrite *w);
     // A table request to the session's server, with its token and deadline.
     ApiRequest tableServer() const;
     pos::TableBill tableBill() const;

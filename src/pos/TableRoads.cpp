@@ -1,5 +1,6 @@
 #include "TableRoads.h"
 
+#include "Clock.h"
 #include "Json.h"
 #include "SessionContext.h"
 
@@ -12,6 +13,36 @@ TableRoads::TableRoads(QObject *parent)
     // Its stored sale looked for after a lost answer holds the table too.
     connect(m_payment, &TablePayment::changed, this, &TableRoads::changed);
     connect(m_split, &SplitBill::changed, this, &TableRoads::changed);
+    for (TableWrite *w : writes())
+        connect(w, &TableWrite::putAside, this, &TableRoads::armAside);
+    m_asideTimer.setSingleShot(true);
+    connect(&m_asideTimer, &QTimer::timeout, this, &TableRoads::asideDue);
+}
+
+void TableRoads::armAside()
+{
+    std::optional<QDateTime> due;
+    for (TableWrite *w : writes())
+        if (const auto d = w->asideDue())
+            due = due ? std::min(*due, *d) : *d;
+    if (!due) {
+        m_asideTimer.stop();
+        return;
+    }
+    m_asideTimer.start(WriteTimers::pastDue(Clock::now().msecsTo(*due)));
+}
+
+void TableRoads::asideDue()
+{
+    // Another table write on its way or unsettled: it comes back once that one is done.
+    if (busy()) {
+        m_asideTimer.start(1000);
+        return;
+    }
+    if (TableWrite *w = restore())
+        emit asideBack(w);
+    else
+        armAside();
 }
 
 QList<TableWrite *> TableRoads::writes() const
@@ -66,6 +97,7 @@ TableWrite *TableRoads::restore()
         w->restore(bearer);
     m_payment->restore();
     m_split->restore();
+    armAside();
     for (TableWrite *w : writes())
         if (!w->idle())
             return w;

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -55,9 +56,14 @@ public:
 
 signals:
     void changed();
+    // A write set aside is due for its read and was taken back (its table is the one to show).
+    void asideBack(TableWrite *write);
 
 private:
     void ownersChanged();
+    // The earliest write set aside comes back when due, once no table write is busy.
+    void armAside();
+    void asideDue();
 
     QPointer<SessionContext> m_session;
     qint64 m_shiftId = 0;
@@ -65,4 +71,5 @@ private:
     TableOrderWrites *m_orders;
     TablePayment *m_payment;
     SplitBill *m_split;
+    QTimer m_asideTimer;
 };

@@ -4,6 +4,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "ServerClock.h"
 #include "SessionContext.h"
 
@@ -23,6 +24,8 @@ QJsonValue identity(const ApiRequest &req)
 TableWrite::TableWrite(const QString &subject, const QString &road, QObject *parent)
     : QObject(parent), m_subject(subject), m_road(road), m_attempt(storeRoad(road))
 {
+    connect(&m_timers, &WriteTimers::due, this, &TableWrite::dueLook);
+    connect(&m_timers, &WriteTimers::tick, this, &TableWrite::changed); // the countdown
 }
 
 QString TableWrite::storeRoad(const QString &road)
@@ -44,6 +47,14 @@ ApiRequest TableWrite::serverOf(const SessionContext *session)
 QString TableWrite::notice() const
 {
     switch (m_stage) {
+    case Stage::Waiting:
+        return m_subject + QStringLiteral(" belum terlihat di pesanan meja, tetapi server mungkin masih memprosesnya. "
+                                          "Jangan kirim ulang dulu: pemeriksaan otomatis dalam %1.")
+                               .arg(WriteTimers::countdown(m_attempt.gate().msUntilDue(Clock::now())));
+    case Stage::Confirming:
+        return m_subject + QStringLiteral(" baru terlihat tercatat di server setelah pemeriksaan sebelumnya tidak "
+                                          "menemukannya: bisa jadi itu transaksi ini yang tersimpan terlambat, atau "
+                                          "transaksi lain. Apakah itu transaksi ini?");
     case Stage::Checking:
         return m_subject + QStringLiteral(" mungkin sudah tercatat, tetapi jawaban server tidak diterima. "
                                           "Memeriksa pesanan meja di server...");
@@ -62,7 +73,26 @@ QString TableWrite::notice() const
 void TableWrite::setStage(Stage s)
 {
     m_stage = s;
+    if (s != Stage::Waiting && s != Stage::CheckFailed)
+        m_timers.stopDue();
+    if (s == Stage::Waiting)
+        m_timers.tickOn();
+    else
+        m_timers.tickOff();
+    if (s != Stage::Confirming)
+        m_shown.reset();
     emit changed();
+}
+
+void TableWrite::armDueLook()
+{
+    m_timers.armDue(m_attempt.gate(), m_attempt.mayResend(), m_stage == Stage::CheckFailed);
+}
+
+void TableWrite::dueLook()
+{
+    if (m_attempt.unknown() && (m_stage == Stage::Waiting || m_stage == Stage::CheckFailed))
+        look();
 }
 
 void TableWrite::drop()
@@ -84,6 +114,16 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
                                     "kembali halaman kasir."));
         co_return;
     }
+    // A write of this table set aside may still land: the table takes nothing else before it
+    // is settled.
+    const qint64 tableId = json::whole(table.value(QLatin1String("id")));
+    const QString asidePrefix = m_owner.scopeAt(QStringLiteral("table:") + QString::number(tableId)) + u'/';
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
+        if (w.road.startsWith(QLatin1String("table_")) && w.setAside() && w.scope.startsWith(asidePrefix)) {
+            emit notSent(QStringLiteral("Meja ini masih punya transaksi yang belum pasti (") + w.description()
+                         + QStringLiteral("). Tunggu sampai transaksi itu diperiksa lagi."));
+            co_return;
+        }
     m_sentAt = Clock::now();
     // The moment on the server's clock, once it has answered: a record it made after this went
     // out is judged by its own time.
@@ -135,11 +175,20 @@ bool TableWrite::restore(const QString &token)
 {
     if (m_stage != Stage::Idle)
         return false;
-    // Only this server's, this cashier's and this shift's: another account never sees it.
+    // Only this server's, this cashier's and this shift's: another account never sees it. One
+    // left on its way first; a set-aside one once its read is due.
     const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
-    if (kept.isEmpty())
+    const QDateTime now = Clock::now();
+    std::optional<PendingWrite> pick;
+    for (const PendingWrite &k : kept)
+        if (!pick && !k.setAside())
+            pick = k;
+    for (const PendingWrite &k : kept)
+        if (!pick && k.setAside() && k.gate.msUntilDue(now) == 0)
+            pick = k;
+    if (!pick)
         return false;
-    const PendingWrite &w = kept.first();
+    const PendingWrite &w = *pick;
     const QJsonObject c = w.context;
     const QJsonObject sent = w.body.toObject();
     const QString path = json::text(sent.value(QLatin1String("path")));
@@ -170,6 +219,8 @@ bool TableWrite::restore(const QString &token)
 QCoro::Task<void> TableWrite::look()
 {
     setStage(Stage::Checking);
+    // Taken before the read: only a read begun late enough can say "not found".
+    const QDateTime lookStart = Clock::now();
     ApiRequest get;
     get.base = m_req.base;
     get.token = m_req.token;
@@ -177,20 +228,51 @@ QCoro::Task<void> TableWrite::look()
     get.timeoutMs = m_req.timeoutMs;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(get, this));
     const auto read = pos::tableOrderFrom(r);
+    if (!m_attempt.unknown())
+        co_return; // settled meanwhile
     if (!read) {
         setStage(Stage::CheckFailed);
+        armDueLook();
         co_return;
     }
     if (readBack)
         readBack(m_tableId, *read);
     if (seen && seen(*read)) {
+        // Shown only after an earlier read showed nothing: the cashier's to confirm.
+        if (m_attempt.gate().wasMissing()) {
+            setStage(Stage::Confirming);
+            m_shown = *read;
+            m_lookStart = lookStart;
+            emit changed();
+            co_return;
+        }
         drop();
         setStage(Stage::Idle);
         if (found)
             found(*read);
         co_return;
     }
-    setStage(Stage::NotFound);
+    m_attempt.lookFoundNothing(lookStart);
+    setStage(m_attempt.mayResend() ? Stage::NotFound : Stage::Waiting);
+    armDueLook();
+}
+
+void TableWrite::confirmFound(bool ours)
+{
+    if (m_stage != Stage::Confirming || !m_shown)
+        return;
+    const pos::TableOrderRead read = *m_shown;
+    if (ours) {
+        drop();
+        setStage(Stage::Idle);
+        if (found)
+            found(read);
+        return;
+    }
+    // Not this write's: the read found nothing of it.
+    m_attempt.lookFoundNothing(m_lookStart);
+    setStage(m_attempt.mayResend() ? Stage::NotFound : Stage::Waiting);
+    armDueLook();
 }
 
 QCoro::Task<void> TableWrite::lookThenResend()
@@ -198,7 +280,7 @@ QCoro::Task<void> TableWrite::lookThenResend()
     // The write may have landed since the last read: only a table that still shows nothing of
     // it gets the same request again.
     co_await look();
-    if (m_stage != Stage::NotFound || !m_attempt.unknown())
+    if (m_stage != Stage::NotFound || !m_attempt.unknown() || !m_attempt.mayResend())
         co_return;
     m_req.idempotencyKey = m_attempt.resendKey();
     co_await post();
@@ -206,19 +288,46 @@ QCoro::Task<void> TableWrite::lookThenResend()
 
 void TableWrite::resend()
 {
-    if (m_stage == Stage::NotFound)
+    if (canResend())
         lookThenResend();
 }
 
 void TableWrite::checkAgain()
 {
-    if (m_stage == Stage::CheckFailed)
+    if (canCheckAgain())
         look();
+}
+
+std::optional<QDateTime> TableWrite::asideDue() const
+{
+    std::optional<QDateTime> due;
+    for (const PendingWrite &k : m_attempt.keptFor(m_owner))
+        if (k.setAside())
+            due = due ? std::min(*due, k.gate.lookDue()) : k.gate.lookDue();
+    return due;
+}
+
+void TableWrite::setAside()
+{
+    if (!canSetAside())
+        return;
+    const QDateTime due = m_attempt.gate().lookDue();
+    const QString place =
+        QStringLiteral("table:") + QString::number(m_tableId) + u'/' + PendingWrite::asidePlace(m_attempt.key());
+    if (!m_attempt.setAside(place)) {
+        emit notSent(m_subject + QStringLiteral(" tidak dapat disisihkan karena penyimpanan perangkat menolak. "
+                                                "Selesaikan transaksi ini dahulu."));
+        return;
+    }
+    setStage(Stage::Idle);
+    emit putAside(m_tableId, m_subject + QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai "
+                                                        "pukul ")
+                                 + due.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.');
 }
 
 void TableWrite::discard()
 {
-    if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed)
+    if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed && m_stage != Stage::Waiting)
         return;
     drop();
     setStage(Stage::Idle);

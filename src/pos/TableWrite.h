@@ -12,6 +12,7 @@
 #include "Money.h"
 #include "TableRules.h"
 #include "UnsettledWrite.h"
+#include "WriteTimers.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,13 +38,21 @@ class TableWrite : public QObject
     Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
     Q_PROPERTY(bool canCheckAgain READ canCheckAgain NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
+    Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
+    // The unsettled write may be set aside (kept, read again when due) to free the counter.
+    Q_PROPERTY(bool canSetAside READ canSetAside NOTIFY changed)
 public:
     enum class Stage {
         Idle,
         Sending,
         Checking,    // the answer was lost; the table's order is being read
-        NotFound,    // the read shows nothing of it: send again (same key) or drop
+        NotFound,    // a read begun late enough shows nothing of it: send again (same key) or drop
         CheckFailed, // the read failed too: read again
+        Waiting,     // a read shows nothing yet, but the server may still be at work: the due read
+                     // is counted down and made by itself
+        Confirming,  // a read shows it done, but an earlier one showed nothing: stored late, or
+                     // another's; the cashier says which
     };
 
     // `subject` names the write in the window's texts ("Pesanan meja", "Pembayaran meja");
@@ -72,18 +81,28 @@ public:
     // Refused while another send or an unsettled outcome is under way.
     QCoro::Task<void> send(ApiRequest req, QJsonObject table);
     QCoro::Task<void> send(ApiRequest req, qint64 tableId);
-    // An attempt kept by an earlier terminal of the same server, cashier and shift (the owner):
-    // brought back (sent again later with `token`) and its table read. False when there is none.
+    // An attempt kept by an earlier terminal of the same server, cashier and shift (the owner),
+    // or one set aside whose read is due: brought back (sent again later with `token`) and its
+    // table read. False when there is none.
     bool restore(const QString &token);
+    // When the earliest write of this road set aside is due for its read (none: none set aside).
+    std::optional<QDateTime> asideDue() const;
 
     Stage stage() const { return m_stage; }
     bool idle() const { return m_stage == Stage::Idle; }
     bool sending() const { return m_stage == Stage::Sending; }
     bool busy() const { return m_stage != Stage::Idle; }
-    bool unsettled() const { return m_stage == Stage::Checking || m_stage == Stage::NotFound || m_stage == Stage::CheckFailed; }
+    bool unsettled() const { return m_stage != Stage::Idle && m_stage != Stage::Sending; }
     bool checking() const { return m_stage == Stage::Checking; }
-    bool canResend() const { return m_stage == Stage::NotFound; }
-    bool canCheckAgain() const { return m_stage == Stage::CheckFailed; }
+    bool canResend() const { return m_stage == Stage::NotFound && m_attempt.mayResend(); }
+    bool canCheckAgain() const { return m_stage == Stage::CheckFailed || m_stage == Stage::Waiting; }
+    bool waiting() const { return m_stage == Stage::Waiting; }
+    bool confirming() const { return m_stage == Stage::Confirming; }
+    bool canSetAside() const
+    {
+        return m_stage == Stage::Waiting || m_stage == Stage::CheckFailed || m_stage == Stage::NotFound;
+    }
+    const ResendGate &gate() const { return m_attempt.gate(); }
     QString notice() const;
     // What went out last (key and body), for the tests and the owner.
     QByteArray key() const { return m_attempt.key(); }
@@ -106,9 +125,15 @@ public:
     Q_INVOKABLE void resend();
     // "Periksa Lagi": read the table's order again.
     Q_INVOKABLE void checkAgain();
+    // The cashier's answer while confirming: the write shown done is this one (settled), or not
+    // (it counts as not found).
+    Q_INVOKABLE void confirmFound(bool ours);
     // "Tidak Jadi" / "Lepaskan": the cashier drops the attempt; the next send gets a new key,
     // and starts from a fresh read of the table.
     Q_INVOKABLE void discard();
+    // "Sisihkan": kept in the store under its table, no longer held here; its table takes no
+    // other write until it is settled, and it comes back when its read is due.
+    Q_INVOKABLE void setAside();
 
 signals:
     void changed();
@@ -116,6 +141,8 @@ signals:
     void discarded(qint64 tableId);
     // It was not sent (it could not be kept first): the message says why.
     void notSent(const QString &message);
+    // Set aside: what its table holds is not known until it is read again.
+    void putAside(qint64 tableId, const QString &message);
 
 private:
     QCoro::Task<void> post();
@@ -123,6 +150,8 @@ private:
     QCoro::Task<void> lookThenResend();
     void setStage(Stage s);
     void drop();
+    void armDueLook();
+    void dueLook();
 
     QString m_subject;
     QString m_road;
@@ -134,4 +163,7 @@ private:
     QJsonObject m_table;
     QDateTime m_sentAt;
     QDateTime m_serverSentAt;
+    std::optional<pos::TableOrderRead> m_shown; // the read that shows it done, while confirming
+    QDateTime m_lookStart;                      // when that read began
+    WriteTimers m_timers{this};
 };

@@ -4,14 +4,17 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// A table write whose answer never came: says so while the table's order is read back, and
-// holds the window until the write is settled (found done, sent again, or dropped). A write the
-// table cannot be read for is dropped only after the cashier confirmed it may be stored.
+// A table write whose answer is late or never came: says so while the table's order is read
+// back, counts down to the read that may let it go out again, and holds the window until the
+// write is settled (found done, confirmed, sent again, or dropped). A write that may still be
+// stored is dropped only after the cashier confirmed it.
 AppDialog {
     id: dialog
     objectName: "tableWriteDialog"
     property TableWrite write: null
     readonly property bool checking: write !== null && write.checking
+    // Dropping it may leave a stored write behind: asked first.
+    readonly property bool dropAsks: write !== null && (write.canCheckAgain || write.waiting)
     property bool confirmingDrop: false
     onWriteChanged: confirmingDrop = false
     anchors.centerIn: Overlay.overlay
@@ -68,14 +71,14 @@ AppDialog {
         }
         Button {
             objectName: "tableWriteDrop"
-            visible: dialog.write !== null && dialog.write.canCheckAgain && !dialog.confirmingDrop
+            visible: dialog.dropAsks && !dialog.confirmingDrop
             text: "Lepaskan"
             flat: true
             onClicked: dialog.confirmingDrop = true
         }
         Button {
             objectName: "tableWriteDropYes"
-            visible: dialog.write !== null && dialog.write.canCheckAgain && dialog.confirmingDrop
+            visible: dialog.dropAsks && dialog.confirmingDrop
             text: "Ya, Lepaskan"
             flat: true
             Material.foreground: Theme.error
@@ -87,6 +90,30 @@ AppDialog {
             text: "Tidak"
             flat: true
             onClicked: dialog.confirmingDrop = false
+        }
+        Button {
+            objectName: "tableWriteSetAside"
+            visible: dialog.write !== null && dialog.write.canSetAside && !dialog.confirmingDrop
+            text: "Sisihkan"
+            flat: true
+            onClicked: dialog.write.setAside()
+        }
+        Button {
+            objectName: "tableWriteOurs"
+            visible: dialog.write !== null && dialog.write.confirming
+            text: "Ya, Transaksi Ini"
+            highlighted: true
+            Material.background: Theme.accent
+            Material.foreground: Theme.onAccent
+            Material.elevation: 0
+            onClicked: dialog.write.confirmFound(true)
+        }
+        Button {
+            objectName: "tableWriteNotOurs"
+            visible: dialog.write !== null && dialog.write.confirming
+            text: "Bukan"
+            flat: true
+            onClicked: dialog.write.confirmFound(false)
         }
         Button {
             objectName: "tableWriteDiscard"

@@ -142,6 +142,44 @@ private slots:
         QCOMPARE(pending.strays(kServerA, "2", 12).size(), 2); // and its shift 120's
     }
 
+    // A write set aside in the open shift is the hub's once its look is due, and only its
+    // cashier's; set aside, it moves to its own place and leaves the road free.
+    void setAsideIsListedWhenDue_data()
+    {
+        QTest::addColumn<qint64>("sinceSend"); // ms between its send and now
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("just sent") << qint64(1000) << false;
+        QTest::newRow("look due") << qint64(61000) << true;
+    }
+    void setAsideIsListedWhenDue()
+    {
+        QFETCH(qint64, sinceSend);
+        QFETCH(bool, listed);
+        TestStore store;
+        const QDateTime now(QDate(2026, 12, 15), QTime(9, 5), Qt::UTC);
+        Clock::setFixed(now.addMSecs(-sinceSend));
+        UnsettledWrite write(QStringLiteral("cart_sale"));
+        PendingWrite w = saleIn(ownerOf(kServerA, "2", 12).scope());
+        QVERIFY(write.begin(w));
+        ApiResult lost;
+        lost.kind = ApiResult::Kind::OutcomeUnknown;
+        write.settle(lost);
+        QVERIFY(write.unknown());
+        QVERIFY(write.setAside(PendingWrite::asidePlace(write.key())));
+        QVERIFY(!write.active());
+        PendingWrites pending(*store);
+        QVERIFY(!pending.load(QStringLiteral("cart_sale"), ownerOf(kServerA, "2", 12).scope()));
+        const auto kept = pending.ofOwner(QStringLiteral("cart_sale"), ownerOf(kServerA, "2", 12));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().setAside());
+        QCOMPARE(kept.first().body, w.body);
+        Clock::setFixed(now);
+        QCOMPARE(pending.strays(kServerA, "2", 12).size(), listed ? 1 : 0);
+        QCOMPARE(pending.strays(kServerA, "5", 12).size(), 0);
+        QCOMPARE(pending.ofShift(kServerA, 12).size(), 1); // the shift does not close over it
+        Clock::setFixed(QDateTime());
+    }
+
     // The owner's user: the id, else the e-mail or the user name.
     void ownerUser()
     {

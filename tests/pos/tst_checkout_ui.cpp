@@ -73,6 +73,7 @@ private slots:
     void lookAlikesAreShownToTheCashier();
     void oneMatchAfterAFailedReadIsTheCashiers();
     void payPressedTwiceSendsOnce();
+    void heldSaleCountsDownAndIsSetAside();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -87,9 +88,8 @@ private:
 
 PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
 {
-    if (!ui.loadMain())
+    if (!ui.loadMain()) // at the size asked for the run (1366x768 unless VELKO_UI_SIZE)
         return nullptr;
-    ui.window()->resize(1366, 768);
     if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
         return nullptr;
     uisteps::settle(); // the launcher's cards slide in
@@ -266,14 +266,16 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce_data()
 }
 
 // On a server that ignores "Idempotency-Key", the sale is stored but its answer never comes. The
-// first look misses it (the server lists it a moment later); the cashier presses "Kirim Ulang"
-// anyway, which looks first and finds it: one order, shown with its invoice.
+// first look misses it (the server lists it a moment later); the cashier presses "Kirim Ulang",
+// which looks first and finds it: listed only after "not found", it is offered, the cashier
+// takes it: one order, shown with its invoice.
 void TestCheckoutUi::unansweredSaleIsStoredOnce()
 {
     QFETCH(bool, late);
     TestStore store;
     TimingOverride shortRequests;
     shortRequests->request = 1500;
+    shortRequests->resendAfter = 300; // the look after the deadline is late enough
     server.setKeyMemory(false);
     if (late)
         server.answerLateAfterWork("POST", "/orders", 3000);
@@ -319,6 +321,15 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     const int looks = server.count("GET", "/shifts/" + QString::number(shiftId));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
+    // Listed only after a look found nothing: offered with its reason, never taken alone.
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Bukan salah satunya")));
+    QVERIFY(t->checkout()->unknownText().contains(QStringLiteral("baru muncul di server")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
+    ui.screenshot(late ? QStringLiteral("checkout-late-twin-choice-late") : QStringLiteral("checkout-late-twin-choice"));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedChoice_0")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     const QString invoice = server.takenOrders().first().toObject().value("invoice_no").toString();
     QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
@@ -343,6 +354,7 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
     TestStore store;
     TimingOverride shortRequests;
     shortRequests->request = 1500;
+    shortRequests->resendAfter = 300; // the look after the deadline is late enough
     server.setKeyMemory(false);
     server.setRecordZone(QDateTime::currentDateTime().offsetFromUtc() + 7 * 3600);
     server.setDateSkew(-300);
@@ -581,3 +593,45 @@ void TestCheckoutUi::payPressedTwiceSendsOnce()
 
 VELKO_TEST_MAIN(TestCheckoutUi)
 #include "tst_checkout_ui.moc"
+
+// A server that holds the sale: past the deadline the sheet says the answer is late; after a
+// look that found nothing yet it counts down to its own look, offers "Periksa Lagi" (never
+// "Kirim Ulang") and lets the sale be set aside for the next customer.
+void TestCheckoutUi::heldSaleCountsDownAndIsSetAside()
+{
+    TestStore store;
+    TimingOverride shortRequests;
+    shortRequests->request = 1500;
+    shortRequests->resendAfter = 60000;
+    server.setKeyMemory(false);
+    server.hangBeforeWork("POST", "/orders");
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    // The read before the send gets no answer either: the POST's deadline comes after the
+    // request's time since the press.
+    server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->unknownText().startsWith(QStringLiteral("Server belum menjawab")); }, 5000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutSpinner")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-answer-late"));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->unknownText().contains(QStringLiteral("pemeriksaan otomatis dalam")); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Periksa Lagi")));
+    QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Kirim Ulang")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutSetAside")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutSetAside"))));
+    ui.screenshot(QStringLiteral("checkout-countdown"));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QCOMPARE(t->cartLineCount(), 0);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-set-aside"));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+}

@@ -324,6 +324,8 @@ private slots:
         QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.handled("POST", "/orders"), 1);
         QCOMPARE(server.takenOrders().size(), 1);
+        // Past the deadline, said at once: late (while the POST still waits), then looked for.
+        states.removeIf([](const QString &s) { return s.startsWith(QStringLiteral("Server belum menjawab dalam 1 detik.")); });
         QVERIFY(!states.isEmpty());
         QVERIFY(states.first().startsWith(QStringLiteral("Jawaban server tidak diterima. Transaksi mungkin sudah tersimpan.")));
         // The shift's sales read right before the send, then by the look.
@@ -373,6 +375,7 @@ private slots:
     {
         TimingOverride shortRequests;
         shortRequests->request = 500;
+        shortRequests->resendAfter = 300; // the look after the deadline is late enough
         firstSaleNeverStored();
         QVERIFY(waitClientIdle());
         const int shiftReads = server.count("GET", shiftPath());
@@ -411,6 +414,7 @@ private slots:
     {
         TimingOverride shortRequests;
         shortRequests->request = 500;
+        shortRequests->resendAfter = 300; // the look after the deadline is late enough
         firstSaleNeverStored();
         t->showCheckoutSheet();
         c->pay();
@@ -436,6 +440,7 @@ private slots:
     {
         TimingOverride shortRequests;
         shortRequests->request = 500;
+        shortRequests->resendAfter = 300; // the look after the deadline is late enough
         server.setKeyMemory(false);
         server.on("POST", "/orders", FakeResponse::hanging());
         bool down = true;
@@ -518,6 +523,7 @@ private slots:
         server.setListPageSize(listed ? 20 : 0);
         TimingOverride shortRequests;
         shortRequests->request = 800;
+        shortRequests->resendAfter = 300; // the look after the deadline is late enough
         server.setKeyMemory(false);
         reopen(); // a terminal on a server in this mode
         int orders = 0;
@@ -682,6 +688,7 @@ private slots:
         QFETCH(bool, picks);
         TimingOverride shortRequests;
         shortRequests->request = 1000;
+        shortRequests->resendAfter = 300; // "Periksa Lagi" is late enough
         server.setKeyMemory(false);
         server.dropAnswersAfterWork("POST", "/orders");
         QVERIFY(waitClientIdle());
@@ -883,6 +890,7 @@ private slots:
         QFETCH(bool, restart);
         TimingOverride shortRequests;
         shortRequests->request = 1000;
+        shortRequests->resendAfter = 300; // the look after the deadline is late enough
         server.setKeyMemory(false);
         if (stored)
             server.answerLateAfterWork("POST", "/orders", 4000);
@@ -1106,6 +1114,237 @@ private slots:
         expected.removeLast();
         QCOMPARE(decodeEscPos(printer.lastJob()).lines(), expected);
         QVERIFY(expected.contains(receipt::justify(QStringLiteral("Inv:"), demoInvoice(88))));
+    }
+
+    // A server that holds the sale past the till's deadline and stores it afterwards (key memory
+    // off): the sheet says the answer is late, the early look's "not found" is no verdict (no
+    // "Kirim Ulang", "Periksa Lagi" looks and keeps waiting), the countdown's own look finds the
+    // late sale; one record, never a second POST. Found after an early "not found", it is the
+    // cashier's to confirm; with no earlier verdict it settles alone. Set aside meanwhile, it
+    // comes back over the next customer's cart when due, and leaves that cart alone.
+    void heldSaleGivesOneRecord_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("early look finds nothing, due look offers it") << "offered";
+        QTest::newRow("early look fails, due look settles it") << "settled";
+        QTest::newRow("set aside, back when due") << "aside";
+    }
+    void heldSaleGivesOneRecord()
+    {
+        QFETCH(QString, way);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        shortRequests->resendAfter = 3500;
+        server.setKeyMemory(false);
+        server.holdThenWork("POST", "/orders", 2000);
+        QVERIFY(waitClientIdle());
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_COMPARE(server.count("POST", "/orders"), 1);
+        if (way == "settled")
+            server.hangBeforeWork("GET", shiftPath()); // the look right after the deadline
+        if (way == "settled") {
+            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
+            QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
+            QVERIFY(success.wait(8000)); // the due look, by itself
+            QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(c->unknownText().contains(QStringLiteral("pemeriksaan otomatis dalam")), 5000);
+            QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+            QVERIFY(c->canDiscard());
+            QVERIFY(c->discardQuestion().contains(QStringLiteral("MUNGKIN SUDAH TERSIMPAN")));
+            QVERIFY(!c->close());
+            const int reads = server.count("GET", shiftPath());
+            c->pay(); // "Periksa Lagi" at once: nothing yet, and still no verdict
+            QTRY_COMPARE(server.count("GET", shiftPath()), reads + 1);
+            QTRY_VERIFY(c->unknownText().contains(QStringLiteral("pemeriksaan otomatis dalam")));
+            QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+            QString nextInvoice;
+            if (way == "aside") {
+                QVERIFY(c->canSetAside());
+                c->setAside();
+                QVERIFY(!c->isOpen());
+                QVERIFY(!c->locked());
+                QCOMPARE(t->cartLineCount(), 0);
+                PendingWrites pending(LocalStore::instance());
+                const auto kept = pending.ofOwner(CartCheckout::kRoad, c->owner());
+                QCOMPARE(kept.size(), 1);
+                QVERIFY(kept.first().setAside());
+                // Not on the hub before its look is due.
+                QVERIFY(pending.strays(server.apiBase(), "2", shiftId).isEmpty());
+                // The next customer is served meanwhile.
+                fillBasket();
+                t->showCheckoutSheet();
+                c->choosePayMethod("qris");
+                c->pay();
+                QVERIFY(success.wait(5000));
+                QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
+                nextInvoice = t->receiptView().value("invoice").toString();
+                t->closeSuccessDialog();
+                t->addToCartAt(rowOf(*t, "Croissant Butter")); // and the one after starts a cart
+                success.clear();
+            }
+            // The countdown's own look finds it, listed only after "not found": the cashier's call.
+            QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 8000);
+            QVERIFY(c->isOpen());
+            QCOMPARE(c->choices().size(), 1);
+            QVERIFY(c->unknownText().contains(QStringLiteral("baru muncul di server setelah pemeriksaan sebelumnya")));
+            if (way == "aside") // on the hub too, now that it is due
+                QCOMPARE(PendingWrites(LocalStore::instance()).strays(server.apiBase(), "2", shiftId).size(), 1);
+            c->chooseStored(0);
+            QCOMPARE(success.size(), 1);
+            QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("CASH"));
+            if (way == "aside") // the held sale, stored after the next customer's or before it
+                QVERIFY(t->receiptView().value("invoice").toString() != nextInvoice);
+            else
+                QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+            // The next customer's cart stays.
+            QCOMPARE(t->cartLineCount(), way == "aside" ? 1 : 0);
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), way == "aside" ? 2 : 1);
+        QCOMPARE(server.handled("POST", "/orders"), way == "aside" ? 2 : 1);
+        QCOMPARE(server.takenOrders().size(), way == "aside" ? 2 : 1);
+        QVERIFY(PendingWrites(LocalStore::instance()).ofOwner(CartCheckout::kRoad, c->owner()).isEmpty());
+    }
+
+    // The read before the send is slow and the POST is held: from the press plus the request's
+    // deadline the sheet says the answer is late and what happens next, never a bare spinner;
+    // then, once the POST gives up, that it is looked for.
+    void lateAnswerIsSaidAtTheDeadline()
+    {
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        QVERIFY(waitClientIdle());
+        server.hangBeforeWork("GET", shiftPath()); // the read before the send: gives up at 800 ms
+        server.hangBeforeWork("POST", "/orders");
+        QStringList states;
+        QObject watching;
+        connect(c, &CartCheckout::changed, &watching, [&] {
+            if (states.value(states.size() - 1) != c->unknownText())
+                states.append(c->unknownText());
+        });
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->unknownText().startsWith(QStringLiteral("Jawaban server tidak diterima.")), 5000);
+        states.removeAll(QString());
+        QVERIFY(states.size() >= 2);
+        QCOMPARE(states.at(0), QStringLiteral("Server belum menjawab dalam 1 detik. Transaksi mungkin sedang diproses; jika "
+                                              "jawaban tidak datang, transaksi diperiksa di server. Jangan bayar ulang."));
+        QVERIFY(states.at(1).startsWith(QStringLiteral("Jawaban server tidak diterima.")));
+        QCOMPARE(server.count("POST", "/orders"), 1);
+    }
+
+    // The till's sale never stored; after a look found nothing, another party stores the same
+    // basket in the cashier's shift: the late twin is never taken alone, on "Kirim Ulang", on
+    // "Periksa Lagi" or on a restore after a restart; it is offered with its reason.
+    void lateTwinGivesAChoice_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::newRow("Kirim Ulang") << "resend";
+        QTest::newRow("Periksa Lagi") << "look";
+        QTest::newRow("restore after a restart") << "restore";
+    }
+    void lateTwinGivesAChoice()
+    {
+        QFETCH(QString, on);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        shortRequests->resendAfter = on == "look" ? 60000 : 300;
+        server.setKeyMemory(false);
+        server.hangBeforeWork("POST", "/orders");
+        QVERIFY(waitClientIdle());
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        const QString awaited = on == "look" ? QStringLiteral("Periksa Lagi") : QStringLiteral("Kirim Ulang");
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), awaited, 5000);
+        QVERIFY(waitClientIdle("/orders"));
+        if (on == "restore") {
+            c = nullptr;
+            t.reset();
+        }
+        QCOMPARE(server.repeatAsAnotherParty("POST", "/orders"), 201); // the twin, while "not found"
+        if (on == "restore") {
+            restarted = std::make_unique<LocalStore>((*store)->path());
+            LocalStore::setInstance(restarted.get());
+            ServerClock::instance().reset();
+            t = openTerminal(server, token, shiftId);
+            c = t->checkout();
+            QVERIFY(c->isOpen());
+        } else {
+            c->pay();
+        }
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 5000);
+        QCOMPARE(c->choices().size(), 1);
+        QVERIFY(c->choices().at(0).toString().startsWith(demoInvoice(88) + QStringLiteral(" · ")));
+        QVERIFY(c->unknownText().contains(QStringLiteral("bisa jadi itu transaksi ini yang tersimpan terlambat, atau transaksi lain")));
+        QVERIFY(success.isEmpty());
+        QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        if (on == "restore") {
+            c->chooseStored(0); // the cashier takes it
+            QCOMPARE(success.size(), 1);
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        } else {
+            c->noneOfThese();
+            // Early, "none of these" is no verdict either; late, the same body goes out again.
+            QCOMPARE(c->payLabel(), awaited);
+            if (on == "resend") {
+                c->pay();
+                QVERIFY(success.wait(5000));
+                QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
+                const auto posted = server.requests("POST", "/orders");
+                QCOMPARE(posted.size(), 2);
+                QCOMPARE(posted.at(1).header("idempotency-key"), posted.at(0).header("idempotency-key"));
+            }
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), on == "resend" ? 2 : 1);
+    }
+
+    // The same basket stored by another device of the same cashier and shift while the till's
+    // sale is on its way (after the read before the send, before the look). Nothing the server
+    // echoes tells the two apart, and every rule for taking a record alone holds (missing from
+    // the read before the send, this cashier's shift, every field as sent, no look found it
+    // missing): alone, it is taken as the till's. Both stored, the cashier picks.
+    void twinDuringTheSend_data()
+    {
+        QTest::addColumn<bool>("ownStored");
+        QTest::newRow("own never stored: the twin is taken") << false;
+        QTest::newRow("own stored too: the cashier picks") << true;
+    }
+    void twinDuringTheSend()
+    {
+        QFETCH(bool, ownStored);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        server.twinDuringWork("POST", "/orders");
+        if (ownStored)
+            server.dropAnswersAfterWork("POST", "/orders");
+        else
+            server.hangBeforeWork("POST", "/orders");
+        QVERIFY(waitClientIdle());
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        if (ownStored) {
+            QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 5000);
+            QCOMPARE(c->choices().size(), 2);
+            QVERIFY(!c->unknownText().contains(QStringLiteral("baru muncul")));
+        } else {
+            QVERIFY(success.wait(5000));
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 1);
+        QCOMPARE(server.takenOrders().size(), ownStored ? 2 : 1);
     }
 
 private:

@@ -34,6 +34,7 @@ private slots:
         qputenv("USERPROFILE", home.path().toUtf8());
         timing().printerChunkPause = 1;
         timing().printerSettle = 1;
+        timing().resendAfter = 300; // a read soon after a lost write is late enough here
     }
 
     void cashierServesATable();

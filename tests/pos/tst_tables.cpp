@@ -138,6 +138,8 @@ private slots:
     void init()
     {
         timing() = Timing{};
+        // Every read counts as late here unless a test waits for the due read itself.
+        timing().resendAfter = 0;
         server.reset();
         server.loadDemoData();
         token = signIn(server);
@@ -1046,6 +1048,166 @@ private slots:
         QVERIFY(success.wait());
         const pos::SaleEchoes echoes = pos::saleEchoesOf(server.apiBase() + u'/');
         QCOMPARE(echoes.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
+    }
+
+    // A server that holds the payment past the till's deadline and does it afterwards (key memory
+    // off): from its deadline on the window says it may be stored, then counts down; the due
+    // read by itself finds the table paid. After an early read that showed the order open, that
+    // is the cashier's to confirm; with no such read it settles alone. One payment, never two.
+    void heldTablePaymentGivesOneRecord_data()
+    {
+        QTest::addColumn<bool>("earlyReadFails");
+        QTest::newRow("early read shows it open: confirmed") << false;
+        QTest::newRow("early read fails: settled by the due read") << true;
+    }
+    void heldTablePaymentGivesOneRecord()
+    {
+        QFETCH(bool, earlyReadFails);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = 3500;
+        const QString path = shownOrderPath() + "/pay";
+        server.holdThenWork("POST", path, 2000);
+        TableWrite *write = t->tablePayment()->write();
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        QTRY_COMPARE(server.count("POST", path), 1);
+        const int reads = server.count("GET", "/pos/table-order/1");
+        if (earlyReadFails)
+            server.hangBeforeWork("GET", "/pos/table-order/1", 1);
+        // From the deadline on, the window says the payment may be stored and reads the table.
+        QTRY_COMPARE_WITH_TIMEOUT(t->unsettledTableWrite(), write, 3000);
+        if (earlyReadFails) {
+            QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::CheckFailed, 5000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, 5000);
+            QVERIFY(write->notice().contains(QStringLiteral("pemeriksaan otomatis dalam")));
+            QVERIFY(!write->canResend());
+            write->checkAgain(); // at once: still open, still no verdict
+            QTRY_COMPARE(server.count("GET", "/pos/table-order/1"), reads + 2);
+            QTRY_COMPARE(write->stage(), TableWrite::Stage::Waiting);
+            QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 8000);
+            QVERIFY(t->tableBusy());
+            write->confirmFound(true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!t->tableBusy(), 8000);
+        QVERIFY(t->successOpen());
+        QCOMPARE(t->successData().value("invoice_no"), server.takenOrders().last().toObject().value("invoice_no"));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        QCOMPARE(server.handled("POST", path), 1);
+    }
+
+    // A payment whose outcome waits for its due read is set aside: the counter is free, its
+    // table takes no other write meanwhile, and it comes back by itself when due; then it is
+    // sent again with its key. One payment.
+    void aSetAsideTablePaymentComesBackWhenDue()
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = 3000;
+        const QString path = shownOrderPath() + "/pay";
+        const QString cancelPath = shownOrderPath() + "/cancel";
+        server.hangBeforeWork("POST", path, 1);
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle());
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        TableWrite *write = t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, 5000);
+        QVERIFY(write->canSetAside());
+        write->setAside();
+        QVERIFY(write->idle());
+        QVERIFY(!t->tableBusy());
+        QVERIFY(!t->tablePayment()->isOpen());
+        QVERIFY(std::any_of(snacks->cbegin(), snacks->cend(), [](const QList<QVariant> &a) {
+            return a.at(0).toString().startsWith(QStringLiteral("Pembayaran meja disisihkan."));
+        }));
+        const auto kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().setAside());
+        // Its table takes no other write meanwhile.
+        QTRY_VERIFY(t->hasTableOrder());
+        t->askCancelTableOrder();
+        t->confirmCancelTableOrder();
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", cancelPath), 0);
+        QVERIFY(std::any_of(snacks->cbegin(), snacks->cend(), [](const QList<QVariant> &a) {
+            return a.at(0).toString().startsWith(QStringLiteral("Meja ini masih punya transaksi yang belum pasti"));
+        }));
+        // Back when due, read: nothing, late enough; sent again with its key.
+        QTRY_VERIFY_WITH_TIMEOUT(t->tableBusy(), 8000);
+        QVERIFY(t->tablePayment()->isOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::NotFound, 5000);
+        resendHeldPayment(path, server.requests("POST", path).first());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(server.handled("POST", path), 1);
+        QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+    }
+
+    // The payment never done; after a read found the order still open, another party pays the
+    // table: that is never taken alone, on "Kirim Ulang" or on a restore after a restart.
+    void lateTableTwinGivesAChoice_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("Kirim Ulang") << false;
+        QTest::newRow("restore after a restart") << true;
+    }
+    void lateTableTwinGivesAChoice()
+    {
+        QFETCH(bool, restart);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = 300;
+        const QString path = shownOrderPath() + "/pay";
+        server.hangBeforeWork("POST", path, 1);
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle());
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound, 5000);
+        QVERIFY(waitClientIdle());
+        if (restart) {
+            snacks.reset();
+            t.reset();
+        }
+        QVERIFY(server.repeatAsAnotherParty("POST", path) != 0); // paid elsewhere, while "not found"
+        if (restart) {
+            t = std::make_unique<PosTerminalScreen>();
+            t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
+            t->setShiftId(shiftId);
+            snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+            t->open();
+        } else {
+            t->tablePayment()->write()->resend(); // looks first
+        }
+        TableWrite *write = t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 5000);
+        QVERIFY(write->notice().contains(QStringLiteral("bisa jadi itu transaksi ini yang tersimpan terlambat, atau transaksi lain")));
+        QVERIFY(t->tableBusy());
+        QVERIFY(!t->successOpen());
+        if (restart) {
+            write->confirmFound(true);
+            QTRY_VERIFY_WITH_TIMEOUT(!t->tableBusy(), 5000);
+        } else {
+            write->confirmFound(false); // not this one: the read was late, so it may go out again
+            QCOMPARE(write->stage(), TableWrite::Stage::NotFound);
+            QVERIFY(write->canResend());
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
     }
 
     // A payment whose answer is lost and whose table cannot be read, then the program killed:

@@ -4,6 +4,7 @@
 // outlives its object (a closed terminal, a restarted program) through the settings store.
 #include "ApiClient.h"
 #include "ClientIdle.h"
+#include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "PendingWrites.h"
 #include "TableWrite.h"
@@ -71,6 +72,8 @@ private slots:
         store = std::make_unique<TestStore>();
         server.reset();
         server.setKeyMemory(false);
+        // Every read counts as late here unless a test waits for the due read itself.
+        timing().resendAfter = 0;
         answers.clear();
         readTables.clear();
         found = 0;
@@ -110,6 +113,51 @@ private slots:
         QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
         QCOMPARE(sent.at(1).body, sent.at(0).body);
         QVERIFY(!sent.at(0).header("Idempotency-Key").isEmpty());
+    }
+
+    // A read soon after the send that shows nothing is no verdict: nothing may go out again, the
+    // window counts down and reads again by itself when due; that read decides. Shown done only
+    // after a read showed nothing, it is the cashier's to confirm.
+    void earlyNothingWaitsForTheDueRead_data()
+    {
+        QTest::addColumn<bool>("landsLate"); // the server does the write between the two reads
+        QTest::newRow("still nothing: may be sent again") << false;
+        QTest::newRow("done by then: the cashier confirms") << true;
+    }
+    void earlyNothingWaitsForTheDueRead()
+    {
+        QFETCH(bool, landsLate);
+        timing().resendAfter = 600;
+        bool open = true;
+        server.on("POST", kPath, FakeResponse::dropped());
+        server.on("GET", kRead, [&open](const RecordedRequest &) { return orderRead(open); });
+        auto w = makeWrite();
+        w->send(request(server.apiBase()), 3);
+        QTRY_COMPARE(w->stage(), TableWrite::Stage::Waiting);
+        QVERIFY(w->unsettled());
+        QVERIFY(!w->canResend());
+        QVERIFY(w->canCheckAgain());
+        QVERIFY(w->notice().contains(QStringLiteral("pemeriksaan otomatis dalam 0:0")));
+        w->resend(); // not offered yet
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", kPath), 1);
+        QCOMPARE(server.count("GET", kRead), 1);
+        if (landsLate)
+            open = false;
+        QTRY_COMPARE(server.count("GET", kRead), 2); // the due read, by itself
+        if (landsLate) {
+            QTRY_COMPARE(w->stage(), TableWrite::Stage::Confirming);
+            QVERIFY(w->notice().contains(QStringLiteral("baru terlihat tercatat")));
+            QCOMPARE(found, 0);
+            w->confirmFound(true);
+            QVERIFY(w->idle());
+            QCOMPARE(found, 1);
+        } else {
+            QTRY_COMPARE(w->stage(), TableWrite::Stage::NotFound);
+            QVERIFY(w->canResend());
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", kPath), 1);
     }
 
     void lostAndReadFailsThenFoundOnASecondLook()
@@ -179,7 +227,8 @@ private slots:
         }
     }
 
-    // "Kirim Ulang" reads first: the write found done meanwhile is not sent again.
+    // "Kirim Ulang" reads first: the write shown done meanwhile is not sent again; shown only
+    // after a read that showed nothing, it is the cashier's to confirm.
     void resendReadsFirst()
     {
         server.on("POST", kPath, FakeResponse::dropped());
@@ -190,7 +239,10 @@ private slots:
         const int reads = server.count("GET", kRead);
         server.on("GET", kRead, orderRead(false)); // another till (or a slow server) did it since
         w->resend();
-        QTRY_VERIFY(w->idle());
+        QTRY_COMPARE(w->stage(), TableWrite::Stage::Confirming);
+        QCOMPARE(found, 0);
+        w->confirmFound(true);
+        QVERIFY(w->idle());
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("GET", kRead), reads + 1);
         QCOMPARE(server.count("POST", kPath), 1);

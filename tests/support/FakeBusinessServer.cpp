@@ -406,6 +406,7 @@ void FakeBusinessServer::addSecondCashier()
 void FakeBusinessServer::reset()
 {
     m_cutAfterWork.clear();
+    m_twinDuringWork.clear();
     m_failAfterWork.clear();
     m_dateSkewSecs = 0;
     m_blankVariants = false;
@@ -546,6 +547,11 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     emit requestRecorded(rec);
 
     const QString route = routeKey(rec.method, rec.path);
+    if (const auto twin = m_twinDuringWork.find(route); twin != m_twinDuringWork.end() && *twin > 0) {
+        --*twin;
+        dispatch(rec);
+        ++m_handled[route];
+    }
     if (const auto hang = m_hangBeforeWork.find(route); hang != m_hangBeforeWork.end() && *hang > 0) {
         --*hang;
         answer(socket, rec, FakeResponse::hanging());
@@ -608,6 +614,21 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     }
     answer(socket, rec, response);
     return true;
+}
+
+void FakeBusinessServer::twinDuringWork(const QByteArray &method, const QString &apiPath, int times)
+{
+    m_twinDuringWork.insert(routeKey(method, apiPath), times);
+}
+
+int FakeBusinessServer::repeatAsAnotherParty(const QByteArray &method, const QString &apiPath)
+{
+    const QList<RecordedRequest> sent = requests(method, apiPath);
+    if (sent.isEmpty())
+        return 0;
+    const FakeResponse response = dispatch(sent.last());
+    ++m_handled[routeKey(method, sent.last().path)];
+    return response.status;
 }
 
 void FakeBusinessServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -116,6 +116,12 @@ public:
     // The next `times` requests to method and path are never answered and their handler does
     // not run (the server never got to the work).
     void hangBeforeWork(const QByteArray &method, const QString &apiPath, int times = 1);
+    // The next `times` requests to method and path are first done once by another party (its
+    // handler runs for an identical request, another record), while this one is on its way.
+    void twinDuringWork(const QByteArray &method, const QString &apiPath, int times = 1);
+    // Another party makes an identical record now: the handler runs again for the latest request
+    // to method and path (a new record, whatever its key). Its answer's status; 0 without one.
+    int repeatAsAnotherParty(const QByteArray &method, const QString &apiPath);
     // How many times a route's handler ran (repeats answered from an idempotency key excluded).
     int handled(const QByteArray &method, const QString &path) const;
 
@@ -254,6 +260,7 @@ private:
     QHash<QString, std::pair<int, int>> m_holdThenWork; // method + path → delay, requests still to hold
     QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late
     QHash<QString, int> m_cutAfterWork;        // method + path → answers still to cut off
+    QHash<QString, int> m_twinDuringWork;      // method + path → requests still twinned
     qint64 m_clockOffsetSecs = 0;
     bool m_isoUtcTimes = false;
     std::optional<int> m_recordZone;

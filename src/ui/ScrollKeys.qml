@@ -86,6 +86,9 @@ QtObject {
                 f.positionViewAtEnd()
             else
                 f.positionViewAtBeginning()
+            // The rows made there change the estimate: the end row itself is brought whole into view.
+            if (f.count > 0)
+                f.positionViewAtIndex(last ? f.count - 1 : 0, ListView.Contain)
             return
         }
         scrollTo(last ? f.originY + f.contentHeight + f.bottomMargin : f.originY - f.topMargin)

@@ -86,9 +86,10 @@ QtObject {
                 f.positionViewAtEnd()
             else
                 f.positionViewAtBeginning()
-            // The rows made there change the estimate: the end row itself is brought whole into view.
-            if (f.count > 0)
-                f.positionViewAtIndex(last ? f.count - 1 : 0, ListView.Contain)
+            // The rows made there change the estimate: the last row itself is brought whole into
+            // view. Home stays at the very top, the list's header with it.
+            if (last && f.count > 0)
+                f.positionViewAtIndex(f.count - 1, ListView.Contain)
             return
         }
         scrollTo(last ? f.originY + f.contentHeight + f.bottomMargin : f.originY - f.topMargin)

@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "OwnRecords.h"
 #include "ServerAddress.h"
 
 #include <QJsonArray>
@@ -292,7 +293,8 @@ bool PendingWrites::dropSeenOfShift(const QString &server, qint64 shiftId)
 {
     if (!ofShift(server, shiftId).isEmpty())
         return false;
-    return SeenRecords(m_store, WriteOwner::shiftScopeOf(server, shiftId)).clear();
+    return SeenRecords(m_store, WriteOwner::shiftScopeOf(server, shiftId)).clear()
+           && OwnRecords::shiftSales(m_store, server, shiftId).clear();
 }
 
 QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const QString &user,

@@ -128,7 +128,7 @@ public:
     // attendance page takes them up.
     QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
 
-    // The seen records of a shift go once it is closed and nothing of it is unsettled; false
+    // The seen and own records of a shift go once it is closed and nothing of it is unsettled; false
     // when they stay (something is unsettled, or the store refused).
     bool dropSeenOfShift(const QString &server, qint64 shiftId);
     // Seen records of older runs, which name no server, go: no look reads them any more.

@@ -7,6 +7,7 @@ set(AREA_SOURCES
   WriteTimers.h WriteTimers.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
+  OwnRecords.h OwnRecords.cpp
   UnsettledWrite.h UnsettledWrite.cpp
   WorkerDecode.h WorkerDecode.cpp
   ApiService.h ApiService.cpp

@@ -1,4 +1,5 @@
 #include "Session.h"
+#include "OwnRecords.h"
 #include "PendingWrites.h"
 #include "ServerClock.h"
 #include "KasbonService.h"
@@ -44,6 +45,7 @@ bool clearUserSession()
     // shown of itself (its clock's zone, how it stores a sale's fields).
     const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout()
                                                + PendingWrites::keysKeptAtLogout(store)
+                                               + OwnRecords::keysKeptAtLogout(store)
                                                + ServerClock::keysKeptAtLogout()
                                                + pos::saleEchoKeysKeptAtLogout());
     TokenVault::instance().forget(); // checked and logged by the vault

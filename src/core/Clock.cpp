@@ -1,18 +1,60 @@
 #include "Clock.h"
 
+#include <QElapsedTimer>
+
 namespace {
 QDateTime g_fixed;
+qint64 g_wallStep = 0;   // added to the real wall clock (tests)
+qint64 g_monoOffset = 0; // added to the monotonic clock (tests letting time pass)
 Timing g_timing;
+
+QElapsedTimer &elapsed()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
 }
+} // namespace
 
 QDateTime Clock::now()
 {
-    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime().addMSecs(g_wallStep);
+}
+
+qint64 Clock::monotonicMs()
+{
+    return elapsed().elapsed() + g_monoOffset;
+}
+
+Clock::Moment Clock::moment()
+{
+    return {now(), monotonicMs()};
+}
+
+Clock::Moment Clock::momentOf(const QDateTime &wall)
+{
+    if (!wall.isValid())
+        return {};
+    const Moment at = moment();
+    return {wall, at.mono - std::max<qint64>(0, wall.msecsTo(at.wall))};
 }
 
 void Clock::setFixed(const QDateTime &t)
 {
+    if (t.isValid())
+        g_monoOffset += std::max<qint64>(0, now().msecsTo(t));
     g_fixed = t;
+}
+
+void Clock::stepWall(qint64 ms)
+{
+    if (g_fixed.isValid())
+        g_fixed = g_fixed.addMSecs(ms);
+    else
+        g_wallStep += ms;
 }
 
 Timing &timing()

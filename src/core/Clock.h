@@ -3,9 +3,26 @@
 #include <QDateTime>
 
 namespace Clock {
-// The local time now; a fixed or offset time once a test has set one.
+// The local time now; a fixed or offset time once a test has set one. It may step (a time sync,
+// the user setting the clock).
 QDateTime now();
-void setFixed(const QDateTime &t);  // an invalid time goes back to the real clock
+// Milliseconds on a clock that never steps, counted within this run only.
+qint64 monotonicMs();
+// One moment on both clocks. `mono` is -1 when not known (a time not read from this clock).
+struct Moment {
+    QDateTime wall;
+    qint64 mono = -1;
+};
+Moment moment();
+// A wall time read from now() a moment ago, on both clocks: its monotonic reading is estimated
+// from the clocks' gap now.
+Moment momentOf(const QDateTime &wall);
+
+// Tests: the wall clock shows `t` from now on, the time between counted as passed on both
+// clocks (never backwards on the monotonic one); an invalid time goes back to the real clock.
+void setFixed(const QDateTime &t);
+// Tests: the wall clock steps by `ms` (forward or back) while time does not pass.
+void stepWall(qint64 ms);
 }
 
 // Every deadline and period of the program, in milliseconds.

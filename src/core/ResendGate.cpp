@@ -1,6 +1,6 @@
 #include "ResendGate.h"
 
-#include "Clock.h"
+#include <QHash>
 
 namespace {
 QString text(const QDateTime &t)
@@ -12,37 +12,89 @@ QDateTime timeOf(const QJsonValue &v)
     QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
     return t.isValid() ? t.toUTC() : QDateTime();
 }
+
+// The anchors of this run's sends and of earlier runs' sends as first read, by send time: an
+// entry read again (every list of the store reads it afresh) keeps its first anchor.
+struct RunAnchor {
+    QDateTime wall;
+    qint64 mono = 0;
+    qint64 before = 0;
+};
+QHash<QString, RunAnchor> &runAnchors()
+{
+    static QHash<QString, RunAnchor> anchors;
+    return anchors;
+}
 } // namespace
 
-void ResendGate::sent(const QDateTime &at)
+void ResendGate::sent(const Clock::Moment &at)
 {
-    m_sentAt = at.toUTC();
+    m_sentAt = at.wall.toUTC();
     m_missingLate = false;
+    if (m_sentAt.isValid())
+        runAnchors().insert(text(m_sentAt), {m_sentAt, at.mono >= 0 ? at.mono : Clock::monotonicMs(), 0});
 }
 
-void ResendGate::missing(const QDateTime &lookStart)
+void ResendGate::forgetRun()
+{
+    runAnchors().clear();
+}
+
+ResendGate::Anchor ResendGate::anchor() const
+{
+    auto &anchors = runAnchors();
+    const Clock::Moment now = Clock::moment();
+    // No send time known (an entry that lost it): the whole wait from now on.
+    if (!m_sentAt.isValid())
+        return {now.wall.toUTC(), now.mono, 0};
+    const QString key = text(m_sentAt);
+    auto it = anchors.constFind(key);
+    if (it == anchors.constEnd()) {
+        // An earlier run's send: the wall time since it counts, none when it is still to come.
+        const QDateTime wall = now.wall.toUTC();
+        it = anchors.insert(key, {wall, now.mono, std::max<qint64>(0, m_sentAt.msecsTo(wall))});
+    }
+    return {it->wall, it->mono, it->before};
+}
+
+void ResendGate::missing(const Clock::Moment &lookStart)
 {
     if (!m_missingAt.isValid())
-        m_missingAt = lookStart.toUTC();
+        m_missingAt = lookStart.wall.toUTC();
     if (lateEnough(lookStart))
         m_missingLate = true;
 }
 
+qint64 ResendGate::msUntilDue(const Clock::Moment &at) const
+{
+    const Anchor a = anchor();
+    const qint64 need = std::max<qint64>(0, timing().resendAfter - a.before);
+    if (need == 0)
+        return 0;
+    const qint64 mono = at.mono >= 0 ? at.mono : Clock::momentOf(at.wall).mono;
+    const qint64 monoLeft = need - (mono - a.mono);
+    // A wall clock set back before the anchor tells nothing any more: the monotonic clock does.
+    const qint64 wallPassed = a.wall.msecsTo(at.wall.toUTC());
+    const qint64 wallLeft = wallPassed < 0 ? 0 : need - wallPassed;
+    return std::max<qint64>({0, monoLeft, wallLeft});
+}
+
+bool ResendGate::lateEnough(const Clock::Moment &lookStart) const
+{
+    return m_sentAt.isValid() && lookStart.wall.isValid() && msUntilDue(lookStart) == 0;
+}
+
 QDateTime ResendGate::lookDue() const
 {
-    // No send time known (an entry that lost it): wait the whole time from now on.
-    const QDateTime from = m_sentAt.isValid() ? m_sentAt : Clock::now().toUTC();
-    return from.addMSecs(timing().resendAfter);
-}
-
-bool ResendGate::lateEnough(const QDateTime &lookStart) const
-{
-    return m_sentAt.isValid() && lookStart.toUTC() >= lookDue();
-}
-
-qint64 ResendGate::msUntilDue(const QDateTime &now) const
-{
-    return std::max<qint64>(0, now.toUTC().msecsTo(lookDue()));
+    const Anchor a = anchor();
+    const qint64 need = std::max<qint64>(0, timing().resendAfter - a.before);
+    const Clock::Moment now = Clock::moment();
+    // While the clocks keep pace since the anchor the due time is a fixed point; after a step it
+    // is reckoned from now.
+    const qint64 gap = a.wall.msecsTo(now.wall.toUTC()) - (now.mono - a.mono);
+    if (std::abs(gap) < 1000)
+        return a.wall.addMSecs(need);
+    return now.wall.toUTC().addMSecs(msUntilDue(now));
 }
 
 QString ResendGate::stillWorkingText(const QString &subject, const QDateTime &now) const
@@ -71,5 +123,6 @@ ResendGate ResendGate::fromJson(const QJsonObject &o, const QDateTime &sentAt)
         g.m_sentAt = sentAt.toUTC();
     g.m_missingAt = timeOf(o.value(QLatin1String("missing_at")));
     g.m_missingLate = o.value(QLatin1String("missing_late")).toBool() && g.m_missingAt.isValid();
+    g.anchor(); // counts from this first read in this run at the latest
     return g;
 }

@@ -6,7 +6,13 @@
 // least `Timing::resendAfter` after the latest send that finds nothing lets the same body go out
 // again. Every complete look that found nothing is remembered too: a record that turns up after
 // one may be this write stored late or another party's, so it is never taken alone.
-// The till's own clock measures the wait; the server's clock and zone play no part.
+// The till's own clocks measure the wait, the server's clock and zone play no part: within a run
+// both the monotonic clock and the wall clock must have let the wait pass (a time sync stepping
+// the wall clock forward never makes a look late; a step back past the send no longer counts).
+// A write taken back from an earlier run counts from its send time by the wall clock, and from
+// the moment it was taken back when that time is still to come.
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -14,19 +20,23 @@
 class ResendGate
 {
 public:
-    // A send of the body went out at `at` (the till's clock): the wait starts again.
-    void sent(const QDateTime &at);
+    // A send of the body went out at `at`: the wait starts again.
+    void sent(const Clock::Moment &at);
+    void sent(const QDateTime &at) { sent(Clock::momentOf(at)); }
     // A complete look begun at `lookStart` found no record of the write.
-    void missing(const QDateTime &lookStart);
+    void missing(const Clock::Moment &lookStart);
+    void missing(const QDateTime &lookStart) { missing(Clock::momentOf(lookStart)); }
     void clear() { *this = ResendGate(); }
 
     QDateTime sentAt() const { return m_sentAt; }
-    // The first moment a look may begin and count as a verdict.
+    // The first moment a look may begin and count as a verdict, on the wall clock as it goes now.
     QDateTime lookDue() const;
     // A look begun at `lookStart` was late enough for the server to have finished.
-    bool lateEnough(const QDateTime &lookStart) const;
-    // Milliseconds until lookDue() from `now` (0 once due).
-    qint64 msUntilDue(const QDateTime &now) const;
+    bool lateEnough(const Clock::Moment &lookStart) const;
+    bool lateEnough(const QDateTime &lookStart) const { return lateEnough(Clock::momentOf(lookStart)); }
+    // Milliseconds until a look begun then would be late enough (0 once due).
+    qint64 msUntilDue(const Clock::Moment &now) const;
+    qint64 msUntilDue(const QDateTime &now) const { return msUntilDue(Clock::momentOf(now)); }
     // A late-enough complete look found nothing since the latest send: it may go out again.
     bool mayResend() const { return m_missingLate; }
     // Some complete look after a send found nothing: a record listed later is the user's to confirm.
@@ -37,11 +47,23 @@ public:
     // shift") may still be in the server's hands, and when to try again.
     QString stillWorkingText(const QString &subject, const QDateTime &now) const;
 
-    // Kept with a pending write; an entry without it starts from its send time.
+    // Kept with a pending write; an entry without it starts from its send time. A send made in
+    // this run keeps its monotonic reading; one of an earlier run counts from the first time this
+    // run read it.
     QJsonObject toJson() const;
     static ResendGate fromJson(const QJsonObject &o, const QDateTime &sentAt);
+    // Tests: forget which sends were made or read in this run (a new run).
+    static void forgetRun();
 
 private:
+    // Where the wait counts from on both clocks, and how much of it had passed before (the wall
+    // time between an earlier run's send and the moment this run took it back).
+    struct Anchor {
+        QDateTime wall; // UTC
+        qint64 mono = 0;
+        qint64 before = 0;
+    };
+    Anchor anchor() const;
     QDateTime m_sentAt;     // UTC
     QDateTime m_missingAt;  // the first look that found nothing (UTC); invalid: none
     bool m_missingLate = false;

@@ -37,7 +37,7 @@ QByteArray UnsettledWrite::resendKey()
     return key;
 }
 
-void UnsettledWrite::lookFoundNothing(const QDateTime &lookStart)
+void UnsettledWrite::lookFoundNothing(const Clock::Moment &lookStart)
 {
     m_attempt.lookFoundNothing(lookStart);
     m_kept.gate = m_attempt.gate();

@@ -33,7 +33,8 @@ public:
     // kept (the wait before another starts again). Only once mayResend().
     QByteArray resendKey();
     // A complete look begun at `lookStart` found no record of the write: kept, across restarts.
-    void lookFoundNothing(const QDateTime &lookStart);
+    void lookFoundNothing(const Clock::Moment &lookStart);
+    void lookFoundNothing(const QDateTime &lookStart) { lookFoundNothing(Clock::momentOf(lookStart)); }
     // Not unknown, or a look begun late enough after the latest send found nothing.
     bool mayResend() const { return m_attempt.mayResend(); }
     const ResendGate &gate() const { return m_attempt.gate(); }

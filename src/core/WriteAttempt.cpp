@@ -11,7 +11,7 @@ QByteArray WriteAttempt::keyFor(const QJsonValue &body)
         m_unknown = false;
         m_gate.clear();
     }
-    m_gate.sent(Clock::now());
+    m_gate.sent(Clock::moment());
     return m_key;
 }
 

@@ -220,7 +220,7 @@ QCoro::Task<void> TableWrite::look()
 {
     setStage(Stage::Checking);
     // Taken before the read: only a read begun late enough can say "not found".
-    const QDateTime lookStart = Clock::now();
+    const Clock::Moment lookStart = Clock::moment();
     ApiRequest get;
     get.base = m_req.base;
     get.token = m_req.token;

@@ -164,6 +164,6 @@ private:
     QDateTime m_sentAt;
     QDateTime m_serverSentAt;
     std::optional<pos::TableOrderRead> m_shown; // the read that shows it done, while confirming
-    QDateTime m_lookStart;                      // when that read began
+    Clock::Moment m_lookStart;                  // when that read began
     WriteTimers m_timers{this};
 };

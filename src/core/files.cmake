@@ -8,6 +8,7 @@ set(AREA_SOURCES
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   OwnRecords.h OwnRecords.cpp
+  ServerForms.h ServerForms.cpp
   UnsettledWrite.h UnsettledWrite.cpp
   WorkerDecode.h WorkerDecode.cpp
   ApiService.h ApiService.cpp

@@ -593,7 +593,7 @@ QCoro::Task<void> CartCheckout::post()
         const QJsonValue data = r.data();
         // The sale it has just made tells how it keeps a sale's fields, and the zone of its
         // record times.
-        pos::learnSaleEchoes(base(), m_sent.expected, data.toObject());
+        pos::learnSaleForms(this, road(timing().request), m_sent.expected, data.toObject().value(QLatin1String("id")));
         ServerClock::instance().learnRecordZone(base(), data.toObject().value(QLatin1String("created_at")), r.serverDate);
         complete(data.toObject(), r.answered() && (data.isObject() || data.isUndefined() || data.isNull()));
         co_return;
@@ -633,7 +633,7 @@ QCoro::Task<void> CartCheckout::look()
     m_choiceReason.clear();
     const pos::ExpectedSale expected = m_sent.expected;
     // Taken before the first read: only a look begun late enough can say "not found".
-    const QDateTime lookStart = Clock::now();
+    const Clock::Moment lookStart = Clock::moment();
     m_lookStart = lookStart;
     const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road(timing().request), expected));
     if (!outcomeUnknown())
@@ -796,6 +796,8 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
     }
     if (const auto id = json::wholeOpt(order.value(QLatin1String("id"))))
         SeenRecords(LocalStore::instance(), seenScope()).add({*id});
+    // Answered, found alone or confirmed by the cashier: this till's own, never another's.
+    pos::saleIsOwn(base(), m_shiftId, order.value(QLatin1String("id")));
     // The sale is done: its key and reference go with it.
     m_attempt.finish();
     m_timers.stopDue();

@@ -227,7 +227,7 @@ private:
     QString m_choiceReason; // why they are offered, when the look said
     // The choice is a match listed only after a look had found nothing.
     bool m_lateChoice = false;
-    QDateTime m_lookStart; // when the latest look began
+    Clock::Moment m_lookStart; // when the latest look began
     // The sale on the sheet is the cart's (not a set-aside or earlier run's sale come back).
     bool m_fromCart = true;
     // The answer is late (the request's deadline passed since the press): the sheet says so.

@@ -233,7 +233,7 @@ CashierFit cashierFit(const QJsonObject &o, const ExpectedSale &e, const SaleEch
         const auto same = asSent(f, o, e);
         if (!same)
             continue;
-        const bool echoed = echoes.echoed(QLatin1String(f.name));
+        const bool echoed = echoes.rulesOut(QLatin1String(f.name), e);
         if (!*same && echoed)
             out.other = true;
         else if (!*same)
@@ -342,10 +342,29 @@ std::optional<qint64> memberIdOf(const QJsonValue &v)
     return id && *id != 0 ? id : std::nullopt;
 }
 
+QString SaleEchoes::keyOf(const QString &field, const ExpectedSale &e)
+{
+    if (field == QLatin1String("method"))
+        return field + u'#' + e.method.trimmed().toLower();
+    if (field == QLatin1String("paid") || field == QLatin1String("contact"))
+        return field;
+    return field + u'#' + (e.cashierId ? QString::number(*e.cashierId) : QString());
+}
+
+bool SaleEchoes::rulesOut(const QString &field, const ExpectedSale &e) const
+{
+    // Shown in another form once: a difference there proves nothing on this server.
+    if (known.contains(field) && !known.value(field))
+        return false;
+    return known.value(keyOf(field, e), false);
+}
+
 void SaleEchoes::learn(const SaleEchoes &shown)
 {
-    for (auto it = shown.known.cbegin(); it != shown.known.cend(); ++it)
-        known.insert(it.key(), it.value());
+    for (auto it = shown.known.cbegin(); it != shown.known.cend(); ++it) {
+        const bool before = known.value(it.key(), true);
+        known.insert(it.key(), before && it.value());
+    }
 }
 
 QJsonObject SaleEchoes::toJson() const
@@ -365,17 +384,54 @@ SaleEchoes SaleEchoes::fromJson(const QJsonObject &o)
     return e;
 }
 
+namespace {
+
+// Every id the record carries at its top level and in its objects ("id", "..._id"), but for
+// the cashier field `except` itself.
+QList<qint64> otherIds(const QJsonObject &o, const QString &except)
+{
+    QList<qint64> out;
+    const auto isId = [](const QString &key) { return key == QLatin1String("id") || key.endsWith(QLatin1String("_id")); };
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.value().isObject()) {
+            const QJsonObject inner = it.value().toObject();
+            for (auto in = inner.begin(); in != inner.end(); ++in)
+                if (isId(in.key()) && it.key() + u'.' + in.key() != except)
+                    if (const auto id = json::wholeOpt(in.value()))
+                        out.append(*id);
+        } else if (isId(it.key()) && it.key() != except) {
+            if (const auto id = json::wholeOpt(it.value()))
+                out.append(*id);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 SaleEchoes echoesShown(const QJsonObject &stored, const ExpectedSale &sent)
 {
     SaleEchoes out;
     const auto take = [&](const FormField &f) {
         const auto same = asSent(f, stored, sent);
-        // A walk-in stored as a walk-in shows nothing of how members are kept.
-        const bool sentMember = sent.contactId && *sent.contactId != 0;
-        if (same && *same && !sentMember && QLatin1String(f.name) == QLatin1String("contact"))
+        if (!same)
             return;
-        if (same)
-            out.known.insert(QLatin1String(f.name), *same);
+        const QString name = QLatin1String(f.name);
+        if (!*same) {
+            out.known.insert(name, false);
+            return;
+        }
+        // As sent, but only where another form would have shown otherwise.
+        if (name == QLatin1String("contact") && !(sent.contactId && *sent.contactId != 0))
+            return; // a walk-in stored as a walk-in
+        if (name == QLatin1String("paid") && (!sent.total || sameAmount(*sent.paid, *sent.total)))
+            return; // a server keeping the amount applied shows the same
+        if (name == QLatin1String("method") && sent.method.trimmed().isEmpty())
+            return;
+        const bool cashier = name != QLatin1String("contact") && name != QLatin1String("paid") && name != QLatin1String("method");
+        if (cashier && otherIds(stored, name).contains(*sent.cashierId))
+            return; // the user's id is also another id here: it may be that one
+        out.known.insert(SaleEchoes::keyOf(name, sent), true);
     };
     for (const FormField &f : kCashierFields)
         take(f);
@@ -444,7 +500,7 @@ SaleVerdict judgeSale(const QJsonObject &order, const ExpectedSale &e, const Sal
         const auto same = asSent(*f, order, e);
         if (!same || *same)
             continue;
-        if (echoes.echoed(QLatin1String(f->name)))
+        if (echoes.rulesOut(QLatin1String(f->name), e))
             return v;
         v.doubts.append(QLatin1String(f->label));
     }

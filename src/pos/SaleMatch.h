@@ -63,20 +63,28 @@ struct ExpectedSale {
 // A cart sale's expected fields from the body it posted and the total it showed.
 ExpectedSale expectedCartSale(const QJsonObject &orderBody, Money total);
 
-// What one server has shown of the fields it may keep in its own form: per field, whether the
-// stored sale an answered write gave back carried it as sent. The fields: "user_id",
-// "cashier_id" and "cashier.id" (who made it), "contact" (the member: "contact_id", else
-// "contact"."id"), "method" and "paid".
+// What one server has shown of the fields it may keep in its own form. A field counts as kept as
+// sent only once a stored sale showed it so where another form would have shown otherwise: the
+// paid amount from a sale paid with change (paid is not the total), the cashier per user and only
+// when that user's id is none of the record's other ids, the method per method word, the member
+// from a sale with a member. Once the server shows a field in another form, that field never
+// rules a sale out again on this server. The fields: "user_id", "cashier_id" and "cashier.id"
+// (who made it), "contact" (the member: "contact_id", else "contact"."id"), "method" and "paid".
 struct SaleEchoes {
-    QHash<QString, bool> known;     // absent: not shown yet
-    bool echoed(const QString &field) const { return known.value(field, false); }
-    // The facts of a later answer replace the older ones.
+    // "<field>": false once shown in another form; "paid" / "contact": true once shown as sent;
+    // "<field>#<user id or method word>": true once shown as sent for that user or word.
+    QHash<QString, bool> known;
+    // Whether `field` rules a sale out for `e` (its cashier, its method).
+    bool rulesOut(const QString &field, const ExpectedSale &e) const;
+    // A fact once shown in another form stays; other facts add up.
     void learn(const SaleEchoes &shown);
     QJsonObject toJson() const;
     static SaleEchoes fromJson(const QJsonObject &o);
+    // The key of `field` for what `e` sent: "user_id#2", "method#cash", "paid".
+    static QString keyOf(const QString &field, const ExpectedSale &e);
 };
-// What the stored sale of an answered write (`stored`, the answer's record) shows against what
-// went out (`sent`): a field is echoed when the record carries it as sent.
+// What a stored sale known to be an answered write's (`stored`, as the look reads it) shows
+// against what went out (`sent`), only where the forms differ.
 SaleEchoes echoesShown(const QJsonObject &stored, const ExpectedSale &sent);
 
 // A member id as sent or stored: null, missing, "", "0" and 0 all say "no member".

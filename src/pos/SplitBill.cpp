@@ -23,8 +23,9 @@ SplitBill::SplitBill(QObject *parent)
     m_write->answered = [this](const ApiResult &r) {
         if (r.ok()) {
             const QJsonObject data = r.data().toObject();
-            pos::learnSaleEchoes(m_shift.server, m_sent.expected, data);
-            pos::saleSeen(m_shift, json::first(data, {"invoice_id", "id"}));
+            const QJsonValue saleId = json::first(data, {"invoice_id", "id"});
+            pos::saleSeen(m_shift, saleId);
+            pos::learnTableSaleForms(this, TableWrite::serverOf(m_session), m_shift, m_sent.expected, saleId);
             paidBy(data);
             return;
         }

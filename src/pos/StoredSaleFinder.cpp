@@ -9,6 +9,8 @@
 #include "PendingWrites.h"
 #include "ServerAddress.h"
 #include "ServerClock.h"
+#include "ServerForms.h"
+#include "OwnRecords.h"
 
 #include "core/Logging.h"
 
@@ -18,8 +20,6 @@
 namespace pos {
 
 namespace {
-
-const QString kEchoPrefix = QStringLiteral("sale_echoes:");
 
 // The order list pages as the history reads it: 20 rows, and a shorter page is its end.
 constexpr int kPageSize = 20;
@@ -133,6 +133,7 @@ QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road)
     const QString scope = road.seenScope;
     const ShiftSales sales = co_await readShiftSales(owner, road);
     known.ids = !scope.isEmpty() ? SeenRecords(LocalStore::instance(), scope).ids() : QSet<qint64>();
+    known.ids.unite(ownSales(road.base, road.shiftId).wholeIds());
     if (!sales.complete) {
         qCInfo(lcPos).noquote() << "[sales] the shift's sales could not be read before a send:" << sales.error;
         co_return known;
@@ -164,6 +165,9 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
         co_return look;
     }
     look.listed = idsOf(sales.rows);
+    // The till's own records as they stand now (a sale answered after this one went out, one
+    // confirmed since) are never this write's, whatever was read before the send.
+    expected.known.unite(ownSales(road.base, road.shiftId).wholeIds());
 
     const SaleEchoes echoes = saleEchoesOf(road.base);
     bool unreadable = false;
@@ -204,12 +208,36 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
     co_return look;
 }
 
+OwnRecords ownSales(const QString &base, qint64 shiftId)
+{
+    return OwnRecords::shiftSales(LocalStore::instance(), base, std::max<qint64>(shiftId, 0));
+}
+
+void saleIsOwn(const QString &base, qint64 shiftId, const QJsonValue &saleId)
+{
+    const auto id = json::wholeOpt(saleId);
+    if (!id || base.isEmpty())
+        return;
+    if (!ownSales(base, shiftId).add(*id))
+        qCWarning(lcPos) << "[sales] a sale of this till could not be kept as its own";
+}
+
 SaleEchoes saleEchoesOf(const QString &base)
 {
-    if (base.isEmpty())
-        return {};
-    const auto text = LocalStore::instance().getString(kEchoPrefix + canonicalServer(base));
-    return text ? SaleEchoes::fromJson(json::parse(text->toUtf8()).toObject()) : SaleEchoes();
+    return SaleEchoes::fromJson(ServerForms::load(base));
+}
+
+QCoro::Task<void> learnSaleForms(QObject *owner, SaleRoad road, ExpectedSale sent, QJsonValue saleId)
+{
+    const auto id = json::wholeOpt(saleId);
+    if (!id || road.base.isEmpty())
+        co_return;
+    const QString orderPath = QStringLiteral("/orders/") + QString::number(*id);
+    const QueryItems none;
+    const ApiResult r = co_await readPath(owner, road, orderPath, none);
+    if (!r.ok() || !r.data().isObject())
+        co_return; // nothing learnt: a difference stays the cashier's to judge
+    learnSaleEchoes(road.base, sent, r.data().toObject());
 }
 
 void learnSaleEchoes(const QString &base, const ExpectedSale &sent, const QJsonObject &stored)
@@ -222,14 +250,8 @@ void learnSaleEchoes(const QString &base, const ExpectedSale &sent, const QJsonO
     echoes.learn(shown);
     if (echoes.toJson() == before)
         return;
-    const QString text = QString::fromUtf8(QJsonDocument(echoes.toJson()).toJson(QJsonDocument::Compact));
-    if (!LocalStore::instance().setString(kEchoPrefix + canonicalServer(base), text))
+    if (!ServerForms::save(base, echoes.toJson()))
         qCWarning(lcPos) << "[sales] what the server echoes could not be kept";
-}
-
-QStringList saleEchoKeysKeptAtLogout()
-{
-    return LocalStore::instance().keysWithPrefix(kEchoPrefix);
 }
 
 namespace {

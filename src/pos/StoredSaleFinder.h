@@ -6,6 +6,7 @@
 // Any road that stores a sale (a cart sale, a table payment, a split part) looks with its own
 // expected fields. A read that fails is never widened to other sales. Never sends anything but
 // reads.
+#include "OwnRecords.h"
 #include "SaleMatch.h"
 
 #include <QJsonObject>
@@ -75,14 +76,22 @@ struct SaleLook {
 // It judges by what the road's server has shown of its forms (saleEchoesOf).
 QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected);
 
+// The sales of shift `shiftId` of `base` that are this till's own (OwnRecords): those it was
+// answered with and those confirmed as a lost write's. No look takes one for another write's.
+OwnRecords ownSales(const QString &base, qint64 shiftId);
+// `saleId` (an answered or confirmed write's sale) is this till's own from now on.
+void saleIsOwn(const QString &base, qint64 shiftId, const QJsonValue &saleId);
+
 // What the server at `base` has shown of the sale fields it may keep in its own form, kept per
 // server across logouts and restarts.
 SaleEchoes saleEchoesOf(const QString &base);
-// A write to `base` that went out as `sent` was answered with its stored sale `stored`: what it
-// shows is kept.
+// A write to `base` that went out as `sent` is known to have stored `stored` (read as a look
+// reads it): what it shows where the forms differ is kept.
 void learnSaleEchoes(const QString &base, const ExpectedSale &sent, const QJsonObject &stored);
-// Facts of servers, not of a user: a logout keeps them.
-QStringList saleEchoKeysKeptAtLogout();
+// A write to the road's server that went out as `sent` was answered with its sale `saleId`: that
+// sale is read as a look reads it ("/orders/{id}") and what it shows is kept. A failed read
+// teaches nothing.
+QCoro::Task<void> learnSaleForms(QObject *owner, SaleRoad road, ExpectedSale sent, QJsonValue saleId);
 
 // One stored sale as the cashier chooses among several: "INV/2024/88 · 14:05:12 · TUNAI · Rp 27.500".
 QString saleChoiceText(const QJsonObject &order);

@@ -289,8 +289,9 @@ void TablePayment::pay()
 void TablePayment::answered(const ApiResult &r)
 {
     if (r.ok()) {
-        pos::learnSaleEchoes(m_shift.server, m_sent.expected, r.data().toObject());
-        pos::saleSeen(m_shift, r.data().toObject().value(QLatin1String("id")));
+        const QJsonValue saleId = r.data().toObject().value(QLatin1String("id"));
+        pos::saleSeen(m_shift, saleId);
+        pos::learnTableSaleForms(this, TableWrite::serverOf(m_session), m_shift, m_sent.expected, saleId);
         paidBy(r.data().toObject());
         return;
     }

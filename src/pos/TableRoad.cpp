@@ -43,6 +43,7 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
     const pos::SaleLook look = co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
     m_finding = false;
     if (look.outcome == pos::SaleLook::Outcome::Found) {
+        pos::saleSeen(m_shift, look.found().value(QLatin1String("id")));
         receiptFound(look.found());
         co_return;
     }

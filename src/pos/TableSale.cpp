@@ -96,6 +96,13 @@ void saleSeen(const TableSaleShift &shift, const QJsonValue &saleId)
 {
     if (const auto id = json::wholeOpt(saleId); id && shift.shiftId > 0)
         SeenRecords(LocalStore::instance(), shiftScope(shift)).add({*id});
+    saleIsOwn(shift.server, shift.shiftId, saleId);
+}
+
+QCoro::Task<void> learnTableSaleForms(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale sent,
+                                      QJsonValue saleId)
+{
+    co_await learnSaleForms(owner, roadOf(server, shift), std::move(sent), std::move(saleId));
 }
 
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,

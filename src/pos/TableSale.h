@@ -45,7 +45,11 @@ void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const Table
 // listed is known from then on.
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
                                     QDateTime sentLocal, QDateTime sentServer);
-// A sale a table write's answer gave is known from now on.
+// A sale a table write's answer gave, or the look found for it, is known from now on: the till's
+// own, never another write's.
 void saleSeen(const TableSaleShift &shift, const QJsonValue &saleId);
+// What the server keeps of an answered table write's sale `saleId`, read as a look reads it.
+QCoro::Task<void> learnTableSaleForms(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale sent,
+                                      QJsonValue saleId);
 
 } // namespace pos

@@ -1,9 +1,9 @@
 #include "Session.h"
-#include "OwnRecords.h"
 #include "PendingWrites.h"
 #include "ServerClock.h"
 #include "KasbonService.h"
-#include "StoredSaleFinder.h"
+#include "OwnRecords.h"
+#include "ServerForms.h"
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Json.h"
@@ -47,7 +47,7 @@ bool clearUserSession()
                                                + PendingWrites::keysKeptAtLogout(store)
                                                + OwnRecords::keysKeptAtLogout(store)
                                                + ServerClock::keysKeptAtLogout()
-                                               + pos::saleEchoKeysKeptAtLogout());
+                                               + ServerForms::keysKeptAtLogout(store));
     TokenVault::instance().forget(); // checked and logged by the vault
     if (!cleared)
         qCWarning(lcSession) << "[session] the stored session could not be cleared";

@@ -15,6 +15,7 @@
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
 #include "PendingWrites.h"
+#include "ResendGate.h"
 #include "PrintWorkflowSheet.h"
 #include "ServerClock.h"
 #include "Session.h"
@@ -23,6 +24,8 @@
 #include "TestStore.h"
 #include "TimingOverride.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <QCoroTask>
@@ -803,6 +806,96 @@ private slots:
         QCOMPARE(server.takenOrders().size(), posts);
     }
 
+    // The wall clock steps right after a lost sale went out (a time sync): forward, the look at
+    // the deadline is still too early to tell and nothing may go out again; back, the wait
+    // still ends on time and the due look lets it go out again with its key.
+    void clockStepNeverHastensNorStallsTheResend_data()
+    {
+        QTest::addColumn<qint64>("stepMs");
+        QTest::newRow("2 min forward") << 120000LL;
+        QTest::newRow("2 min back") << -120000LL;
+    }
+    void clockStepNeverHastensNorStallsTheResend()
+    {
+        QFETCH(qint64, stepMs);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        shortRequests->resendAfter = 3000;
+        server.setKeyMemory(false);
+        server.hangBeforeWork("POST", "/orders");
+        QVERIFY(waitClientIdle());
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_COMPARE(server.count("POST", "/orders"), 1);
+        Clock::stepWall(stepMs);
+        const auto stepBack = qScopeGuard([stepMs] { Clock::stepWall(-stepMs); });
+        QElapsedTimer waited;
+        waited.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->processing() && c->outcomeUnknown(), 5000);
+        QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
+        QVERIFY(waited.elapsed() >= 1500); // not before the wait, whatever the wall clock says
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->pay();
+        QVERIFY(success.wait(5000));
+        const auto posted = server.requests("POST", "/orders");
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.last().header("idempotency-key"), posted.first().header("idempotency-key"));
+        QCOMPARE(server.takenOrders().size(), 1);
+    }
+
+    // A server storing "paid_amount" as the amount applied, not the cash handed over: a sale
+    // paid in full (QRIS, or cash without change) shows both alike and teaches nothing, and one
+    // with change shows the other form; the lost cash sale with change is never "not found",
+    // it is offered with its reason. Never a second POST.
+    void paidStoredAsAppliedNeverLosesTheSale_data()
+    {
+        QTest::addColumn<QString>("teacher"); // the sale answered before: "", "qris", "cash", "cash with change"
+        QTest::newRow("nothing answered before") << "";
+        QTest::newRow("a QRIS sale answered before") << "qris";
+        QTest::newRow("a cash sale without change answered before") << "cash";
+        QTest::newRow("a cash sale with change answered before") << "cash with change";
+    }
+    void paidStoredAsAppliedNeverLosesTheSale()
+    {
+        QFETCH(QString, teacher);
+        TimingOverride shortRequests;
+        shortRequests->request = 1000;
+        server.setKeyMemory(false);
+        server.setFieldForms(FakeBusinessServer::PaidAsApplied);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        int posts = 0;
+        if (!teacher.isEmpty()) {
+            t->showCheckoutSheet();
+            c->choosePayMethod(teacher == "qris" ? "qris" : "cash");
+            if (teacher == "cash with change")
+                c->typeAmount("200000");
+            c->pay();
+            QVERIFY(success.wait(8000));
+            ++posts;
+            t->closeSuccessDialog();
+            fillBasket();
+        }
+        QVERIFY(waitClientIdle()); // what the answered sale shows is read back
+        server.dropAnswersAfterWork("POST", "/orders");
+        t->showCheckoutSheet();
+        c->typeAmount("100000");
+        c->pay();
+        ++posts;
+        QTRY_VERIFY_WITH_TIMEOUT(!c->processing(), 8000);
+        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+        QVERIFY2(c->unknownText().contains(QStringLiteral("jumlah dibayar yang tercatat berbeda")), qPrintable(c->unknownText()));
+        QCOMPARE(c->choices().size(), 1);
+        const QString invoice = demoInvoice(88 + posts - 1);
+        QVERIFY(c->choices().first().toString().startsWith(invoice));
+        c->chooseStored(0);
+        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
+        QCOMPARE(t->receiptView().value("invoice").toString(), invoice);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), posts);
+        QCOMPARE(server.takenOrders().size(), posts);
+    }
+
     // A sale kept unsettled is its server's, its cashier's and its shift's: a terminal of another
     // server with the same shift id, or of another cashier, neither resumes it, looks for it nor
     // sends it; the store keeps it for its own.
@@ -1345,6 +1438,99 @@ private slots:
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.takenOrders().size(), ownStored ? 2 : 1);
+    }
+
+    // A cash sale's answer is lost; its look at the deadline fails, finds nothing or (the server
+    // stores it late) is too early to tell; the cashier sets it aside and the next customer buys
+    // the same basket, answered to this till (or nobody does); maybe the program restarts. When
+    // the first comes back due, the next sale is never a candidate for it: a look that lists
+    // only that sale found nothing, and the sale stored late is offered alone.
+    void ownNextSaleIsNeverTheLostOne_data()
+    {
+        QTest::addColumn<QString>("firstLook");
+        QTest::addColumn<bool>("nextSale");
+        QTest::addColumn<bool>("restart");
+        for (const char *look : {"failed", "nothing", "late"})
+            for (const bool next : {true, false})
+                for (const bool restart : {false, true})
+                    QTest::addRow("%s, %s, %s", look, next ? "next identical sale" : "no next sale",
+                                  restart ? "restart" : "same run")
+                        << QString::fromLatin1(look) << next << restart;
+    }
+    void ownNextSaleIsNeverTheLostOne()
+    {
+        QFETCH(QString, firstLook);
+        QFETCH(bool, nextSale);
+        QFETCH(bool, restart);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        shortRequests->resendAfter = 4000;
+        server.setKeyMemory(false);
+        if (firstLook == "late")
+            server.holdThenWork("POST", "/orders", 1500); // stored after the look at the deadline
+        else
+            server.hangBeforeWork("POST", "/orders"); // never stored
+        QVERIFY(waitClientIdle());
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_COMPARE(server.count("POST", "/orders"), 1);
+        if (firstLook == "failed")
+            server.hangBeforeWork("GET", shiftPath()); // the look right after the deadline
+        QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
+        QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        c->setAside();
+        QVERIFY(!c->isOpen());
+        if (firstLook == "late")
+            QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
+        QString nextInvoice;
+        if (nextSale) {
+            fillBasket();
+            t->showCheckoutSheet();
+            c->pay(); // cash, the same amount, the same note
+            QVERIFY(success.wait(5000));
+            nextInvoice = t->receiptView().value("invoice").toString();
+            t->closeSuccessDialog();
+            success.clear();
+        }
+        QVERIFY(waitClientIdle());
+        if (restart) {
+            c = nullptr;
+            t.reset();
+            restarted = std::make_unique<LocalStore>((*store)->path());
+            LocalStore::setInstance(restarted.get());
+            ResendGate::forgetRun();
+            t = openTerminal(server, token, shiftId);
+            c = t->checkout();
+        }
+        QSignalSpy backSuccess(t.get(), &PosTerminalScreen::successRequested);
+        QSignalSpy backSnacks(t.get(), &PosTerminalScreen::snackRequested);
+        // Back when due, looked for by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && !c->processing(), 8000);
+        if (firstLook == "late") {
+            QVERIFY(c->choosing());
+            QCOMPARE(c->choices().size(), 1);
+            QVERIFY(c->choices().at(0).toString().startsWith(demoInvoice(88) + QStringLiteral(" · ")));
+            c->chooseStored(0);
+            QCOMPARE(backSuccess.size(), 1);
+            QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
+        } else {
+            QCOMPARE(c->payLabel(), QStringLiteral("Kirim Ulang"));
+            QVERIFY(!c->choosing());
+            QVERIFY(backSuccess.isEmpty());
+            QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            QVERIFY(!snackTexts(backSnacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            c->pay(); // the same body and key again
+            QVERIFY(backSuccess.wait(5000));
+            const auto posted = server.requests("POST", "/orders");
+            QCOMPARE(posted.last().header("idempotency-key"), posted.first().header("idempotency-key"));
+        }
+        if (nextSale)
+            QVERIFY(t->receiptView().value("invoice").toString() != nextInvoice);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.takenOrders().size(), nextSale ? 2 : 1);
+        QVERIFY(PendingWrites(LocalStore::instance()).ofOwner(CartCheckout::kRoad, c->owner()).isEmpty());
     }
 
 private:

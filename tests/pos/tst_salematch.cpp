@@ -234,7 +234,7 @@ private slots:
         const QJsonObject s = storedSale();
         const QJsonObject payment = s.value("payment").toObject();
         const QJsonObject none;
-        const QJsonObject learnt{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}};
+        const QJsonObject learnt{{"cashier_id", false}, {"cashier.id#2", true}, {"method#cash", true}, {"paid", true}};
         const auto forms = [&](QJsonObject o) {
             o.insert("cashier_id", 1002);
             o.insert("cashier", QJsonObject{{"id", 2}, {"name", "Kasir Utama"}});
@@ -253,20 +253,25 @@ private slots:
         QTest::newRow("walk-in stored as a null contact") << with(s, "contact", QJsonValue()) << none << int(Fit::Same)
                                                           << QStringList{};
         QTest::newRow("method in capitals, echoed") << with(s, "payment", with(payment, "method", "Cash"))
-                                                    << QJsonObject{{"method", true}} << int(Fit::Same) << QStringList{};
+                                                    << QJsonObject{{"method#cash", true}} << int(Fit::Same) << QStringList{};
         QTest::newRow("paid as text") << paidAs(s, "50000.00") << learnt << int(Fit::Same) << QStringList{};
         QTest::newRow("paid kept as the total, not known")
             << paidAs(s, 27500) << none << int(Fit::Doubtful) << QStringList{"jumlah dibayar"};
         QTest::newRow("paid kept as the total, echoed") << paidAs(s, 27500) << learnt << int(Fit::No) << QStringList{};
-        QTest::newRow("another cashier, echoed") << with(s, "user_id", 4) << QJsonObject{{"user_id", true}} << int(Fit::No)
+        QTest::newRow("another cashier, echoed") << with(s, "user_id", 4) << QJsonObject{{"user_id#2", true}} << int(Fit::No)
                                                  << QStringList{};
+        QTest::newRow("another cashier, echoed for another user only")
+            << with(s, "user_id", 4) << QJsonObject{{"user_id#5", true}} << int(Fit::Doubtful) << QStringList{"kasir"};
+        QTest::newRow("another cashier, echoed, later shown in another form")
+            << with(s, "user_id", 4) << QJsonObject{{"user_id#2", true}, {"user_id", false}} << int(Fit::Doubtful)
+            << QStringList{"kasir"};
         QTest::newRow("another cashier, not known") << with(s, "user_id", 4) << QJsonObject{{"user_id", false}}
                                                     << int(Fit::Doubtful) << QStringList{"kasir"};
         QTest::newRow("employee number beside the echoed user")
-            << with(with(s, "cashier_id", 4), "cashier", QJsonObject{{"id", 2}}) << QJsonObject{{"cashier.id", true}}
+            << with(with(s, "cashier_id", 4), "cashier", QJsonObject{{"id", 2}}) << QJsonObject{{"cashier.id#2", true}}
             << int(Fit::Same) << QStringList{};
         QTest::newRow("another user in the echoed cashier")
-            << with(with(s, "cashier_id", 1002), "cashier", QJsonObject{{"id", 4}}) << QJsonObject{{"cashier.id", true}}
+            << with(with(s, "cashier_id", 1002), "cashier", QJsonObject{{"id", 4}}) << QJsonObject{{"cashier.id#2", true}}
             << int(Fit::No) << QStringList{};
         QTest::newRow("a member in a walk-in's place, not known")
             << with(s, "contact_id", 5) << none << int(Fit::Doubtful) << QStringList{"pelanggan"};
@@ -275,6 +280,12 @@ private slots:
         QTest::newRow("method in another word, not known")
             << with(s, "payment", with(payment, "method", "TUNAI")) << none << int(Fit::Doubtful)
             << QStringList{"metode pembayaran"};
+        QTest::newRow("method in another word, echoed for cash")
+            << with(s, "payment", with(payment, "method", "TUNAI")) << QJsonObject{{"method#cash", true}} << int(Fit::No)
+            << QStringList{};
+        QTest::newRow("method in another word, echoed for qris only")
+            << with(s, "payment", with(payment, "method", "TUNAI")) << QJsonObject{{"method#qris", true}}
+            << int(Fit::Doubtful) << QStringList{"metode pembayaran"};
         QTest::newRow("several forms at once")
             << paidAs(forms(s), 27500) << none << int(Fit::Doubtful) << QStringList{"kasir", "jumlah dibayar"};
         // Not a form: the lines and the total still rule out.
@@ -303,7 +314,7 @@ private slots:
         answer.insert("payment", QJsonObject{{"method", "CASH"}, {"paid_amount", "50000.00"}});
         const pos::SaleEchoes shown = pos::echoesShown(answer, sentSale());
         // A walk-in kept as 0 shows nothing of how members are kept.
-        QCOMPARE(shown.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
+        QCOMPARE(shown.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id#2", true}, {"method#cash", true}, {"paid", true}}));
 
         pos::ExpectedSale member = sentSale();
         member.contactId = 5;
@@ -311,14 +322,102 @@ private slots:
                  QJsonValue(true));
         QCOMPARE(pos::echoesShown(with(storedSale(), "contact_id", "MBR-5"), member).toJson().value("contact"),
                  QJsonValue(false));
-        // A later answer's facts replace older ones.
+        // Once shown in another form, a field never rules out again, whatever is shown later.
         pos::SaleEchoes kept = shown;
         kept.learn(pos::SaleEchoes::fromJson(QJsonObject{{"method", false}}));
-        QVERIFY(!kept.echoed("method"));
-        QVERIFY(kept.echoed("cashier.id"));
+        kept.learn(pos::SaleEchoes::fromJson(QJsonObject{{"method#cash", true}}));
+        QVERIFY(!kept.rulesOut("method", sentSale()));
+        QVERIFY(kept.rulesOut("cashier.id", sentSale()));
+        kept.learn(pos::SaleEchoes::fromJson(QJsonObject{{"paid", false}}));
+        kept.learn(pos::SaleEchoes::fromJson(QJsonObject{{"paid", true}}));
+        QVERIFY(!kept.rulesOut("paid", sentSale()));
 
         QVERIFY(pos::doubtReason({"kasir", "pelanggan", "kasir", "jumlah dibayar"})
                     .contains(QStringLiteral("kasir, pelanggan dan jumlah dibayar yang tercatat berbeda")));
+    }
+
+    // A field is learnt as kept as sent only from a sale whose other forms would have shown
+    // otherwise: one teaching sale, as the look reads it, then the lost sale's stored record.
+    void learntOnlyWhereTheFormsDiffer_data()
+    {
+        QTest::addColumn<QJsonObject>("taught"); // the teaching sale as sent: method, paid, cashier
+        QTest::addColumn<QJsonObject>("teacher"); // its stored record's fields
+        QTest::addColumn<QJsonObject>("lost");    // the lost sale as sent
+        QTest::addColumn<QJsonObject>("stored");  // its stored record's fields
+        QTest::addColumn<int>("fit");
+        using Fit = pos::SaleVerdict::Fit;
+        const auto sale = [](const char *method, double paid, qint64 cashier) {
+            return QJsonObject{{"method", method}, {"paid", paid}, {"cashier", cashier}};
+        };
+        const auto rec = [](const char *method, double paid, QJsonObject ids) {
+            ids.insert("method", method);
+            ids.insert("paid", paid);
+            return ids;
+        };
+        // paid: a QRIS sale (paid = total) shows the amount applied and the cash handed alike.
+        QTest::newRow("paid: taught by QRIS, lost change stored as applied")
+            << sale("qris", 27500, 2) << rec("qris", 27500, {}) << sale("cash", 50000, 2)
+            << rec("cash", 27500, {}) << int(Fit::Doubtful);
+        QTest::newRow("paid: taught by cash with change, stored as handed")
+            << sale("cash", 60000, 2) << rec("cash", 60000, {}) << sale("cash", 50000, 2)
+            << rec("cash", 27500, {}) << int(Fit::No);
+        QTest::newRow("paid: cash with change stored as applied never rules out")
+            << sale("cash", 60000, 2) << rec("cash", 27500, {}) << sale("cash", 50000, 2)
+            << rec("cash", 27500, {}) << int(Fit::Doubtful);
+        QTest::newRow("paid: the lost one as sent")
+            << sale("cash", 60000, 2) << rec("cash", 60000, {}) << sale("cash", 50000, 2)
+            << rec("cash", 50000, {}) << int(Fit::Same);
+        // cashier: a user whose id is also his employee number shows both forms alike.
+        QTest::newRow("cashier: taught by a user id equal to the employee number")
+            << sale("cash", 27500, 7) << rec("cash", 27500, {{"user_id", 7}, {"employee_id", 7}})
+            << sale("cash", 27500, 2) << rec("cash", 27500, {{"user_id", 1002}, {"employee_id", 1002}})
+            << int(Fit::Doubtful);
+        QTest::newRow("cashier: taught by another user")
+            << sale("cash", 27500, 5) << rec("cash", 27500, {{"user_id", 5}, {"employee_id", 1005}})
+            << sale("cash", 27500, 2) << rec("cash", 27500, {{"user_id", 1002}, {"employee_id", 1002}})
+            << int(Fit::Doubtful);
+        QTest::newRow("cashier: taught by this user, another's record")
+            << sale("cash", 27500, 2) << rec("cash", 27500, {{"user_id", 2}, {"employee_id", 1002}})
+            << sale("cash", 27500, 2) << rec("cash", 27500, {{"user_id", 4}, {"employee_id", 1004}}) << int(Fit::No);
+        QTest::newRow("cashier: shown in another form")
+            << sale("cash", 27500, 2) << rec("cash", 27500, {{"user_id", 1002}})
+            << sale("cash", 27500, 2) << rec("cash", 27500, {{"user_id", 1002}}) << int(Fit::Doubtful);
+        // method: per word.
+        QTest::newRow("method: taught by cash, lost QRIS in another word")
+            << sale("cash", 27500, 2) << rec("cash", 27500, {}) << sale("qris", 27500, 2)
+            << rec("qris_dinamis", 27500, {}) << int(Fit::Doubtful);
+        QTest::newRow("method: taught by QRIS, lost QRIS in another word")
+            << sale("qris", 27500, 2) << rec("QRIS", 27500, {}) << sale("qris", 27500, 2)
+            << rec("transfer", 27500, {}) << int(Fit::No);
+        QTest::newRow("method: shown in another word never rules out")
+            << sale("cash", 27500, 2) << rec("TUNAI", 27500, {}) << sale("qris", 27500, 2)
+            << rec("transfer", 27500, {}) << int(Fit::Doubtful);
+    }
+    void learntOnlyWhereTheFormsDiffer()
+    {
+        QFETCH(QJsonObject, taught);
+        QFETCH(QJsonObject, teacher);
+        QFETCH(QJsonObject, lost);
+        QFETCH(QJsonObject, stored);
+        QFETCH(int, fit);
+        const auto sent = [](const QJsonObject &f) {
+            pos::ExpectedSale e = sentSale();
+            e.method = f.value("method").toString();
+            e.paid = rp(f.value("paid").toDouble());
+            e.cashierId = f.value("cashier").toInteger();
+            return e;
+        };
+        const auto record = [](const QJsonObject &f) {
+            QJsonObject o = storedSale();
+            o.insert("payment", QJsonObject{{"method", f.value("method")}, {"paid_amount", f.value("paid")}});
+            for (const char *key : {"user_id", "employee_id"})
+                if (f.contains(QLatin1String(key)))
+                    o.insert(QLatin1String(key), f.value(QLatin1String(key)));
+            return o;
+        };
+        pos::SaleEchoes learnt;
+        learnt.learn(pos::echoesShown(record(teacher), sent(taught)));
+        QCOMPARE(int(pos::judgeSale(record(stored), sent(lost), learnt).fit), fit);
     }
 
     // Kept per server under one form of its address, across a logout.
@@ -327,11 +426,11 @@ private slots:
         TestStore store;
         QJsonObject answer = with(storedSale(), "user_id", 2);
         pos::learnSaleEchoes(QStringLiteral("HTTP://Toko.Lan:80/api/"), sentSale(), answer);
-        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).echoed("user_id"));
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).rulesOut("user_id", sentSale()));
         QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan:8000/api")).known.isEmpty());
         QVERIFY(clearUserSession());
-        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).echoed("user_id"));
-        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).echoed("method"));
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).rulesOut("user_id", sentSale()));
+        QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).rulesOut("method", sentSale()));
     }
 
     void expectedSurvivesTheStore()

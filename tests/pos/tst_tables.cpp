@@ -12,6 +12,7 @@
 #include "KasbonService.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "ResendGate.h"
 #include "PosTerminalScreen.h"
 #include "ShiftManagementScreen.h"
 #include "PrintWorkflowSheet.h"
@@ -1033,9 +1034,9 @@ private slots:
         QVERIFY(!t->tableBusy());
     }
 
-    // A table payment's answer shows how the server keeps a sale's fields: kept for the looks of
+    // A table payment's sale shows how the server keeps a sale's fields: kept for the looks of
     // this server's lost sales (an employee number in "cashier_id" says nothing of the cashier;
-    // "cashier"."id", the method in capitals and the paid amount are as sent).
+    // "cashier"."id" and the method in capitals are as sent).
     void aPaymentAnswerShowsTheServersForms()
     {
         server.setFieldForms(FakeBusinessServer::AllFieldForms);
@@ -1046,8 +1047,10 @@ private slots:
         t->showTableCheckoutSheet();
         t->tablePayment()->pay();
         QVERIFY(success.wait());
+        // Read back as a look reads it; paid in full, it says nothing of the paid amount.
+        QVERIFY(waitClientIdle());
         const pos::SaleEchoes echoes = pos::saleEchoesOf(server.apiBase() + u'/');
-        QCOMPARE(echoes.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
+        QCOMPARE(echoes.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id#2", true}, {"method#cash", true}}));
     }
 
     // A server that holds the payment past the till's deadline and does it afterwards (key memory
@@ -1152,6 +1155,100 @@ private slots:
             return;
         QCOMPARE(server.handled("POST", path), 1);
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+    }
+
+    // T1's payment is stored late with its answer lost; its read at the deadline fails or shows
+    // the order still open; the cashier sets it aside, and another table with the same lines is
+    // paid the same way, answered to this till (or none is); maybe the program restarts. When
+    // T1 comes back due and its read shows it paid, its receipt is T1's own stored sale, never
+    // the next table's.
+    void ownNextTableSaleIsNeverTheLostOnesReceipt_data()
+    {
+        QTest::addColumn<QString>("firstLook");
+        QTest::addColumn<bool>("nextSale");
+        QTest::addColumn<bool>("restart");
+        for (const char *look : {"failed", "nothing"})
+            for (const bool next : {true, false})
+                for (const bool restart : {false, true})
+                    QTest::addRow("%s, %s, %s", look, next ? "next identical payment" : "no next payment",
+                                  restart ? "restart" : "same run")
+                        << QString::fromLatin1(look) << next << restart;
+    }
+    void ownNextTableSaleIsNeverTheLostOnesReceipt()
+    {
+        QFETCH(QString, firstLook);
+        QFETCH(bool, nextSale);
+        QFETCH(bool, restart);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = 4000;
+        const QJsonValue t1Order = t->currentTableOrder()->value("id");
+        const QString path = shownOrderPath() + "/pay";
+        server.holdThenWork("POST", path, 1800); // stored after the read at the deadline
+        if (firstLook == "failed")
+            server.hangBeforeWork("GET", "/pos/table-order/1", 1);
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle());
+        t->tablePayment()->pay();
+        TableWrite *write = t->tablePayment()->write();
+        QTRY_VERIFY_WITH_TIMEOUT(write->canSetAside(), 5000);
+        QCOMPARE(write->stage(), firstLook == "failed" ? TableWrite::Stage::CheckFailed : TableWrite::Stage::Waiting);
+        write->setAside();
+        QVERIFY(!t->tablePayment()->isOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
+        const QString t1Invoice = server.takenOrders().first().toObject().value("invoice_no").toString();
+        QString nextInvoice;
+        if (nextSale) {
+            // T2: the same three drinks, paid in full.
+            t->restoBack();
+            QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+            t->tapTable(1);
+            QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+            for (int i = 0; i < 3; ++i)
+                t->performAddToCart(matcha());
+            t->requestCheckout();
+            QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 2);
+            QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+            t->tapTable(1);
+            QTRY_VERIFY(t->hasTableOrder());
+            QTRY_VERIFY(!t->isLoading());
+            QVERIFY(t->currentTableOrder()->value("id") != t1Order);
+            QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+            t->showTableCheckoutSheet();
+            QVERIFY(waitClientIdle());
+            t->tablePayment()->pay();
+            QVERIFY(success.wait(5000));
+            nextInvoice = t->successData().value("invoice_no").toString();
+            QCOMPARE(server.takenOrders().size(), 2);
+            t->closeSuccessDialog();
+        }
+        QVERIFY(waitClientIdle());
+        if (restart) {
+            snacks.reset();
+            t.reset();
+            ResendGate::forgetRun();
+            t = std::make_unique<PosTerminalScreen>();
+            t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
+            t->setShiftId(shiftId);
+            snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+            t->open();
+        }
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        write = t->tablePayment()->write();
+        // Back when due: its read shows T1 paid (after "still open", the cashier confirms).
+        if (firstLook == "nothing") {
+            QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 10000);
+            write->confirmFound(true);
+        }
+        QVERIFY(success.wait(10000));
+        QCOMPARE(t->successData().value("invoice_no").toString(), t1Invoice);
+        QVERIFY(t->successData().value("invoice_no").toString() != nextInvoice);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        QCOMPARE(server.takenOrders().size(), nextSale ? 2 : 1);
     }
 
     // The payment never done; after a read found the order still open, another party pays the

@@ -143,9 +143,11 @@ public:
     void setBlankVariants(bool on) { m_blankVariants = on; }
     // How it keeps a sale's fields in its own forms (flags, 0: as sent): the cashier's employee
     // number (1000 + the user's id) in "cashier_id", the user in "cashier" ("id", "name") and no
-    // "user_id"; a walk-in's "contact_id" as 0; the payment's method in capitals. For sales and
-    // table payments alike, in the answer and in every read after it.
-    enum FieldForm { EmployeeCashier = 1, WalkinAsZero = 2, MethodInCapitals = 4, AllFieldForms = 7 };
+    // "user_id"; a walk-in's "contact_id" as 0; the payment's method in capitals; (PaidAsApplied,
+    // not among AllFieldForms) the payment's "paid_amount" as the amount applied, the total, not
+    // the cash handed over. For sales and table payments alike, in the answer and in every read
+    // after it.
+    enum FieldForm { EmployeeCashier = 1, WalkinAsZero = 2, MethodInCapitals = 4, AllFieldForms = 7, PaidAsApplied = 8 };
     void setFieldForms(int forms) { m_fieldForms = forms; }
     // A stored sale of the demo user `user` in those forms.
     QJsonObject inFieldForms(QJsonObject sale, const QJsonObject &user) const;

@@ -57,6 +57,14 @@ QJsonObject FakeBusinessServer::inFieldForms(QJsonObject sale, const QJsonObject
         payment.insert(QStringLiteral("method"), payment.value(QLatin1String("method")).toString().toUpper());
         sale.insert(QStringLiteral("payment"), payment);
     }
+    if (m_fieldForms & PaidAsApplied) {
+        const QJsonValue total = json::first(sale, {"grand_total", "total"});
+        QJsonObject payment = sale.value(QLatin1String("payment")).toObject();
+        payment.insert(QStringLiteral("paid_amount"), total);
+        sale.insert(QStringLiteral("payment"), payment);
+        if (sale.contains(QLatin1String("paid_amount")))
+            sale.insert(QStringLiteral("paid_amount"), total);
+    }
     return sale;
 }
 

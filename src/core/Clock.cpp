@@ -38,8 +38,9 @@ Clock::Moment Clock::momentOf(const QDateTime &wall)
 {
     if (!wall.isValid())
         return {};
+    // The clocks are taken to have kept pace between (a time ahead of now: as far ahead).
     const Moment at = moment();
-    return {wall, at.mono - std::max<qint64>(0, wall.msecsTo(at.wall))};
+    return {wall, at.mono - wall.msecsTo(at.wall)};
 }
 
 void Clock::setFixed(const QDateTime &t)

@@ -68,14 +68,12 @@ void ResendGate::missing(const Clock::Moment &lookStart)
 qint64 ResendGate::msUntilDue(const Clock::Moment &at) const
 {
     const Anchor a = anchor();
-    const qint64 need = std::max<qint64>(0, timing().resendAfter - a.before);
-    if (need == 0)
-        return 0;
+    const qint64 wait = timing().resendAfter;
     const qint64 mono = at.mono >= 0 ? at.mono : Clock::momentOf(at.wall).mono;
-    const qint64 monoLeft = need - (mono - a.mono);
+    const qint64 monoLeft = wait - (a.before + (mono - a.mono));
     // A wall clock set back before the anchor tells nothing any more: the monotonic clock does.
     const qint64 wallPassed = a.wall.msecsTo(at.wall.toUTC());
-    const qint64 wallLeft = wallPassed < 0 ? 0 : need - wallPassed;
+    const qint64 wallLeft = wallPassed < 0 ? 0 : wait - (a.before + wallPassed);
     return std::max<qint64>({0, monoLeft, wallLeft});
 }
 
@@ -87,13 +85,12 @@ bool ResendGate::lateEnough(const Clock::Moment &lookStart) const
 QDateTime ResendGate::lookDue() const
 {
     const Anchor a = anchor();
-    const qint64 need = std::max<qint64>(0, timing().resendAfter - a.before);
     const Clock::Moment now = Clock::moment();
     // While the clocks keep pace since the anchor the due time is a fixed point; after a step it
     // is reckoned from now.
     const qint64 gap = a.wall.msecsTo(now.wall.toUTC()) - (now.mono - a.mono);
     if (std::abs(gap) < 1000)
-        return a.wall.addMSecs(need);
+        return a.wall.addMSecs(std::max<qint64>(0, timing().resendAfter - a.before));
     return now.wall.toUTC().addMSecs(msUntilDue(now));
 }
 

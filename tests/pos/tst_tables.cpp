@@ -1184,10 +1184,10 @@ private slots:
             return;
         server.setKeyMemory(false);
         timing().request = 1000;
-        timing().resendAfter = 4000;
+        timing().resendAfter = 6000;
         const QJsonValue t1Order = t->currentTableOrder()->value("id");
         const QString path = shownOrderPath() + "/pay";
-        server.holdThenWork("POST", path, 1800); // stored after the read at the deadline
+        server.holdThenWork("POST", path, 3000); // stored after the read at the deadline
         if (firstLook == "failed")
             server.hangBeforeWork("GET", "/pos/table-order/1", 1);
         t->showTableCheckoutSheet();
@@ -1198,7 +1198,7 @@ private slots:
         QCOMPARE(write->stage(), firstLook == "failed" ? TableWrite::Stage::CheckFailed : TableWrite::Stage::Waiting);
         write->setAside();
         QVERIFY(!t->tablePayment()->isOpen());
-        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 8000);
         const QString t1Invoice = server.takenOrders().first().toObject().value("invoice_no").toString();
         QString nextInvoice;
         if (nextSale) {
@@ -1212,6 +1212,7 @@ private slots:
             t->requestCheckout();
             QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 2);
             QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(1)));
             t->tapTable(1);
             QTRY_VERIFY(t->hasTableOrder());
             QTRY_VERIFY(!t->isLoading());
@@ -1240,10 +1241,10 @@ private slots:
         write = t->tablePayment()->write();
         // Back when due: its read shows T1 paid (after "still open", the cashier confirms).
         if (firstLook == "nothing") {
-            QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 15000);
             write->confirmFound(true);
         }
-        QVERIFY(success.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(success.size(), 1, 15000);
         QCOMPARE(t->successData().value("invoice_no").toString(), t1Invoice);
         QVERIFY(t->successData().value("invoice_no").toString() != nextInvoice);
         QVERIFY(waitClientIdle());

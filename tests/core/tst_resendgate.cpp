@@ -91,10 +91,13 @@ private slots:
         ResendGate gate;
         gate.sent(Clock::moment());
         QCOMPARE(gate.lookDue(), sent.toUTC().addMSecs(60000));
+        // After a step it is reckoned from the clock that does not step, which runs on while the
+        // test holds the wall clock: within the moments the test itself takes.
+        const auto near = [](const QDateTime &a, const QDateTime &b) { return std::abs(a.msecsTo(b)) < 1000; };
         Clock::stepWall(-120000);
-        QCOMPARE(gate.lookDue(), Clock::now().toUTC().addMSecs(60000));
+        QVERIFY(near(gate.lookDue(), Clock::now().toUTC().addMSecs(60000)));
         Clock::setFixed(Clock::now().addMSecs(15000));
-        QCOMPARE(gate.lookDue(), Clock::now().toUTC().addMSecs(45000));
+        QVERIFY(near(gate.lookDue(), Clock::now().toUTC().addMSecs(45000)));
     }
 };
 

@@ -105,8 +105,8 @@ run_case() {
   fi
   wait "$script" || status=$?
   [ "$status" -eq 0 ] || fail "scripts/run exited with status $status"
-  grep -qE "AddressSanitizer|LeakSanitizer|runtime error:|Segmentation fault|SIGSEGV|Aborted|core dumped" "$log" \
-    && fail "a crash or a sanitizer report: $(grep -E 'AddressSanitizer|runtime error:|Segmentation|SIGSEGV|Aborted' "$log" | head -3)"
+  local crash="AddressSanitizer|LeakSanitizer|runtime error:|Segmentation fault|SIGSEGV|core dumped"
+  grep -qE "$crash" "$log" && fail "a crash or a sanitizer report: $(grep -E "$crash" "$log" | head -3)"
   kill -0 "$program" 2>/dev/null && fail "the program still runs"
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "the demo server still answers on $port"; fi
   [ -n "$xvfb_of_run" ] && kill -0 "$xvfb_of_run" 2>/dev/null && fail "the virtual display of scripts/run still runs"

@@ -308,11 +308,13 @@ void TestApiClient::cancelAfterAFailureEndsOnce()
         req.json = QJsonObject{{"a", 1}};
     bool done = false;
     ApiResult result;
+    const auto before = ApiClient::instance().findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
     QCoro::connect(ApiClient::instance().send(req, owner), this, [&](const ApiResult &r) {
         result = r;
         done = true;
     });
-    const auto replies = ApiClient::instance().findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    QList<QNetworkReply *> replies = ApiClient::instance().findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    replies.removeIf([&](QNetworkReply *r) { return before.contains(r); });
     QCOMPARE(replies.size(), 1);
     bool failedFirst = false;
     connect(replies.first(), &QNetworkReply::errorOccurred, this, [&] {

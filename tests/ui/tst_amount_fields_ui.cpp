@@ -172,6 +172,9 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QVERIFY(opened(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(keepsToItsLimit(ui, QStringLiteral("checkoutAmount"), QStringLiteral("amount-checkout-") + tag));
     QVERIFY(closedByEsc(ui, QStringLiteral("checkoutSheet")));
+    // The cart emptied again: a mode is changed only on an empty cart.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("minus_0")));
+    QVERIFY(UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() == 0; }));
     if (ui.findObject(QStringLiteral("cartSheet"), 0) && ui.findObject(QStringLiteral("cartSheet"))->property("visible").toBool())
         QVERIFY(closedByEsc(ui, QStringLiteral("cartSheet")));
 

@@ -21,7 +21,7 @@ fail() {
 child_named() {
   local parent=$1 name=$2 stat
   for stat in /proc/[0-9]*/stat; do
-    read -r pid comm _ ppid _ < "$stat" 2>/dev/null || continue
+    read -r pid comm _ ppid _ 2>/dev/null < "$stat" || continue
     if [ "$ppid" = "$parent" ] && [ "$comm" = "($name)" ]; then
       echo "$pid"
       return 0
@@ -42,16 +42,17 @@ free_port() {
   return 1
 }
 
+# A display of the test's own: sets test_xvfb (its pid) and display.
 start_xvfb() {
-  local shown="$work/display"
+  local shown="$work/display-number"
   : > "$shown"
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$shown" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$shown" >/dev/null 2>&1 &
   test_xvfb=$!
   for _ in $(seq 1 100); do
     [ -s "$shown" ] && break
     sleep 0.1
   done
-  echo ":$(tr -dc 0-9 < "$shown")"
+  display=":$(tr -dc 0-9 < "$shown")"
 }
 
 # Runs one case: how = term | int | int-headless | display.
@@ -63,7 +64,7 @@ run_case() {
   port="$(free_port)" || { fail "no free port"; return; }
   test_xvfb=""
   if [ "$name" != int-headless ]; then
-    display="$(start_xvfb)"
+    start_xvfb
     [ "$display" != ":" ] || { fail "no Xvfb"; return; }
   fi
   (

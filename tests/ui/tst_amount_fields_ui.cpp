@@ -51,9 +51,12 @@ private:
     bool keepsToItsLimit(UiHarness &ui, const QString &name, const QString &shot)
     {
         QQuickItem *field = ui.find(name);
-        if (!field || !uisteps::scrollIntoView(field))
-            return fault(name + QStringLiteral(" is not on screen"));
+        if (!field)
+            return fault(name + QStringLiteral(" is missing"));
+        uisteps::scrollIntoView(field);
         uisteps::settle();
+        if (!uisteps::fullyOnScreen(field))
+            return fault(name + QStringLiteral(" is not on screen"));
         ui.click(field);
         if (!field->hasActiveFocus())
             return fault(name + QStringLiteral(" took no focus"));

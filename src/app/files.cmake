@@ -1,5 +1,6 @@
 set(AREA_SOURCES
   AppSetup.h AppSetup.cpp
+  AppShutdown.h AppShutdown.cpp
   AppStartupWrapper.h AppStartupWrapper.cpp
   StartupCheck.h StartupCheck.cpp
   Pages.h

@@ -1,6 +1,7 @@
 #include "AccessibleState.h"
 #include "ApiImageProvider.h"
 #include "AppSetup.h"
+#include "AppShutdown.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -15,14 +16,22 @@ int main(int argc, char *argv[])
     // QApplication, not QGuiApplication: the charts need widgets underneath.
     QApplication app(argc, argv);
     AppSetup::prepareApplication(app);
+    AppShutdown::quitOnSignals(app);
+    AppShutdown::endCleanlyWhenTheDisplayGoes();
 
-    QQmlApplicationEngine engine;
-    ApiImageProvider::install(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
-    installAccessibleState(); // after Qt Quick's own, which the first window installs
-    if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
-        AppSetup::placeWindow(*window);
-    return app.exec();
+    int status = 0;
+    {
+        QQmlApplicationEngine engine;
+        ApiImageProvider::install(engine);
+        QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+        installAccessibleState(); // after Qt Quick's own, which the first window installs
+        if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
+            AppSetup::placeWindow(*window);
+        status = app.exec();
+    }
+    // The pages have gone with the engine, each write they made with them; the store closes last.
+    AppShutdown::closeStore();
+    return status;
 }

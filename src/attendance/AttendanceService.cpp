@@ -10,8 +10,6 @@
 
 namespace {
 
-const int kDiagBodyChars = 200; // a body in a diagnostic line is cut to this
-
 // The envelope's "message" when present and not null. One that is not text is no message for
 // a person: the fallback is shown and the value goes to the log.
 QString nonNullMessage(const QJsonObject &body, const QString &fallback)
@@ -20,7 +18,7 @@ QString nonNullMessage(const QJsonObject &body, const QString &fallback)
     if (m.isUndefined() || m.isNull())
         return fallback;
     if (!m.isString()) {
-        qCWarning(lcAttendance).noquote() << "A message that is not text:" << QString::fromUtf8(json::compact(m)).left(kDiagBodyChars);
+        qCWarning(lcAttendance).noquote() << "A message that is not text:" << json::compact(m).size() << "bytes";
         return fallback;
     }
     return m.toString();
@@ -31,8 +29,7 @@ std::optional<QJsonObject> decodedObject(const ApiResult &r)
 {
     if (!r.answered() || !r.body.isObject()) {
         if (r.kind == ApiResult::Kind::NotJson || r.answered())
-            qCWarning(lcAttendance).noquote() << "An answer that is no JSON object, status" << r.status << ":"
-                                              << QString::fromUtf8(r.raw.left(kDiagBodyChars));
+            qCWarning(lcAttendance).noquote() << "An answer that is no JSON object:" << r.logSummary();
         return std::nullopt;
     }
     return r.body.toObject();
@@ -82,12 +79,13 @@ MultipartKind registerFaceKind()
 
 // Shared steps of the three uploads: the diagnostic line, the body checks and the envelope.
 // Gives the decoded object on success, else fills `out` with the failure. What the server sent
-// goes to the log only: a proxy's error page is no message for a person.
+// is never shown to a person (a proxy's error page is no message for one) nor written to the log,
+// which gets its status and size only.
 std::optional<QJsonObject> judgeUpload(const ApiResult &r, const MultipartKind &kind, AttendanceResult &out)
 {
     const bool answered = r.kind == ApiResult::Kind::Answered || r.kind == ApiResult::Kind::NotJson;
     const QString diag = QLatin1String(kind.diagTag) + QString::number(r.status) + QStringLiteral(": ")
-                         + QString::fromUtf8(r.raw).left(kDiagBodyChars);
+                         + QString::number(r.raw.size()) + QStringLiteral(" bytes");
     if (answered && r.status == 200)
         qCInfo(lcAttendance).noquote() << diag;
     else if (answered)

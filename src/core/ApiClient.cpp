@@ -104,12 +104,22 @@ bool transportFailed(QNetworkReply::NetworkError e)
         || e == QNetworkReply::ProtocolFailure || e == QNetworkReply::ContentReSendError;
 }
 
+// Ends a running reply and says why. A reply that has already reported its error is still
+// "running" until its finished() comes in a later event; aborting it then would end it twice
+// (Qt warns "must only be called once"). It is left to finish: a cancel is still recorded, so the
+// caller gets the cancellation it asked for; the deadline and a refused redirect came too late
+// to be what ended it.
 void abortAs(QNetworkReply *reply, const char *why, const QVariant &value = true)
 {
-    if (reply && reply->isRunning()) {
-        reply->setProperty(why, value);
-        reply->abort();
+    if (!reply || !reply->isRunning())
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        if (std::strcmp(why, kCancelledProp) == 0)
+            reply->setProperty(why, value);
+        return;
     }
+    reply->setProperty(why, value);
+    reply->abort();
 }
 
 // A total deadline (Qt's own transfer time-out only measures silence), and an abort when the

@@ -38,4 +38,8 @@ struct ApiResult {
     // The envelope's "message" when it is a non-empty text.
     QString message() const;
     QJsonValue data() const { return object().value(QLatin1String("data")); }
+    // For the log: the status, the body's size and, where the body holds lists, how many items
+    // each has ("HTTP 200, 5321 bytes, data.employees: 12 items"); never what the body says.
+    // The log is a file support asks for; an answer carries names, phones and addresses.
+    QString logSummary() const;
 };

@@ -56,23 +56,47 @@ QString formatDateTimeNow()
     return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+namespace {
+// The ASCII digits of `text` read as one number; none once it passes kTypedRupiahMax.
+std::optional<qint64> digitsValue(QStringView text)
+{
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            continue;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > kTypedRupiahMax)
+            return std::nullopt;
+    }
+    return value;
+}
+} // namespace
+
 std::optional<Money> parseTypedRupiah(const QString &typed)
 {
-    static const QRegularExpression plain(QStringLiteral("^[0-9]{1,15}$"));
-    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3}){1,4}$"));
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
     const QString s = typed.trimmed();
-    qint64 rupiah = -1;
-    if (plain.match(s).hasMatch())
-        rupiah = s.toLongLong();
-    else if (grouped.match(s).hasMatch())
-        rupiah = QString(s).remove(u'.').toLongLong();
-    if (rupiah < 0 || rupiah > Money::kMaxCents / 100)
+    if (s.size() > kTypedRupiahChars || (!plain.match(s).hasMatch() && !grouped.match(s).hasMatch()))
         return std::nullopt;
-    return Money::fromRupiah(rupiah);
+    const auto rupiah = digitsValue(s);
+    if (!rupiah)
+        return std::nullopt;
+    return Money::fromRupiah(*rupiah);
 }
 
 QString typedRupiahEcho(const QString &typed)
 {
     const auto amount = parseTypedRupiah(typed);
     return amount ? formatRpFull(*amount) : QString();
+}
+
+bool typedRupiahFits(const QString &typed)
+{
+    return typed.size() <= kTypedRupiahChars && digitsValue(typed).has_value();
+}
+
+QString typedRupiahLimitText()
+{
+    return QStringLiteral("Maksimal ") + formatRpFull(Money::fromRupiah(kTypedRupiahMax));
 }

@@ -29,10 +29,23 @@ QString formatDateStr(const std::optional<QDate> &date);
 // Local time now as "yyyy-MM-dd HH:mm" (from the replaceable clock).
 QString formatDateTimeNow();
 
+// The largest amount a person may type: Rp 9.999.999.999, just under ten billion rupiah. A
+// till's sale, drawer cash, kasbon or discount stays far below it; its text and its echo fit an
+// amount field side by side; and a thousand such amounts still add up inside Money.
+inline constexpr qint64 kTypedRupiahMax = 9'999'999'999LL;
+// The longest text an amount field takes, blanks and separators included.
+inline constexpr int kTypedRupiahChars = 20;
+
 // An amount typed by a person: whole rupiah as plain digits ("50000") or grouped by "." in
 // threes as the program shows money ("50.000", "1.500.000"); blanks around it are ignored.
-// Anything else — empty, negative, decimals, commas, letters, beyond Money's range — gives none.
+// Anything else — empty, negative, decimals, commas, letters, beyond kTypedRupiahMax — gives none.
 std::optional<Money> parseTypedRupiah(const QString &typed);
 // What an amount field shows beside the text typed: the amount as read ("200.000" and "200000"
 // both show "Rp 200.000"), or nothing while the text is no amount.
 QString typedRupiahEcho(const QString &typed);
+// Whether an amount field takes this text: false when it is longer than kTypedRupiahChars or
+// its digits, read as one number whatever stands between them, exceed kTypedRupiahMax. A text
+// that is no amount for another reason ("-5000", "lima") is taken; the form says what is wrong.
+bool typedRupiahFits(const QString &typed);
+// What an amount field says when it refuses a key: "Maksimal Rp 9.999.999.999".
+QString typedRupiahLimitText();

@@ -92,6 +92,13 @@ LocalStore &LocalStore::instance()
     return *g_instance;
 }
 
+void LocalStore::closeDefault()
+{
+    if (g_owned && g_instance == g_owned.get())
+        g_instance = nullptr;
+    g_owned.reset();
+}
+
 void LocalStore::forbidDefaultStore()
 {
     g_defaultForbidden = true;

@@ -25,6 +25,9 @@ public:
     static void setInstance(LocalStore *store);
     // From now on instance() aborts instead of opening the user's store (tests never touch it).
     static void forbidDefaultStore();
+    // Closes the store instance() opened for itself (the user's own), checkpointing its journal;
+    // a later instance() opens it again. A store a test installed is left alone.
+    static void closeDefault();
     static QString defaultPath();
 
     bool isOpen() const;

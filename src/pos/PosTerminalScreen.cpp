@@ -236,7 +236,7 @@ QCoro::Task<void> PosTerminalScreen::fetchPosEmployees()
     }
     qCDebug(lcPos).noquote() << "[POS_EMP] Fetching from" << ApiClient::buildUrl(req).toString();
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    qCDebug(lcPos).noquote() << "[POS_EMP] Status:" << r.status << ", Body:" << QString::fromUtf8(r.raw.left(2000));
+    qCDebug(lcPos).noquote() << "[POS_EMP]" << r.logSummary();
     if (r.ok() && r.object().contains(QLatin1String("data"))) {
         const QJsonValue list = json::at(r.body, {"data", "employees"});
         bool valid = list.isNull() || list.isUndefined() || list.isArray();

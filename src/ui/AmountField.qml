@@ -6,6 +6,8 @@ import QtQuick.Controls.Material
 // A rupiah amount typed by hand: "Rp " before it and, at its right end, the amount as it will be
 // read ("Rp 200.000"), so a zero too many shows while it is typed. Taking the focus (a click or
 // Tab) selects the whole text, so typing replaces a prefilled amount instead of adding to it.
+// A key or a paste that would take the amount past what it can show and store as money is
+// refused, and a tip above the field says the limit ("Maksimal Rp 9.999.999.999").
 TextField {
     id: field
     // An icon before "Rp " (the kasbon forms).
@@ -18,6 +20,11 @@ TextField {
     property bool takingFocus: false
     property bool selectOnRelease: false
     readonly property real echoRoom: echo.visible ? echo.implicitWidth + 16 : 8
+    // A key or a paste was refused for the limit; the next change of the text ends it.
+    property bool limitHit: false
+
+    validator: echoShown ? limit : null
+    onTextChanged: limitHit = false
 
     inputMethodHints: Qt.ImhDigitsOnly
     leftPadding: prefixShown ? prefix.x + prefix.implicitWidth + 2 : (icon !== "" ? 38 : 8)
@@ -26,6 +33,7 @@ TextField {
     onActiveFocusChanged: {
         if (!activeFocus) {
             selectOnRelease = false
+            limitHit = false
             return
         }
         selectAll()
@@ -37,6 +45,16 @@ TextField {
         if (selectOnRelease)
             selectAll()
         selectOnRelease = false
+    }
+
+    AmountLimit {
+        id: limit
+        onRefused: field.limitHit = true
+    }
+    ToolTip {
+        objectName: field.objectName + "Limit"
+        visible: field.limitHit && field.activeFocus
+        text: AmountText.limitText
     }
 
     // Ends "the focus came now" once the event that brought it has been handled.
@@ -68,8 +86,9 @@ TextField {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         visible: field.echoShown && text !== ""
-        text: AmountText.echo(field.text)
-        color: Theme.subtleText
+        // A text set from outside that the field would not take shows the limit instead.
+        text: field.acceptableInput ? AmountText.echo(field.text) : AmountText.limitText
+        color: field.acceptableInput ? Theme.subtleText : Theme.error
         font.weight: Font.DemiBold
     }
 }

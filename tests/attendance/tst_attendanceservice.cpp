@@ -39,7 +39,8 @@ private slots:
     void queryOrder_data();
     void queryOrder();
     void uploadParts();
-    void longBodiesAreCutInTheLog();
+    void answersStayOutOfTheLog_data();
+    void answersStayOutOfTheLog();
 
 private:
     Outcome run(const QString &op);
@@ -327,18 +328,44 @@ void TestAttendanceService::uploadParts()
     QVERIFY(missing.message.startsWith(QStringLiteral("Gagal terhubung ke server: ")));
 }
 
-void TestAttendanceService::longBodiesAreCutInTheLog()
+// What the server sent never reaches the log, whatever it is: a clock-in's answer (the
+// employee's record), a proxy's error page, a message that is no text, a report that is no
+// object. The log says the status and the size.
+void TestAttendanceService::answersStayOutOfTheLog_data()
 {
-    AttendanceService s;
-    const QByteArray body = "<p>" + QByteArray(400, 'z') + "</p>";
-    server.on("POST", "/attendance/clock-in", FakeResponse::html(500, body));
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // the start of the line that tells of the answer
+    const QByteArray record = R"({"status":true,"message":"OK","data":{"employee":{"name":"Rina Marlina",)"
+                              R"("phone":"081299887766"},"lat":-6.2,"lng":106.8}})";
+    QTest::newRow("clock-in answered") << "clockIn" << record << 200 << "Attendance Clock-In HTTP 200: ";
+    QTest::newRow("clock-in refused with a page")
+        << "clockIn" << QByteArray("<p>Rina Marlina 081299887766 " + QByteArray(400, 'z') + "</p>") << 500
+        << "Attendance Clock-In HTTP 500: ";
+    QTest::newRow("a message that is no text")
+        << "clockOut" << QByteArray(R"({"status":false,"message":{"employee":"Rina Marlina","phone":"081299887766"}})")
+        << 422 << "A message that is not text:";
+    QTest::newRow("a report that is no object")
+        << "report" << QByteArray(R"(["Rina Marlina","081299887766"])") << 200 << "An answer that is no JSON object:";
+}
+
+void TestAttendanceService::answersStayOutOfTheLog()
+{
+    QFETCH(QString, op);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    server.on(op == "report" ? "GET" : "POST", pathOf(op), FakeResponse::bytes(status, body, "application/json"));
     g_log.clear();
     const auto previous = qInstallMessageHandler(captureLog);
-    QCoro::waitFor(s.clockIn("Unknown Device", selfie, 0, 0));
+    run(op);
     qInstallMessageHandler(previous);
-    const QStringList lines = g_log.filter(QStringLiteral("Attendance Clock-In HTTP 500: "));
-    QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines.first(), QStringLiteral("Attendance Clock-In HTTP 500: ") + QString::fromLatin1(body.left(200)));
+    QVERIFY2(!g_log.filter(line).isEmpty(), qPrintable(g_log.join(u'\n')));
+    for (const QString &l : std::as_const(g_log)) {
+        QVERIFY2(!l.contains(QLatin1String("Rina")) && !l.contains(QLatin1String("0812")), qPrintable(l));
+        QVERIFY2(!l.contains(QLatin1String("zzz")), qPrintable(l));
+    }
 }
 
 VELKO_TEST_MAIN(TestAttendanceService)

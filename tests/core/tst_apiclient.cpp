@@ -2,11 +2,13 @@
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
+#include "LogCapture.h"
 #include "WriteAttempt.h"
 #include "TestMain.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <arpa/inet.h>
@@ -39,6 +41,8 @@ private slots:
     void redirectWithTokenStaysOnOrigin();
     void ownerGoneCancelsTheRequest_data();
     void ownerGoneCancelsTheRequest();
+    void cancelAfterAFailureEndsOnce_data();
+    void cancelAfterAFailureEndsOnce();
     void multipartCarriesOnlyAuthorization();
     void multipartSendsPartsInOrder();
     void uploadRedirectIsRefusedAndSaysSo();
@@ -272,6 +276,60 @@ void TestApiClient::ownerGoneCancelsTheRequest()
     QTRY_VERIFY(bystanderDone);
     if (!destroyOwner)
         delete owner;
+}
+
+// A reply that has reported its failure (a 404 picture, a refused write) finishes in a later
+// event. Cancelling it in between (its owner gone, a page closed while pictures load) must not
+// end it a second time; the caller still gets its cancellation.
+void TestApiClient::cancelAfterAFailureEndsOnce_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("destroyOwner");
+    QTest::addColumn<int>("status");
+    QTest::newRow("read, owner destroyed") << QByteArray("GET") << true << 404;
+    QTest::newRow("read, owner cancels") << QByteArray("GET") << false << 404;
+    QTest::newRow("write, owner destroyed") << QByteArray("POST") << true << 422;
+    QTest::newRow("write, owner cancels") << QByteArray("POST") << false << 500;
+}
+
+void TestApiClient::cancelAfterAFailureEndsOnce()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(bool, destroyOwner);
+    QFETCH(int, status);
+    server.on(method, QStringLiteral("/gone"), FakeResponse::fail(status, QStringLiteral("Tidak ada")));
+    LogCapture log;
+    auto *owner = new QObject;
+    ApiRequest req;
+    req.method = method;
+    req.base = server.apiBase();
+    req.path = QStringLiteral("/gone");
+    if (method == "POST")
+        req.json = QJsonObject{{"a", 1}};
+    bool done = false;
+    ApiResult result;
+    const auto before = ApiClient::instance().findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    QCoro::connect(ApiClient::instance().send(req, owner), this, [&](const ApiResult &r) {
+        result = r;
+        done = true;
+    });
+    QList<QNetworkReply *> replies = ApiClient::instance().findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    replies.removeIf([&](QNetworkReply *r) { return before.contains(r); });
+    QCOMPARE(replies.size(), 1);
+    bool failedFirst = false;
+    connect(replies.first(), &QNetworkReply::errorOccurred, this, [&] {
+        failedFirst = true;
+        if (destroyOwner)
+            delete std::exchange(owner, nullptr);
+        else
+            ApiClient::instance().cancel(owner);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    QVERIFY(failedFirst);
+    QCOMPARE(result.kind, ApiResult::Kind::Cancelled);
+    for (const QString &line : log.taken())
+        QVERIFY2(!line.contains(QLatin1String("must only be called once")), qPrintable(line));
+    delete owner;
 }
 
 void TestApiClient::multipartCarriesOnlyAuthorization()

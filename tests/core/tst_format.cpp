@@ -23,6 +23,8 @@ private slots:
     void dates();
     void typedAmounts_data();
     void typedAmounts();
+    void fieldTakes_data();
+    void fieldTakes();
 };
 
 void TestFormat::rupiah_data()
@@ -127,14 +129,20 @@ void TestFormat::typedAmounts_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<qint64>("rupiah");
     QTest::newRow("plain") << "50000" << true << qint64(50000);
-    QTest::newRow("typed after a prefilled amount") << "100000200000" << true << qint64(100000200000);
+    QTest::newRow("typed after a prefilled amount") << "10000050000" << false << qint64(0);
+    QTest::newRow("prefilled then typed, within the limit") << "1000050000" << true << qint64(1000050000);
     QTest::newRow("grouped as shown") << "50.000" << true << qint64(50000);
     QTest::newRow("grouped millions") << "1.500.000" << true << qint64(1500000);
     QTest::newRow("blanks around") << "  150.000 " << true << qint64(150000);
     QTest::newRow("zero") << "0" << true << qint64(0);
     QTest::newRow("leading zeros") << "007" << true << qint64(7);
-    QTest::newRow("largest amount") << "9.999.999.999.999" << true << qint64(9999999999999);
-    QTest::newRow("beyond the largest") << "10000000000000" << false << qint64(0);
+    QTest::newRow("largest amount") << "9.999.999.999" << true << qint64(9999999999);
+    QTest::newRow("largest amount, plain") << "9999999999" << true << qint64(9999999999);
+    QTest::newRow("largest after zeros") << "00009999999999" << true << qint64(9999999999);
+    QTest::newRow("beyond the largest") << "10000000000" << false << qint64(0);
+    QTest::newRow("beyond, grouped") << "10.000.000.000" << false << qint64(0);
+    QTest::newRow("fifty-six digits") << QString(56, u'9') << false << qint64(0);
+    QTest::newRow("zeros past the field's length") << QString(20, u'0') + u'5' << false << qint64(0);
     QTest::newRow("fifteen nines") << "999999999999999" << false << qint64(0);
     QTest::newRow("other digits") << "\uFF15\uFF10" << false << qint64(0);
     QTest::newRow("empty") << "" << false << qint64(0);
@@ -160,6 +168,37 @@ void TestFormat::typedAmounts()
         QCOMPARE(*got, Money::fromRupiah(rupiah));
     // The field's echo shows exactly what is read, and nothing for a text that is no amount.
     QCOMPARE(typedRupiahEcho(typed), accepted ? formatRpFull(Money::fromRupiah(rupiah)) : QString());
+}
+
+// What an amount field lets through: every amount up to the limit, and texts that are no amount
+// for another reason (the form names that fault); never more digits than the limit or a text
+// longer than the field holds. Everything it takes that is an amount has its echo.
+void TestFormat::fieldTakes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("the largest") << "9999999999" << true;
+    QTest::newRow("the largest, grouped") << "9.999.999.999" << true;
+    QTest::newRow("one digit more") << "99999999990" << false;
+    QTest::newRow("fifty-six digits") << QString(56, u'9') << false;
+    QTest::newRow("grouping that is wrong, too large") << "1.000.000.0000" << false;
+    QTest::newRow("negative, judged by the form") << "-5000" << true;
+    QTest::newRow("negative beyond the limit") << "-99999999999" << false;
+    QTest::newRow("letters, judged by the form") << "lima ribu" << true;
+    QTest::newRow("letters past the length") << QString(21, u'x') << false;
+    QTest::newRow("zeros before the largest") << "0009999999999" << true;
+    QTest::newRow("blanks to the length") << "   9.999.999.999    " << true;
+}
+
+void TestFormat::fieldTakes()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    QCOMPARE(typedRupiahFits(typed), taken);
+    if (taken && parseTypedRupiah(typed))
+        QVERIFY(!typedRupiahEcho(typed).isEmpty());
+    QCOMPARE(typedRupiahLimitText(), QStringLiteral("Maksimal Rp 9.999.999.999"));
 }
 
 VELKO_TEST_MAIN(TestFormat)

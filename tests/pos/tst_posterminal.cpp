@@ -6,6 +6,7 @@
 #include "FakeDemoPos.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "LogCapture.h"
 #include "PosTerminalScreen.h"
 #include "ProductPictures.h"
 #include "Session.h"
@@ -250,6 +251,31 @@ private slots:
         t->setLineEmployee(-1);
         QVERIFY(!t->cart()->lines().at(1).employeeId);
         QCOMPARE(t->totalText(), QStringLiteral("Rp 68.000"));
+    }
+
+    // The employee list is personal data: the log tells its status, size and count, never what
+    // it says, at every opening of the terminal.
+    void employeeAnswerStaysOutOfTheLog()
+    {
+        TestStore store;
+        const QJsonObject rina{{"id", 1}, {"name", "Rina Marlina"}, {"phone", "081299887766"},
+                               {"address", "Jl. Melati 12"}, {"role_name", "Terapis"}};
+        const QJsonObject budi{{"id", 2}, {"name", "Budi Santoso"}, {"phone", "085711223344"}};
+        server.on("GET", "/pos/employees", FakeResponse::ok(QJsonObject{{"employees", QJsonArray{rina, budi}}}));
+        LogCapture log;
+        auto t = openTerminal(server, token);
+        QVERIFY(waitLoaded(*t));
+        QTRY_VERIFY(!t->isLoadingEmployees());
+        QCOMPARE(t->employeeCount(), 2);
+        const QStringList lines = log.taken();
+        const QStringList answer = lines.filter(QStringLiteral("[POS_EMP] HTTP 200"));
+        QCOMPARE(answer.size(), 1);
+        QVERIFY2(answer.first().contains(QStringLiteral("data.employees: 2 items")), qPrintable(answer.first()));
+        QVERIFY2(answer.first().contains(QStringLiteral(" bytes")), qPrintable(answer.first()));
+        for (const QString &line : lines) {
+            for (const char *secret : {"Rina", "Budi", "0812", "0857", "Melati", "Terapis", "{"})
+                QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
+        }
     }
 
     void serviceWithoutEmployeesLoadsThemFirst()

@@ -49,10 +49,11 @@ void collectTexts(QQuickItem *item, QStringList &out)
         collectTexts(c, out);
 }
 
-// Warnings that tell of a fault in the QML, never of the test's own doing: a binding that
-// feeds itself, a picture asked for that the provider could not give, a script that failed.
+// Warnings that tell of a fault in the program, never of the test's own doing: a binding that
+// feeds itself, a picture asked for that the provider could not give, a script that failed, a
+// network reply ended twice (aborted after it had already failed).
 constexpr const char *kQmlFaults[] = {"Binding loop detected", "Failed to get image from provider", "TypeError",
-                                      "ReferenceError"};
+                                      "ReferenceError", "must only be called once"};
 
 QMutex g_logLock; // image providers log from their own threads
 QStringList g_qmlWarnings;

@@ -399,7 +399,9 @@ inline QStringList unnamedTapAreas(QQuickWindow *window)
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
             if (!a || !a->isValid())
                 continue;
-            if (actionable.contains(a->role()) && !a->text(QAccessible::Name).trimmed().isEmpty())
+            const bool named = !a->text(QAccessible::Name).trimmed().isEmpty();
+            // A button without a name is told once, as such (below).
+            if ((actionable.contains(a->role()) && named) || a->role() == QAccessible::Button)
                 return;
             break;
         }

@@ -242,7 +242,8 @@ Page {
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
                         header: KasbonListHeader {
-                            width: list.width - 20
+                            // The cards' span: 16 from each side.
+                            width: list.width - 32
                             side: 0
                             kasbon: screen
                             Component.onCompleted: page.searchField = searchField
@@ -256,7 +257,7 @@ Page {
                             onPay: screen.payGroup(index)
                         }
                         footer: Item {
-                            width: list.width - 20
+                            width: list.width - 32
                             height: screen.isLoading || list.count === 0 ? 220 : 0
                             BusyIndicator {
                                 objectName: "kasbonSpinner"

@@ -1084,7 +1084,7 @@ private slots:
         QVERIFY(success.wait());
         QCOMPARE(t->cartLineCount(), 0);
         QCOMPARE(t->customerType(), QStringLiteral("walkin"));
-        QVERIFY(c->done() && !c->isOpen() && c->locked() && c->processingShown());
+        QVERIFY(c->done() && !c->isOpen() && c->valuesFixed() && c->processingShown());
         for (const QString &state : std::as_const(drawn))
             QCOMPARE(state, total + u'|' + change + u'|' + customerType + u'|' + walkinName);
         QVERIFY(!drawn.isEmpty());
@@ -1098,7 +1098,7 @@ private slots:
         // The next customer's sheet: its own figures.
         t->addToCartAt(rowOf(*t, "Croissant Butter"));
         t->showCheckoutSheet();
-        QVERIFY(!c->done() && !c->locked());
+        QVERIFY(!c->done() && !c->valuesFixed());
         QCOMPARE(c->customerType(), QStringLiteral("walkin"));
         QCOMPARE(c->walkinName(), QString());
         QCOMPARE(c->totalText(), t->totalText());

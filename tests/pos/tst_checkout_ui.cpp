@@ -634,11 +634,15 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
     QQuickItem *total = ui.find(QStringLiteral("checkoutTotal"));
     QQuickItem *change = ui.find(QStringLiteral("checkoutChange"));
     QQuickItem *member = ui.find(QStringLiteral("checkoutMember"));
+    auto *combo = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutMemberCombo"), 0));
+    auto *walkinName = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutWalkinName"), 0));
+    QVERIFY(combo && walkinName);
     const auto shown = [&] {
         return QStringList{total->property("text").toString(),
                            change->isVisible() ? change->property("text").toString() : QString(),
                            member->property("selected").toBool() ? QStringLiteral("member") : QStringLiteral("walk-in"),
-                           ui.find(QStringLiteral("checkoutMemberCombo"))->isVisible() ? QStringLiteral("combo") : QStringLiteral("name")};
+                           combo->isVisible() ? QStringLiteral("combo ") + combo->property("displayText").toString()
+                                              : QStringLiteral("name ") + walkinName->property("text").toString()};
     };
     const QStringList before = shown();
     QVERIFY(before.at(0) != QStringLiteral("Rp 0"));

@@ -393,7 +393,8 @@ inline QStringList unnamedTapAreas(QQuickWindow *window)
         QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::Cell};
     QStringList faults;
     const auto check = [&](QQuickItem *item, const char *kind) {
-        if (!item->isEnabled() || !partlyOnScreen(item))
+        // A MouseArea's own `enabled` turns off its clicks alone.
+        if (!item->isEnabled() || !item->property("enabled").toBool() || !partlyOnScreen(item))
             return;
         for (QQuickItem *i = item; i; i = i->parentItem()) {
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);

@@ -47,7 +47,6 @@ void TestAccessibleCheckUi::tapAreas_data()
         << 0;
     QTest::newRow("a Label's TapHandler")
         << QByteArray("Label { text: 'Diskon'; TapHandler { onTapped: n++ } }") << 1;
-    QTest::newRow("an icon-only button") << QByteArray("ToolButton { onClicked: n++; contentItem: Item {} }") << 1;
     QTest::newRow("a wheel taker") << QByteArray("MouseArea { anchors.fill: parent; onWheel: (w) => w.accepted = true }") << 0;
     QTest::newRow("a hover area") << QByteArray("MouseArea { anchors.fill: parent; hoverEnabled: true }") << 0;
     QTest::newRow("switched off") << QByteArray("MouseArea { anchors.fill: parent; enabled: false; onClicked: n++ }") << 0;

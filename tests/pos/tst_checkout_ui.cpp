@@ -632,11 +632,11 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
     uisteps::settle();
     QObject *sheet = ui.findObject(QStringLiteral("checkoutSheet"));
     QQuickItem *total = ui.find(QStringLiteral("checkoutTotal"));
-    QQuickItem *change = ui.find(QStringLiteral("checkoutChange"));
+    auto *change = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutChange"), 0));
     QQuickItem *member = ui.find(QStringLiteral("checkoutMember"));
     auto *combo = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutMemberCombo"), 0));
     auto *walkinName = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutWalkinName"), 0));
-    QVERIFY(combo && walkinName);
+    QVERIFY(combo && walkinName && change);
     const auto shown = [&] {
         return QStringList{total->property("text").toString(),
                            change->isVisible() ? change->property("text").toString() : QString(),

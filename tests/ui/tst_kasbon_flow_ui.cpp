@@ -558,7 +558,9 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QQuickItem *fab = ui.find(QStringLiteral("kasbonFab"));
     const qreal end = list->property("contentHeight").toReal() + list->property("originY").toReal()
                       + list->property("bottomMargin").toReal() - list->height();
-    QVERIFY2(end > 0, "the list scrolls at 1366x768");
+    // Two cards a row: the list may fit the window whole; the button then stands in the tab row.
+    QVERIFY2(end > 0 || fab->mapToScene(QPointF(0, fab->height())).y() <= list->mapToScene(QPointF(0, 0)).y(),
+             "the list scrolls at 1366x768, or the button stands above it");
     int checked = 0;
     for (qreal y = list->property("originY").toReal(); ; y += 24) {
         list->setProperty("contentY", std::min(y, end));

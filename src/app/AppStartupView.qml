@@ -7,6 +7,17 @@ import QtQuick.Controls.Material
 Item {
     id: page
     objectName: "appStartupView"
+    // The page shown in place keeps its own place for the window's messages.
+    readonly property bool messageLane: !!content.item && content.item.messageLane === true // qmllint disable
+    readonly property real messageFloor: {
+        const shown = content.item
+        if (!shown)
+            return 0
+        if (shown.messageFloor !== undefined) // qmllint disable
+            return shown.messageFloor // qmllint disable
+        const foot = shown.footer // qmllint disable
+        return foot && foot.visible ? foot.height : 0
+    }
 
     AppStartupWrapper {
         id: startup

@@ -121,14 +121,29 @@ ApplicationWindow {
                 modalAbove = true
         }
     }
-    // The place of the window's messages: a lane along the bottom edge that every page ends
-    // above, shown or not, so a message never lies on a page's controls and never moves them.
-    readonly property real messagePlace: 56
+    // The place of the window's messages. A page whose foot holds controls a message must not
+    // lie on declares `messageLane: true`: it ends above a lane along the window's bottom edge,
+    // shown or not, so nothing on it moves as messages come and go. Every other page takes the
+    // whole window, and a message floats over its foot, above its bottom bar (its `messageFloor`,
+    // else a Page's footer), where it moves nothing either.
+    readonly property real laneHeight: 56
+    readonly property Item currentPage: stack.currentItem
+    readonly property real messagePlace: currentPage && currentPage.messageLane === true ? laneHeight : 0 // qmllint disable
+    readonly property real pageFloor: {
+        const page = currentPage
+        if (!page || messagePlace > 0)
+            return 0
+        if (page.messageFloor !== undefined) // qmllint disable
+            return page.messageFloor // qmllint disable
+        const foot = page.footer // qmllint disable
+        return foot && foot.visible ? foot.height : 0
+    }
     // The bottom part of the window that messages keep clear of: from the top of the latest open
-    // sheet (its action buttons sit at its foot) or dialog; else they sit in their lane.
+    // sheet (its action buttons sit at its foot) or dialog; else a page's bottom bar, or nothing
+    // (in the lane, or floating near the edge).
     readonly property real messageClearance: {
         const sheet = openSheets.length > 0 ? openSheets[openSheets.length - 1] : null
-        return sheet ? Math.max(0, height - sheet.y) : 0
+        return sheet ? Math.max(0, height - sheet.y) : pageFloor
     }
 
     // A page's list that was at its end stays there when the page gets shorter or taller (the

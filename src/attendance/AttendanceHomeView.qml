@@ -333,7 +333,9 @@ Page {
                         color: Theme.subtleText
                     }
                     Button {
+                        id: registerFaceButton
                         objectName: "registerFaceButton"
+                        text: "Rekam Wajah Baru"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 52
                         Material.background: Theme.accent
@@ -343,7 +345,7 @@ Page {
                             spacing: 8
                             Item { Layout.fillWidth: true }
                             AppIcon { name: "video"; color: Theme.surface; size: 20 }
-                            Label { text: "Rekam Wajah Baru"; color: Theme.surface; font.weight: Font.DemiBold }
+                            Label { text: registerFaceButton.text; color: Theme.surface; font.weight: Font.DemiBold }
                             Item { Layout.fillWidth: true }
                         }
                     }
@@ -386,6 +388,7 @@ Page {
             Button {
                 id: actionButton
                 objectName: "clockActionButton"
+                Accessible.name: screen.isProcessing ? "Memproses..." : screen.actionLabel
                 visible: screen.actionArea === "button"
                 enabled: screen.actionEnabled
                 Layout.fillWidth: true
@@ -611,6 +614,7 @@ Page {
                     Button {
                         id: captureButton
                         objectName: "captureButton"
+                        Accessible.name: screen.isProcessing ? "Memproses..." : screen.isRegisteringFace ? "Rekam Wajah Master" : "Ambil Foto Selfie"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 52
                         enabled: !screen.isProcessing
@@ -638,6 +642,7 @@ Page {
                     }
                     Button {
                         objectName: "fallbackButton"
+                        text: "Kamera sulit mendeteksi? Ambil foto langsung"
                         flat: true
                         visible: screen.showFallback && !screen.isProcessing
                         Layout.alignment: Qt.AlignHCenter
@@ -650,6 +655,7 @@ Page {
                     }
                     Button {
                         objectName: "cancelCameraButton"
+                        text: "Batal"
                         flat: true
                         Layout.alignment: Qt.AlignHCenter
                         onClicked: screen.cancelCamera()

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerPayrollReportView"
+    // Its rows' amounts reach its foot: the window's messages keep a lane below it.
+    readonly property bool messageLane: true
 
     property alias assignments: screen.assignments
 
@@ -294,6 +296,7 @@ Page {
             }
             Button {
                 objectName: "payslipExport"
+                text: "Export / Cetak Slip Gaji (PDF/PNG)"
                 width: parent.width
                 height: 52
                 Material.background: Theme.accent

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "payslipView"
+    // The print button stands at its foot: the window's messages keep a lane below it.
+    readonly property bool messageLane: true
 
     property SessionContext session
 
@@ -239,6 +241,7 @@ Page {
                 Button {
                     id: printButton
                     objectName: "payslipPrint"
+                    text: "Cetak / Bagikan Slip Gaji (PDF/PNG)"
                     width: Math.min(560, parent.width - 32)
                     height: 52
                     x: (parent.width - width) / 2
@@ -250,7 +253,7 @@ Page {
                         spacing: 8
                         Item { Layout.fillWidth: true }
                         AppIcon { name: "document"; size: 20; color: Theme.onAccent }
-                        Label { text: "Cetak / Bagikan Slip Gaji (PDF/PNG)"; color: Theme.onAccent; font.pixelSize: 14; font.weight: Font.Bold }
+                        Label { text: printButton.text; color: Theme.onAccent; font.pixelSize: 14; font.weight: Font.Bold }
                         Item { Layout.fillWidth: true }
                     }
                 }

@@ -88,10 +88,10 @@ Item {
                     visible: photo.status === Image.Ready
                     maskSource: Rectangle { width: photo.width; height: photo.height; radius: width / 2 }
                 }
-                MouseArea {
+                CardTapArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    Accessible.name: "Profil Pengguna"
+                    accessibleName: "Profil Pengguna"
                     onClicked: card.avatarClicked()
                 }
             }

@@ -105,6 +105,9 @@ BottomSheet {
                     }
                     AppIcon { name: "chevronRight"; size: 18; color: Theme.subtleText }
                 }
+                Accessible.role: Accessible.Button
+                Accessible.name: "Tanggal Jatuh Tempo: " + sheet.form.dueDateText
+                Accessible.onPressAction: picker.show()
                 TapHandler { onTapped: picker.show() }
             }
 

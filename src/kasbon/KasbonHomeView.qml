@@ -37,8 +37,13 @@ Page {
     KasbonCreateSheet { id: createSheet; form: screen.creation }
     KasbonRepaymentSheet { id: repaymentSheet; form: screen.repayment }
     readonly property KasbonHomeScreen kasbon: screen
-    // The strip at the bottom that the floating button stands in.
-    readonly property real fabClearance: fab.height + 2 * 20 - 8
+    // A wide window: the cards two by two, and the "Catat Kas Bon" button at the end of the tab
+    // row, where it takes none of the list's height and lies on no card.
+    readonly property bool wide: width >= 1000
+    // The strip at the bottom that the floating button stands in (narrow windows only).
+    readonly property real fabClearance: wide ? 0 : fab.height + 2 * 20 - 8
+    // The window's messages float above that strip.
+    readonly property real messageFloor: fabClearance
     KasbonInvoicesSheet { id: invoicesSheet; screen: page.kasbon }
     KasbonDetailDialog { id: detailDialog; screen: page.kasbon }
     KasbonItemSheet { id: itemSheet; screen: page.kasbon }
@@ -134,6 +139,7 @@ Page {
                 id: tabs
                 objectName: "kasbonTabs"
                 Layout.fillWidth: true
+                Layout.rightMargin: page.wide ? fab.width + 24 : 0
                 Material.accent: Theme.accent
                 Material.background: Theme.surface
                 Repeater {
@@ -146,6 +152,7 @@ Page {
                         required property var modelData
                         required property int index
                         objectName: "kasbonTab" + index
+                        text: modelData.text
                         contentItem: Row {
                             spacing: 6
                             anchors.centerIn: parent
@@ -209,9 +216,12 @@ Page {
                         width: parent.width - 32
                         kasbon: screen
                     }
-                    ListView {
+                    GridView {
                         id: list
                         objectName: "kasbonList"
+                        readonly property int columns: page.wide ? 2 : 1
+                        // Every card is as high as the tallest one made so far.
+                        property real cardHeight: 200
                         anchors.left: parent.left
                         anchors.right: parent.right
                         y: syncPanel.visible ? syncPanel.y + syncPanel.height
@@ -220,24 +230,34 @@ Page {
                         // "Bayar Kas Bon" or badge.
                         height: parent.height - y - page.fabClearance
                         clip: true
-                        spacing: 12
-                        bottomMargin: 16
+                        // 16 from the sides, 12 between two cards: each cell holds a card and the
+                        // gap to its right.
+                        leftMargin: 16
+                        rightMargin: 4
+                        cellWidth: (width - 20) / columns
+                        cellHeight: cardHeight + 12
+                        bottomMargin: 4
+                        flickableDirection: Flickable.VerticalFlick
                         boundsBehavior: Flickable.DragOverBounds
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
                         header: KasbonListHeader {
-                            width: list.width
+                            // The cards' span: 16 from each side.
+                            width: list.width - 32
+                            side: 0
                             kasbon: screen
                             Component.onCompleted: page.searchField = searchField
                         }
                         delegate: KasbonGroupCard {
-                            x: 16
-                            width: list.width - 32
+                            width: list.cellWidth - 12
+                            height: list.cardHeight
+                            onImplicitHeightChanged: list.cardHeight = Math.max(list.cardHeight, implicitHeight)
+                            Component.onCompleted: list.cardHeight = Math.max(list.cardHeight, implicitHeight)
                             onOpenInvoices: screen.openGroup(index)
                             onPay: screen.payGroup(index)
                         }
                         footer: Item {
-                            width: list.width
+                            width: list.width - 32
                             height: screen.isLoading || list.count === 0 ? 220 : 0
                             BusyIndicator {
                                 objectName: "kasbonSpinner"
@@ -311,12 +331,12 @@ Page {
     Button {
         id: fab
         objectName: "kasbonFab"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 20
+        // Narrow: floating at the bottom right corner; wide: at the end of the tab row.
+        x: parent.width - width - (page.wide ? 12 : 20)
+        y: page.wide ? (tabs.height - height) / 2 : parent.height - height - 20
         highlighted: true
         Material.accent: Theme.accent
-        Material.elevation: 6
+        Material.elevation: page.wide ? 1 : 6
         text: "Catat Kas Bon"
         icon.source: ""
         leftPadding: 44

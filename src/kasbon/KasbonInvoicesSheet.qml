@@ -158,6 +158,9 @@ BottomSheet {
                             Label { text: panel.subtitle; font.pixelSize: 12; color: panel.hasRemaining ? Theme.error : Theme.success }
                         }
                         AppIcon { name: panel.expanded ? "arrowUp" : "chevronDown"; size: 18; color: Theme.subtleText }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: panel.invoiceText
+                        Accessible.onPressAction: panel.expanded = !panel.expanded
                         TapHandler { onTapped: panel.expanded = !panel.expanded }
                     }
 
@@ -211,6 +214,9 @@ BottomSheet {
                                             Label { text: lineRow.modelData.amountText; font.weight: Font.DemiBold; color: Theme.text }
                                         }
                                         HoverHandler { id: lineTap }
+                                        Accessible.role: Accessible.Button
+                                        Accessible.name: lineRow.modelData.text
+                                        Accessible.onPressAction: sheet.screen.showItemDetailModal(panel.index, lineRow.index)
                                         TapHandler { onTapped: sheet.screen.showItemDetailModal(panel.index, lineRow.index) }
                                     }
                                 }

@@ -11,16 +11,18 @@ Column {
     required property KasbonHomeScreen kasbon
     property alias searchField: search
 
+    // The room left free at each side (the list may keep it itself).
+    property real side: 16
     topPadding: 16
     bottomPadding: 12
     spacing: 14
 
-    readonly property real inner: width - 32
+    readonly property real inner: width - 2 * side
     readonly property bool wide: inner >= 600
 
     Flickable {
         objectName: "summaryStrip"
-        x: 16
+        x: listHeader.side
         width: listHeader.inner
         height: listHeader.wide ? 110 : 100
         contentWidth: cards.width
@@ -53,21 +55,27 @@ Column {
     }
 
     Rectangle {
-        x: 16
+        x: listHeader.side
         width: listHeader.inner
         height: searchBox.implicitHeight + 24
         radius: 14
         color: Theme.surface
         border.color: Theme.cardBorder
-        Column {
+        // A wide list: the search and the status chips on one line.
+        GridLayout {
             id: searchBox
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
             anchors.margins: 12
-            spacing: 10
+            columns: listHeader.inner >= 1000 ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 10
             TextField {
                 id: search
                 objectName: "kasbonSearch"
-                width: parent.width
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
                 placeholderText: "Cari Nama Pelanggan, No. HP, atau No. Invoice..."
                 leftPadding: 40
                 rightPadding: 40
@@ -84,8 +92,11 @@ Column {
                 }
             }
             Flickable {
-                width: parent.width
-                height: 36
+                Layout.fillWidth: searchBox.columns === 1
+                Layout.preferredWidth: chips.width
+                Layout.maximumWidth: chips.width
+                Layout.preferredHeight: 36
+                Layout.alignment: Qt.AlignVCenter
                 contentWidth: chips.width
                 clip: true
                 flickableDirection: Flickable.HorizontalFlick
@@ -117,7 +128,7 @@ Column {
                                 font.weight: chip.selected ? Font.Bold : Font.Normal
                                 font.pixelSize: 13
                             }
-                            MouseArea { anchors.fill: parent; onClicked: listHeader.kasbon.chooseFilter(chip.modelData.value) }
+                            CardTapArea { anchors.fill: parent; accessibleName: chip.modelData.label; onClicked: listHeader.kasbon.chooseFilter(chip.modelData.value) }
                         }
                     }
                 }
@@ -126,7 +137,7 @@ Column {
     }
 
     Item {
-        x: 16
+        x: listHeader.side
         width: listHeader.inner
         height: heading.implicitHeight
         Column {

@@ -194,6 +194,9 @@ BottomSheet {
                             font.weight: Font.DemiBold
                             font.pixelSize: 13
                         }
+                        Accessible.role: Accessible.Button
+                        Accessible.name: chip.modelData.text
+                        Accessible.onPressAction: sheet.form.method = chip.modelData.code
                         TapHandler { onTapped: sheet.form.method = chip.modelData.code }
                     }
                 }

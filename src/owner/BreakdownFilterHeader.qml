@@ -64,7 +64,7 @@ Rectangle {
                     AppIcon { name: "calendar"; size: 16; color: header.tone }
                     Label { text: header.report.selectedPreset; color: header.tone; font.weight: Font.Bold; font.pixelSize: 13 }
                 }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: dateDialog.open() }
+                CardTapArea { anchors.fill: parent; accessibleName: "Periode: " + header.report.selectedPreset; cursorShape: Qt.PointingHandCursor; onClicked: dateDialog.open() }
             }
         }
         RowLayout {

@@ -118,8 +118,9 @@ Item {
                         Label { anchors.verticalCenter: parent.verticalCenter; text: modelData.message; color: modelData.fg; font.pixelSize: 13; font.weight: Font.DemiBold }
                         AppIcon { visible: modelData.opensStock; anchors.verticalCenter: parent.verticalCenter; name: "chevronRight"; size: 16; color: modelData.fg }
                     }
-                    MouseArea {
+                    CardTapArea {
                         anchors.fill: parent
+                        accessibleName: modelData.message
                         enabled: modelData.opensStock
                         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                         onClicked: lowStockSheet.open()

@@ -97,6 +97,9 @@ AppDialog {
                 opacity: model.month === grid.month ? 1 : 0.35
                 Label { anchors.centerIn: parent; text: parent.model.day }
                 // The model's own day, not the grid's clicked date (a UTC midnight).
+                Accessible.role: Accessible.Button
+                Accessible.name: Qt.formatDate(day, "d MMMM yyyy")
+                Accessible.onPressAction: picker.tap(day)
                 TapHandler { onTapped: picker.tap(parent.day) }
             }
         }

@@ -38,8 +38,9 @@ ElevatedCard {
         }
         AppIcon { name: "chevronRight"; size: 20; color: Theme.subtleText }
     }
-    MouseArea {
+    CardTapArea {
         anchors.fill: parent
+        accessibleName: card.entry.title || ""
         cursorShape: Qt.PointingHandCursor
         onClicked: card.tapped()
     }

@@ -8,6 +8,7 @@
 #include "UserRecord.h"
 
 #include <QDebug>
+#include <algorithm>
 #include "core/Logging.h"
 
 OwnerMainScreen::OwnerMainScreen(QObject *parent) : SessionScreen(parent) {}
@@ -103,6 +104,40 @@ QVariantList OwnerMainScreen::tileList() const
                                {QStringLiteral("icon"), t.icon},
                                {QStringLiteral("tone"), t.tone}});
     return out;
+}
+
+TileGrid OwnerMainScreen::menuGrid(int count, double width, double height, double spacing, double aspect,
+                                   double minWidth, double maxWidth)
+{
+    TileGrid best;
+    if (count <= 0 || width <= 0 || aspect <= 0)
+        return best;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const double byWidth = (width - spacing * (columns - 1)) / columns;
+        const double byHeight = (height - spacing * (rows - 1)) / rows * aspect;
+        const double cell = std::min({byWidth, byHeight, maxWidth});
+        // Larger tiles win; of equal ones, fewer columns.
+        if (cell > best.cellWidth + 0.5) {
+            best.columns = columns;
+            best.cellWidth = cell;
+        }
+    }
+    // Too little room for any: tiles of the least width in as many columns as fit, the page scrolls.
+    if (best.cellWidth < minWidth) {
+        best.columns = std::clamp(int((width + spacing) / (minWidth + spacing)), 1, count);
+        best.cellWidth = minWidth;
+    }
+    best.cellHeight = best.cellWidth / aspect;
+    return best;
+}
+
+QVariantMap OwnerMainScreen::tileGrid(int count, double width, double height, double spacing) const
+{
+    const TileGrid g = menuGrid(count, width, height, spacing);
+    return {{QStringLiteral("columns"), g.columns},
+            {QStringLiteral("cellWidth"), g.cellWidth},
+            {QStringLiteral("cellHeight"), g.cellHeight}};
 }
 
 void OwnerMainScreen::open()

@@ -22,6 +22,16 @@ struct OwnerTile {
     bool operator==(const OwnerTile &) const = default;
 };
 
+// How the menu's tiles lie in the room the page gives them: as many columns as make the tiles
+// largest while all of them show whole, each tile `aspect` times as wide as high, none wider than
+// a tile needs to be.
+struct TileGrid {
+    int columns = 1;
+    double cellWidth = 0;
+    double cellHeight = 0;
+    bool operator==(const TileGrid &) const = default;
+};
+
 class OwnerMainScreen : public SessionScreen, public QQmlParserStatus
 {
     Q_OBJECT
@@ -46,6 +56,10 @@ public:
     static QString initialOf(const QString &name);
     static QString businessNameOf(const QJsonObject &user, const QJsonArray &assignments);
     static QList<OwnerTile> tilesFor(const QJsonArray &assignments, const QJsonObject &user);
+    // `count` tiles in `width` x `height`, `spacing` between them; never smaller than `minWidth`
+    // (the page then scrolls) nor wider than `maxWidth`.
+    static TileGrid menuGrid(int count, double width, double height, double spacing, double aspect = 1.1,
+                             double minWidth = 120, double maxWidth = 280);
 
     QVariantMap localUserMap() const { return m_localUser.toVariantMap(); }
     QString displayName() const { return displayNameOf(m_localUser); }
@@ -57,6 +71,8 @@ public:
     QString serverBadge() const;
     QVariantList tileList() const;
 
+    // menuGrid as {columns, cellWidth, cellHeight}.
+    Q_INVOKABLE QVariantMap tileGrid(int count, double width, double height, double spacing) const;
     Q_INVOKABLE void open();
     Q_INVOKABLE void checkServerMode();
     // Re-reads "auth_user" (after the profile page closes); a record that is not an object is

@@ -148,8 +148,9 @@ Page {
                 roleLabel: "Owner / Pemilik Bisnis"
                 initial: screen.userInitial
                 avatarUrl: screen.avatarUrl
-                MouseArea {
+                CardTapArea {
                     objectName: "ownerAvatar"
+                    accessibleName: "Profil Pengguna"
                     x: 0; y: 0; width: 120; height: parent.height
                     cursorShape: Qt.PointingHandCursor
                     onClicked: page.openProfile()
@@ -165,20 +166,18 @@ Page {
                 Label { text: "Menu Utama Owner"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
             }
 
-            // Two columns of tiles 1.1 times as wide as high, as large as the window lets all
-            // of them show at once.
+            // Tiles 1.1 times as wide as high, in as many columns as make them largest while all
+            // of them show whole in the page's width and height.
             Grid {
                 id: grid
                 objectName: "ownerTileGrid"
-                readonly property int rows: Math.ceil(screen.tiles.length / columns)
                 // The page's height less its margins, the header and the caption with its margins.
                 readonly property real room: scroller.height - 48 - headerCard.height - caption.height - 28 - 16
-                readonly property real byHeight: rows > 0 ? (room - rowSpacing * (rows - 1)) / rows * 1.1 : 0
-                readonly property real byWidth: (body.width - columnSpacing) / columns
-                readonly property real cellWidth: Math.max(120, Math.min(byWidth, byHeight))
-                readonly property real cellHeight: cellWidth / 1.1
+                readonly property var fit: screen.tileGrid(screen.tiles.length, body.width, room, 14)
+                readonly property real cellWidth: fit.cellWidth
+                readonly property real cellHeight: fit.cellHeight
                 Layout.alignment: Qt.AlignHCenter
-                columns: 2
+                columns: fit.columns
                 rowSpacing: 14
                 columnSpacing: 14
                 Repeater {

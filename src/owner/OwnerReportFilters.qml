@@ -88,7 +88,7 @@ Rectangle {
                         font.pixelSize: 13
                     }
                 }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.showDateFilterOptions() }
+                CardTapArea { anchors.fill: parent; accessibleName: "Filter Tanggal: " + panel.report.dateText; cursorShape: Qt.PointingHandCursor; onClicked: panel.showDateFilterOptions() }
                 ToolButton {
                     Accessible.name: "Hapus rentang tanggal"
                     objectName: "reportDateClear"

@@ -56,7 +56,7 @@ Page {
             }
             AppIcon { visible: chip.iconName !== ""; anchors.verticalCenter: parent.verticalCenter; name: "chevronDown"; size: 16; color: Theme.subtleText }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
+        CardTapArea { anchors.fill: parent; accessibleName: chip.text; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
     }
 
     component SummaryCard: ElevatedCard {
@@ -322,6 +322,7 @@ Page {
                     required property var modelData
                     required property int index
                     objectName: "trendBranchRow" + index
+                    text: modelData.label
                     width: ListView.view.width
                     onClicked: {
                         branchPicker.close()

@@ -76,7 +76,7 @@ void CartCheckout::setCustomer(const Customer &customer)
     const bool otherMember = !pos::sameMember(customer.member, m_customer.member);
     m_customer = customer;
     // Another member (one just registered at the checkout): its own e-mail, or none.
-    if (otherMember && !locked() && m_customer.type == QLatin1String("member"))
+    if (otherMember && !valuesFixed() && m_customer.type == QLatin1String("member"))
         m_values.email = pos::memberEmail(m_customer.member);
     emit changed();
 }
@@ -141,6 +141,8 @@ QString CartCheckout::payMethod() const
 
 Money CartCheckout::due() const
 {
+    if (m_done)
+        return m_doneTotal;
     return locked() ? m_sent.totals.total : m_totals.total;
 }
 
@@ -278,7 +280,7 @@ QString CartCheckout::unknownText() const
 
 void CartCheckout::setNotes(const QString &n)
 {
-    if (locked())
+    if (valuesFixed())
         return;
     m_values.notes = n;
     emit changed();
@@ -286,7 +288,7 @@ void CartCheckout::setNotes(const QString &n)
 
 void CartCheckout::setSendEmail(bool on)
 {
-    if (locked())
+    if (valuesFixed())
         return;
     m_values.sendEmail = on;
     emit changed();
@@ -294,7 +296,7 @@ void CartCheckout::setSendEmail(bool on)
 
 void CartCheckout::setEmail(const QString &e)
 {
-    if (locked())
+    if (valuesFixed())
         return;
     m_values.email = e;
     emit changed();
@@ -322,6 +324,7 @@ void CartCheckout::setPhase(Phase p)
 
 void CartCheckout::show()
 {
+    m_done = false;
     // An unsettled sale keeps its sheet and its values.
     if (!locked()) {
         m_values.reset(m_totals.total, m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member)
@@ -346,7 +349,7 @@ bool CartCheckout::close()
 
 void CartCheckout::choosePayMethod(const QString &method)
 {
-    if (locked())
+    if (valuesFixed())
         return;
     m_values.chooseMethod(method, m_totals.total, kasbonAllowed());
     emit changed();
@@ -354,7 +357,7 @@ void CartCheckout::choosePayMethod(const QString &method)
 
 void CartCheckout::typeAmount(const QString &text)
 {
-    if (locked()) {
+    if (valuesFixed()) {
         emit changed(); // the field shows the sent amount again
         return;
     }
@@ -364,13 +367,13 @@ void CartCheckout::typeAmount(const QString &text)
 
 void CartCheckout::pickSuggestion(int index)
 {
-    if (!locked() && m_values.pickSuggestion(index, m_totals.total))
+    if (!valuesFixed() && m_values.pickSuggestion(index, m_totals.total))
         emit changed();
 }
 
 void CartCheckout::chooseCustomer(const QString &type)
 {
-    if (locked())
+    if (valuesFixed())
         return;
     emit customerTypeRequested(type == QLatin1String("member") ? type : QStringLiteral("walkin"));
     m_values.email = m_customer.type == QLatin1String("member") ? pos::memberEmail(m_customer.member) : QString();
@@ -379,7 +382,7 @@ void CartCheckout::chooseCustomer(const QString &type)
 
 void CartCheckout::chooseMember(int index)
 {
-    if (locked())
+    if (valuesFixed())
         return;
     emit memberRequested(index);
     m_values.email = pos::memberEmail(m_customer.member);
@@ -388,8 +391,9 @@ void CartCheckout::chooseMember(int index)
 
 void CartCheckout::setWalkinName(const QString &name)
 {
-    if (locked()) {
+    if (valuesFixed()) {
         emit walkinNameRefused();
+        emit changed();
         return;
     }
     emit walkinNameRequested(name);
@@ -497,6 +501,7 @@ bool CartCheckout::resumeUnsettled()
         return false;
     }
     m_fromCart = !pick->setAside();
+    m_done = false;
     restoreFrom(*pick);
     m_open = true;
     emit changed();
@@ -798,6 +803,10 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
         SeenRecords(LocalStore::instance(), seenScope()).add({*id});
     // Answered, found alone or confirmed by the cashier: this till's own, never another's.
     pos::saleIsOwn(base(), m_shiftId, order.value(QLatin1String("id")));
+    // The sheet goes out as it was: the sale's total and customer, not the emptied cart's.
+    m_doneTotal = due();
+    m_doneCustomer = m_customer;
+    m_done = true;
     // The sale is done: its key and reference go with it.
     m_attempt.finish();
     m_timers.stopDue();

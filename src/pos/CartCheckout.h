@@ -49,9 +49,9 @@ class CartCheckout : public QObject
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     // A sale is posted or looked for: spinner, nothing can be pressed.
-    Q_PROPERTY(bool processing READ processing NOTIFY changed)
-    // The values of the sale on its way (or of unknown outcome) cannot change.
-    Q_PROPERTY(bool locked READ locked NOTIFY changed)
+    Q_PROPERTY(bool processing READ processingShown NOTIFY changed)
+    // The values of the sale on its way (or of unknown outcome, or done) cannot change.
+    Q_PROPERTY(bool locked READ valuesFixed NOTIFY changed)
     Q_PROPERTY(bool outcomeUnknown READ outcomeUnknown NOTIFY changed)
     Q_PROPERTY(QString unknownText READ unknownText NOTIFY changed)
     // The main button: "Bayar & Selesai", or after an unknown outcome "Kirim Ulang" / "Periksa Lagi".
@@ -65,6 +65,12 @@ class CartCheckout : public QObject
     // Several stored sales may be the one sent: the cashier picks one or none of them.
     Q_PROPERTY(bool choosing READ choosing NOTIFY changed)
     Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
+    // The customer as the sheet shows it: the sale's own from its success until the sheet opens
+    // again, while the terminal already serves the next customer.
+    Q_PROPERTY(QString customerType READ customerType NOTIFY changed)
+    Q_PROPERTY(QString walkinName READ walkinName NOTIFY changed)
+    // The sale is stored and the sheet is on its way out, showing the sale as it went.
+    Q_PROPERTY(bool done READ done NOTIFY changed)
 public:
     // The road's name in the store of unsettled writes.
     static inline const QString kRoad = QStringLiteral("cart_sale");
@@ -111,6 +117,12 @@ public:
     bool choosing() const { return m_phase == Phase::Choosing; }
     QVariantList choices() const;
     Money paidAmount() const { return m_values.paid; }
+    QString customerType() const { return m_done ? m_doneCustomer.type : m_customer.type; }
+    QString walkinName() const { return m_done ? m_doneCustomer.walkinName : m_customer.walkinName; }
+    bool done() const { return m_done; }
+    bool valuesFixed() const { return locked() || m_done; }
+    // The spinner stays on a done sale's button until the sheet has gone.
+    bool processingShown() const { return processing() || m_done; }
 
     // Opens the sheet with the totals of this moment; a sale still unsettled keeps its sheet.
     Q_INVOKABLE void show();
@@ -223,6 +235,11 @@ private:
     Phase m_phase = Phase::Editing;
     UnsettledWrite m_attempt{kRoad};
     Sent m_sent;
+    // From a sale's success until the sheet opens again: the total and the customer it showed,
+    // so the sheet going out never draws the emptied cart (Rp 0, the whole cash as change).
+    bool m_done = false;
+    Money m_doneTotal;
+    Customer m_doneCustomer;
     QList<QJsonObject> m_choices;
     QString m_choiceReason; // why they are offered, when the look said
     // The choice is a match listed only after a look had found nothing.

@@ -103,7 +103,7 @@ Item {
                                 Label { text: "Pegawai: " + card.employeeName; font.pixelSize: 11; color: Theme.employee }
                                 AppIcon { name: "edit"; size: 12; color: Theme.employee; anchors.verticalCenter: parent.verticalCenter }
                             }
-                            MouseArea { anchors.fill: parent; onClicked: panel.terminal.editLineEmployee(card.index) }
+                            CardTapArea { anchors.fill: parent; accessibleName: "Ubah Pegawai: " + card.employeeName; onClicked: panel.terminal.editLineEmployee(card.index) }
                         }
                         Label { text: card.priceLine; font.pixelSize: 12; color: Theme.accent; font.weight: Font.DemiBold }
                     }
@@ -153,19 +153,35 @@ Item {
             rowSpacing: 2
             Label { Layout.fillWidth: true; text: "Subtotal"; color: Theme.subtleText }
             Label { objectName: "subtotalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.subtotalText; color: Theme.text }
-            Row {
-                objectName: "discountRow"
-                spacing: 4
-                Label { text: "Diskon"; color: Theme.accent }
-                AppIcon { objectName: "discountEditMark"; name: "edit"; size: 14; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
-                TapHandler { onTapped: panel.discountRequested() }
+            // A button: Tab reaches it, Enter or Space opens the discount, a screen reader names it.
+            AbstractButton {
+                id: discountButton
+                objectName: "discountButton"
+                text: "Diskon"
+                Accessible.name: "Ubah Diskon"
+                focusPolicy: Qt.StrongFocus
+                padding: 2
+                leftPadding: 0
+                onClicked: panel.discountRequested()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                contentItem: Row {
+                    spacing: 4
+                    Label { text: discountButton.text; color: Theme.accent; font.underline: discountButton.hovered }
+                    AppIcon { objectName: "discountEditMark"; name: "edit"; size: 14; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: Theme.transparent
+                    border.color: Theme.accent
+                    border.width: discountButton.visualFocus ? 2 : 0
+                }
             }
             Label {
                 objectName: "discountText"
                 Layout.alignment: Qt.AlignRight
                 text: panel.terminal.discountText
                 color: panel.terminal.hasDiscount ? Theme.error : Theme.text
-                TapHandler { onTapped: panel.discountRequested() }
             }
             Label { text: "Pajak (10%)"; color: Theme.subtleText }
             Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.taxText; color: Theme.text }

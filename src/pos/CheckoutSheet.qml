@@ -36,13 +36,8 @@ BottomSheet {
                 emailField.text = sheet.checkout.email
             if (notesField.text !== sheet.checkout.notes)
                 notesField.text = sheet.checkout.notes
-        }
-    }
-    Connections {
-        target: sheet.terminal
-        function onWalkinNameChanged() {
-            if (walkinField.text !== sheet.terminal.walkinName)
-                walkinField.text = sheet.terminal.walkinName
+            if (walkinField.text !== sheet.checkout.walkinName)
+                walkinField.text = sheet.checkout.walkinName
         }
     }
 
@@ -83,21 +78,21 @@ BottomSheet {
                 Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }
                 Row {
                     spacing: 8
-                    PosChip { objectName: "checkoutWalkin"; text: "Walk-in (Umum)"; enabled: !sheet.checkout.locked; selected: sheet.terminal.customerType === "walkin"; onClicked: sheet.checkout.chooseCustomer("walkin") }
-                    PosChip { objectName: "checkoutMember"; text: "Member (Terdaftar)"; enabled: !sheet.checkout.locked; selected: sheet.terminal.customerType === "member"; onClicked: sheet.checkout.chooseCustomer("member") }
+                    PosChip { objectName: "checkoutWalkin"; text: "Walk-in (Umum)"; enabled: !sheet.checkout.locked; selected: sheet.checkout.customerType === "walkin"; onClicked: sheet.checkout.chooseCustomer("walkin") }
+                    PosChip { objectName: "checkoutMember"; text: "Member (Terdaftar)"; enabled: !sheet.checkout.locked; selected: sheet.checkout.customerType === "member"; onClicked: sheet.checkout.chooseCustomer("member") }
                 }
                 TextField {
                     id: walkinField
                     objectName: "checkoutWalkinName"
-                    visible: sheet.terminal.customerType === "walkin"
+                    visible: sheet.checkout.customerType === "walkin"
                     Layout.fillWidth: true
                     enabled: !sheet.checkout.locked
                     placeholderText: "Nama Pelanggan Walk-in (Opsional)"
-                    text: sheet.terminal.walkinName
+                    text: sheet.checkout.walkinName
                     onTextEdited: sheet.checkout.setWalkinName(text)
                 }
                 RowLayout {
-                    visible: sheet.terminal.customerType === "member"
+                    visible: sheet.checkout.customerType === "member"
                     Layout.fillWidth: true
                     ComboBox {
                         id: memberCombo

@@ -111,8 +111,9 @@ BottomSheet {
                     }
                     AppIcon { visible: current; name: "check"; size: 18; color: Theme.employee }
                 }
-                MouseArea {
+                CardTapArea {
                     anchors.fill: parent
+                    accessibleName: modelData.name
                     onClicked: {
                         sheet.close()
                         if (sheet.forLine)

@@ -23,5 +23,5 @@ Rectangle {
         color: chip.selected ? Theme.onAccent : Theme.text
         font.weight: chip.selected ? Font.Bold : Font.Normal
     }
-    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
+    CardTapArea { anchors.fill: parent; accessibleName: chip.text; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
 }

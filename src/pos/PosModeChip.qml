@@ -25,7 +25,7 @@ Rectangle {
         Label { text: chip.terminal ? chip.terminal.modeLabel : ""; font.pixelSize: 12; font.weight: Font.Bold; color: chip.tone; anchors.verticalCenter: parent.verticalCenter }
         AppIcon { name: "chevronDown"; size: 14; color: chip.tone; anchors.verticalCenter: parent.verticalCenter }
     }
-    MouseArea { id: modeMouse; anchors.fill: parent; hoverEnabled: true; onClicked: modeMenu.popup(0, chip.height) }
+    CardTapArea { id: modeMouse; anchors.fill: parent; accessibleName: "Ubah Mode POS"; hoverEnabled: true; onClicked: modeMenu.popup(0, chip.height) }
     Menu {
         id: modeMenu
         objectName: "modeMenu"

@@ -9,6 +9,9 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "posTerminalView"
+    // The cart's pay button and a table's "Batalkan Semua Pesanan" stand at its foot: the
+    // window's messages keep a lane below it.
+    readonly property bool messageLane: true
     property SessionContext session
     property int shiftId: 0
     property int mode: 0

@@ -112,8 +112,9 @@ Rectangle {
         }
     }
 
-    MouseArea {
+    CardTapArea {
         anchors.fill: parent
+        accessibleName: tile.name + ", " + tile.priceText
         cursorShape: Qt.PointingHandCursor
         onClicked: tile.tapped()
     }

@@ -120,7 +120,7 @@ Rectangle {
                             Label { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: cell.modelData.secondLine; font.weight: Font.Bold
                                     color: cell.modelData.occupied ? Theme.resto : Theme.tableFree }
                         }
-                        MouseArea { anchors.fill: parent; enabled: !view.held; onClicked: view.terminal.tapTable(cell.index) }
+                        CardTapArea { anchors.fill: parent; accessibleName: cell.modelData.name; enabled: !view.held; onClicked: view.terminal.tapTable(cell.index) }
                     }
                 }
             }

@@ -85,95 +85,159 @@ Rectangle {
                 text: "Tidak ada transaksi aktif."
                 color: Theme.subtleText
             }
-            ColumnLayout {
+            // Wide: the order's lines fill the left column from top to bottom and the totals with
+            // the buttons stand on the right, so every line shows; narrow: one column. Lines that
+            // still do not fit scroll, with a bar, a fade and a count of those below.
+            GridLayout {
+                id: body
+                objectName: "tableOrderBody"
+                readonly property bool wide: width >= 820
                 anchors.fill: parent
                 anchors.margins: 16
-                spacing: 10
+                columns: wide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 10
                 visible: !view.terminal.isLoading && view.terminal.hasTableOrder
-                ElevatedCard {
-                    Layout.fillWidth: true
-                    implicitHeight: infoCol.implicitHeight + 24
-                    ColumnLayout {
-                        id: infoCol
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 4
-                        Label { objectName: "tableOrderInvoice"; text: "No. Invoice: " + (view.order.invoice || ""); font.weight: Font.Bold; color: Theme.text }
-                        Label { visible: (view.order.customer || "") !== ""; text: "Pelanggan: " + view.order.customer; color: Theme.accent }
-                        Label { text: "Catatan: " + (view.order.notes || "-"); color: Theme.subtleText }
-                    }
-                }
-                Label { text: "Daftar Pesanan"; font.weight: Font.Bold; font.pixelSize: 15; color: Theme.text }
-                ListView {
-                    objectName: "tableOrderLines"
+                ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    clip: true
-                    spacing: 6
-                    model: view.terminal.tableOrderLines
-                    delegate: Rectangle {
-                        id: lineCard
-                        required property var modelData
-                        width: ListView.view.width
-                        height: 56
-                        radius: 10
-                        color: Theme.surface
-                        border.color: Theme.cardBorder
-                        RowLayout {
+                    Layout.preferredWidth: 3
+                    spacing: 10
+                    ElevatedCard {
+                        Layout.fillWidth: true
+                        implicitHeight: infoCol.implicitHeight + 24
+                        ColumnLayout {
+                            id: infoCol
                             anchors.fill: parent
-                            anchors.margins: 10
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                Label { Layout.fillWidth: true; elide: Text.ElideRight; text: lineCard.modelData.name; font.weight: Font.Bold; color: Theme.text }
-                                Label { Layout.fillWidth: true; elide: Text.ElideRight; text: lineCard.modelData.qtyText; color: Theme.subtleText; font.pixelSize: 12 }
+                            anchors.margins: 12
+                            spacing: 4
+                            Label { objectName: "tableOrderInvoice"; text: "No. Invoice: " + (view.order.invoice || ""); font.weight: Font.Bold; color: Theme.text }
+                            Label { visible: (view.order.customer || "") !== ""; text: "Pelanggan: " + view.order.customer; color: Theme.accent }
+                            Label { text: "Catatan: " + (view.order.notes || "-"); color: Theme.subtleText }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Label { text: "Daftar Pesanan"; font.weight: Font.Bold; font.pixelSize: 15; color: Theme.text }
+                        Label { objectName: "tableOrderLineCount"; Layout.fillWidth: true; text: "(" + lines.count + " item)"; color: Theme.subtleText }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: 118
+                        ListView {
+                            id: lines
+                            objectName: "tableOrderLines"
+                            readonly property real rowHeight: 56
+                            // The rows not whole above the view's lower edge (every row is as high).
+                            readonly property int below: contentHeight <= height ? 0
+                                : Math.max(0, count - Math.floor((contentY - originY + height + spacing) / (rowHeight + spacing)))
+                            anchors.fill: parent
+                            clip: true
+                            spacing: 6
+                            boundsBehavior: Flickable.StopAtBounds
+                            model: view.terminal.tableOrderLines
+                            ScrollBar.vertical: ScrollBar {
+                                objectName: "tableOrderLinesBar"
+                                policy: lines.contentHeight > lines.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                             }
-                            Label { objectName: "tableOrderLineAmount"; Layout.alignment: Qt.AlignRight | Qt.AlignVCenter; text: lineCard.modelData.amountText; font.weight: Font.Bold; color: Theme.text }
+                            delegate: Rectangle {
+                                id: lineCard
+                                required property var modelData
+                                required property int index
+                                objectName: "tableOrderLine" + index
+                                width: ListView.view.width - (lines.contentHeight > lines.height ? 14 : 0)
+                                height: lines.rowHeight
+                                radius: 10
+                                color: Theme.surface
+                                border.color: Theme.cardBorder
+                                RowLayout {
+                                    anchors.fill: parent
+                                    anchors.margins: 10
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        Label { Layout.fillWidth: true; elide: Text.ElideRight; text: lineCard.modelData.name; font.weight: Font.Bold; color: Theme.text }
+                                        Label { Layout.fillWidth: true; elide: Text.ElideRight; text: lineCard.modelData.qtyText; color: Theme.subtleText; font.pixelSize: 12 }
+                                    }
+                                    Label { objectName: "tableOrderLineAmount"; Layout.alignment: Qt.AlignRight | Qt.AlignVCenter; text: lineCard.modelData.amountText; font.weight: Font.Bold; color: Theme.text }
+                                }
+                            }
+                        }
+                        // More lines below: a fade over the last one and how many there are.
+                        Rectangle {
+                            objectName: "tableOrderMoreBelow"
+                            visible: lines.below > 0
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.bottom: parent.bottom
+                            height: 40
+                            gradient: Gradient {
+                                GradientStop { position: 0; color: Theme.withAlpha(Theme.pageBackground, 0) }
+                                GradientStop { position: 0.6; color: Theme.pageBackground }
+                            }
+                            Label {
+                                objectName: "tableOrderMoreText"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                anchors.bottom: parent.bottom
+                                anchors.bottomMargin: 2
+                                text: "▼ " + lines.below + " item lagi di bawah"
+                                color: Theme.accent
+                                font.pixelSize: 12
+                                font.weight: Font.Bold
+                            }
                         }
                     }
                 }
-                ElevatedCard {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    implicitHeight: totalsCol.implicitHeight + 24
-                    ColumnLayout {
-                        id: totalsCol
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        Row2 { label: "Subtotal"; value: view.order.subtotalText || "" }
-                        Row2 { label: "Pajak"; value: view.order.taxText || "" }
-                        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
-                        Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
+                    Layout.preferredWidth: 2
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 10
+                    ElevatedCard {
+                        Layout.fillWidth: true
+                        implicitHeight: totalsCol.implicitHeight + 24
+                        ColumnLayout {
+                            id: totalsCol
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            Row2 { label: "Subtotal"; value: view.order.subtotalText || "" }
+                            Row2 { label: "Pajak"; value: view.order.taxText || "" }
+                            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+                            Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
+                        }
                     }
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    TicketButton { objectName: "sendKitchen"; text: "Kirim Dapur"; iconName: "restaurant"; onClicked: view.terminal.sendToKitchen() }
-                    TicketButton { objectName: "sendBarista"; text: "Kirim Barista"; iconName: "coffee"; onClicked: view.terminal.sendToBarista() }
-                }
-                Button { objectName: "openSplit"; Layout.fillWidth: true; enabled: !view.held; text: "Pecah Pembayaran (Split Bill)"; onClicked: view.terminal.showSplitBillSheet() }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Button { objectName: "addMore"; Layout.fillWidth: true; enabled: !view.held; text: "Tambah Menu"; onClicked: view.terminal.addMoreToTable() }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        TicketButton { objectName: "sendKitchen"; text: "Kirim Dapur"; iconName: "restaurant"; onClicked: view.terminal.sendToKitchen() }
+                        TicketButton { objectName: "sendBarista"; text: "Kirim Barista"; iconName: "coffee"; onClicked: view.terminal.sendToBarista() }
+                    }
+                    Button { objectName: "openSplit"; Layout.fillWidth: true; enabled: !view.held; text: "Pecah Pembayaran (Split Bill)"; onClicked: view.terminal.showSplitBillSheet() }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Button { objectName: "addMore"; Layout.fillWidth: true; enabled: !view.held; text: "Tambah Menu"; onClicked: view.terminal.addMoreToTable() }
+                        Button {
+                            objectName: "payTable"
+                            Layout.fillWidth: true
+                            enabled: !view.held
+                            text: "Bayar / Selesai"
+                            highlighted: true
+                            Material.background: Theme.accent
+                            Material.foreground: Theme.onAccent
+                            Material.elevation: 0
+                            onClicked: view.terminal.showTableCheckoutSheet()
+                        }
+                    }
                     Button {
-                        objectName: "payTable"
+                        objectName: "cancelTableOrder"
                         Layout.fillWidth: true
                         enabled: !view.held
-                        text: "Bayar / Selesai"
-                        highlighted: true
-                        Material.background: Theme.accent
-                        Material.foreground: Theme.onAccent
-                        Material.elevation: 0
-                        onClicked: view.terminal.showTableCheckoutSheet()
+                        text: "Batalkan Semua Pesanan"
+                        flat: true
+                        Material.foreground: Theme.error
+                        onClicked: view.terminal.askCancelTableOrder()
                     }
-                }
-                Button {
-                    objectName: "cancelTableOrder"
-                    Layout.fillWidth: true
-                    enabled: !view.held
-                    text: "Batalkan Semua Pesanan"
-                    flat: true
-                    Material.foreground: Theme.error
-                    onClicked: view.terminal.askCancelTableOrder()
                 }
             }
         }

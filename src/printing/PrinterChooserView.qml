@@ -97,6 +97,7 @@ Item {
                     }
                     ItemDelegate {
                         objectName: "chooserWifiRow"
+                        text: chooser.wifiLabel
                         visible: chooser.hasWifi
                         Layout.fillWidth: true
                         padding: 8

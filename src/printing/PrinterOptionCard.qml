@@ -24,8 +24,9 @@ Rectangle {
     border.width: selected ? 2 : 1
     border.color: selected ? Theme.accent : Theme.border
 
-    MouseArea {
+    CardTapArea {
         anchors.fill: parent
+        accessibleName: card.title
         cursorShape: Qt.PointingHandCursor
         onClicked: card.tapped()
     }

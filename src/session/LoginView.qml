@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "loginView"
+    // Its form may reach the window's foot: the window's messages keep a lane below it.
+    readonly property bool messageLane: true
     background: Rectangle { color: Theme.pageBackground }
 
     LoginScreen {

@@ -81,8 +81,9 @@ Page {
                     radius: 17
                     color: screen.hasRange ? Theme.withAlpha(Theme.accent, 0.12) : Theme.mutedSurface
                     border.color: screen.hasRange ? Theme.accent : Theme.border
-                    MouseArea {
+                    CardTapArea {
                         anchors.fill: parent
+                        accessibleName: "Pilih Rentang Tanggal"
                         onClicked: rangePicker.openWith(screen.rangeStart, screen.rangeEnd) // qmllint disable type
                     }
                     RowLayout {
@@ -150,6 +151,7 @@ Page {
                     required property string createdAt
                     required property string totalText
                     objectName: "orderRow" + index
+                    Accessible.name: invoiceNo + ", " + totalText
                     x: 16
                     width: list.width - 32
                     onClicked: screen.showOrderDetail(screen.orderIdAt(index))

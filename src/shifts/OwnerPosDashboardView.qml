@@ -232,7 +232,7 @@ Page {
                     }
                     AppIcon { name: "chevronRight"; size: 20; color: Theme.subtleText }
                 }
-                TapHandler { onTapped: dashboard.openKasbon() }
+                CardTapArea { anchors.fill: parent; accessibleName: "Kelola Kasbon & Piutang"; onClicked: dashboard.openKasbon() }
             }
 
             RowLayout {

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerPosPinView"
+    // The PIN rows' buttons reach its foot: the window's messages keep a lane below it.
+    readonly property bool messageLane: true
     property SessionContext session
     readonly property alias screen: pins
 
@@ -96,6 +98,7 @@ Page {
                             required property int index
                             width: permissionBox.width
                             objectName: "permission_" + entry.modelData.code
+                            text: entry.modelData.name
                             contentItem: RowLayout {
                                 spacing: 10
                                 AppIcon { name: entry.modelData.icon; size: 20; color: Theme.accent }
@@ -105,6 +108,7 @@ Page {
                     }
                     Button {
                         objectName: "generatePinButton"
+                        Accessible.name: pins.isGenerating ? "Memproses PIN..." : "Generate PIN Otorisasi"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 50
                         enabled: !pins.isGenerating

@@ -111,6 +111,7 @@ BottomSheet {
             required property string createdAt
             required property string totalText
             objectName: "detailOrder" + index
+            Accessible.name: invoiceNo + ", " + totalText
             width: list.width - 40
             x: 20
             onClicked: sheet.screen.showOrderDetail(sheet.screen.detailOrderIdAt(index))

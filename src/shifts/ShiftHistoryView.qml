@@ -54,6 +54,7 @@ Page {
                 spacing: 8
                 ItemDelegate {
                     objectName: "orderSearchBox"
+                    text: "Cari Transaksi / Nota..."
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     onClicked: view.ApplicationWindow.window.pushPage(Pages.OrderHistory, { session: view.session }) // qmllint disable type

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 // One POS mode of the open form; the chosen one is framed and tinted in the accent colour.
 AbstractButton {
     id: tile
+    text: title
     property string title
     property string line
     property string iconName

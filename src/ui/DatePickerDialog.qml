@@ -111,6 +111,9 @@ AppDialog {
                     color: cell.isChosen ? Theme.onAccent : (cell.enabledDay ? Theme.text : Theme.hintText)
                     font.weight: cell.isChosen ? Font.Bold : Font.Normal
                 }
+                Accessible.role: Accessible.Button
+                Accessible.name: cell.day + "/" + (cell.month + 1) + "/" + cell.year
+                Accessible.onPressAction: if (cell.enabledDay) picker.chosen = [cell.year, cell.month, cell.day]
                 TapHandler {
                     enabled: cell.enabledDay
                     onTapped: picker.chosen = [cell.year, cell.month, cell.day]

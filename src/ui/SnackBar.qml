@@ -101,5 +101,12 @@ Rectangle {
     }
 
     Timer { id: hideTimer; interval: 4000; onTriggered: bar.hide() }
-    MouseArea { anchors.fill: parent; onClicked: bar.hide() }
+    // A tap dismisses it; a screen reader reads the message on the button that does.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: bar.hide()
+        Accessible.role: Accessible.Button
+        Accessible.name: "Tutup pesan: " + label.text
+        Accessible.onPressAction: bar.hide()
+    }
 }

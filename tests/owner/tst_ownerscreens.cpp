@@ -76,6 +76,8 @@ private slots:
     void businessCaption();
     void tiles_data();
     void tiles();
+    void menuGridShowsEveryTileWhole_data();
+    void menuGridShowsEveryTileWhole();
 
     void dashboardQueryFollowsTheBranch();
     void dashboardFailuresKeepFigures_data();
@@ -189,6 +191,42 @@ void TestOwnerScreens::tiles()
     for (const OwnerTile &t : OwnerMainScreen::tilesFor(json::parse(assignments).toArray(), json::parse(user).toObject()))
         shown.append(t.key);
     QCOMPARE(shown, keys);
+}
+
+void TestOwnerScreens::menuGridShowsEveryTileWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("cellWidth");
+    // The tiles' room on the owner's page at the window's opening size and on a 1366x768 screen:
+    // one row of five across the page, not two narrow columns with the last row cut.
+    QTest::newRow("1280x720, five") << 5 << 1232.0 << 290.0 << 5 << (1232.0 - 4 * 14) / 5;
+    QTest::newRow("1366x768, five") << 5 << 1318.0 << 338.0 << 5 << (1318.0 - 4 * 14) / 5;
+    QTest::newRow("four") << 5 - 1 << 1232.0 << 290.0 << 4 << 280.0; // no wider than a tile needs
+    QTest::newRow("narrow and tall: two columns") << 5 << 400.0 << 900.0 << 2 << 193.0;
+    QTest::newRow("low: one row, bounded by the height") << 5 << 1232.0 << 150.0 << 5 << 165.0;
+    QTest::newRow("no room: the least tile, the page scrolls") << 5 << 300.0 << 60.0 << 2 << 120.0;
+}
+
+void TestOwnerScreens::menuGridShowsEveryTileWhole()
+{
+    QFETCH(int, count);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, columns);
+    QFETCH(double, cellWidth);
+    const TileGrid g = OwnerMainScreen::menuGrid(count, width, height, 14);
+    QCOMPARE(g.columns, columns);
+    QVERIFY2(qAbs(g.cellWidth - cellWidth) < 0.01, qPrintable(QString::number(g.cellWidth)));
+    QCOMPARE(g.cellHeight, g.cellWidth / 1.1);
+    // Whole: every row and column inside the room, unless the least tile does not fit at all.
+    const int rows = (count + g.columns - 1) / g.columns;
+    if (g.cellWidth > 120) {
+        QVERIFY(g.columns * g.cellWidth + (g.columns - 1) * 14 <= width + 0.01);
+        QVERIFY(rows * g.cellHeight + (rows - 1) * 14 <= height + 0.01);
+    }
 }
 
 void TestOwnerScreens::dashboardQueryFollowsTheBranch()

@@ -16,6 +16,7 @@
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "Theme.h"
 #include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
@@ -29,6 +30,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QAccessible>
 
 namespace {
 
@@ -74,6 +78,10 @@ private slots:
     void oneMatchAfterAFailedReadIsTheCashiers();
     void payPressedTwiceSendsOnce();
     void heldSaleCountsDownAndIsSetAside();
+    void checkoutGoesOutAsItWas_data();
+    void checkoutGoesOutAsItWas();
+    void discountByKeyboard_data() { uisteps::addWindowSizes(); }
+    void discountByKeyboard();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -589,6 +597,123 @@ void TestCheckoutUi::payPressedTwiceSendsOnce()
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.takenOrders().size(), 1);
+}
+
+void TestCheckoutUi::checkoutGoesOutAsItWas_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("method");
+    QTest::newRow("cash, 1280x720") << QSize(1280, 720) << "cash";
+    QTest::newRow("kasbon to a member, 1366x768") << QSize(1366, 768) << "kasbon";
+}
+
+// While the success sheet comes in, the checkout fading out still shows the sale: its total, the
+// change of the cash handed over, its customer; every frame drawn with it on screen says so.
+void TestCheckoutUi::checkoutGoesOutAsItWas()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, method);
+    TestStore store;
+    UiHarness ui;
+    Theme::setMotion(1); // the sheets fade as they do for the cashier
+    const auto still = qScopeGuard([] { Theme::setMotion(0); });
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    ui.window()->resize(size);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    if (method == QLatin1String("cash")) {
+        QVERIFY(ui.click(QStringLiteral("suggestion_2")));
+    } else {
+        QVERIFY(ui.click(QStringLiteral("checkoutMember")));
+        QVERIFY(UiHarness::waitFor([&] { return t->customerType() == QLatin1String("member"); }));
+        QVERIFY(ui.click(QStringLiteral("methodKasbon")));
+    }
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    QObject *sheet = ui.findObject(QStringLiteral("checkoutSheet"));
+    QQuickItem *total = ui.find(QStringLiteral("checkoutTotal"));
+    auto *change = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutChange"), 0));
+    QQuickItem *member = ui.find(QStringLiteral("checkoutMember"));
+    auto *combo = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutMemberCombo"), 0));
+    auto *walkinName = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutWalkinName"), 0));
+    QVERIFY(combo && walkinName && change);
+    const auto shown = [&] {
+        return QStringList{total->property("text").toString(),
+                           change->isVisible() ? change->property("text").toString() : QString(),
+                           member->property("selected").toBool() ? QStringLiteral("member") : QStringLiteral("walk-in"),
+                           combo->isVisible() ? QStringLiteral("combo ") + combo->property("displayText").toString()
+                                              : QStringLiteral("name ") + walkinName->property("text").toString()};
+    };
+    const QStringList before = shown();
+    QVERIFY(before.at(0) != QStringLiteral("Rp 0"));
+    QCOMPARE(before.at(2), method == QLatin1String("cash") ? QStringLiteral("walk-in") : QStringLiteral("member"));
+
+    // Every frame while the checkout is on screen, and two pictures of its way out.
+    QList<QStringList> frames;
+    const auto frame = connect(ui.window(), &QQuickWindow::frameSwapped, this, [&] {
+        if (sheet->property("visible").toBool())
+            frames << (shown() << QString::number(sheet->property("opacity").toReal(), 'f', 2));
+    });
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-');
+    const auto shot = connect(t, &PosTerminalScreen::successRequested, this, [&] {
+        ui.screenshot(QStringLiteral("checkout-going-") + tag);
+        QTimer::singleShot(60, this, [&] {
+            if (sheet->property("visible").toBool())
+                ui.screenshot(QStringLiteral("checkout-going-later-") + tag);
+        });
+    });
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    disconnect(frame);
+    disconnect(shot);
+    QCOMPARE(t->cartLineCount(), 0);
+    QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+    QVERIFY(!frames.isEmpty());
+    // Under load the fade may end between two frames: what counts is that no frame drawn with
+    // the checkout on screen shows anything but the sale.
+    for (const QStringList &f : std::as_const(frames))
+        QVERIFY2(f.mid(0, 4) == before, qPrintable(f.join(u'|') + QStringLiteral(" drawn, not ") + before.join(u'|')));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("checkout-gone-") + tag);
+}
+
+// "Diskon" in the cart is a button: Tab reaches it, Enter opens the discount, a screen reader
+// names it.
+void TestCheckoutUi::discountByKeyboard()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    uisteps::ScreenReaderOn reader;
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    ui.window()->resize(size);
+    QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));
+    QVERIFY(UiHarness::waitFor([&] { return t->cartLineCount() == 1; }));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    QQuickItem *discount = ui.find(QStringLiteral("discountButton"));
+    QVERIFY(discount && uisteps::fullyOnScreen(discount));
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(discount);
+    QVERIFY(read && read->role() == QAccessible::Button);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Ubah Diskon"));
+    QVERIFY(read->actionInterface() && read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // By Tab alone, from wherever the keyboard is.
+    bool reached = false;
+    for (int i = 0; i < 80 && !reached; ++i) {
+        ui.key(Qt::Key_Tab);
+        reached = discount->hasActiveFocus();
+    }
+    QVERIFY2(reached, "Tab never reached the discount");
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("cart-discount-focus-%1x%2").arg(size.width()).arg(size.height()));
+    ui.key(Qt::Key_Return);
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("discountDialog")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("cart-discount-dialog-%1x%2").arg(size.width()).arg(size.height()));
+    const QStringList faults = uisteps::accessibleFaults(ui.window());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

@@ -1139,6 +1139,65 @@ private slots:
         QCOMPARE(server.count("POST", "/orders"), 0);
     }
 
+    // From the sale's success until the sheet opens again, the checkout shows the sale as it went
+    // (its total, the change of the cash handed over, its customer), while the terminal already
+    // holds the emptied cart and the walk-in customer; the next opening starts afresh.
+    void doneSaleKeepsItsFiguresUntilTheSheetOpensAgain_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("customerType");
+        QTest::addColumn<QString>("walkinName");
+        QTest::newRow("cash, a walk-in by name") << "cash" << "walkin" << "Pak Agus";
+        QTest::newRow("cash, a walk-in") << "cash" << "walkin" << "";
+        QTest::newRow("kasbon, a member") << "kasbon" << "member" << "";
+    }
+    void doneSaleKeepsItsFiguresUntilTheSheetOpensAgain()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, customerType);
+        QFETCH(QString, walkinName);
+        t->setCustomerType(customerType);
+        if (customerType == QLatin1String("member"))
+            t->selectMember(0);
+        t->setWalkinName(walkinName);
+        t->showCheckoutSheet();
+        c->choosePayMethod(method);
+        if (method == QLatin1String("cash"))
+            c->typeAmount(QStringLiteral("60000"));
+        const QString total = c->totalText();
+        const QString change = c->changeText();
+        QVERIFY(total != QStringLiteral("Rp 0"));
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        // Every state the sheet is told of on the way out.
+        QStringList drawn;
+        connect(c, &CartCheckout::changed, this, [&] {
+            drawn << c->totalText() + u'|' + c->changeText() + u'|' + c->customerType() + u'|' + c->walkinName();
+        });
+        c->pay();
+        QVERIFY(success.wait());
+        QCOMPARE(t->cartLineCount(), 0);
+        QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+        QVERIFY(c->done() && !c->isOpen() && c->valuesFixed() && c->processingShown());
+        for (const QString &state : std::as_const(drawn))
+            QCOMPARE(state, total + u'|' + change + u'|' + customerType + u'|' + walkinName);
+        QVERIFY(!drawn.isEmpty());
+        // Nothing typed into the sheet on its way out counts.
+        c->typeAmount(QStringLiteral("1"));
+        c->chooseCustomer(QStringLiteral("walkin"));
+        QCOMPARE(c->changeText(), change);
+        QCOMPARE(c->customerType(), customerType);
+        disconnect(c, &CartCheckout::changed, this, nullptr);
+
+        // The next customer's sheet: its own figures.
+        t->addToCartAt(rowOf(*t, "Croissant Butter"));
+        t->showCheckoutSheet();
+        QVERIFY(!c->done() && !c->valuesFixed());
+        QCOMPARE(c->customerType(), QStringLiteral("walkin"));
+        QCOMPARE(c->walkinName(), QString());
+        QCOMPARE(c->totalText(), t->totalText());
+        QCOMPARE(c->changeText(), QStringLiteral("Rp 0"));
+    }
+
     // A member registered from the open checkout is the sale's customer with its own e-mail (none
     // here), never the e-mail of the member chosen before it.
     void memberRegisteredAtTheCheckoutHasItsOwnEmail()

@@ -16,9 +16,13 @@
 #include "../ui/UiSteps.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <QCoroTask>
 
 class TestRestoUi : public QObject
 {
@@ -41,6 +45,8 @@ private slots:
     void aTablePaymentWaitedOut();
     void lastSplitPartFreesTheTable_data() { uisteps::addWindowSizes(); }
     void lastSplitPartFreesTheTable();
+    void tablePageShowsEveryLine_data();
+    void tablePageShowsEveryLine();
 
 private:
     // The cashier signs in and opens the terminal from the hub; its state, or null.
@@ -405,6 +411,99 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     }, 5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-last-part-tables-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+void TestRestoUi::tablePageShowsEveryLine_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("lines");
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768)}) {
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + ", four lines") << size << 4;
+        QTest::newRow(name + ", fourteen lines") << size << 14;
+    }
+}
+
+// A table's page shows every line of its order with a message up: all of them whole, or, when
+// they do not fit, a scroll bar and "N item lagi di bawah" counting those not whole, until the
+// list's end brings the last one into view. The buttons stay whole and clear of the message.
+void TestRestoUi::tablePageShowsEveryLine()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, lines);
+    // T2's order, placed at another till.
+    const QJsonObject login{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+    const ApiResult signedIn = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, login));
+    const QString token = signedIn.body.toObject().value("data").toObject().value("token").toString();
+    QVERIFY(!token.isEmpty());
+    QJsonArray items;
+    for (int i = 0; i < lines; ++i)
+        items.append(QJsonObject{{"item_id", 1 + i % 6}, {"qty", 1 + i}, {"unit_price", 18000}, {"tax_id", QJsonValue()}, {"tax_amount", 0}});
+    const ApiResult placed = QCoro::waitFor(ApiClient::instance().postJson(
+        server.apiBase(), "/pos/place-table-order", token,
+        QJsonObject{{"table_id", 2}, {"notes", "Pesanan T2"}, {"discount", 0}, {"contact_id", QJsonValue()},
+                    {"customer_name_manual", "Rombongan"}, {"items", items}}));
+    QCOMPARE(placed.status, 200);
+    const qint64 orderId = placed.body.toObject().value("data").toObject().value("id").toInteger();
+    const auto cancel = qScopeGuard([&] {
+        QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/pos/table-order/%1/cancel").arg(orderId), token, {}));
+    });
+
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(size);
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    QQuickItem *list = ui.find(QStringLiteral("tableOrderLines"));
+    QVERIFY(UiHarness::waitFor([&] { return list->property("count").toInt() == lines; }));
+    QQuickItem *snack = uisteps::showSnack(ui, QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
+    uisteps::settle();
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-');
+    ui.screenshot(QStringLiteral("resto-table-lines-") + tag);
+    QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("(%1 item)").arg(lines)));
+    for (const char *button : {"cancelTableOrder", "payTable", "addMore", "openSplit", "sendKitchen", "sendBarista"}) {
+        QQuickItem *b = ui.find(QString::fromLatin1(button));
+        QVERIFY2(uisteps::fullyOnScreen(b) && !uisteps::overlap(snack, b), button);
+    }
+
+    // Which lines show whole now.
+    const auto wholeLines = [&] {
+        int whole = 0;
+        for (int i = 0; i < lines; ++i) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+            whole += row && row->isVisible() && uisteps::fullyOnScreen(row) && !uisteps::overlap(snack, row) ? 1 : 0;
+        }
+        return whole;
+    };
+    QQuickItem *more = ui.find(QStringLiteral("tableOrderMoreBelow"), 0);
+    QQuickItem *bar = ui.find(QStringLiteral("tableOrderLinesBar"), 0);
+    const int whole = wholeLines();
+    if (whole == lines) {
+        QVERIFY(!more->isVisible());
+    } else {
+        // Not all of them: the sign says how many lie below, and the list's end shows the last.
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(more->isVisible());
+        const QString said = ui.find(QStringLiteral("tableOrderMoreText"))->property("text").toString();
+        QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        uisteps::settle();
+        ui.screenshot(QStringLiteral("resto-table-lines-end-") + tag);
+        QQuickItem *last = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, lines - 1));
+        QVERIFY(last && uisteps::fullyOnScreen(last));
+        QVERIFY(!more->isVisible());
+    }
+    // Four lines show whole at both sizes.
+    if (lines == 4)
+        QCOMPARE(whole, 4);
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

@@ -1,6 +1,8 @@
-// Every button that shows only an icon carries an Accessible.name, so screen readers and UI
-// automation find it by its Indonesian label. A button counts as icon-only when it sets no text
-// of its own (or shows it as IconOnly) and holds no Label or Text.
+// Every button carries a name for screen readers and UI automation: its own text, or an
+// Accessible.name. A Label drawn inside a button is no name: Qt reads the button's `text`, so a
+// button that shows its words in its own Label and sets no text is read out empty. A button whose
+// Label shows the button's own text (`id.text`, a component its users give a text) is named where
+// it is used.
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -36,14 +38,14 @@ QString code(const QString &qml)
     return out;
 }
 
-// "file:line: first line" of each icon-only button without an accessible name.
-QStringList unnamedIconButtons(const QString &qml, const QString &file)
+// "file:line: first line" of each button without an accessible name.
+QStringList unnamedButtons(const QString &qml, const QString &file)
 {
     static const QRegularExpression button(
         QStringLiteral(R"((?<![\w.])(ToolButton|RoundButton|Button|AbstractButton|TabButton|ItemDelegate)\s*\{)"));
     static const QRegularExpression text(QStringLiteral(R"((?<![\w.])text\s*:)"));
     static const QRegularExpression iconOnly(QStringLiteral(R"(display\s*:\s*(\w+\.)?IconOnly)"));
-    static const QRegularExpression label(QStringLiteral(R"((?<![\w.])(Label|Text)\s*\{)"));
+    static const QRegularExpression ownId(QStringLiteral(R"((?<![\w.])id\s*:\s*(\w+))"));
     static const QRegularExpression named(QStringLiteral(R"(Accessible\.name\s*:)"));
     const QString c = code(qml);
     QStringList found;
@@ -62,8 +64,11 @@ QStringList unnamedIconButtons(const QString &qml, const QString &file)
                 own += c[i];
         }
         const QString body = c.mid(m.capturedEnd(), i - m.capturedEnd());
-        const bool showsText = (own.contains(text) && !own.contains(iconOnly)) || body.contains(label);
-        if (showsText || own.contains(named))
+        const bool ownText = own.contains(text) && !own.contains(iconOnly);
+        const auto id = ownId.match(own);
+        const bool drawsOwnText = id.hasMatch()
+            && body.contains(QRegularExpression(QStringLiteral(R"((?<![\w.])%1\.text\b)").arg(id.captured(1))));
+        if (ownText || drawsOwnText || own.contains(named))
             continue;
         const qsizetype line = qml.left(m.capturedStart()).count(u'\n');
         found << file + u':' + QString::number(line + 1) + QStringLiteral(": ")
@@ -87,7 +92,13 @@ private slots:
             << R"(ToolButton { Accessible.name: "Tutup"; contentItem: AppIcon { name: "close" } })" << 0;
         QTest::newRow("text") << R"(Button { text: "Simpan" })" << 0;
         QTest::newRow("text shown as icon") << R"(RoundButton { text: "+"; display: AbstractButton.IconOnly })" << 1;
-        QTest::newRow("label inside") << R"(Button { contentItem: Row { AppIcon {} Label { text: "Bayar" } } })" << 0;
+        QTest::newRow("its words in a label of its own") << R"(Button { contentItem: Row { AppIcon {} Label { text: "Bayar" } } })" << 1;
+        QTest::newRow("a label showing its own text")
+            << R"(Button { id: b; text: "Bayar"; contentItem: Row { AppIcon {} Label { text: b.text } } })" << 0;
+        QTest::newRow("a component drawing the text its users give")
+            << R"(component Ticket: Button { id: t; contentItem: Label { text: t.text } })" << 0;
+        QTest::newRow("another item's text is not its own")
+            << R"(Button { id: b; contentItem: Label { text: other.text } })" << 1;
         QTest::newRow("text of a child is not its own")
             << R"(RoundButton { contentItem: Item { property string text: "x"; AppIcon {} } })" << 1;
         QTest::newRow("in a comment") << "// ToolButton { }\nItem {}" << 0;
@@ -98,10 +109,10 @@ private slots:
     {
         QFETCH(QString, qml);
         QFETCH(int, unnamed);
-        QCOMPARE(unnamedIconButtons(qml, QStringLiteral("t.qml")).size(), unnamed);
+        QCOMPARE(unnamedButtons(qml, QStringLiteral("t.qml")).size(), unnamed);
     }
 
-    void everyIconButtonIsNamed()
+    void everyButtonIsNamed()
     {
         QStringList found;
         QDirIterator it(QStringLiteral(VELKO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
@@ -111,11 +122,11 @@ private slots:
             const QString path = it.next();
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            found += unnamedIconButtons(QString::fromUtf8(f.readAll()), path.mid(int(sizeof(VELKO_SOURCE_DIR))));
+            found += unnamedButtons(QString::fromUtf8(f.readAll()), path.mid(int(sizeof(VELKO_SOURCE_DIR))));
             ++files;
         }
         QVERIFY(files > 50);
-        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("icon-only buttons without Accessible.name:\n") + found.join(u'\n')));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("buttons without text or Accessible.name:\n") + found.join(u'\n')));
     }
 };
 

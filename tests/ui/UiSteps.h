@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -349,12 +351,89 @@ inline bool offScreenPart(QQuickItem *item)
     return false;
 }
 
-// What accessibility tools are told is showing that is not on screen, and the showing buttons
-// without a name, as "role name (objectName)" lines; empty when the window reads out only what
-// it shows. Needs QAccessible::setActive(true) before the window is made, as a screen reader would.
+// Whether a signal named `name` ("clicked", "tapped") of `o` has a receiver, a QML handler
+// included. QObject keeps isSignalConnected to itself; a class that makes it public lends it.
+struct SignalPeek : QObject
+{
+    using QObject::isSignalConnected;
+};
+inline bool handlesSignal(const QObject *o, const char *name)
+{
+    const QMetaObject *mo = o->metaObject();
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() == QMetaMethod::Signal && m.name() == name && (o->*(&SignalPeek::isSignalConnected))(m))
+            return true;
+    }
+    return false;
+}
+
+// Whether some of `item` shows in the window: inside it, inside every Flickable around it, and
+// not under another page or an opaque item laid over it.
+inline bool partlyOnScreen(QQuickItem *item)
+{
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0 || !item->window())
+        return false;
+    QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    r &= QRectF(0, 0, item->window()->width(), item->window()->height());
+    for (QQuickItem *p = item->parentItem(); p && !r.isEmpty(); p = p->parentItem())
+        if (p->inherits("QQuickFlickable"))
+            r &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    return !r.isEmpty() && !offScreenPart(item);
+}
+
+// The tap areas on screen that act as buttons (a MouseArea whose click, or a TapHandler whose
+// tap, is handled) that a screen reader cannot name as one: neither the area nor the first
+// accessible item around it is a button-like control with a name.
+inline QStringList unnamedTapAreas(QQuickWindow *window)
+{
+    static const QList<QAccessible::Role> actionable{
+        QAccessible::Button, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::PageTab,
+        QAccessible::MenuItem, QAccessible::Link, QAccessible::ListItem, QAccessible::ComboBox,
+        QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::Cell};
+    QStringList faults;
+    const auto check = [&](QQuickItem *item, const char *kind) {
+        // A MouseArea's own `enabled` turns off its clicks alone.
+        if (!item->isEnabled() || !item->property("enabled").toBool() || !partlyOnScreen(item))
+            return;
+        for (QQuickItem *i = item; i; i = i->parentItem()) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
+            if (!a || !a->isValid())
+                continue;
+            const bool named = !a->text(QAccessible::Name).trimmed().isEmpty();
+            // A button without a name is told once, as such (below).
+            if ((actionable.contains(a->role()) && named) || a->role() == QAccessible::Button)
+                return;
+            break;
+        }
+        QQmlContext *context = qmlContext(item);
+        faults << QStringLiteral("tap area without a name or role: %1 (%2) in %3")
+                      .arg(QLatin1String(kind), item->objectName(),
+                           context ? context->baseUrl().fileName() : QString());
+    };
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickMouseArea") && handlesSignal(item, "clicked"))
+            check(item, "MouseArea");
+        for (QObject *child : item->children())
+            if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && handlesSignal(child, "tapped"))
+                check(item, "TapHandler");
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return faults;
+}
+
+// What accessibility tools are told is showing that is not on screen, the showing buttons
+// without a name, as "role name (objectName)" lines, and the tap areas acting as buttons that
+// they cannot name (unnamedTapAreas); empty when the window reads out only what it shows and
+// names every button. Needs QAccessible::setActive(true) before the window is made, as a screen
+// reader would.
 inline QStringList accessibleFaults(QQuickWindow *window)
 {
-    QStringList faults;
+    QStringList faults = unnamedTapAreas(window);
     std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *a) {
         if (!a || !a->isValid())
             return;

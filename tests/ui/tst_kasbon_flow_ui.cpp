@@ -110,6 +110,22 @@ private:
         }
         return places;
     }
+    // How many customer cards show whole in the list, at `size`, with a picture named `shot`.
+    static int wholeCardsAt(UiHarness &ui, QSize size, const QString &shot)
+    {
+        ui.window()->resize(size);
+        UiHarness::waitFor([&] { return ui.window()->size() == size; });
+        uisteps::settle();
+        ui.screenshot(shot);
+        QQuickItem *list = ui.find(QStringLiteral("kasbonList"));
+        int whole = 0;
+        for (int i = 0; i < list->property("count").toInt(); ++i) {
+            QQuickItem *card = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, card), Q_ARG(int, i));
+            whole += card && uisteps::fullyOnScreen(card) ? 1 : 0;
+        }
+        return whole;
+    }
     // A text with its unbreakable spaces as plain ones.
     static QString plain(QString text) { return text.replace(QChar(0x00A0), u' '); }
     FakeBusinessServer server;
@@ -273,6 +289,12 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-list-1280"));
+    // At the window's opening size and on a 1366x768 screen, two customers at first sight at least.
+    const QSize runSize = ui.window()->size();
+    QVERIFY(wholeCardsAt(ui, QSize(1280, 720), QStringLiteral("kasbon-list-1280x720")) >= 2);
+    QVERIFY(wholeCardsAt(ui, QSize(1366, 768), QStringLiteral("kasbon-list-1366x768")) >= 2);
+    ui.window()->resize(runSize);
+    uisteps::settle();
     // The hub and the launcher beneath the page are not read out; the page's buttons are named.
     const QStringList faults = uisteps::accessibleFaults(ui.window());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -500,6 +522,10 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
     ui.screenshot(QStringLiteral("kasbon-unsure"));
+    // With the "BELUM PASTI" write above the list too: two customers whole at both sizes.
+    QVERIFY(wholeCardsAt(ui, QSize(1280, 720), QStringLiteral("kasbon-unsure-1280x720")) >= 2);
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("resend0"))));
+    QVERIFY(wholeCardsAt(ui, QSize(1366, 768), QStringLiteral("kasbon-unsure-1366x768")) >= 2);
 
     // The list catches up; the cashier refreshes: it holds a look-alike, listed after a look found
     // nothing. Counted once (the server's), marked, the cashier's to confirm.
@@ -532,7 +558,9 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QQuickItem *fab = ui.find(QStringLiteral("kasbonFab"));
     const qreal end = list->property("contentHeight").toReal() + list->property("originY").toReal()
                       + list->property("bottomMargin").toReal() - list->height();
-    QVERIFY2(end > 0, "the list scrolls at 1366x768");
+    // Two cards a row: the list may fit the window whole; the button then stands in the tab row.
+    QVERIFY2(end > 0 || fab->mapToScene(QPointF(0, fab->height())).y() <= list->mapToScene(QPointF(0, 0)).y(),
+             "the list scrolls at 1366x768, or the button stands above it");
     int checked = 0;
     for (qreal y = list->property("originY").toReal(); ; y += 24) {
         list->setProperty("contentY", std::min(y, end));

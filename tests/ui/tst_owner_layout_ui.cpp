@@ -12,8 +12,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 
-// The owner's console at 1366×768, looked at where it went wrong before: the menu in two
-// columns with every tile in view, the stock tab's badges on first display, the low-stock sheet
+// The owner's console at 1366×768, looked at where it went wrong before: the menu across the
+// page's width with every tile in view (at 1280×720 too), the stock tab's badges on first display, the low-stock sheet
 // with 3 and with 30 items, the trend's axis at 7, 14 and 30 days and its picker with 12
 // branches, and the product report opening at its top.
 class TestOwnerLayoutUi : public QObject
@@ -108,22 +108,33 @@ void TestOwnerLayoutUi::demoConsole()
     UiHarness ui;
     QVERIFY(openConsole(ui));
 
-    // The menu: two columns, every tile in view above the bottom bar.
-    QList<qreal> columns;
-    for (const char *tile : {"ownerTile_monitor", "ownerTile_pos", "ownerTile_attendance", "ownerTile_pin", "ownerTile_payroll"}) {
-        QQuickItem *item = ui.find(QString::fromLatin1(tile));
-        QVERIFY2(item, tile);
-        const QRectF r = inWindow(item);
-        QVERIFY2(r.bottom() <= ui.window()->height() - 68, tile);
-        QVERIFY2(qAbs(r.width() / r.height() - 1.1) < 0.01, tile);
-        if (!columns.contains(r.left()))
-            columns.append(r.left());
-        // The subtitle whole ("Laporan & Scan Wajah"), not cut.
-        auto *subtitle = item->findChild<QQuickItem *>(QStringLiteral("tileSubtitle"));
-        QVERIFY2(subtitle && !subtitle->property("truncated").toBool(), tile);
+    // The menu at the window's opening size and on a 1366x768 screen: the tiles across the
+    // page's width, every one whole above the bottom bar, none narrower than the least tile.
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768)}) {
+        ui.window()->resize(size);
+        QVERIFY(UiHarness::waitFor([&] { return ui.window()->height() == size.height(); }));
+        uisteps::settle();
+        QList<qreal> columns;
+        qreal left = ui.window()->width(), right = 0;
+        for (const char *tile : {"ownerTile_monitor", "ownerTile_pos", "ownerTile_attendance", "ownerTile_pin", "ownerTile_payroll"}) {
+            QQuickItem *item = ui.find(QString::fromLatin1(tile));
+            QVERIFY2(item, tile);
+            const QRectF r = inWindow(item);
+            QVERIFY2(uisteps::fullyOnScreen(item) && r.bottom() <= ui.window()->height() - 68, tile);
+            QVERIFY2(qAbs(r.width() / r.height() - 1.1) < 0.01, tile);
+            QVERIFY2(r.width() >= 120, tile);
+            if (!columns.contains(r.left()))
+                columns.append(r.left());
+            left = std::min(left, r.left());
+            right = std::max(right, r.right());
+            // The subtitle whole ("Laporan & Scan Wajah"), not cut.
+            auto *subtitle = item->findChild<QQuickItem *>(QStringLiteral("tileSubtitle"));
+            QVERIFY2(subtitle && !subtitle->property("truncated").toBool(), tile);
+        }
+        QCOMPARE(columns.size(), 5);
+        QVERIFY2(right - left >= ui.window()->width() * 0.8, qPrintable(QString::number(right - left)));
+        ui.screenshot(QStringLiteral("layout-owner-menu-%1x%2").arg(size.width()).arg(size.height()));
     }
-    QCOMPARE(columns.size(), 2);
-    ui.screenshot(QStringLiteral("layout-owner-menu"));
 
     // The stock tab first: every card shows its status badge and its icon's circle.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));

@@ -1,0 +1,89 @@
+// The runtime accessibility check of the UI flows (uisteps::accessibleFaults) on small pieces laid
+// over the login page: a tap area acting as a button is a fault unless a screen reader can name
+// it as one; an area that only takes the wheel or hovers is none.
+#include "TestMain.h"
+#include "TestStore.h"
+#include "UiHarness.h"
+#include "UiSteps.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+class TestAccessibleCheckUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tapAreas_data();
+    void tapAreas();
+};
+
+void TestAccessibleCheckUi::tapAreas_data()
+{
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<int>("faults");
+    QTest::newRow("a clicked MouseArea") << QByteArray("MouseArea { anchors.fill: parent; onClicked: n++ }") << 1;
+    QTest::newRow("named, no role")
+        << QByteArray("MouseArea { anchors.fill: parent; Accessible.name: 'Profil'; onClicked: n++ }") << 1;
+    QTest::newRow("a role, no name")
+        << QByteArray("MouseArea { anchors.fill: parent; Accessible.role: Accessible.Button; onClicked: n++ }") << 1;
+    QTest::newRow("a button with its name")
+        << QByteArray("MouseArea { anchors.fill: parent; Accessible.role: Accessible.Button; Accessible.name: 'Profil';"
+                      " onClicked: n++ }")
+        << 0;
+    QTest::newRow("inside a named tile")
+        << QByteArray("Item { anchors.fill: parent; Accessible.role: Accessible.Button; Accessible.name: 'POS';"
+                      " MouseArea { anchors.fill: parent; onClicked: n++ } }")
+        << 0;
+    QTest::newRow("inside an unnamed pane")
+        << QByteArray("Pane { anchors.fill: parent; MouseArea { anchors.fill: parent; onClicked: n++ } }") << 1;
+    QTest::newRow("a card tap area with its name")
+        << QByteArray("CardTapArea { anchors.fill: parent; accessibleName: 'Yuliana'; onClicked: n++ }") << 0;
+    QTest::newRow("a card tap area without") << QByteArray("CardTapArea { anchors.fill: parent; onClicked: n++ }") << 1;
+    QTest::newRow("a tapped TapHandler") << QByteArray("Rectangle { anchors.fill: parent; TapHandler { onTapped: n++ } }") << 1;
+    QTest::newRow("a TapHandler on a named button")
+        << QByteArray("Rectangle { anchors.fill: parent; Accessible.role: Accessible.Button; Accessible.name: 'Diskon';"
+                      " TapHandler { onTapped: n++ } }")
+        << 0;
+    QTest::newRow("a Label's TapHandler")
+        << QByteArray("Label { text: 'Diskon'; TapHandler { onTapped: n++ } }") << 1;
+    QTest::newRow("a wheel taker") << QByteArray("MouseArea { anchors.fill: parent; onWheel: (w) => w.accepted = true }") << 0;
+    QTest::newRow("a hover area") << QByteArray("MouseArea { anchors.fill: parent; hoverEnabled: true }") << 0;
+    QTest::newRow("switched off") << QByteArray("MouseArea { anchors.fill: parent; enabled: false; onClicked: n++ }") << 0;
+    QTest::newRow("hidden") << QByteArray("MouseArea { anchors.fill: parent; visible: false; onClicked: n++ }") << 0;
+    QTest::newRow("outside the window")
+        << QByteArray("MouseArea { x: -500; width: 100; height: 100; onClicked: n++ }") << 0;
+}
+
+void TestAccessibleCheckUi::tapAreas()
+{
+    QFETCH(QByteArray, piece);
+    QFETCH(int, faults);
+    TestStore store;
+    uisteps::ScreenReaderOn reader;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    uisteps::settle();
+    const QStringList before = uisteps::accessibleFaults(ui.window());
+
+    QQmlComponent component(ui.engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Velko\n"
+                      "Item { x: 40; y: 40; width: 200; height: 120; z: 100; property int n: 0\n"
+                          + piece + "\n}",
+                      QUrl(QStringLiteral("qrc:/Velko/probe.qml")));
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    QVERIFY2(item, qPrintable(component.errorString()));
+    item->setParentItem(ui.window()->contentItem());
+    uisteps::settle();
+    const QStringList after = uisteps::accessibleFaults(ui.window());
+    QStringList added = after;
+    for (const QString &f : before)
+        added.removeOne(f);
+    QVERIFY2(added.size() == faults, qPrintable(added.join(u'\n')));
+    QCOMPARE(after.size(), before.size() + faults);
+    delete item;
+}
+
+VELKO_TEST_MAIN(TestAccessibleCheckUi)
+#include "tst_accessible_check_ui.moc"

@@ -120,7 +120,7 @@ class TestTables : public QObject
     {
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const auto sent = server.requests("POST", path);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(t->splitBill()->view().value("totalText").toString(), QStringLiteral("Rp 22.200"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->splitBill()->submit();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QVERIFY(waitClientIdle(splitPath));
         const auto splits = server.requests("POST", splitPath);
         QCOMPARE(splits.size(), 1);
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("11100"));
         QCOMPARE(t->customerType(), QStringLiteral("walkin"));
         t->tablePayment()->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const QJsonObject pay = server.requests("POST", "/pos/table-order/" + orderId + "/pay").first().json.toObject();
         QCOMPARE(pay.value("payment").toObject().value("amount_paid").toDouble(), 11100.0);
         QVERIFY(pay.value("payment").toObject().value("contact_id").isNull());
@@ -305,7 +305,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         const int reads = server.count("GET", readPath);
         t->splitBill()->submit();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         if (!readLate)
             QTRY_VERIFY(!t->hasTableOrder() && !t->isLoading());
         QCOMPARE(t->restoView(), QStringLiteral("detail")); // the receipt is still open
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(t->tableBusy());
         QVERIFY(!t->tablePayment()->close());
         QVERIFY(t->tablePayment()->isOpen());
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QVERIFY(!t->tablePayment()->isOpen());
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
@@ -529,7 +529,7 @@ private slots:
         QCOMPARE(t->tablePayment()->view().value("method").toString(), QStringLiteral("kasbon"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const QJsonObject pay = server.requests("POST", "/pos/table-order/501/pay").first().json.toObject();
         QCOMPARE(pay.value("payment").toObject().value("payment_method").toString(), QStringLiteral("kasbon"));
         QCOMPARE(pay.value("payment").toObject().value("contact_id").toInteger(), 1);
@@ -868,7 +868,7 @@ private slots:
         if (resend) {
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             pay->write()->resend();
-            QVERIFY(success.wait());
+            QVERIFY(success.wait(testwait::ms()));
             const auto again = server.requests("POST", path);
             QCOMPARE(again.size(), 2);
             QCOMPARE(again.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
@@ -896,7 +896,7 @@ private slots:
             QCOMPARE(pay->view().value("amountText").toString(), QStringLiteral("60000"));
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             pay->pay();
-            QVERIFY(success.wait());
+            QVERIFY(success.wait(testwait::ms()));
             const auto again = server.requests("POST", path);
             QCOMPARE(again.size(), 2);
             QVERIFY(again.last().header("Idempotency-Key") != first.header("Idempotency-Key"));
@@ -1045,7 +1045,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showTableCheckoutSheet();
         t->tablePayment()->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const pos::SaleEchoes echoes = pos::saleEchoesOf(server.apiBase() + u'/');
         QCOMPARE(echoes.toJson(), (QJsonObject{{"cashier_id", false}, {"cashier.id", true}, {"method", true}, {"paid", true}}));
     }

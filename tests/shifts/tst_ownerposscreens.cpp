@@ -528,13 +528,13 @@ void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
         auto page = std::make_unique<ShiftManagementScreen>();
         page->setSession(session(cashier, cashier["assignments"].toArray(), cashierToken));
         page->start();
-        QTest::qWaitFor([&] { return page->selectedBranchId() == std::optional<qint64>(1); }, testwait::ms(5000));
+        (void)QTest::qWaitFor([&] { return page->selectedBranchId() == std::optional<qint64>(1); }, testwait::ms(5000));
         QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
         page->openShiftNow();
         if (!asked.wait(testwait::ms(5000)))
             qWarning("no approval asked");
         page->submitPin(typed);
-        QTest::qWaitFor([&] { return !page->pinSubmitting(); }, testwait::ms(5000));
+        (void)QTest::qWaitFor([&] { return !page->pinSubmitting(); }, testwait::ms(5000));
         return page;
     };
     auto first = openWith(pin);

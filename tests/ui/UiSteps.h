@@ -1,5 +1,6 @@
 #pragma once
 // Steps shared by the UI flows of this folder.
+#include "ClientIdle.h"
 #include "TestWait.h"
 #include "UiHarness.h"
 #include "Witness.h"
@@ -294,9 +295,9 @@ inline void settle()
         if (!window || !window->isExposed())
             continue;
         if (auto *stack = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("pageStack")))
-            QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, testwait::ms(5000));
+            (void)QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, testwait::ms(5000));
         // The style's own popup transitions still take time: none may be opening or closing.
-        QTest::qWaitFor([window] {
+        (void)QTest::qWaitFor([window] {
             const QList<QObject *> all = window->findChildren<QObject *>();
             return std::none_of(all.cbegin(), all.cend(), [](const QObject *o) {
                 return o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool();
@@ -305,6 +306,16 @@ inline void settle()
         UiHarness::nextFrame(window);
     }
     QCoreApplication::processEvents();
+}
+
+// Lets every request of the page end and the window settle with their answers laid out: before
+// a click on a page whose parts still move as its data comes in (a card growing above the one
+// to click). False when a request still ran at the deadline.
+inline bool settleLoaded()
+{
+    const bool idle = waitClientIdle();
+    settle();
+    return idle;
 }
 
 // A fresh window of `size`, signed in as `email` against the local server at `host` and on its

@@ -15,5 +15,6 @@
         app.setApplicationName(QStringLiteral("VelkoNuvTest"));                                    \
         LocalStore::forbidDefaultStore();                                                          \
         TestObject tc;                                                                             \
+        testwait::scaleFunctionTimeout();                                                          \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }

@@ -32,6 +32,14 @@ inline int ms(int quietMs = 5000)
     return quietMs <= 0 ? quietMs : int(std::lround(quietMs * scale()));
 }
 
+// Qt Test ends a test function that runs past QTEST_FUNCTION_TIMEOUT (five minutes unless set):
+// a deadline like the others, on the same scale unless the run sets it. Before QTest::qExec.
+inline void scaleFunctionTimeout()
+{
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(ms(5 * 60 * 1000)));
+}
+
 } // namespace testwait
 
 // The QTRY_ macros all expand to QTRY_IMPL with the deadline they were given (5000 when none):

@@ -83,11 +83,12 @@ inline QQuickItem *showSnack(UiHarness &ui, const QString &message, bool edgeErr
 }
 
 // Shows `message` along the bottom edge in `colour`, without an icon, as a flow's own message
-// (the shift opened, for one) is shown.
+// (the shift opened, for one) is shown, but until hidden again: a look at where it lies may take
+// a busy machine longer than the message's own few seconds.
 inline QQuickItem *showEdgeSnack(UiHarness &ui, const QString &message, const QColor &colour)
 {
     QMetaObject::invokeMethod(ui.window(), "showSnack", Q_ARG(QVariant, message), Q_ARG(QVariant, colour),
-                              Q_ARG(QVariant, 4000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
+                              Q_ARG(QVariant, 24 * 3600 * 1000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
                               Q_ARG(QVariant, true));
     return ui.find(QStringLiteral("snackBar"));
 }

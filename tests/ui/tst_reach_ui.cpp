@@ -191,13 +191,12 @@ void TestReachUi::sellingWithinReach()
     QVERIFY(terminal);
     QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
     QVERIFY(opened->wait());
-    // A busy machine may load the terminal for longer than the message stays: shown again as
-    // the opening showed it, for where it lies over the grid.
-    if (!ui.isShown(QStringLiteral("snackBar")))
-        uisteps::showEdgeSnack(ui, QStringLiteral("Shift berhasil dibuka."), Theme().property("accent").value<QColor>());
+    // A busy machine may load the terminal for longer than the message stays, or look at it
+    // for longer: the same message, shown as the opening showed it, stays for where it lies.
+    QQuickItem *snack = uisteps::showEdgeSnack(ui, QStringLiteral("Shift berhasil dibuka."),
+                                               Theme().property("accent").value<QColor>());
     uisteps::settle();
     ui.screenshot(shot("reach-shift-opened"));
-    QQuickItem *snack = ui.find(QStringLiteral("snackBar"));
     QQuickItem *grid = ui.find(QStringLiteral("productGrid"));
     QVERIFY(snack && grid);
     int rowsSeen = 0;
@@ -212,6 +211,7 @@ void TestReachUi::sellingWithinReach()
                  "the message lies on a product");
     }
     QVERIFY(rowsSeen > 0);
+    QMetaObject::invokeMethod(snack, "hide"); // its few seconds over, as on a quiet machine
     // The scroll bar keeps off the last column's tiles.
     QQuickItem *gridBar = ui.find(QStringLiteral("productGridBar"), 0);
     QVERIFY(gridBar);

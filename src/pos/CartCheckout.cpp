@@ -528,6 +528,7 @@ bool CartCheckout::resumeUnsettled()
     m_restored = true;
     m_restoredAside = pick->setAside();
     m_restoredSentAt = pick->sentAt;
+    m_toldDue.clear(); // set aside again later, it is told of again
     m_payGuard.reset();
     restoreFrom(*pick);
     m_open = true;
@@ -742,7 +743,7 @@ void CartCheckout::asideDue()
     if (locked() || m_open || m_held) {
         const QDateTime now = Clock::now();
         for (const PendingWrite &w : m_attempt.keptFor(owner()))
-            if (w.setAside() && w.gate.msUntilDue(now) == 0) {
+            if (w.setAside() && w.key != heldKey() && w.gate.msUntilDue(now) == 0) {
                 if (w.key != m_toldDue) {
                     m_toldDue = w.key;
                     emit asideWaiting(pos::asideDueNotice(w.description()));

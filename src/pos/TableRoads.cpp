@@ -49,6 +49,7 @@ void TableRoads::asideDue()
         m_asideTimer.start(1000);
         return;
     }
+    m_toldDue.clear(); // set aside again later, it is told of again
     if (TableWrite *w = restore())
         emit asideBack(w);
     else

@@ -1355,7 +1355,8 @@ private slots:
         });
         t->showCheckoutSheet();
         c->pay();
-        QTRY_VERIFY_WITH_TIMEOUT(c->unknownText().startsWith(QStringLiteral("Jawaban server tidak diterima.")), 5000);
+        // The look may be over at once: its text is looked for among those shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!states.filter(QStringLiteral("Jawaban server tidak diterima. ")).isEmpty(), 5000);
         states.removeAll(QString());
         QVERIFY(states.size() >= 2);
         QCOMPARE(states.at(0), QStringLiteral("Server belum menjawab dalam 1 detik. Transaksi mungkin sedang diproses; jika "

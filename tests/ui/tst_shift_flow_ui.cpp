@@ -362,7 +362,13 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     // them says otherwise.
     QVERIFY(showsTextContaining(ui, QStringLiteral("Shift #7 sudah tidak aktif, jadi tidak diperiksa lagi di halaman kasir. "
                                                    "Ref. 5b1d0c7e")));
-    QVERIFY(showsTextContaining(ui, QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. Ref. a51de0c4")));
+    QVERIFY(UiHarness::waitFor([&] {
+        const QVariantList listed = ui.findObject(QStringLiteral("homeScreen"))->property("strayWrites").toList();
+        return std::any_of(listed.cbegin(), listed.cend(), [](const QVariant &v) {
+            return v.toMap().value("detail").toString()
+                   == QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. Ref. a51de0c4");
+        });
+    }));
     QVERIFY(!showsTextContaining(ui, QStringLiteral("tidak lagi ditangani kasir"), 0));
     QVERIFY(!showsTextContaining(ui, QStringLiteral("5b1d0c7e-table-pay"), 0));
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Sisihkan")));

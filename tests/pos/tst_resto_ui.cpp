@@ -438,6 +438,7 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
     server.holdThenWork("POST", "/pos/place-table-order", 2500);
+    const int placed = server.count("POST", "/pos/place-table-order"); // earlier tests' too
     UiHarness ui;
     QVERIFY(ui.loadMain());
     ui.window()->resize(size);
@@ -466,7 +467,7 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteOurs")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
-    QCOMPARE(server.count("POST", "/pos/place-table-order"), 1);
+    QCOMPARE(server.count("POST", "/pos/place-table-order"), placed + 1); // never sent again
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

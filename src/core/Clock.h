@@ -52,6 +52,8 @@ struct Timing {
     int attendancePulse = 1200;  // one way of the attendance page's pulse
     int faceDetectTick = 600;    // a still for the blink check
     int faceFallback = 8000;     // no face by then: the direct photo is offered
+    // A button's new label is not read sooner than this after it changed (PressGuard).
+    int labelSettle = 600;
 };
 
 // The process-wide timing; tests shorten values, defaults are the shipped ones.

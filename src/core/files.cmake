@@ -5,6 +5,7 @@ set(AREA_SOURCES
   ResendGate.h ResendGate.cpp
   ServerAddress.h ServerAddress.cpp
   WriteTimers.h WriteTimers.cpp
+  PressGuard.h PressGuard.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   OwnRecords.h OwnRecords.cpp

@@ -1,4 +1,5 @@
 #include "HomeScreen.h"
+#include "HubRules.h"
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Format.h"
@@ -31,33 +32,36 @@ void HomeScreen::reloadStrayWrites()
     PendingWrites pending(LocalStore::instance());
     QVariantList out;
     QSet<QString> listed;
-    const auto add = [&out, &listed](const QString &storeKey, const QString &title, const QString &detail) {
+    const auto add = [&out, &listed](const QString &storeKey, const QString &title, StrayKind kind, qint64 shiftId,
+                                     const QString &reference) {
         listed.insert(storeKey);
         out.append(QVariantMap{{QStringLiteral("storeKey"), storeKey},
                                {QStringLiteral("title"), title},
-                               {QStringLiteral("detail"), detail}});
+                               {QStringLiteral("detail"), strayDetail(kind, shiftId, reference)},
+                               {QStringLiteral("letGoQuestion"), strayLetGoQuestion(kind)}});
+    };
+    const auto unreadableTitle = [](const QString &storeKey) {
+        return QStringLiteral("Catatan transaksi tidak terbaca (") + PendingWrites::roadLabel(PendingWrites::roadOfKey(storeKey))
+               + u')';
     };
     for (const PendingWrites::Entry &e : pending.strays(baseUrl(), userId(), open)) {
         if (!e.write) {
-            add(e.storeKey, QStringLiteral("Catatan transaksi tidak terbaca (")
-                                + PendingWrites::roadLabel(PendingWrites::roadOfKey(e.storeKey)) + u')',
-                QStringLiteral("Isinya tidak dapat dibaca dari perangkat ini."));
+            add(e.storeKey, unreadableTitle(e.storeKey), StrayKind::Unreadable, 0, QString());
             continue;
         }
         const auto owner = e.write->owner();
-        add(e.storeKey, e.write->description(),
-            (e.write->setAside() ? QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. ")
-             : owner && !PendingWrites::takenUpByTerminal(e.write->road)
-                 ? QStringLiteral("Diperiksa di halaman Kas Bon. ")
-                 : owner ? QStringLiteral("Shift #") + QString::number(owner->shiftId) + QStringLiteral(" sudah tidak aktif. ")
-                         : QString())
-                + e.write->reference());
+        // Of the open shift only when set aside and due: the terminal takes it up. One set aside
+        // whose shift has closed since is taken up by nothing.
+        const StrayKind kind = !owner                                            ? StrayKind::Orphan
+                               : !PendingWrites::takenUpByTerminal(e.write->road) ? StrayKind::Kasbon
+                               : open && owner->shiftId == *open                  ? StrayKind::AsideDue
+                                                                                  : StrayKind::ShiftClosed;
+        add(e.storeKey, e.write->description(), kind, owner ? owner->shiftId : 0, e.write->reference());
     }
     // What the store refused to read even once is listed too, though no read finds it now.
     for (const QString &key : std::as_const(m_failedKeys))
         if (!listed.contains(key) && LocalStore::instance().keysWithPrefix(key).contains(key))
-            add(key, QStringLiteral("Catatan transaksi tidak terbaca (") + PendingWrites::roadLabel(PendingWrites::roadOfKey(key)) + u')',
-                QStringLiteral("Penyimpanan perangkat menolak membacanya."));
+            add(key, unreadableTitle(key), StrayKind::StoreRefused, 0, QString());
     if (out != m_strays) {
         m_strays = out;
         emit strayWritesChanged();
@@ -72,14 +76,14 @@ void HomeScreen::checkStrayWrite()
     emit pageRequested(Pages::OrderHistory, {});
 }
 
-bool HomeScreen::setAsideStrayWrite(const QString &storeKey)
+bool HomeScreen::letGoStrayWrite(const QString &storeKey)
 {
     bool listed = false;
     for (const QVariant &v : std::as_const(m_strays))
         listed = listed || v.toMap().value(QStringLiteral("storeKey")).toString() == storeKey;
     if (!listed)
         return false;
-    qCWarning(lcHome).noquote() << "An unsettled write was set aside by the cashier:" << storeKey;
+    qCWarning(lcHome).noquote() << "An unsettled write was let go by the cashier:" << storeKey;
     const bool gone = PendingWrites(LocalStore::instance()).removeEntry(storeKey);
     if (gone)
         m_failedKeys.remove(storeKey);

@@ -88,8 +88,8 @@ public:
     QVariantList strayWrites() const { return m_strays; }
     // "Periksa Riwayat": the sales history, where a stray sale or payment is looked for.
     Q_INVOKABLE void checkStrayWrite();
-    // "Sisihkan", after its confirmation: the write leaves the list (and the store) for good.
-    Q_INVOKABLE bool setAsideStrayWrite(const QString &storeKey);
+    // "Lepaskan", after its confirmation: the write leaves the list (and the store) for good.
+    Q_INVOKABLE bool letGoStrayWrite(const QString &storeKey);
     // Read again from the store (the open shift as last read).
     Q_INVOKABLE void reloadStrayWrites();
 

@@ -41,3 +41,40 @@ TodaySummary readTodaySummary(const QJsonObject &data)
     s.qrisIn = json::money(data.value(QLatin1String("total_qris_in")));
     return s;
 }
+
+QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference)
+{
+    QString where;
+    switch (kind) {
+    case StrayKind::Unreadable:
+        return QStringLiteral("Isinya tidak dapat dibaca dari perangkat ini, jadi tidak diperiksa lagi di halaman kasir.");
+    case StrayKind::StoreRefused:
+        return QStringLiteral("Penyimpanan perangkat menolak membacanya, jadi tidak diperiksa lagi di halaman kasir.");
+    case StrayKind::Orphan:
+        where = QStringLiteral("Pemiliknya tidak terbaca, jadi tidak diperiksa lagi di halaman kasir. ");
+        break;
+    case StrayKind::ShiftClosed:
+        where = QStringLiteral("Shift #") + QString::number(shiftId)
+                + QStringLiteral(" sudah tidak aktif, jadi tidak diperiksa lagi di halaman kasir. ");
+        break;
+    case StrayKind::Kasbon:
+        where = QStringLiteral("Diperiksa di halaman Kas Bon. ");
+        break;
+    case StrayKind::AsideDue:
+        where = QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. ");
+        break;
+    }
+    return where + reference;
+}
+
+QString strayLetGoQuestion(StrayKind kind)
+{
+    QString question = QStringLiteral("Transaksi ini MUNGKIN SUDAH TERSIMPAN di server. Jika dilepaskan, transaksi ini "
+                                      "dihapus dari perangkat ini untuk selamanya: tidak akan diperiksa atau dikirim "
+                                      "lagi dan tidak bisa dikembalikan.");
+    if (kind == StrayKind::AsideDue)
+        question += QStringLiteral(" Transaksi ini juga tidak akan muncul lagi di halaman kasir.");
+    else if (kind == StrayKind::Kasbon)
+        question += QStringLiteral(" Catatan ini juga tidak akan muncul lagi di halaman Kas Bon.");
+    return question + QStringLiteral(" Pastikan sudah diperiksa di riwayat transaksi. Tetap lepaskan?");
+}

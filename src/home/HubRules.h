@@ -24,3 +24,19 @@ struct TodaySummary {
     bool operator==(const TodaySummary &) const = default;
 };
 TodaySummary readTodaySummary(const QJsonObject &data);
+
+// Where an unsettled write listed on the hub stands: what takes it up, if anything does.
+enum class StrayKind {
+    Unreadable,  // its record cannot be read from this till
+    StoreRefused, // the store itself refused to read it
+    Orphan,      // readable, but whose it is is not known: nothing takes it up
+    ShiftClosed, // this cashier's, of a shift no longer open: nothing takes it up
+    Kasbon,      // the kasbon page takes it up
+    AsideDue,    // set aside in the terminal, its look due: the terminal takes it up
+};
+// The line under a listed write: who takes it up (or that nothing does any more), then its
+// short reference (empty for an unreadable one).
+QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference);
+// The confirmation of "Lepaskan": the write leaves this till for good, and where it will no
+// longer come back.
+QString strayLetGoQuestion(StrayKind kind);

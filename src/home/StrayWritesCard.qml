@@ -4,9 +4,9 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// "Transaksi Belum Pasti" on the hub: unsettled writes no terminal takes up any more (their shift
-// is no longer open, or their record cannot be read), each with what is known of it. The
-// cashier looks for it in the sales history, then may set it aside after a confirmation.
+// "Transaksi Belum Pasti" on the hub: unsettled writes to be seen outside the terminal, each with
+// what is known of it and who takes it up (the terminal, the kasbon page, or nothing any more).
+// The cashier looks for it in the sales history, then may let it go for good after a confirmation.
 ElevatedCard {
     id: card
     objectName: "strayWritesCard"
@@ -35,9 +35,8 @@ ElevatedCard {
         }
         Label {
             Layout.fillWidth: true
-            text: "Jawaban server untuk transaksi berikut tidak pernah diterima, dan transaksinya tidak lagi "
-                  + "ditangani kasir. Transaksi ini mungkin sudah tersimpan: periksa di riwayat transaksi sebelum "
-                  + "mencatatnya lagi."
+            text: "Jawaban server untuk transaksi berikut tidak pernah diterima. Transaksi ini mungkin sudah "
+                  + "tersimpan: periksa di riwayat transaksi sebelum mencatatnya lagi."
             wrapMode: Text.Wrap
             color: Theme.subtleText
         }
@@ -75,11 +74,15 @@ ElevatedCard {
                         onClicked: card.screen.checkStrayWrite()
                     }
                     Button {
-                        objectName: "straySetAside" + row.index
-                        text: "Sisihkan"
+                        objectName: "strayLetGo" + row.index
+                        text: "Lepaskan"
                         flat: true
                         Material.foreground: Theme.error
-                        onClicked: { setAsideDialog.storeKey = row.modelData.storeKey; setAsideDialog.open() }
+                        onClicked: {
+                            letGoDialog.storeKey = row.modelData.storeKey
+                            letGoDialog.question = row.modelData.letGoQuestion
+                            letGoDialog.open()
+                        }
                     }
                 }
             }
@@ -87,19 +90,18 @@ ElevatedCard {
     }
 
     AppDialog {
-        id: setAsideDialog
-        objectName: "setAsideDialog"
+        id: letGoDialog
+        objectName: "letGoDialog"
         property string storeKey
+        property string question
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         width: Math.min(440, (parent ? parent.width : 440) - 32)
-        title: "Sisihkan Transaksi"
+        title: "Lepaskan Transaksi"
         Label {
             width: parent.width
-            text: "Transaksi ini MUNGKIN SUDAH TERSIMPAN di server. Jika disisihkan, transaksi ini hilang dari "
-                  + "daftar dan tidak akan diperiksa atau dikirim lagi. Pastikan sudah diperiksa di riwayat "
-                  + "transaksi. Tetap sisihkan?"
+            text: letGoDialog.question
             wrapMode: Text.Wrap
             color: Theme.text
         }
@@ -107,14 +109,14 @@ ElevatedCard {
             layoutDirection: Qt.RightToLeft
             padding: 8
             Button {
-                objectName: "setAsideYes"
-                text: "Ya, Sisihkan"
+                objectName: "letGoYes"
+                text: "Ya, Lepaskan"
                 flat: true
                 Material.foreground: Theme.error
-                onClicked: setAsideDialog.accept()
+                onClicked: letGoDialog.accept()
             }
-            Button { objectName: "setAsideNo"; text: "Batal"; flat: true; onClicked: setAsideDialog.reject() }
+            Button { objectName: "letGoNo"; text: "Batal"; flat: true; onClicked: letGoDialog.reject() }
         }
-        onAccepted: card.screen.setAsideStrayWrite(storeKey)
+        onAccepted: card.screen.letGoStrayWrite(storeKey)
     }
 }

@@ -33,14 +33,8 @@ bool stillInWait(const kasbon::UnsentWrite &w)
 // What a waiting write's row tells the cashier.
 QString unsentNote(const kasbon::UnsentWrite &w)
 {
-    if (w.lookAlikes > 0) {
-        QString note = QStringLiteral("Server mencatat ") + QString::number(w.lookAlikes)
-                       + QStringLiteral(" catatan serupa; mungkin salah satunya catatan ini, mungkin catatan kasir lain.");
-        if (w.wasMissing)
-            note += QStringLiteral(" Catatan serupa itu baru muncul setelah pemeriksaan sebelumnya tidak menemukannya: bisa "
-                                   "jadi catatan ini tersimpan terlambat, atau catatan lain.");
-        return note + QStringLiteral(" Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.");
-    }
+    if (w.lookAlikes > 0)
+        return kasbon::lookAlikeNote(w.lookAlikes, w.wasMissing);
     if (!w.wentOut)
         return QStringLiteral("Belum terkirim ke server.");
     if (w.mayResend)

@@ -998,4 +998,22 @@ std::optional<QDate> dueDay(const QJsonObject &record)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
+QString lookAlikeNote(int count, bool wasMissing)
+{
+    const bool one = count <= 1;
+    QString note = QStringLiteral("Server mencatat ") + QString::number(std::max(count, 1))
+                   + (one ? QStringLiteral(" catatan serupa; mungkin itu catatan ini, mungkin catatan kasir lain.")
+                          : QStringLiteral(" catatan serupa; mungkin salah satunya catatan ini, mungkin semuanya catatan "
+                                           "kasir lain."));
+    if (wasMissing)
+        note += one ? QStringLiteral(" Catatan serupa itu baru muncul setelah pemeriksaan sebelumnya tidak menemukannya: "
+                                     "bisa jadi catatan ini tersimpan terlambat, atau catatan lain.")
+                    : QStringLiteral(" Catatan-catatan serupa itu baru muncul setelah pemeriksaan sebelumnya tidak "
+                                     "menemukannya: bisa jadi salah satunya catatan ini yang tersimpan terlambat, atau "
+                                     "semuanya catatan lain.");
+    return note + (one ? QStringLiteral(" Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.")
+                       : QStringLiteral(" Pilih \"Sudah Tercatat\" bila salah satunya benar, \"Kirim Ulang\" bila "
+                                        "bukan."));
+}
+
 } // namespace kasbon

@@ -230,6 +230,9 @@ struct UnsentWrite {
 };
 // The unsent writes of the cached records, oldest first.
 QList<UnsentWrite> unsentWrites(const QJsonArray &records);
+// What a waiting write's row says of the `count` look-alikes the server lists (1 or more),
+// worded for one or for several; `wasMissing`: they turned up after a look had found nothing.
+QString lookAlikeNote(int count, bool wasMissing);
 
 // A repayment applied to a record: remaining − amount, paid + amount, the status, the entry at
 // the head of its repayments.

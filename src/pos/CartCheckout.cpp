@@ -13,6 +13,7 @@
 #include "ServerClock.h"
 #include "SessionContext.h"
 #include "StoredSaleFinder.h"
+#include "WriteNotices.h"
 
 namespace {
 
@@ -214,6 +215,18 @@ QVariantList CartCheckout::choices() const
     return out;
 }
 
+QString CartCheckout::noneLabel() const
+{
+    return pos::noneOfTheseLabel(m_choices.size());
+}
+
+QString CartCheckout::restoredText() const
+{
+    if (!m_open || !m_restored || !outcomeUnknown())
+        return {};
+    return pos::restoredSaleNote(m_restoredAside, m_restoredSentAt, !m_cart || m_cart->lines().isEmpty());
+}
+
 QString CartCheckout::payLabel() const
 {
     switch (m_phase) {
@@ -254,18 +267,23 @@ QString CartCheckout::unknownText() const
     case Phase::Choosing:
         // Listed only after a look found nothing: stored late, or another's.
         if (m_lateChoice)
-            return QStringLiteral("Transaksi yang sama persis baru muncul di server setelah pemeriksaan sebelumnya tidak "
-                                  "menemukannya: bisa jadi itu transaksi ini yang tersimpan terlambat, atau transaksi lain. "
-                                  "Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".");
+            return (m_choices.size() == 1
+                        ? QStringLiteral("Transaksi yang sama persis baru muncul di server setelah pemeriksaan sebelumnya "
+                                         "tidak menemukannya: bisa jadi itu transaksi ini yang tersimpan terlambat, atau "
+                                         "transaksi lain. ")
+                        : QStringLiteral("Beberapa transaksi yang sama persis baru muncul di server setelah pemeriksaan "
+                                         "sebelumnya tidak menemukannya: bisa jadi salah satunya transaksi ini yang "
+                                         "tersimpan terlambat, atau semuanya transaksi lain. "))
+                   + pos::choosePrompt(m_choices.size());
         if (!m_choiceReason.isEmpty())
             return m_choiceReason;
         // One: the shift could not be read before the send, so it may be a sale made elsewhere.
         if (m_choices.size() == 1)
             return QStringLiteral("Ada transaksi tersimpan yang sama persis dengan transaksi ini, tetapi daftar transaksi "
-                                  "shift tidak terbaca sebelum transaksi dikirim, jadi bisa jadi itu transaksi lain. "
-                                  "Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".");
-        return QStringLiteral("Ada beberapa transaksi tersimpan yang sama persis dengan transaksi ini. Pilih transaksi "
-                              "yang merupakan transaksi ini, atau \"Bukan salah satunya\".");
+                                  "shift tidak terbaca sebelum transaksi dikirim, jadi bisa jadi itu transaksi lain. ")
+                   + pos::choosePrompt(1);
+        return QStringLiteral("Ada beberapa transaksi tersimpan yang sama persis dengan transaksi ini. ")
+               + pos::choosePrompt(m_choices.size());
     case Phase::Posting:
         if (m_late)
             return QStringLiteral("Server belum menjawab kiriman ulang dalam %1 detik. Jika jawaban tidak datang, "
@@ -319,6 +337,7 @@ void CartCheckout::setPhase(Phase p)
         m_timers.tickOn();
     else
         m_timers.tickOff();
+    m_payGuard.shown(payLabel());
     emit changed();
 }
 
@@ -419,6 +438,15 @@ QJsonObject CartCheckout::bodyNow() const
     return pos::orderBody(in);
 }
 
+void CartCheckout::press()
+{
+    if (m_phase == Phase::NotFound && m_payGuard.pressed() != payLabel()) {
+        lookAgain();
+        return;
+    }
+    pay();
+}
+
 void CartCheckout::pay()
 {
     if (!canPay())
@@ -502,6 +530,11 @@ bool CartCheckout::resumeUnsettled()
     }
     m_fromCart = !pick->setAside();
     m_done = false;
+    m_restored = true;
+    m_restoredAside = pick->setAside();
+    m_restoredSentAt = pick->sentAt;
+    m_toldDue.clear(); // set aside again later, it is told of again
+    m_payGuard.reset();
     restoreFrom(*pick);
     m_open = true;
     emit changed();
@@ -527,6 +560,8 @@ QCoro::Task<void> CartCheckout::submit()
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         co_return;
     }
+    m_payGuard.reset();
+    m_restored = false;
     // A new attempt: its own body, key and reference; what it carries is kept for its receipt
     // and for the look, and in the store before it goes out.
     const QJsonObject body = bodyNow();
@@ -604,8 +639,8 @@ QCoro::Task<void> CartCheckout::post()
         co_return;
     }
     if (m_attempt.unknown()) {
-        // Nothing goes out again before the stored sales were looked at.
-        emit errorRaised(kMaybeStored);
+        // Nothing goes out again before the stored sales were looked at. The sheet's own box
+        // says so; no error message covers it.
         co_await look();
         co_return;
     }
@@ -708,12 +743,32 @@ void CartCheckout::armAside()
 
 void CartCheckout::asideDue()
 {
-    // The sheet busy with another sale: it comes back once the sheet is free.
-    if (locked() || m_open) {
+    // The sheet busy with another sale, or a sheet in use over the terminal (the next sale's
+    // receipt): it waits until that is closed, and says once that it is due.
+    if (locked() || m_open || m_held) {
+        const QDateTime now = Clock::now();
+        for (const PendingWrite &w : m_attempt.keptFor(owner()))
+            if (w.setAside() && w.key != heldKey() && w.gate.msUntilDue(now) == 0) {
+                if (w.key != m_toldDue) {
+                    m_toldDue = w.key;
+                    emit asideWaiting(pos::asideDueNotice(w.description()));
+                }
+                break;
+            }
         m_asideTimer.start(1000);
         return;
     }
     resumeUnsettled();
+}
+
+void CartCheckout::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    // Released: one due meanwhile comes back now.
+    if (!held && !m_open && !locked())
+        armAside();
 }
 
 void CartCheckout::setAside()

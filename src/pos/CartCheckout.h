@@ -11,6 +11,7 @@
 #include "Checkout.h"
 #include "Money.h"
 #include "PosModels.h"
+#include "PressGuard.h"
 #include "SaleMatch.h"
 #include "StoredSaleFinder.h"
 #include "UnsettledWrite.h"
@@ -71,6 +72,10 @@ class CartCheckout : public QObject
     Q_PROPERTY(QString walkinName READ walkinName NOTIFY changed)
     // The sale is stored and the sheet is on its way out, showing the sale as it went.
     Q_PROPERTY(bool done READ done NOTIFY changed)
+    // The button that rules them all out, worded for how many there are.
+    Q_PROPERTY(QString noneLabel READ noneLabel NOTIFY changed)
+    // A sale come back to the sheet that is not the cart's: why the cart beside it is empty.
+    Q_PROPERTY(QString restoredText READ restoredText NOTIFY changed)
 public:
     // The road's name in the store of unsettled writes.
     static inline const QString kRoad = QStringLiteral("cart_sale");
@@ -116,6 +121,8 @@ public:
     QString discardQuestion() const;
     bool choosing() const { return m_phase == Phase::Choosing; }
     QVariantList choices() const;
+    QString noneLabel() const;
+    QString restoredText() const;
     Money paidAmount() const { return m_values.paid; }
     QString customerType() const { return m_done ? m_doneCustomer.type : m_customer.type; }
     QString walkinName() const { return m_done ? m_doneCustomer.walkinName : m_customer.walkinName; }
@@ -137,6 +144,9 @@ public:
     Q_INVOKABLE void setWalkinName(const QString &name);
     // The main button: pays, or sends the unsettled sale again, or looks for it again.
     Q_INVOKABLE void pay();
+    // The main button as pressed on the screen: a "Kirim Ulang" that took the place of "Periksa
+    // Lagi" too recently to have been read only looks.
+    Q_INVOKABLE void press();
     // "Batalkan Transaksi", after its confirmation: the unsettled sale is let go.
     Q_INVOKABLE void discard();
     // The cashier's pick among several stored sales: that one is the sale sent.
@@ -153,6 +163,9 @@ public:
     // look due: back on the sheet, looked for again. False when there is none (or one is
     // already held here).
     bool resumeUnsettled();
+    // A sheet or dialog is in use over the terminal: a set-aside sale coming due waits for it
+    // (and says so) instead of opening over it.
+    void setHeld(bool held);
 
     // Reads the shift's sales so this till knows them (the terminal's opening).
     QCoro::Task<void> learnShiftSales();
@@ -182,6 +195,8 @@ signals:
     void saleCompleted(const ReceiptData &data, const QList<CartItem> &lines, bool fromCart);
     // The unsettled sale was set aside: the owner empties the cart and the customer.
     void saleSetAside(const QString &message);
+    // A set-aside sale is due while the sheet or another one is in use: it waits, and says so.
+    void asideWaiting(const QString &message);
     void previewRequested(const ReceiptData &data, const QList<CartItem> &lines);
 
 private:
@@ -249,6 +264,13 @@ private:
     bool m_fromCart = true;
     // The answer is late (the request's deadline passed since the press): the sheet says so.
     bool m_late = false;
+    // The sale on the sheet came back (set aside, else left by an earlier terminal or run), sent then.
+    bool m_restored = false;
+    bool m_restoredAside = false;
+    QDateTime m_restoredSentAt;
+    bool m_held = false;
+    QByteArray m_toldDue; // the set-aside sale whose waiting was last said
+    PressGuard m_payGuard;
     WriteTimers m_timers{this};
     QTimer m_asideTimer;
 };

@@ -59,6 +59,31 @@ BottomSheet {
             }
         }
 
+        // A sale come back to the sheet: why the cart beside it holds none of it.
+        Rectangle {
+            objectName: "checkoutRestoredNote"
+            visible: sheet.checkout.restoredText !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.bottomMargin: 8
+            implicitHeight: restoredRow.implicitHeight + 16
+            radius: 8
+            color: Theme.mutedSurface
+            RowLayout {
+                id: restoredRow
+                anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 10
+                spacing: 8
+                AppIcon { Layout.alignment: Qt.AlignTop; name: "info"; size: 18; color: Theme.accent }
+                Label {
+                    objectName: "checkoutRestoredText"
+                    Layout.fillWidth: true
+                    text: sheet.checkout.restoredText
+                    color: Theme.text
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
         Flickable {
             id: flick
             objectName: "checkoutScroll"
@@ -295,7 +320,7 @@ BottomSheet {
                     objectName: "storedNoneOfThese"
                     visible: sheet.checkout.choosing
                     Layout.alignment: Qt.AlignRight
-                    text: "Bukan salah satunya"
+                    text: sheet.checkout.noneLabel
                     flat: true
                     onClicked: sheet.checkout.noneOfThese()
                 }
@@ -348,7 +373,7 @@ BottomSheet {
                 // The text doubles "&" for the button; tools read it once.
                 Accessible.name: sheet.checkout.processing ? "Memproses pembayaran" : text.replace("&&", "&")
                 font.weight: Font.Bold
-                onClicked: sheet.checkout.pay()
+                onClicked: sheet.checkout.press()
                 BusyIndicator {
                     objectName: "checkoutSpinner"
                     anchors.centerIn: parent

@@ -87,11 +87,25 @@ void PosTerminalScreen::setUpCartCheckout()
         setCustomerType(QStringLiteral("walkin"));
         showSuccess(message);
     });
+    // Due while a sheet is in use: said calmly, never as an error.
+    connect(c, &CartCheckout::asideWaiting, this, [this](const QString &message) {
+        snack(message, QStringLiteral("plain"), QStringLiteral("info"), 6000, true);
+    });
     connect(c, &CartCheckout::previewRequested, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
         showSuccessDialog(data, lines, true);
     });
     c->setTotals(totals());
     c->setCustomer(checkoutCustomer());
+}
+
+void PosTerminalScreen::setSheetInUse(bool inUse)
+{
+    if (inUse == m_sheetInUse)
+        return;
+    m_sheetInUse = inUse;
+    m_cartCheckout->setHeld(inUse);
+    m_roads->setHeld(inUse);
+    emit sheetInUseChanged();
 }
 
 QList<Money> PosTerminalScreen::getPaymentSuggestions(Money total)

@@ -43,6 +43,10 @@ void PosTerminalScreen::setUpTableRoads()
 {
     m_roads = new TableRoads(this);
     connect(m_roads, &TableRoads::asideBack, this, &PosTerminalScreen::showTableWriteBack);
+    // Due while a sheet is in use: said calmly, never as an error.
+    connect(m_roads, &TableRoads::asideWaiting, this, [this](const QString &message) {
+        snack(message, QStringLiteral("plain"), QStringLiteral("info"), 6000, true);
+    });
     for (TableWrite *w : m_roads->writes()) {
         connect(w, &TableWrite::notSent, this, &PosTerminalScreen::showError);
         connect(w, &TableWrite::discarded, this, &PosTerminalScreen::tableWriteDropped);

@@ -96,6 +96,9 @@ class PosTerminalScreen : public SessionScreen
     // The table roads, each with its write (placing an order, adding to it, cancelling it, the
     // table checkout, the split bill).
     Q_PROPERTY(TableRoads *tableRoads READ tableRoads CONSTANT)
+    // A sheet or dialog is open over the terminal (the view tells): a set-aside write coming due
+    // waits until it is closed instead of opening over it.
+    Q_PROPERTY(bool sheetInUse READ sheetInUse WRITE setSheetInUse NOTIFY sheetInUseChanged)
 public:
     explicit PosTerminalScreen(QObject *parent = nullptr);
     ~PosTerminalScreen() override;
@@ -104,6 +107,9 @@ public:
     void setShiftId(qint64 v);
     int mode() const { return m_mode; }
     void setMode(int v);
+
+    bool sheetInUse() const { return m_sheetInUse; }
+    void setSheetInUse(bool inUse);
 
     int currentRestoMode() const { return m_currentMode; }
     QString modeLabel() const { return pos::modeLabel(m_currentMode); }
@@ -322,6 +328,7 @@ signals:
     // Retail entry found its product: the field empties and takes the focus again.
     void retailEntryDone();
     void successChanged();
+    void sheetInUseChanged();
     void successRequested();
     // The success sheet has closed, whatever closed it.
     void successClosed();
@@ -424,6 +431,7 @@ private:
     LatestOnly m_orderLoads;
     // The return to fresh tables when a table's receipt closes.
     bool m_tablesAfterReceipt = false;
+    bool m_sheetInUse = false;
     // The table whose split part was just paid: a read of it showing no order left frees it.
     qint64 m_splitPartTable = 0;
     QString writeRefusal(const ApiResult &r, const QString &fallback) const;

@@ -26,6 +26,8 @@ Page {
         session: page.session
         shiftId: page.shiftId // qmllint disable type
         mode: page.mode
+        // Open sheets and dialogs report themselves to the window (MessageClearance).
+        sheetInUse: page.appWindow && page.appWindow.openSheets ? page.appWindow.openSheets.length > 0 : false // qmllint disable
         onCustomizationRequested: customizationSheet.open()
         onEmployeePickerRequested: employeePicker.open()
         onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }

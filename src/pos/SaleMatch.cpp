@@ -1,4 +1,5 @@
 #include "SaleMatch.h"
+#include "WriteNotices.h"
 
 #include "Json.h"
 
@@ -513,7 +514,7 @@ bool saleMatches(const QJsonObject &order, const ExpectedSale &e, const SaleEcho
     return judgeSale(order, e, echoes).fit == SaleVerdict::Fit::Same;
 }
 
-QString doubtReason(const QStringList &doubts)
+QString doubtReason(const QStringList &doubts, qsizetype rows)
 {
     QStringList names = doubts;
     names.removeDuplicates();
@@ -521,9 +522,10 @@ QString doubtReason(const QStringList &doubts)
     if (names.size() > 1)
         list = QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" dan ") + names.last();
     return QStringLiteral("Ada transaksi tersimpan yang sama dengan transaksi ini, kecuali %1 yang tercatat berbeda. "
-                          "Server ini mungkin mencatat %1 dalam bentuknya sendiri, jadi bisa jadi itu transaksi ini, "
-                          "atau transaksi lain. Pilih jika itu transaksi ini, atau \"Bukan salah satunya\".")
-        .arg(list);
+                          "Server ini mungkin mencatat %1 dalam bentuknya sendiri, jadi bisa jadi %2. ")
+               .arg(list, rows == 1 ? QStringLiteral("itu transaksi ini, atau transaksi lain")
+                                    : QStringLiteral("salah satunya transaksi ini, atau semuanya transaksi lain"))
+           + choosePrompt(rows);
 }
 
 bool sameSaleLines(const QJsonArray &stored, const QJsonArray &sent)

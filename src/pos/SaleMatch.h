@@ -114,8 +114,8 @@ struct SaleVerdict {
 SaleVerdict judgeSale(const QJsonObject &order, const ExpectedSale &e, const SaleEchoes &echoes = {});
 // judgeSale gives Same.
 bool saleMatches(const QJsonObject &order, const ExpectedSale &e, const SaleEchoes &echoes = {});
-// Why a doubtful sale is offered as a choice, naming its `doubts`.
-QString doubtReason(const QStringList &doubts);
+// Why doubtful sales (`rows` of them) are offered as a choice, naming their `doubts`.
+QString doubtReason(const QStringList &doubts, qsizetype rows = 1);
 
 // A stored sale's "items" are the sent lines, in any order: the same products (by id when the
 // stored line has one, else by name), variants, add-ons, quantities and unit prices. A variant

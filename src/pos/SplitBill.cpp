@@ -37,6 +37,7 @@ SplitBill::SplitBill(QObject *parent)
         return pos::splitSeen(m_sent.bill.order.value(QLatin1String("id")), m_sent.bill.lines, read, m_sent.items);
     };
     m_write->found = [this](const pos::TableOrderRead &) { findReceipt(m_sent.expected); };
+    m_write->actedOn = [this] { return m_sent.bill.order; };
     m_write->context = [this] {
         QJsonArray chosen;
         for (double c : m_sent.chosen)

@@ -196,7 +196,7 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
     // A server's own forms of a field never make its sale "not found": a sale that differs only
     // there is offered with its reason.
     if (!doubts.isEmpty())
-        look.reason = doubtReason(doubts);
+        look.reason = doubtReason(doubts, look.matches.size());
     // Without a read before the send, a match may be a sale made elsewhere before it: the
     // cashier decides, even between one.
     if (look.matches.size() == 1 && expected.knownRead && doubts.isEmpty())

@@ -39,6 +39,7 @@ TableOrderWrites::TableOrderWrites(QObject *parent)
     m_place->seen = [this](const pos::TableOrderRead &read) { return pos::placedSeen(read, m_sentItems); };
     m_add->seen = [this](const pos::TableOrderRead &read) { return pos::itemsAddedSeen(m_linesBefore, read, m_sentItems); };
     m_cancel->seen = [this](const pos::TableOrderRead &read) { return pos::orderClosedSeen(m_cancelledOrderId, read); };
+    m_cancel->actedOn = [this] { return QJsonObject{{QStringLiteral("id"), m_cancelledOrderId}}; };
 
     m_place->context = [this] { return QJsonObject{{kItems, m_sentItems}}; };
     m_add->context = [this] { return QJsonObject{{kItems, m_sentItems}, {kLinesBefore, m_linesBefore}}; };

@@ -42,6 +42,7 @@ TablePayment::TablePayment(QObject *parent) : TableRoad(QStringLiteral("Pembayar
         return pos::orderClosedSeen(m_sent.bill.order.value(QLatin1String("id")), read);
     };
     m_write->found = [this](const pos::TableOrderRead &) { findReceipt(m_sent.expected); };
+    m_write->actedOn = [this] { return m_sent.bill.order; };
     m_write->context = [this] {
         return QJsonObject{{QStringLiteral("bill"), billJson(m_sent.bill)},
                            {QStringLiteral("method"), m_sent.method},

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Json.h"
 #include "SessionContext.h"
+#include "WriteNotices.h"
 
 TableRoads::TableRoads(QObject *parent)
     : QObject(parent), m_orders(new TableOrderWrites(this)), m_payment(new TablePayment(this)),
@@ -34,14 +35,34 @@ void TableRoads::armAside()
 
 void TableRoads::asideDue()
 {
-    // Another table write on its way or unsettled: it comes back once that one is done.
-    if (busy()) {
+    // Another table write on its way or unsettled, or a sheet in use over the terminal (the next
+    // payment's receipt): it comes back once that is done, and says once that it is due.
+    if (busy() || m_held) {
+        std::optional<PendingWrite> due;
+        for (TableWrite *w : writes())
+            if (const auto a = w->earliestAside(); a && (!due || a->gate.lookDue() < due->gate.lookDue()))
+                due = a;
+        if (due && due->gate.msUntilDue(Clock::now()) == 0 && due->key != m_toldDue) {
+            m_toldDue = due->key;
+            emit asideWaiting(pos::asideDueNotice(due->description()));
+        }
         m_asideTimer.start(1000);
         return;
     }
+    m_toldDue.clear(); // set aside again later, it is told of again
     if (TableWrite *w = restore())
         emit asideBack(w);
     else
+        armAside();
+}
+
+void TableRoads::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    // Released: one due meanwhile comes back now.
+    if (!held && !busy())
         armAside();
 }
 

@@ -53,11 +53,16 @@ public:
     // Writes an earlier terminal of this server, cashier and shift left unsettled, taken back and
     // read again; the first of them (its table is the one to show), or none.
     TableWrite *restore();
+    // A sheet or dialog is in use over the terminal: a set-aside write coming due waits for it
+    // (and says so) instead of opening over it.
+    void setHeld(bool held);
 
 signals:
     void changed();
     // A write set aside is due for its read and was taken back (its table is the one to show).
     void asideBack(TableWrite *write);
+    // A set-aside write is due while a sheet is in use: it waits, and says so.
+    void asideWaiting(const QString &message);
 
 private:
     void ownersChanged();
@@ -72,4 +77,6 @@ private:
     TablePayment *m_payment;
     SplitBill *m_split;
     QTimer m_asideTimer;
+    bool m_held = false;
+    QByteArray m_toldDue; // the set-aside write whose waiting was last said
 };

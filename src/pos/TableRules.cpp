@@ -1,5 +1,6 @@
 #include "TableRules.h"
 
+#include "Format.h"
 #include "Json.h"
 
 #include <QHash>
@@ -171,6 +172,35 @@ bool itemsAddedSeen(const QJsonArray &linesBefore, const TableOrderRead &read, c
         if (now.value(it.key()) + kPieceSlack < before.value(it.key()) + it.value())
             return false;
     return !sent.isEmpty();
+}
+
+QString orderRecordLine(const QJsonObject &order)
+{
+    QStringList parts;
+    const QJsonValue invoice = json::first(order, {"invoice_number", "invoice_no"});
+    if (json::isPresent(invoice) && !json::text(invoice).isEmpty())
+        parts.append(json::text(invoice));
+    else if (json::isPresent(order.value(QLatin1String("id"))))
+        parts.append(u'#' + json::text(order.value(QLatin1String("id"))));
+    if (const QString at = json::text(order.value(QLatin1String("created_at"))); !at.isEmpty())
+        parts.append(at);
+    if (json::isPresent(order.value(QLatin1String("grand_total"))))
+        parts.append(QStringLiteral("Rp ") + formatRupiah(moneyFromText(order.value(QLatin1String("grand_total")))));
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(" · "));
+}
+
+QString confirmRecordText(const QJsonObject &before, const TableOrderRead &read)
+{
+    const QString beforeId = json::text(before.value(QLatin1String("id")));
+    const bool same = read.invoice && (beforeId.isEmpty() || json::text(read.invoice->value(QLatin1String("id"))) == beforeId);
+    if (same)
+        return QStringLiteral("Pesanan di meja: ") + orderRecordLine(*read.invoice) + u'.';
+    if (beforeId.isEmpty())
+        return {};
+    QString text = QStringLiteral("Pesanan ") + orderRecordLine(before) + QStringLiteral(" sudah tidak terbuka di meja ini.");
+    if (read.invoice)
+        text += QStringLiteral(" Meja kini memuat pesanan lain: ") + orderRecordLine(*read.invoice) + u'.';
+    return text;
 }
 
 bool orderClosedSeen(const QJsonValue &orderId, const TableOrderRead &read)

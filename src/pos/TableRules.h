@@ -67,6 +67,14 @@ bool orderClosedSeen(const QJsonValue &orderId, const TableOrderRead &read);
 bool splitSeen(const QJsonValue &orderId, const QJsonArray &linesBefore, const TableOrderRead &read,
                const QJsonArray &sentItems);
 
+// A table order as the cashier tells it apart: its invoice (else its id), its time as the
+// server wrote it and its amount, each only when known: "INV-... · 2026-12-16 14:02:00 · Rp 150.000".
+QString orderRecordLine(const QJsonObject &order);
+// What a read that shows a lost write done holds, for the cashier to tell whether it is that
+// write: the order the write acted on (`before`, empty for a new order) and the table's order
+// as read.
+QString confirmRecordText(const QJsonObject &before, const TableOrderRead &read);
+
 // Order lines as cart lines for the tickets: "qty" a whole number (2.0 gives 2), else 1.
 QList<CartItem> convertDetailsToCartItems(const QJsonArray &details);
 // An order line for the table checkout's draft: "qty" read from its text, 1 when unreadable; a

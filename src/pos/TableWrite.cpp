@@ -1,6 +1,7 @@
 #include "TableWrite.h"
 
 #include "Clock.h"
+#include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
@@ -70,6 +71,81 @@ QString TableWrite::notice() const
     return {};
 }
 
+namespace {
+const QString kCheckLabel = QStringLiteral("Periksa Lagi");
+const QString kResendLabel = QStringLiteral("Kirim Ulang");
+const QString kOursLabel = QStringLiteral("Ya, Transaksi Ini");
+const QString kSetAsideLabel = QStringLiteral("Sisihkan");
+const QString kNotOursLabel = QStringLiteral("Bukan");
+const QString kDropAsksLabel = QStringLiteral("Lepaskan");
+const QString kDropLabel = QStringLiteral("Tidak Jadi");
+} // namespace
+
+QString TableWrite::shownRecord() const
+{
+    if (m_stage != Stage::Confirming || !m_shown)
+        return {};
+    QString sent = QStringLiteral("Yang dikirim: ") + m_subject;
+    if (const auto a = amount ? amount() : std::nullopt)
+        sent += QStringLiteral(", Rp ") + formatRupiah(*a);
+    if (m_sentAt.isValid())
+        sent += QStringLiteral(", pukul ") + m_sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    return sent + QStringLiteral(".\n") + pos::confirmRecordText(actedOn ? actedOn() : QJsonObject(), *m_shown);
+}
+
+QString TableWrite::firstLabel() const
+{
+    if (canResend())
+        return kResendLabel;
+    if (canCheckAgain())
+        return kCheckLabel;
+    return confirming() ? kOursLabel : QString();
+}
+
+QString TableWrite::secondLabel() const
+{
+    if (canSetAside())
+        return kSetAsideLabel;
+    return confirming() ? kNotOursLabel : QString();
+}
+
+QString TableWrite::dropLabel() const
+{
+    if (canCheckAgain())
+        return kDropAsksLabel;
+    return canResend() ? kDropLabel : QString();
+}
+
+void TableWrite::pressFirst()
+{
+    const QString as = m_firstGuard.pressed();
+    if (as == kResendLabel && canResend())
+        resend();
+    else if (as == kOursLabel && confirming())
+        confirmFound(true);
+    else if (canCheckAgain() || canResend() || confirming())
+        look(); // "Periksa Lagi", or a label not read yet: a read never sends
+}
+
+void TableWrite::pressSecond()
+{
+    const QString as = m_secondGuard.pressed();
+    if (as == kSetAsideLabel && canSetAside())
+        setAside();
+    else if (as == kNotOursLabel && confirming())
+        confirmFound(false);
+}
+
+bool TableWrite::pressDrop()
+{
+    const QString as = m_dropGuard.pressed();
+    if (as == kDropAsksLabel)
+        return m_stage == Stage::NotFound || canCheckAgain();
+    if (as == kDropLabel && canResend())
+        discard();
+    return false;
+}
+
 void TableWrite::setStage(Stage s)
 {
     m_stage = s;
@@ -81,6 +157,16 @@ void TableWrite::setStage(Stage s)
         m_timers.tickOff();
     if (s != Stage::Confirming)
         m_shown.reset();
+    // The window closes when idle: its next labels are first ones.
+    if (s == Stage::Idle) {
+        m_firstGuard.reset();
+        m_secondGuard.reset();
+        m_dropGuard.reset();
+    } else {
+        m_firstGuard.shown(firstLabel());
+        m_secondGuard.shown(secondLabel());
+        m_dropGuard.shown(dropLabel());
+    }
     emit changed();
 }
 
@@ -298,13 +384,19 @@ void TableWrite::checkAgain()
         look();
 }
 
+std::optional<PendingWrite> TableWrite::earliestAside() const
+{
+    std::optional<PendingWrite> first;
+    for (const PendingWrite &k : m_attempt.keptFor(m_owner))
+        if (k.setAside() && (!first || k.gate.lookDue() < first->gate.lookDue()))
+            first = k;
+    return first;
+}
+
 std::optional<QDateTime> TableWrite::asideDue() const
 {
-    std::optional<QDateTime> due;
-    for (const PendingWrite &k : m_attempt.keptFor(m_owner))
-        if (k.setAside())
-            due = due ? std::min(*due, k.gate.lookDue()) : k.gate.lookDue();
-    return due;
+    const auto first = earliestAside();
+    return first ? std::optional(first->gate.lookDue()) : std::nullopt;
 }
 
 void TableWrite::setAside()

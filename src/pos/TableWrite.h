@@ -10,6 +10,7 @@
 // one that cannot be kept is not sent.
 #include "ApiClient.h"
 #include "Money.h"
+#include "PressGuard.h"
 #include "TableRules.h"
 #include "UnsettledWrite.h"
 #include "WriteTimers.h"
@@ -42,6 +43,8 @@ class TableWrite : public QObject
     Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
     // The unsettled write may be set aside (kept, read again when due) to free the counter.
     Q_PROPERTY(bool canSetAside READ canSetAside NOTIFY changed)
+    // While confirming: what was sent and the record the read shows (invoice, time, amount).
+    Q_PROPERTY(QString shownRecord READ shownRecord NOTIFY changed)
 public:
     enum class Stage {
         Idle,
@@ -72,6 +75,8 @@ public:
     std::function<void(const QJsonObject &)> restoreContext;
     // The amount it moves, for the pages that list it unsettled (none: no amount of its own).
     std::function<std::optional<Money>()> amount;
+    // The table's order the write acted on, as the till knew it (none for a new order).
+    std::function<QJsonObject()> actedOn;
 
     // Whose the writes sent from now on are, and whose kept ones this brings back.
     void setOwner(const WriteOwner &owner) { m_owner = owner; }
@@ -87,6 +92,8 @@ public:
     bool restore(const QString &token);
     // When the earliest write of this road set aside is due for its read (none: none set aside).
     std::optional<QDateTime> asideDue() const;
+    // That write itself.
+    std::optional<PendingWrite> earliestAside() const;
 
     Stage stage() const { return m_stage; }
     bool idle() const { return m_stage == Stage::Idle; }
@@ -104,6 +111,7 @@ public:
     }
     const ResendGate &gate() const { return m_attempt.gate(); }
     QString notice() const;
+    QString shownRecord() const;
     // What went out last (key and body), for the tests and the owner.
     QByteArray key() const { return m_attempt.key(); }
     const ApiRequest &lastRequest() const { return m_req; }
@@ -135,6 +143,16 @@ public:
     // other write until it is settled, and it comes back when its read is due.
     Q_INVOKABLE void setAside();
 
+    // The window's buttons as pressed, each slot by the label it showed long enough to be read
+    // (PressGuard): the first ("Periksa Lagi", "Kirim Ulang", "Ya, Transaksi Ini"), the second
+    // ("Sisihkan", "Bukan") and the drop ("Lepaskan", "Tidak Jadi"). A label that took the
+    // place of another too recently never sends, settles or drops: the first slot then only
+    // reads the table again.
+    Q_INVOKABLE void pressFirst();
+    Q_INVOKABLE void pressSecond();
+    // True when the drop asks first ("Lepaskan"); "Tidak Jadi" drops at once.
+    Q_INVOKABLE bool pressDrop();
+
 signals:
     void changed();
     // Let go by the cashier: what the table holds is not known until it is read again.
@@ -151,6 +169,9 @@ private:
     void setStage(Stage s);
     void drop();
     void armDueLook();
+    QString firstLabel() const;
+    QString secondLabel() const;
+    QString dropLabel() const;
     void dueLook();
 
     QString m_subject;
@@ -166,4 +187,5 @@ private:
     std::optional<pos::TableOrderRead> m_shown; // the read that shows it done, while confirming
     Clock::Moment m_lookStart;                  // when that read began
     WriteTimers m_timers{this};
+    PressGuard m_firstGuard, m_secondGuard, m_dropGuard;
 };

@@ -331,7 +331,7 @@ void TestHub::shiftPageGetsTheShift()
 
 // Unsettled writes no terminal takes up are shown on the hub with what is known of them: one
 // that cannot be read (whoever's), and this cashier's of a shift no longer open. The open
-// shift's, another cashier's and another server's are not. One is set aside only by the
+// shift's, another cashier's and another server's are not. One is let go only by the
 // cashier; the sales an older run saw go.
 void TestHub::strayWritesAreShown()
 {
@@ -364,7 +364,8 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(closed.value("title").toString(), QStringLiteral("Penjualan kasir, Rp 52.500, 14/12/2026 19:30"));
     QVERIFY(closed.value("detail").toString().contains(QStringLiteral("Shift #41")));
     // A short reference, never the raw key.
-    QCOMPARE(closed.value("detail").toString(), QStringLiteral("Shift #41 sudah tidak aktif. Ref. 398782da"));
+    QCOMPARE(closed.value("detail").toString(),
+             QStringLiteral("Shift #41 sudah tidak aktif, jadi tidak diperiksa lagi di halaman kasir. Ref. 398782da"));
     QCOMPARE(broken.value("title").toString(), QStringLiteral("Catatan transaksi tidak terbaca (Pembayaran meja)"));
     // An older run's seen sales go; a shift's stay until it is closed on this till (another
     // cashier's may still be open).
@@ -377,9 +378,9 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().first().value<Pages::Page>(), Pages::OrderHistory);
 
-    // Set aside after the confirmation: gone; a key not listed is never removed this way.
-    QVERIFY(!hub->setAsideStrayWrite(QStringLiteral("auth_user")));
-    QVERIFY(hub->setAsideStrayWrite(broken.value("storeKey").toString()));
+    // Let go after the confirmation: gone for good; a key not listed is never removed this way.
+    QVERIFY(!hub->letGoStrayWrite(QStringLiteral("auth_user")));
+    QVERIFY(hub->letGoStrayWrite(broken.value("storeKey").toString()));
     QVERIFY(!store->contains(QStringLiteral("pending_write:table_pay|broken")));
     QCOMPARE(hub->strayWrites().size(), 1);
     QCOMPARE(pending.all().size(), 4);

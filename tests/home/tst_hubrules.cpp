@@ -30,7 +30,53 @@ private slots:
     void stockType();
     void stockMatch_data();
     void stockMatch();
+    void strayTexts_data();
+    void strayTexts();
 };
+
+// Each listed write says who takes it up, and its "Lepaskan" confirmation says it goes for good
+// and where it will no longer come back: the two agree row by row.
+void TestHubRules::strayTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("notBackIn"); // where the confirmation says it no longer comes back
+    QTest::newRow("unreadable") << int(StrayKind::Unreadable)
+                                << "Isinya tidak dapat dibaca dari perangkat ini, jadi tidak diperiksa lagi di halaman kasir."
+                                << "";
+    QTest::newRow("store refused") << int(StrayKind::StoreRefused)
+                                   << "Penyimpanan perangkat menolak membacanya, jadi tidak diperiksa lagi di halaman kasir."
+                                   << "";
+    QTest::newRow("owner unknown") << int(StrayKind::Orphan)
+                                   << "Pemiliknya tidak terbaca, jadi tidak diperiksa lagi di halaman kasir. Ref. 398782da"
+                                   << "";
+    QTest::newRow("shift closed") << int(StrayKind::ShiftClosed)
+                                  << "Shift #41 sudah tidak aktif, jadi tidak diperiksa lagi di halaman kasir. Ref. 398782da"
+                                  << "";
+    QTest::newRow("kasbon") << int(StrayKind::Kasbon) << "Diperiksa di halaman Kas Bon. Ref. 398782da"
+                            << "Catatan ini juga tidak akan muncul lagi di halaman Kas Bon.";
+    QTest::newRow("set aside, due") << int(StrayKind::AsideDue)
+                                    << "Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. Ref. 398782da"
+                                    << "Transaksi ini juga tidak akan muncul lagi di halaman kasir.";
+}
+
+void TestHubRules::strayTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, detail);
+    QFETCH(QString, notBackIn);
+    const auto k = static_cast<StrayKind>(kind);
+    QCOMPARE(strayDetail(k, 41, QStringLiteral("Ref. 398782da")), detail);
+    const QString question = strayLetGoQuestion(k);
+    QVERIFY(question.contains(QStringLiteral("dihapus dari perangkat ini untuk selamanya")));
+    QVERIFY(question.endsWith(QStringLiteral("Tetap lepaskan?")));
+    // Never the terminal's word for keeping a write to look at later.
+    QVERIFY(!question.contains(QStringLiteral("isisihkan"), Qt::CaseInsensitive));
+    if (notBackIn.isEmpty())
+        QVERIFY(!question.contains(QStringLiteral("tidak akan muncul lagi")));
+    else
+        QVERIFY(question.contains(notBackIn));
+}
 
 void TestHubRules::branchRule_data()
 {

@@ -75,7 +75,42 @@ private slots:
     void waitStateAndItsMessage_data();
     void waitStateAndItsMessage();
     void settledPaymentIsNotTakenAgain();
+    void lookAlikeNoteFitsTheCount_data();
+    void lookAlikeNoteFitsTheCount();
 };
+
+// One look-alike is "itu", never "salah satunya"; several are "salah satunya", never "itu".
+void TestKasbonRules::lookAlikeNoteFitsTheCount_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wasMissing");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("one") << 1 << false
+                         << "Server mencatat 1 catatan serupa; mungkin itu catatan ini, mungkin catatan kasir lain. "
+                            "Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.";
+    QTest::newRow("one, after a look found nothing")
+        << 1 << true
+        << "Server mencatat 1 catatan serupa; mungkin itu catatan ini, mungkin catatan kasir lain. Catatan serupa itu "
+           "baru muncul setelah pemeriksaan sebelumnya tidak menemukannya: bisa jadi catatan ini tersimpan terlambat, atau "
+           "catatan lain. Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.";
+    QTest::newRow("two") << 2 << false
+                         << "Server mencatat 2 catatan serupa; mungkin salah satunya catatan ini, mungkin semuanya catatan "
+                            "kasir lain. Pilih \"Sudah Tercatat\" bila salah satunya benar, \"Kirim Ulang\" bila bukan.";
+    QTest::newRow("three, after a look found nothing")
+        << 3 << true
+        << "Server mencatat 3 catatan serupa; mungkin salah satunya catatan ini, mungkin semuanya catatan kasir lain. "
+           "Catatan-catatan serupa itu baru muncul setelah pemeriksaan sebelumnya tidak menemukannya: bisa jadi salah "
+           "satunya catatan ini yang tersimpan terlambat, atau semuanya catatan lain. Pilih \"Sudah Tercatat\" bila "
+           "salah satunya benar, \"Kirim Ulang\" bila bukan.";
+}
+
+void TestKasbonRules::lookAlikeNoteFitsTheCount()
+{
+    QFETCH(int, count);
+    QFETCH(bool, wasMissing);
+    QFETCH(QString, note);
+    QCOMPARE(kasbon::lookAlikeNote(count, wasMissing), note);
+}
 
 void TestKasbonRules::conversion_data()
 {

@@ -1,9 +1,11 @@
 // The pure rules of paying for a cart: suggestions, discount bounds, the posted body, the
 // receipt data and the on-screen receipt's values, the e-mail's invoice id and the torn edges.
 #include "Checkout.h"
+#include "SaleMatch.h"
 #include "Format.h"
 #include "Json.h"
 #include "TestMain.h"
+#include "WriteNotices.h"
 
 #include <QtTest>
 
@@ -314,6 +316,65 @@ private slots:
         QCOMPARE(topY.mid(0, 3), (QList<double>{0, 6, 0}));
         QCOMPARE(pts.last(), pts.first());
     }
+
+    // Texts of a sale of unknown outcome fit how many stored sales are offered: "itu" and
+    // "Bukan transaksi ini" for one, "salah satunya" for several.
+    void choiceTextsFitTheCount_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("one") << 1 << "Bukan transaksi ini" << "Pilih jika itu transaksi ini, atau \"Bukan transaksi ini\".";
+        QTest::newRow("two") << 2 << "Bukan salah satunya"
+                             << "Pilih transaksi yang merupakan transaksi ini, atau \"Bukan salah satunya\".";
+        QTest::newRow("five") << 5 << "Bukan salah satunya"
+                              << "Pilih transaksi yang merupakan transaksi ini, atau \"Bukan salah satunya\".";
+    }
+    void choiceTextsFitTheCount()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, none);
+        QFETCH(QString, prompt);
+        QCOMPARE(pos::noneOfTheseLabel(rows), none);
+        QCOMPARE(pos::choosePrompt(rows), prompt);
+        const QString reason = pos::doubtReason({QStringLiteral("kasir")}, rows);
+        QVERIFY(reason.endsWith(prompt));
+        QCOMPARE(reason.contains(QStringLiteral("salah satunya transaksi ini")), rows > 1);
+        QCOMPARE(reason.contains(QStringLiteral("bisa jadi itu transaksi ini")), rows == 1);
+    }
+
+    // A sale come back to the sheet says why the cart beside it holds none of it; one due while
+    // a sheet is in use says so without alarm.
+    void restoredAndDueNotices_data()
+    {
+        QTest::addColumn<bool>("setAside");
+        QTest::addColumn<bool>("cartEmpty");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("set aside, cart empty")
+            << true << true
+            << "Ini transaksi yang disisihkan (dikirim pukul 10:02), kembali untuk diperiksa. Barangnya tercatat di "
+               "transaksi ini, bukan di keranjang, jadi keranjang kosong.";
+        QTest::newRow("set aside, the next customer's cart")
+            << true << false
+            << "Ini transaksi yang disisihkan (dikirim pukul 10:02), kembali untuk diperiksa. Barangnya tercatat di "
+               "transaksi ini; isi keranjang saat ini milik pelanggan berikutnya dan tidak ikut transaksi ini.";
+        QTest::newRow("left by an earlier terminal")
+            << false << true
+            << "Ini transaksi yang jawabannya belum diterima saat halaman kasir ditutup (dikirim pukul 10:02), kembali "
+               "untuk diperiksa. Barangnya tercatat di transaksi ini, bukan di keranjang, jadi keranjang kosong.";
+    }
+    void restoredAndDueNotices()
+    {
+        QFETCH(bool, setAside);
+        QFETCH(bool, cartEmpty);
+        QFETCH(QString, note);
+        const QDateTime sent(QDate(2026, 12, 16), QTime(10, 2, 40), Qt::LocalTime);
+        QCOMPARE(pos::restoredSaleNote(setAside, sent.toUTC(), cartEmpty), note);
+        QCOMPARE(pos::asideDueNotice(QStringLiteral("Penjualan kasir, Rp 25.000, 16/12/2026 10:02")),
+                 QStringLiteral("Transaksi yang disisihkan sudah waktunya diperiksa lagi (Penjualan kasir, Rp 25.000, "
+                                "16/12/2026 10:02). Transaksi itu dibuka setelah lembar yang sedang dipakai ditutup."));
+    }
+
 };
 
 VELKO_TEST_MAIN(TestCheckout)

@@ -23,6 +23,7 @@
 #include "../ui/UiSteps.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 
 #include <QCoroTask>
 
@@ -83,6 +84,8 @@ private slots:
     void checkoutGoesOutAsItWas();
     void discountByKeyboard_data() { uisteps::addWindowSizes(); }
     void discountByKeyboard();
+    void setAsideSaleDueWaitsForTheNextReceipt_data() { uisteps::addWindowSizes(); }
+    void setAsideSaleDueWaitsForTheNextReceipt();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -336,7 +339,7 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay"))); // "Kirim Ulang"
     // Listed only after a look found nothing: offered with its reason, never taken alone.
     QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 8000));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Bukan salah satunya")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Bukan transaksi ini"))); // one row offered
     QVERIFY(t->checkout()->unknownText().contains(QStringLiteral("baru muncul di server")));
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
@@ -719,6 +722,77 @@ void TestCheckoutUi::discountByKeyboard()
     ui.screenshot(QStringLiteral("cart-discount-dialog-%1x%2").arg(size.width()).arg(size.height()));
     const QStringList faults = uisteps::accessibleFaults(ui.window());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// A sale set aside comes due while the next sale's receipt is open: it waits for the receipt,
+// says so calmly (never a red message, neither over the waiting box before), and opens once the
+// receipt is closed, saying why the cart beside it is empty.
+void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    TimingOverride timings;
+    timings->request = 1500;
+    timings->resendAfter = 15000;
+    timings->labelSettle = 0; // the cashier reads every label before pressing
+    server.setKeyMemory(false);
+    server.holdThenWork("POST", "/orders", 4000);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    ui.window()->resize(size);
+    uisteps::settle();
+    QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
+    const auto said = [&snacks](const QString &part) {
+        return std::any_of(snacks.cbegin(), snacks.cend(), [&](const QList<QVariant> &a) { return a.at(0).toString().contains(part); });
+    };
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->canSetAside(); }, 10000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutUnknownBox")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+
+    // The next customer pays by QRIS; the receipt stays open.
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(ui.click(QStringLiteral("methodQris")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    const QString next = t->receiptView().value("invoice").toString();
+    QVERIFY(UiHarness::waitFor([&] { return said(QStringLiteral("sudah waktunya diperiksa lagi")); }, 30000));
+    uisteps::settle();
+    QVERIFY(ui.isShown(QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!ui.isShown(QStringLiteral("checkoutSheet")));
+    QCOMPARE(t->receiptView().value("invoice").toString(), next);
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successDone"))));
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    ui.screenshot(QStringLiteral("checkout-aside-due-over-receipt") + tag);
+    for (const auto &a : std::as_const(snacks))
+        QVERIFY2(a.at(1).toString() != QStringLiteral("error"), qPrintable(a.at(0).toString()));
+
+    // The receipt closed: the set-aside sale opens, and says why the cart beside it is empty.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutRestoredNote")));
+    QVERIFY(t->checkout()->restoredText().endsWith(QStringLiteral("jadi keranjang kosong.")));
+    QCOMPARE(t->cartLineCount(), 0);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutRestoredNote"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedNoneOfThese"))));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Bukan transaksi ini")));
+    ui.screenshot(QStringLiteral("checkout-aside-back") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedChoice_0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(t->receiptView().value("invoice").toString() != next);
+    for (const auto &a : std::as_const(snacks))
+        QVERIFY2(a.at(1).toString() != QStringLiteral("error"), qPrintable(a.at(0).toString()));
+    QCOMPARE(server.takenOrders().size(), 2);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

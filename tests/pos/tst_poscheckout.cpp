@@ -1363,6 +1363,131 @@ private slots:
         QVERIFY(PendingWrites(LocalStore::instance()).ofOwner(CartCheckout::kRoad, c->owner()).isEmpty());
     }
 
+    // A sale set aside comes due while a sheet is in use: the next sale's receipt, or the
+    // checkout of the next customer. It never opens over that sheet: it says calmly (no error
+    // message) that it is due, and comes back once the sheet is closed, saying why the cart
+    // beside it is empty.
+    void setAsideSaleWaitsForTheSheetInUse_data()
+    {
+        QTest::addColumn<bool>("receiptOpen"); // else: the next customer's checkout, unpaid
+        QTest::newRow("the next sale's receipt") << true;
+        QTest::newRow("the next customer's checkout") << false;
+    }
+    void setAsideSaleWaitsForTheSheetInUse()
+    {
+        QFETCH(bool, receiptOpen);
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        shortRequests->resendAfter = 2500;
+        server.setKeyMemory(false);
+        server.holdThenWork("POST", "/orders", 1500);
+        QVERIFY(waitClientIdle());
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
+        QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        c->setAside();
+        QVERIFY(!c->isOpen());
+        fillBasket();
+        t->showCheckoutSheet();
+        if (receiptOpen) {
+            c->choosePayMethod("qris");
+            c->pay();
+            QVERIFY(success.wait(5000));
+        }
+        QVERIFY(t->successOpen() == receiptOpen);
+        t->setSheetInUse(true); // as the window tells the terminal
+        const QString next = receiptOpen ? t->receiptView().value("invoice").toString() : QString();
+
+        // Due: said once, calmly; the sheet in use stays as it is.
+        const auto waitingSaid = [&] {
+            return std::any_of(snacks.cbegin(), snacks.cend(), [](const QList<QVariant> &a) {
+                return a.at(0).toString().startsWith(QStringLiteral("Transaksi yang disisihkan sudah waktunya diperiksa lagi"));
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(waitingSaid(), 8000);
+        for (const auto &a : std::as_const(snacks))
+            QVERIFY2(a.at(1).toString() != QStringLiteral("error"), qPrintable(a.at(0).toString()));
+        QVERIFY(snackTexts(snacks).filter(QStringLiteral("sudah waktunya diperiksa lagi")).size() == 1);
+        QTest::qWait(1500); // the sheet in use is not replaced meanwhile
+        QCOMPARE(snackTexts(snacks).filter(QStringLiteral("sudah waktunya diperiksa lagi")).size(), 1);
+        QCOMPARE(t->successOpen(), receiptOpen);
+        if (receiptOpen) {
+            QVERIFY(!c->isOpen());
+            QCOMPARE(t->receiptView().value("invoice").toString(), next);
+        } else {
+            QVERIFY(c->isOpen());
+            QVERIFY(!c->locked()); // still the next customer's, editable
+        }
+
+        // Closed: the set-aside sale comes back at once, and says why the cart holds none of it.
+        if (receiptOpen)
+            t->closeSuccessDialog();
+        else
+            QVERIFY(c->close());
+        t->setSheetInUse(false);
+        QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && c->outcomeUnknown(), 3000);
+        QVERIFY(c->restoredText().startsWith(QStringLiteral("Ini transaksi yang disisihkan (dikirim pukul ")));
+        QVERIFY(c->restoredText().endsWith(receiptOpen ? QStringLiteral("jadi keranjang kosong.")
+                                                       : QStringLiteral("tidak ikut transaksi ini.")));
+        QCOMPARE(t->cartLineCount(), receiptOpen ? 0 : 2);
+        QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 8000);
+        c->chooseStored(0);
+        QVERIFY(!c->isOpen());
+        QCOMPARE(c->restoredText(), QString());
+        for (const auto &a : std::as_const(snacks))
+            QVERIFY2(a.at(1).toString() != QStringLiteral("error"), qPrintable(a.at(0).toString()));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.takenOrders().size(), receiptOpen ? 2 : 1);
+    }
+
+    // The main button's label changes under the pointer when a look turns "Periksa Lagi" into
+    // "Kirim Ulang": a press sooner than the new label can be read only looks; once read, it
+    // sends the same body and key. A "Kirim Ulang" that replaced no other label sends at once.
+    void pressActsOnTheLabelItCouldBeReadAs_data()
+    {
+        QTest::addColumn<int>("resendAfter");
+        QTest::addColumn<int>("labelSettle");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("\"Periksa Lagi\" just turned \"Kirim Ulang\"") << 1500 << 60000 << false;
+        QTest::newRow("\"Kirim Ulang\" read") << 1500 << 0 << true;
+        QTest::newRow("\"Kirim Ulang\" the first label") << 300 << 60000 << true;
+    }
+    void pressActsOnTheLabelItCouldBeReadAs()
+    {
+        QFETCH(int, resendAfter);
+        QFETCH(int, labelSettle);
+        QFETCH(bool, sends);
+        TimingOverride timings;
+        timings->request = 500;
+        timings->resendAfter = resendAfter;
+        firstSaleNeverStored();
+        QVERIFY(waitClientIdle());
+        t->showCheckoutSheet();
+        c->choosePayMethod("qris");
+        c->pay();
+        if (resendAfter > 1000) // an early look first: nothing yet, no verdict
+            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
+        QVERIFY(waitClientIdle("/orders"));
+        timings->labelSettle = labelSettle;
+        const int reads = server.count("GET", shiftPath());
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->press();
+        QTRY_COMPARE(server.count("GET", shiftPath()), reads + 1); // a look, in either case
+        if (sends)
+            QVERIFY(success.wait(5000));
+        QVERIFY(waitClientIdle());
+        const auto posted = server.requests("POST", "/orders");
+        QCOMPARE(posted.size(), sends ? 2 : 1);
+        if (sends)
+            QCOMPARE(posted.at(1).header("idempotency-key"), posted.at(0).header("idempotency-key"));
+        else
+            QCOMPARE(c->payLabel(), QStringLiteral("Kirim Ulang"));
+    }
+
     // The read before the send is slow and the POST is held: from the press plus the request's
     // deadline the sheet says the answer is late and what happens next, never a bare spinner;
     // then, once the POST gives up, that it is looked for.
@@ -1382,7 +1507,8 @@ private slots:
         });
         t->showCheckoutSheet();
         c->pay();
-        QTRY_VERIFY_WITH_TIMEOUT(c->unknownText().startsWith(QStringLiteral("Jawaban server tidak diterima.")), 5000);
+        // The look may be over at once: its text is looked for among those shown.
+        QTRY_VERIFY_WITH_TIMEOUT(!states.filter(QStringLiteral("Jawaban server tidak diterima. ")).isEmpty(), 5000);
         states.removeAll(QString());
         QVERIFY(states.size() >= 2);
         QCOMPARE(states.at(0), QStringLiteral("Server belum menjawab dalam 1 detik. Transaksi mungkin sedang diproses; jika "

@@ -12,6 +12,7 @@
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -47,6 +49,8 @@ private slots:
     void lastSplitPartFreesTheTable();
     void tablePageShowsEveryLine_data();
     void tablePageShowsEveryLine();
+    void tableConfirmStageNamesTheRecord_data();
+    void tableConfirmStageNamesTheRecord();
 
 private:
     // The cashier signs in and opens the terminal from the hub; its state, or null.
@@ -61,6 +65,19 @@ private:
             return nullptr;
         QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
         return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
+    }
+    // A free table chosen on the grid, one Croissant Butter put in its cart and ordered.
+    static bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
+    {
+        if (!uisteps::clickVisible(ui, QStringLiteral("table_") + table))
+            return false;
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
+            || !UiHarness::waitFor([&] { return t->cartLineCount() == 1; }) || !uisteps::waitSnackGone(ui)
+            || !uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) || !uisteps::sheetOpen(ui, QStringLiteral("cartSheet")))
+            return false;
+        uisteps::settle();
+        return uisteps::clickVisible(ui, QStringLiteral("cartActionButton"));
     }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
@@ -349,15 +366,7 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     QVERIFY2(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000), qPrintable(QString::number(t->tables().size()) + QString::number(t->isLoading())));
     uisteps::settle();
     QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tablesPageBack")));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
-    QTRY_COMPARE(t->cartLineCount(), 1);
-    QVERIFY(uisteps::waitSnackGone(ui));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(orderOnTable(ui, t, QStringLiteral("T3")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
@@ -504,6 +513,60 @@ void TestRestoUi::tablePageShowsEveryLine()
     // Four lines show whole at both sizes.
     if (lines == 4)
         QCOMPARE(whole, 4);
+}
+
+void TestRestoUi::tableConfirmStageNamesTheRecord_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("table"); // a free one
+    QTest::newRow("1280x720") << QSize(1280, 720) << QStringLiteral("Meja VIP");
+    QTest::newRow("1366x768") << QSize(1366, 768) << QStringLiteral("T3");
+}
+
+// A new table order whose answer was lost, not on the table at the first read but there at the
+// due one: the cashier confirms it seeing what was sent beside the order the read shows, by its
+// invoice, time and amount.
+void TestRestoUi::tableConfirmStageNamesTheRecord()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, table);
+    TestStore store;
+    TimingOverride timings;
+    timings->request = 1000;
+    timings->resendAfter = 4000;
+    timings->labelSettle = 0; // the cashier reads every label before pressing
+    server.setKeyMemory(false);
+    server.holdThenWork("POST", "/pos/place-table-order", 2500);
+    const int placed = server.count("POST", "/pos/place-table-order"); // earlier tests' too
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(size);
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    uisteps::settle();
+    QVERIFY(orderOnTable(ui, t, table));
+
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 8000)); // nothing yet: wait
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteOurs"), 15000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteRecord")));
+    const QString record = ui.findObject(QStringLiteral("tableWriteRecordText"))->property("text").toString();
+    QVERIFY2(record.startsWith(QStringLiteral("Yang dikirim: ")), qPrintable(record));
+    const QRegularExpression order(QStringLiteral("Pesanan di meja: \\S+ · .+ · Rp [0-9.]+\\.$"));
+    QVERIFY2(order.match(record).hasMatch(), qPrintable(record));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteNotOurs")));
+    QVERIFY(!ui.isShown(QStringLiteral("tableWriteSetAside")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteRecord"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteOurs"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteNotOurs"))));
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    ui.screenshot(QStringLiteral("resto-confirm-stage") + tag);
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteOurs")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
+    QCOMPARE(server.count("POST", "/pos/place-table-order"), placed + 1); // never sent again
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

@@ -412,6 +412,41 @@ private slots:
         QCOMPARE(d.value("created_at").toString(), QStringLiteral("2026-01-02 03:04:05"));
         QVERIFY(!d.contains("id"));
     }
+
+    // The confirm stage names the record the read shows: its invoice, time and amount, and the
+    // order the write acted on when that one is gone.
+    void confirmRecord_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("read"); // the table's order as read; "null": none open
+        QTest::addColumn<QString>("text");
+        const QString order = R"({"id":501,"invoice_number":"INV-20261216-3-0501","created_at":"2026-12-16 13:40:00",
+                                  "grand_total":"150000.00"})";
+        QTest::newRow("placed: the new order") << "{}" << order
+            << "Pesanan di meja: INV-20261216-3-0501 · 2026-12-16 13:40:00 · Rp 150.000.";
+        QTest::newRow("added to: the same order") << R"({"id":501})" << order
+            << "Pesanan di meja: INV-20261216-3-0501 · 2026-12-16 13:40:00 · Rp 150.000.";
+        QTest::newRow("paid: the order is gone") << order << "null"
+            << "Pesanan INV-20261216-3-0501 · 2026-12-16 13:40:00 · Rp 150.000 sudah tidak terbuka di meja ini.";
+        QTest::newRow("paid: another order open now") << order
+            << R"({"id":502,"invoice_no":"INV-0502","created_at":"2026-12-16 14:05:00","grand_total":20000})"
+            << "Pesanan INV-20261216-3-0501 · 2026-12-16 13:40:00 · Rp 150.000 sudah tidak terbuka di meja ini. Meja "
+               "kini memuat pesanan lain: INV-0502 · 2026-12-16 14:05:00 · Rp 20.000.";
+        QTest::newRow("cancelled: known by its id only") << R"({"id":"501"})" << "null"
+            << "Pesanan #501 sudah tidak terbuka di meja ini.";
+        QTest::newRow("a read order without time or amount") << "{}" << R"({"id":7})" << "Pesanan di meja: #7.";
+    }
+    void confirmRecord()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, read);
+        QFETCH(QString, text);
+        pos::TableOrderRead r;
+        if (read != QLatin1String("null"))
+            r.invoice = json::parse(read.toUtf8()).toObject();
+        QCOMPARE(pos::confirmRecordText(json::parse(before.toUtf8()).toObject(), r), text);
+    }
+
 };
 
 VELKO_TEST_MAIN(TestTableRules)

@@ -160,6 +160,88 @@ private slots:
         QCOMPARE(server.count("POST", kPath), 1);
     }
 
+    // The window's presses act on the label each place showed long enough to be read: when the
+    // due read turns "Periksa Lagi" into "Kirim Ulang" (or "Ya, Transaksi Ini"), "Sisihkan"
+    // into "Bukan" and "Lepaskan" into "Tidak Jadi" under the pointer, a press at once only
+    // reads again, keeps aside or asks first; read, it does what the label says. While
+    // confirming, the window shows what was sent beside the record the read shows.
+    void pressesActOnTheLabelThatCouldBeRead_data()
+    {
+        QTest::addColumn<bool>("landsLate");  // the due read shows it done: confirming
+        QTest::addColumn<int>("labelSettle");
+        QTest::newRow("not found, labels just changed") << false << 60000;
+        QTest::newRow("not found, labels read") << false << 0;
+        QTest::newRow("shown done, labels just changed") << true << 60000;
+        QTest::newRow("shown done, labels read") << true << 0;
+    }
+    void pressesActOnTheLabelThatCouldBeRead()
+    {
+        QFETCH(bool, landsLate);
+        QFETCH(int, labelSettle);
+        const int settleBefore = timing().labelSettle;
+        const auto restore = qScopeGuard([settleBefore] { timing().labelSettle = settleBefore; });
+        timing().resendAfter = 600;
+        bool open = true;
+        server.on("POST", kPath, FakeResponse::dropped());
+        server.on("GET", kRead, [&open](const RecordedRequest &) {
+            return open ? orderRead(true)
+                        : FakeResponse::ok(QJsonObject{{"invoice", QJsonObject{{"id", 78},
+                                                                             {"invoice_number", "INV-0078"},
+                                                                             {"created_at", "2026-12-16 14:05:00"},
+                                                                             {"grand_total", "20000"}}},
+                                           {"details", QJsonArray()}});
+        });
+        auto w = makeWrite();
+        w->actedOn = [] {
+            return QJsonObject{{"id", 77}, {"invoice_number", "INV-0077"}, {"created_at", "2026-12-16 13:40:00"},
+                               {"grand_total", 150000}};
+        };
+        w->amount = [] { return std::optional(Money::fromRupiah(150000)); };
+        w->send(request(server.apiBase()), 3);
+        QTRY_COMPARE(w->stage(), TableWrite::Stage::Waiting); // "Periksa Lagi", "Sisihkan", "Lepaskan"
+        QCOMPARE(w->shownRecord(), QString());
+        timing().labelSettle = labelSettle;
+        if (landsLate)
+            open = false;
+        QTRY_COMPARE_WITH_TIMEOUT(w->stage(), landsLate ? TableWrite::Stage::Confirming : TableWrite::Stage::NotFound, 5000);
+        QVERIFY(waitClientIdle());
+        const bool read = labelSettle == 0;
+        const int reads = server.count("GET", kRead);
+
+        if (landsLate) {
+            QVERIFY(w->shownRecord().startsWith(QStringLiteral("Yang dikirim: Pembatalan pesanan, Rp 150.000, pukul ")));
+            QVERIFY(w->shownRecord().endsWith(QStringLiteral(
+                "Pesanan INV-0077 · 2026-12-16 13:40:00 · Rp 150.000 sudah tidak terbuka di meja ini. Meja kini memuat "
+                "pesanan lain: INV-0078 · 2026-12-16 14:05:00 · Rp 20.000.")));
+            w->pressSecond(); // "Bukan" where "Sisihkan" was: nothing unless read
+            QCOMPARE(w->stage(), read ? TableWrite::Stage::NotFound : TableWrite::Stage::Confirming);
+            if (!read) {
+                w->pressFirst(); // "Ya, Transaksi Ini" where "Periksa Lagi" was: a read, never settled
+                QCOMPARE(found, 0);
+                QTRY_COMPARE(server.count("GET", kRead), reads + 1);
+                QTRY_COMPARE(w->stage(), TableWrite::Stage::Confirming);
+                QVERIFY(kept(**store).size() == 1);
+            }
+        } else {
+            QVERIFY(w->pressDrop() == !read); // "Tidak Jadi" where "Lepaskan" was: asks first
+            QCOMPARE(w->idle(), read);
+            if (!read) {
+                w->pressFirst(); // "Kirim Ulang" where "Periksa Lagi" was: a read only
+                QTRY_COMPARE(server.count("GET", kRead), reads + 1);
+                QTRY_COMPARE(w->stage(), TableWrite::Stage::NotFound);
+                QVERIFY(waitClientIdle());
+                QCOMPARE(server.count("POST", kPath), 1);
+                timing().labelSettle = 0; // now read: the same body and key again
+                w->pressFirst();
+                QTRY_COMPARE(server.count("POST", kPath), 2);
+                const auto sent = server.requests("POST", kPath);
+                QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
+            }
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(found, 0);
+    }
+
     void lostAndReadFailsThenFoundOnASecondLook()
     {
         server.on("POST", kPath, FakeResponse::ok(QJsonValue()));

@@ -535,7 +535,7 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QVERIFY(ui.find(QStringLiteral("settle0"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("settle0")); }, 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Server mencatat 1 catatan serupa; mungkin salah satunya catatan ini, mungkin "
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Server mencatat 1 catatan serupa; mungkin itu catatan ini, mungkin "
                                                   "catatan kasir lain. Catatan serupa itu baru muncul setelah pemeriksaan "
                                                   "sebelumnya tidak menemukannya: bisa jadi catatan ini tersimpan terlambat, atau "
                                                   "catatan lain. Pilih \"Sudah Tercatat\" bila benar, \"Kirim Ulang\" bila bukan.")));

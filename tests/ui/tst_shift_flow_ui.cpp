@@ -13,6 +13,7 @@
 #include "UiHarness.h"
 #include "UiSteps.h"
 
+#include <QJsonArray>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QQuickWindow>
@@ -330,36 +331,74 @@ void TestShiftFlowUi::strayWriteShownInTheHub_data()
     QTest::newRow("1280x720") << QSize(1280, 720);
 }
 
-// A payment of a shift that is no longer open: shown on the hub with what is known of it, set
-// aside only after its confirmation.
+// A payment of a shift that is no longer open and a sale of the open shift set aside and due:
+// each shown on the hub with what is known of it and who takes it up, let go for good only
+// after a confirmation that says so.
 void TestShiftFlowUi::strayWriteShownInTheHub()
 {
     QFETCH(QSize, size);
     TestStore store;
     UiHarness ui;
+    const qint64 open = server.openDemoShift(QStringLiteral("kasir@velko.test"))["id"].toInteger();
     const QString user = toHub(ui, size);
     QVERIFY(!user.isEmpty());
     QVERIFY(PendingWrites(*store).save(lostTablePayment({server.apiBase(), user, 7})));
+    PendingWrite aside;
+    aside.road = QStringLiteral("cart_sale");
+    aside.key = "a51de0c4-cart-sale";
+    aside.scope = WriteOwner{server.apiBase(), user, open}.scopeAt(PendingWrite::asidePlace(aside.key));
+    aside.body = QJsonObject{{"items", QJsonArray{}}};
+    aside.sentAt = Clock::now().addSecs(-600).toUTC(); // its look is long due
+    aside.gate.sent(aside.sentAt);
+    aside.what = QStringLiteral("Penjualan kasir");
+    aside.amount = Money::fromRupiah(25000);
+    QVERIFY(PendingWrites(*store).save(aside));
     // The hub reads the store when it has read the open shift.
     QQuickItem *hub = ui.find(QStringLiteral("homeView"), 3000);
     QVERIFY(QMetaObject::invokeMethod(ui.findObject(QStringLiteral("homeScreen")), "loadDashboardData"));
     QVERIFY(uisteps::shown(ui, QStringLiteral("strayWritesCard")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42")));
-    // A short reference, never the raw key.
-    QVERIFY(showsTextContaining(ui, QStringLiteral("Shift #7 sudah tidak aktif. Ref. 5b1d0c7e")));
+    // A short reference, never the raw key; each row says who takes it up, and nothing above
+    // them says otherwise.
+    QVERIFY(showsTextContaining(ui, QStringLiteral("Shift #7 sudah tidak aktif, jadi tidak diperiksa lagi di halaman kasir. "
+                                                   "Ref. 5b1d0c7e")));
+    QVERIFY(UiHarness::waitFor([&] {
+        const QVariantList listed = ui.findObject(QStringLiteral("homeScreen"))->property("strayWrites").toList();
+        return std::any_of(listed.cbegin(), listed.cend(), [](const QVariant &v) {
+            return v.toMap().value("detail").toString()
+                   == QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. Ref. a51de0c4");
+        });
+    }));
+    QVERIFY(!showsTextContaining(ui, QStringLiteral("tidak lagi ditangani kasir"), 0));
     QVERIFY(!showsTextContaining(ui, QStringLiteral("5b1d0c7e-table-pay"), 0));
-    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("straySetAside0"))));
+    QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Sisihkan")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("strayLetGo0"))));
     uisteps::settle();
     const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
     ui.screenshot(QStringLiteral("hub-stray-write") + tag);
 
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("straySetAside0")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("setAsideDialog")));
-    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("setAsideYes"))));
+    // The rows as listed: which one is the set-aside sale.
+    const QVariantList rows = ui.findObject(QStringLiteral("homeScreen"))->property("strayWrites").toList();
+    QCOMPARE(rows.size(), 2);
+    const int asideRow = rows.at(0).toMap().value("title").toString().startsWith("Penjualan kasir") ? 0 : 1;
+    const QString letGo = QStringLiteral("strayLetGo%1").arg(asideRow);
+    QVERIFY(uisteps::clickVisible(ui, letGo));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("letGoDialog")));
+    QVERIFY(showsTextContaining(ui, QStringLiteral("dihapus dari perangkat ini untuk selamanya")));
+    QVERIFY(showsTextContaining(ui, QStringLiteral("tidak akan muncul lagi di halaman kasir")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("letGoYes"))));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-stray-write-confirm") + tag);
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("setAsideYes")));
-    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("setAsideDialog")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("letGoYes")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("letGoDialog")));
+    QVERIFY(UiHarness::waitFor([&] { return PendingWrites(*store).all().size() == 1; }));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("strayWritesCard")));
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("strayLetGo0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("letGoDialog")));
+    QVERIFY(!showsTextContaining(ui, QStringLiteral("tidak akan muncul lagi di halaman kasir"), 0));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("letGoYes")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("letGoDialog")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("strayWritesCard")); }));
     QVERIFY(PendingWrites(*store).all().isEmpty());
     Q_UNUSED(hub);

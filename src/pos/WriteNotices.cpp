@@ -1,0 +1,38 @@
+#include "WriteNotices.h"
+
+namespace pos {
+
+QString noneOfTheseLabel(qsizetype rows)
+{
+    return rows == 1 ? QStringLiteral("Bukan transaksi ini") : QStringLiteral("Bukan salah satunya");
+}
+
+QString choosePrompt(qsizetype rows)
+{
+    return (rows == 1 ? QStringLiteral("Pilih jika itu transaksi ini, atau \"")
+                      : QStringLiteral("Pilih transaksi yang merupakan transaksi ini, atau \""))
+           + noneOfTheseLabel(rows) + QStringLiteral("\".");
+}
+
+QString asideDueNotice(const QString &description)
+{
+    return QStringLiteral("Transaksi yang disisihkan sudah waktunya diperiksa lagi (") + description
+           + QStringLiteral("). Transaksi itu dibuka setelah lembar yang sedang dipakai ditutup.");
+}
+
+QString restoredSaleNote(bool setAside, const QDateTime &sentAt, bool cartEmpty)
+{
+    const QString at = sentAt.toLocalTime().toString(QStringLiteral("HH:mm"));
+    QString note = setAside
+                       ? QStringLiteral("Ini transaksi yang disisihkan (dikirim pukul ") + at
+                             + QStringLiteral("), kembali untuk diperiksa.")
+                       : QStringLiteral("Ini transaksi yang jawabannya belum diterima saat halaman kasir ditutup (dikirim "
+                                        "pukul ")
+                             + at + QStringLiteral("), kembali untuk diperiksa.");
+    note += cartEmpty ? QStringLiteral(" Barangnya tercatat di transaksi ini, bukan di keranjang, jadi keranjang kosong.")
+                      : QStringLiteral(" Barangnya tercatat di transaksi ini; isi keranjang saat ini milik pelanggan "
+                                       "berikutnya dan tidak ikut transaksi ini.");
+    return note;
+}
+
+} // namespace pos

@@ -205,7 +205,7 @@ void TestKasbonService::withoutTokenTheCacheThenTheSamples()
     const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
     QVERIFY(s.totalDebt.isZero() && s.unpaidCount == 0 && s.debtorCount == 0 && s.todayRepayments.isZero());
 
-    KasbonService::saveLocalKasbon(QJsonArray{row(1, "Ani", "0811", 500)}, server.apiBase(), user);
+    KasbonService::saveLocalKasbon(QJsonArray{row(1, "Ani", "0811", 500)}, QString(), user); // no server: the cache of none
     l = QCoro::waitFor(KasbonService::fetchKasbonList(QString(), {}, "all", kToken, user));
     QCOMPARE(l.source, KasbonList::Source::Cache);
     QCOMPARE(l.records.size(), 1);
@@ -607,21 +607,21 @@ void TestKasbonService::rowListedBeforeTheSendIsNotIt()
 // Nothing listens: the write never left, says so, and is no candidate for any row.
 void TestKasbonService::writeThatNeverLeftIsNotSent()
 {
-    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
-    fetch();
     const QString closed = QStringLiteral("http://127.0.0.1:1/velko/public/api/v1");
+    // The note as an earlier read of that server left it.
+    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, closed, user);
     const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(closed, "Dewi", "Budi", "0812", Clock::now(), {},
                                                                            Money::fromRupiah(5000), kToken, user));
     const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(closed, "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(created.value("pending").toBool() && !created.value("went_out").toBool());
     QVERIFY(paid.value("pending").toBool() && !paid.value("went_out").toBool());
-    const QJsonArray cache = KasbonService::loadLocalKasbon(server.apiBase(), user);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(closed, user);
     for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(cache))
         QVERIFY(!w.wentOut);
     for (const QJsonValue &v : cache)
         QCOMPARE(kasbon::recordPendingLabel(v.toObject()), "BELUM TERKIRIM");
-    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()), "BELUM TERKIRIM");
+    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(closed, user).at(0).toObject()), "BELUM TERKIRIM");
     // A resend that cannot leave either: still not sent.
     const QString ref = created.value("kasbon").toObject().value("client_ref").toString();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(closed, kToken, user, ref)), kasbon::ResendOutcome::LookFailed);

@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     const QList<QJsonArray> pages = serverPages(100);
     const QDateTime now(QDate(2024, 3, 5), QTime(9, 0));
     const QJsonObject user{{"id", 17}};
+    const QString kServer = QStringLiteral("http://127.0.0.1:8000/velko/public/api/v1");
     const int runs = 7;
 
     // Baseline: every row copied once, nothing read.
@@ -107,10 +108,10 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        KasbonService::saveLocalKasbon(merged, user);
+        KasbonService::saveLocalKasbon(merged, kServer, user);
         writeMs.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        const QJsonArray back = KasbonService::loadLocalKasbon(user);
+        const QJsonArray back = KasbonService::loadLocalKasbon(kServer, user);
         readMs.push_back(t.nsecsElapsed() / 1e6);
         if (back.size() != merged.size())
             return 1;

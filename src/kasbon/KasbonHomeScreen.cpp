@@ -27,12 +27,25 @@ QString syncLabel(const QJsonObject &entry)
 // Whether a waiting write is within the wait after its send, when a look proves nothing yet.
 bool stillInWait(const kasbon::UnsentWrite &w)
 {
-    return w.wentOut && !w.mayResend && w.lookAlikes == 0;
+    return w.wentOut && !w.mayResend && w.lookAlikes == 0 && w.elsewhere.isEmpty();
+}
+
+// What its button does, as its label says: a look ("Periksa Lagi"), a send ("Kirim Ulang"), or
+// nothing here (a write kept for another server has no button).
+QString actionOf(const kasbon::UnsentWrite &w)
+{
+    if (!w.elsewhere.isEmpty())
+        return QString();
+    return stillInWait(w) ? QStringLiteral("look") : QStringLiteral("send");
 }
 
 // What a waiting write's row tells the cashier.
 QString unsentNote(const kasbon::UnsentWrite &w)
 {
+    if (!w.elsewhere.isEmpty())
+        return QStringLiteral("Menunggu server ") + w.elsewhere
+               + QStringLiteral(": terkirim ke sana tanpa jawaban, jadi hanya diperiksa dan dikirim ulang di server itu. "
+                                "Masuk ke server itu untuk menyelesaikannya.");
     if (w.lookAlikes > 0)
         return kasbon::lookAlikeNote(w.lookAlikes, w.wasMissing);
     if (!w.wentOut)
@@ -159,8 +172,12 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                      return t;
                  }},
                 {"label", [](const kasbon::UnsentWrite &w) {
+                     if (!w.elsewhere.isEmpty())
+                         return QStringLiteral("SERVER LAIN");
                      return w.wentOut ? QStringLiteral("BELUM PASTI") : QStringLiteral("BELUM TERKIRIM");
                  }},
+                {"writeRef", [](const kasbon::UnsentWrite &w) { return w.ref; }},
+                {"action", [](const kasbon::UnsentWrite &w) { return actionOf(w); }},
                 {"note", [](const kasbon::UnsentWrite &w) { return unsentNote(w); }},
                 {"canSettle", [](const kasbon::UnsentWrite &w) { return w.lookAlikes > 0; }},
                 // "Kirim Ulang" beside look-alikes asks first whether they are not this write.
@@ -170,6 +187,8 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                          return QStringLiteral("Memeriksa...");
                      if (KasbonService::isSending(w.ref))
                          return QStringLiteral("Mengirim...");
+                     if (!w.elsewhere.isEmpty())
+                         return QString();
                      return stillInWait(w) ? QStringLiteral("Periksa Lagi") : QStringLiteral("Kirim Ulang");
                  }},
                 {"checking", [](const kasbon::UnsentWrite &w) { return KasbonService::isChecking(w.ref); }},
@@ -268,17 +287,17 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
 void KasbonHomeScreen::applySummaryAndLogs()
 {
     const QJsonObject who = user();
-    m_summary = KasbonService::getKasbonSummary(who);
+    m_summary = KasbonService::getKasbonSummary(sessionApiBase(), who);
     emit summaryChanged();
     QList<QJsonObject> rows;
-    for (const QJsonValue &v : KasbonService::loadRepaymentLogs(who)) {
+    for (const QJsonValue &v : KasbonService::loadRepaymentLogs(sessionApiBase(), who)) {
         QJsonObject e = v.toObject();
         if (json::text(e.value(QLatin1String("cashier_name"))).isEmpty())
             e.insert(QStringLiteral("cashier_name"), cashierName());
         rows.append(e);
     }
     m_logs.reset(rows);
-    m_unsent.reset(KasbonService::waitingWrites(who));
+    m_unsent.reset(KasbonService::waitingWrites(sessionApiBase(), who));
     bool waiting = false;
     for (const kasbon::UnsentWrite &w : m_unsent.rows())
         waiting = waiting || (stillInWait(w) && w.lookDue.isValid());
@@ -310,24 +329,39 @@ void KasbonHomeScreen::tick()
 
 void KasbonHomeScreen::resendWrite(int row, bool notTheLookAlikes)
 {
-    if (row < 0 || row >= m_unsent.count() || KasbonService::isSending(m_unsent.at(row).ref)
-        || KasbonService::isChecking(m_unsent.at(row).ref))
+    if (row < 0 || row >= m_unsent.count())
         return;
-    resend(m_unsent.at(row).ref, notTheLookAlikes);
+    actOnWrite(m_unsent.at(row).ref, actionOf(m_unsent.at(row)), notTheLookAlikes);
 }
 
-QCoro::Task<void> KasbonHomeScreen::resend(QString ref, bool notTheLookAlikes)
+void KasbonHomeScreen::actOnWrite(const QString &ref, const QString &action, bool notTheLookAlikes)
+{
+    if (ref.isEmpty() || KasbonService::isSending(ref) || KasbonService::isChecking(ref))
+        return;
+    if (action == QLatin1String("look"))
+        resend(ref, false, false);
+    else if (action == QLatin1String("send"))
+        resend(ref, notTheLookAlikes, true);
+}
+
+QCoro::Task<void> KasbonHomeScreen::resend(QString ref, bool notTheLookAlikes, bool send)
 {
     using kasbon::ResendOutcome;
     const QString base = sessionApiBase(), bearer = token();
     const QJsonObject who = user();
-    auto sending = KasbonService::resendWrite(base, bearer, who, ref, notTheLookAlikes); // looking before the rows are redrawn
+    // Looking before the rows are redrawn.
+    auto sending = KasbonService::resendWrite(base, bearer, who, ref, notTheLookAlikes, send);
     applySummaryAndLogs();
     const ResendOutcome outcome = co_await guarded(this, std::move(sending));
     const QString success = QStringLiteral("success"), error = QStringLiteral("error");
     switch (outcome) {
+    case ResendOutcome::Missing:
+        emit noticeShown(QStringLiteral("Tidak ditemukan di server setelah ditunggu. Tekan \"Kirim Ulang\" untuk mengirimnya "
+                                        "lagi dengan kunci yang sama."),
+                         QStringLiteral("navy"));
+        break;
     case ResendOutcome::Accepted:
-        emit noticeShown(QStringLiteral("Terkirim ke server."), success);
+    emit noticeShown(QStringLiteral("Terkirim ke server."), success);
         break;
     case ResendOutcome::OnServer:
         emit noticeShown(QStringLiteral("Sudah tercatat di server. Tidak dikirim ulang."), success);
@@ -362,7 +396,7 @@ QCoro::Task<void> KasbonHomeScreen::resend(QString ref, bool notTheLookAlikes)
 
 void KasbonHomeScreen::settleAsStored(int row)
 {
-    if (row < 0 || row >= m_unsent.count() || !KasbonService::settleAsStored(user(), m_unsent.at(row).ref))
+    if (row < 0 || row >= m_unsent.count() || !KasbonService::settleAsStored(sessionApiBase(), user(), m_unsent.at(row).ref))
         return;
     emit noticeShown(QStringLiteral("Ditandai sudah tercatat di server."), QStringLiteral("success"));
     loadData();
@@ -495,7 +529,7 @@ QCoro::Task<void> KasbonHomeScreen::afterLostAnswer(QJsonObject result, bool cre
     // Told after the read that followed it, so the message and the list say the same.
     const QString ref = json::text(result.value(kasbon::kClientRef));
     const kasbon::WaitState state = ref.isEmpty() ? kasbon::WaitState::NotSent
-                                                  : kasbon::waitStateOf(KasbonService::loadLocalKasbon(user()), ref);
+                                                  : kasbon::waitStateOf(KasbonService::loadLocalKasbon(sessionApiBase(), user()), ref);
     emit noticeShown(kasbon::pendingWriteMessage(create, customer, amount, state),
                      state == kasbon::WaitState::Settled ? QStringLiteral("success") : QStringLiteral("navy"));
 }

@@ -133,11 +133,15 @@ public:
 
     RowListModelBase *unsentWrites() { return &m_unsent; }
     RowListModelBase *refusals() { return &m_refusals; }
-    // "Kirim Ulang" (within the wait after a send, "Periksa Lagi") of an unsent write: a look at
-    // the server's list, then, only when it shows nothing of it and began late enough after the
-    // latest send, the same key and body as its first send. `notTheLookAlikes`: the cashier has
-    // confirmed that the look-alikes listed are not this write.
+    // A press now on a row's button, as its label reads now: "Kirim Ulang" looks at the server's
+    // list and then, only when it shows nothing of the write and began late enough after the
+    // latest send, sends the same key and body as its first send; "Periksa Lagi" (within the
+    // wait after a send) only looks. `notTheLookAlikes`: the cashier has confirmed that the
+    // look-alikes listed are not this write.
     Q_INVOKABLE void resendWrite(int row, bool notTheLookAlikes = false);
+    // What a row's button said when it was pressed ("look" or "send", the row's `action` then),
+    // for the write under `ref`: a look never sends, whatever the row says by the time it runs.
+    Q_INVOKABLE void actOnWrite(const QString &ref, const QString &action, bool notTheLookAlikes = false);
     // Every second while a write waits out the time after its send: the countdown, and once
     // the wait is over, one look by itself.
     void tick();
@@ -191,7 +195,7 @@ private:
     void refreshSheet();
     QJsonObject panelRecord(int panel) const;
     QCoro::Task<void> fetchList();
-    QCoro::Task<void> resend(QString ref, bool notTheLookAlikes);
+    QCoro::Task<void> resend(QString ref, bool notTheLookAlikes, bool send);
     // What the cache holds beyond the list: the summary, the log, unsent writes and refusals.
     void applySummaryAndLogs();
     void replaceForm(KasbonForm *old);

@@ -748,7 +748,8 @@ struct Claim {
 // The listed payments of `row` that may be `entry`: same amount and method on a day it went out
 // on, not listed before it. When the note lists no new payment at all, its paid amount grown by
 // exactly the amount stands for it; grown by more, it may or may not hold it (two candidates).
-QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
+// The till's own payments (`own`, "<note id>/<payment>") are never among them.
+QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry, const QSet<QString> &own)
 {
     const QString rowId = json::text(row.value(QLatin1String("id")));
     const Money amount = json::money(entry.value(QLatin1String("amount")));
@@ -758,7 +759,7 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
     bool newListed = false;
     for (const QJsonValue &v : row.value(QLatin1String("repayments")).toArray()) {
         const QJsonObject p = v.toObject();
-        if (isPending(p) || seen.contains(paymentKey(p)))
+        if (isPending(p) || seen.contains(paymentKey(p)) || own.contains(rowId + u'/' + paymentKey(p)))
             continue;
         newListed = true;
         const QString theirs = json::text(p.value(QLatin1String("payment_method"))).trimmed().toCaseFolded();
@@ -779,7 +780,8 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry)
 
 } // namespace
 
-QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, QStringList *settledOut)
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, QStringList *settledOut,
+                        const QSet<QString> &own)
 {
     const auto unconfirmed = [&](const QJsonObject &e) {
         const QString r = ref(e);
@@ -816,7 +818,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
             for (const QJsonValue &s : server) {
                 const QJsonObject row = s.toObject();
                 const QString rowId = json::text(row.value(QLatin1String("id")));
-                if (!seen.contains(rowId) && createLooksLike(rec, row))
+                if (!seen.contains(rowId) && !own.contains(rowId) && createLooksLike(rec, row))
                     c.append(rowId);
             }
             claim(ref(rec), c);
@@ -830,7 +832,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
             const QJsonObject e = p.toObject();
             if (unconfirmed(e) && !serverRefs.contains(ref(e)) && (isUnsure(e) || !isPending(e)))
-                claim(ref(e), paymentCandidates(*row, e));
+                claim(ref(e), paymentCandidates(*row, e, own));
         }
     }
     const auto lookAlikes = [&](const QString &r) { return int(candidates.value(r).size()); };

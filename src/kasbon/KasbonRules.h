@@ -180,6 +180,7 @@ enum class ResendOutcome {
     OnServer,   // the look found it: settled, nothing sent
     LookAlikes, // the server lists look-alikes: the cashier decides, nothing sent
     TooEarly,   // the look found nothing, but too soon after the send to tell: nothing sent
+    Missing,    // only a look was asked: it found nothing, late enough; it may now be sent again
     Accepted,
     Refused,
     Unknown, // sent again, again without an answer
@@ -208,9 +209,11 @@ QString pendingWriteMessage(bool create, const QString &customer, Money amount, 
 // since the list read right before it went out: a row of the same customer, amount, notes and
 // due date; a payment of the same amount, method and notes on its note, or the note's paid
 // amount grown by it) waits, held out of every figure, for the cashier; which they are is kept
-// with it. `settled` receives the references settled.
+// with it. `settled` receives the references settled. The till's own records (`own`: the ids of
+// kasbon rows, "<note id>/<payment>" for payments) this till was answered with or the cashier took
+// for a write are never a look-alike of another write.
 QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent,
-                        QStringList *settled = nullptr);
+                        QStringList *settled = nullptr, const QSet<QString> &own = {});
 
 // A write made here that got no definite answer: it waits in the cache until the cashier sends
 // it again (with its first key and body) or a fetch shows the server holds it.
@@ -227,6 +230,8 @@ struct UnsentWrite {
     QDateTime lookDue;       // when a look may tell that it is not there
     bool wasMissing = false; // a look after its send found nothing: a later look-alike may be it, stored late
     bool mayResend = false;  // a look late enough found nothing: it may go out again
+    // Kept for another server (named here): looked for and sent again only there.
+    QString elsewhere;
 };
 // The unsent writes of the cached records, oldest first.
 QList<UnsentWrite> unsentWrites(const QJsonArray &records);

@@ -5,14 +5,18 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "Logging.h"
+#include "OwnRecords.h"
 #include "PendingWrites.h"
+#include "ServerAddress.h"
 #include "UnsettledWrite.h"
+#include "ApiService.h"
 
 #include <QHash>
 #include <functional>
 #include <QPointer>
 #include <QSet>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 
@@ -58,6 +62,37 @@ QString uidOf(const QJsonObject &user)
 {
     const QString uid = json::text(json::first(user, {"id", "outlet_id", "merchant_id"}));
     return uid.isEmpty() ? QStringLiteral("default") : uid;
+}
+
+// Whose a cache is: the server it was read from and written to, and the user.
+struct Whose {
+    QString server;
+    QJsonObject user;
+};
+
+const QString kListPrefix = QStringLiteral("kasbon_list:");
+const QString kLogPrefix = QStringLiteral("kasbon_repayments:");
+const QString kUidPart = QStringLiteral("/uid:");
+
+QString encodedPart(const QString &part)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+// "<prefix><server, encoded>/uid:<id, encoded>": every form of a server's address files together.
+QString cacheKey(const QString &prefix, const QString &server, const QString &uid)
+{
+    return prefix + encodedPart(canonicalServer(server)) + kUidPart + encodedPart(uid);
+}
+
+QString legacyListKey(const QString &uid)
+{
+    return QStringLiteral("kasbon_list_uid_") + uid + QStringLiteral("_v2");
+}
+
+QString legacyLogKey(const QString &uid)
+{
+    return QStringLiteral("kasbon_repayments_uid_") + uid + QStringLiteral("_v2");
 }
 
 QJsonValue outletOf(const QJsonObject &user)
@@ -204,34 +239,57 @@ qsizetype findByRef(const QJsonArray &records, const QString &ref, bool inRepaym
     return -1;
 }
 
-QJsonObject confirmCreate(const QJsonObject &user, const QString &ref, const ApiResult &r)
+// The records this till was answered with, or the cashier took for a write, on this server:
+// never a look-alike of another write. Kasbon rows by id; payments as "<note id>/<payment>".
+const QString kOwnKasbon = QStringLiteral("kasbon");
+const QString kOwnPayment = QStringLiteral("kasbon_payment");
+
+OwnRecords ownList(const Whose &user, const QString &kind)
 {
-    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    return OwnRecords::ofUser(LocalStore::instance(), user.server, kind, WriteOwner::userOf(user.user));
+}
+
+QSet<QString> ownRecords(const Whose &user)
+{
+    return ownList(user, kOwnKasbon).ids() + ownList(user, kOwnPayment).ids();
+}
+
+void keepOwn(const Whose &user, const QString &kind, const QStringList &ids)
+{
+    if (!ids.isEmpty() && !ownList(user, kind).add(ids))
+        qCWarning(lcKasbon) << "Kasbon: the till's own records could not be kept";
+}
+
+QJsonObject confirmCreate(const Whose &user, const QString &ref, const ApiResult &r)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     const qsizetype i = findByRef(cache, ref, false);
     if (i < 0)
         return {};
     QJsonObject rec = cache.at(i).toObject();
     dropSyncMarks(rec);
     const QJsonValue serverId = r.answered() ? json::at(r.body, {"data", "id"}) : QJsonValue();
-    if (json::isPresent(serverId) && !json::text(serverId).isEmpty())
+    if (json::isPresent(serverId) && !json::text(serverId).isEmpty()) {
         rec.insert(QStringLiteral("id"), json::text(serverId));
+        keepOwn(user, kOwnKasbon, {json::text(serverId)});
+    }
     cache.replace(i, rec);
-    KasbonService::saveLocalKasbon(cache, user);
+    KasbonService::saveLocalKasbon(cache, user.server, user.user);
     return rec;
 }
 
-void refuseCreate(const QJsonObject &user, const QString &ref)
+void refuseCreate(const Whose &user, const QString &ref)
 {
-    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     if (const qsizetype i = findByRef(cache, ref, false); i >= 0) {
         cache.removeAt(i);
-        KasbonService::saveLocalKasbon(cache, user);
+        KasbonService::saveLocalKasbon(cache, user.server, user.user);
     }
 }
 
-void updateLog(const QJsonObject &user, const QString &ref, const std::function<bool(QJsonArray &, qsizetype)> &change)
+void updateLog(const Whose &user, const QString &ref, const std::function<bool(QJsonArray &, qsizetype)> &change)
 {
-    const QString key = KasbonService::getRepaymentStorageKey(user);
+    const QString key = KasbonService::getRepaymentStorageKey(user.server, user.user);
     QJsonArray log = readArray(key, false);
     for (qsizetype i = 0; i < log.size(); ++i)
         if (log.at(i).toObject().value(kClientRef).toString() == ref) {
@@ -247,9 +305,9 @@ void updateLog(const QJsonObject &user, const QString &ref, const std::function<
 
 // Changes the write under `ref` where it is kept: the record or the repayment in the cache, and
 // a repayment's entry in the log.
-void editWrite(const QJsonObject &user, const QString &ref, const std::function<void(QJsonObject &)> &change)
+void editWrite(const Whose &user, const QString &ref, const std::function<void(QJsonObject &)> &change)
 {
-    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     std::optional<QJsonObject> repayment;
     for (qsizetype i = 0; i < cache.size(); ++i) {
         QJsonObject rec = cache.at(i).toObject();
@@ -269,7 +327,7 @@ void editWrite(const QJsonObject &user, const QString &ref, const std::function<
             }
         if (changed) {
             cache.replace(i, rec);
-            KasbonService::saveLocalKasbon(cache, user);
+            KasbonService::saveLocalKasbon(cache, user.server, user.user);
             break;
         }
     }
@@ -289,7 +347,7 @@ void editWrite(const QJsonObject &user, const QString &ref, const std::function<
 }
 
 // The log's entries of writes a fetch settled: no longer waiting.
-void settleInLog(const QJsonObject &user, const QStringList &refs)
+void settleInLog(const Whose &user, const QStringList &refs)
 {
     for (const QString &ref : refs)
         updateLog(user, ref, [](QJsonArray &log, qsizetype i) {
@@ -300,9 +358,9 @@ void settleInLog(const QJsonObject &user, const QStringList &refs)
         });
 }
 
-QJsonObject confirmRepayment(const QJsonObject &user, const QString &ref)
+QJsonObject confirmRepayment(const Whose &user, const QString &ref)
 {
-    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     QJsonObject rec;
     if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
         rec = cache.at(i).toObject();
@@ -316,7 +374,7 @@ QJsonObject confirmRepayment(const QJsonObject &user, const QString &ref)
         }
         rec.insert(QStringLiteral("repayments"), reps);
         cache.replace(i, rec);
-        KasbonService::saveLocalKasbon(cache, user);
+        KasbonService::saveLocalKasbon(cache, user.server, user.user);
     }
     updateLog(user, ref, [](QJsonArray &log, qsizetype i) {
         QJsonObject e = log.at(i).toObject();
@@ -327,13 +385,51 @@ QJsonObject confirmRepayment(const QJsonObject &user, const QString &ref)
     return rec;
 }
 
-// Undone in the cache; in the log removed (`keepInLog` false) or kept and marked refused.
-void refuseRepayment(const QJsonObject &user, const QString &ref, bool keepInLog)
+// A payment of `amount` on note `noteId` is on the server now (answered, or taken by the cashier):
+// what it adds to the note's paid amount is never taken for another payment waiting there.
+void raisePaidBefore(const Whose &user, const QString &noteId, const QString &ref, Money amount)
 {
-    QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        QJsonObject rec = cache.at(i).toObject();
+        if (json::text(rec.value(QLatin1String("id"))) != noteId)
+            continue;
+        QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        bool changed = false;
+        for (qsizetype j = 0; j < reps.size(); ++j) {
+            QJsonObject e = reps.at(j).toObject();
+            if (e.value(kClientRef).toString() == ref || !isUnsure(e) || !json::isPresent(e.value(kPaidBefore)))
+                continue;
+            e.insert(kPaidBefore, (json::money(e.value(kPaidBefore)) + amount).toJson());
+            reps.replace(j, e);
+            changed = true;
+        }
+        if (changed) {
+            rec.insert(QStringLiteral("repayments"), reps);
+            cache.replace(i, rec);
+            KasbonService::saveLocalKasbon(cache, user.server, user.user);
+        }
+        return;
+    }
+}
+
+// A payment this till was answered for is its own: its id on the server (when the answer names
+// one) is never another payment's look-alike, nor what it adds to its note's paid amount.
+void ownPayment(const Whose &user, const QString &noteId, const QString &ref, const ApiResult &r, Money amount)
+{
+    const QJsonValue payId = r.answered() ? json::at(r.body, {"data", "id"}) : QJsonValue();
+    if (json::isPresent(payId) && !json::text(payId).isEmpty())
+        keepOwn(user, kOwnPayment, {noteId + u'/' + json::text(payId)});
+    raisePaidBefore(user, noteId, ref, amount);
+}
+
+// Undone in the cache; in the log removed (`keepInLog` false) or kept and marked refused.
+void refuseRepayment(const Whose &user, const QString &ref, bool keepInLog)
+{
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
         cache.replace(i, undoRepayment(cache.at(i).toObject(), ref));
-        KasbonService::saveLocalKasbon(cache, user);
+        KasbonService::saveLocalKasbon(cache, user.server, user.user);
     }
     updateLog(user, ref, [keepInLog](QJsonArray &log, qsizetype i) {
         if (!keepInLog) {
@@ -411,6 +507,29 @@ std::optional<PendingWrite> filedWrite(const QString &ref)
     return std::nullopt;
 }
 
+// A server as the cashier knows it: its host (and port), else the address as kept.
+QString serverName(const QString &server)
+{
+    const QUrl url(canonicalServer(server));
+    if (url.host().isEmpty())
+        return canonicalServer(server);
+    return url.port() < 0 ? url.host() : url.host() + u':' + QString::number(url.port());
+}
+
+bool ownedBy(const PendingWrite &w, const Whose &user)
+{
+    const auto owner = w.owner();
+    return owner && WriteOwner::sameServer(owner->server, user.server) && owner->user == WriteOwner::userOf(user.user);
+}
+
+// The write under `ref` may be looked for and sent on this server by this user: it is kept for
+// them, or not kept at all (it never left, and lives in their cache alone).
+bool filedHere(const QString &ref, const Whose &user)
+{
+    const auto filed = filedWrite(ref);
+    return !filed || ownedBy(*filed, user);
+}
+
 UnsettledWrite lifeOf(const PendingWrite &w)
 {
     UnsettledWrite life(w.road);
@@ -430,18 +549,18 @@ bool filedWritesReadable()
 // Files the waiting write (about to go out, or one an older run left in the cache alone) under
 // the server and the user; the wait before a look may tell starts now. False when the store
 // refused: it is then not sent.
-bool fileWrite(const QString &apiBase, const QJsonObject &user, const Waiting &w)
+bool fileWrite(const QString &apiBase, const Whose &user, const Waiting &w)
 {
     const QString ref = w.entry.value(kClientRef).toString();
     PendingWrite kept;
     kept.road = w.create ? kCreateRoad : kRepayRoad;
-    kept.scope = WriteOwner{apiBase, WriteOwner::userOf(user), 0}.scopeAt(QStringLiteral("kasbon:") + ref);
+    kept.scope = WriteOwner{apiBase, WriteOwner::userOf(user.user), 0}.scopeAt(QStringLiteral("kasbon:") + ref);
     kept.key = ref.toLatin1();
-    kept.body = w.create ? createBody(w.record, user) : repaymentBody(w.entry, user);
+    kept.body = w.create ? createBody(w.record, user.user) : repaymentBody(w.entry, user.user);
     const qint64 queued = json::whole(w.entry.value(kQueuedAt));
     kept.sentAt = queued > 0 ? QDateTime::fromMSecsSinceEpoch(queued, QTimeZone::utc()) : Clock::now().toUTC();
     kept.gate.sent(Clock::now());
-    kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), uidOf(user)}};
+    kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), uidOf(user.user)}};
     kept.what = w.create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
     kept.place = w.customer;
     if (!w.create && json::isPresent(w.record.value(QLatin1String("invoice_no"))))
@@ -475,11 +594,13 @@ void noteSend(const QString &ref)
 
 // A complete look begun at `lookStart` listed nothing of the writes still unsure in `records`
 // (neither echoed nor look-alike): each keeps that verdict, when the look began after its send.
-void noteLookedFor(const QJsonArray &records, const QDateTime &lookStart, const QSet<QString> &recent)
+// Only a write sent to this server, by this user, is looked for in its list: another server's
+// list says nothing of it.
+void noteLookedFor(const Whose &user, const QJsonArray &records, const QDateTime &lookStart, const QSet<QString> &recent)
 {
     for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
         const QString ref = QString::fromLatin1(w.key);
-        if (!isKasbonRoad(w.road) || recent.contains(ref) || s_inFlight.contains(ref)
+        if (!isKasbonRoad(w.road) || !ownedBy(w, user) || recent.contains(ref) || s_inFlight.contains(ref)
             || waitStateOf(records, ref) != WaitState::Unsure || w.gate.sentAt() > lookStart.toUTC())
             continue;
         UnsettledWrite life = lifeOf(w);
@@ -489,15 +610,15 @@ void noteLookedFor(const QJsonArray &records, const QDateTime &lookStart, const 
 
 // The write is forgotten here as the server's row would stand for it: a new kasbon leaves the
 // cache, a payment is undone on its note (a held one never changed the figures).
-void dropWaiting(const QJsonObject &user, const Waiting &w, const QString &ref)
+void dropWaiting(const Whose &user, const Waiting &w, const QString &ref)
 {
     if (w.create) {
         refuseCreate(user, ref);
     } else {
-        QJsonArray cache = KasbonService::loadLocalKasbon(user);
+        QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
         if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
             cache.replace(i, undoRepayment(cache.at(i).toObject(), ref));
-            KasbonService::saveLocalKasbon(cache, user);
+            KasbonService::saveLocalKasbon(cache, user.server, user.user);
         }
         settleInLog(user, {ref});
     }
@@ -506,11 +627,11 @@ void dropWaiting(const QJsonObject &user, const Waiting &w, const QString &ref)
 // Before a look: a write an older run left only in the cache is filed (the wait starts now,
 // since when it last went out was not kept); one filed and gone from the store was set aside by
 // the cashier on the hub and goes here too.
-void takeUpWaiting(const QString &apiBase, const QJsonObject &user)
+void takeUpWaiting(const QString &apiBase, const Whose &user)
 {
     if (!filedWritesReadable())
         return; // what the store keeps is not known: nothing is dropped on a guess
-    const QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     QStringList refs;
     for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
@@ -523,7 +644,7 @@ void takeUpWaiting(const QString &apiBase, const QJsonObject &user)
     for (const QString &ref : std::as_const(refs)) {
         if (ref.isEmpty() || s_inFlight.contains(ref) || filedWrite(ref))
             continue;
-        const auto waiting = findWaiting(KasbonService::loadLocalKasbon(user), ref);
+        const auto waiting = findWaiting(KasbonService::loadLocalKasbon(user.server, user.user), ref);
         if (!waiting)
             continue;
         if (waiting->entry.value(kFiled).toBool()) {
@@ -553,19 +674,57 @@ QJsonObject sampleRepayment(const char *id, qint64 amount, const char *method, c
 
 } // namespace
 
-QString KasbonService::getStorageKey(const QJsonObject &user)
+namespace {
+
+// The older per-user cache and log, written before they were kept per server: taken over once,
+// under the server they were written for. A write of theirs kept in the store of unsettled writes
+// names it; else it is the server the store is signed in to now, as it was when they were written.
+void takeOverLegacy(const QString &uid)
 {
-    return QStringLiteral("kasbon_list_uid_") + uidOf(user) + QStringLiteral("_v2");
+    LocalStore &store = LocalStore::instance();
+    const QString oldList = legacyListKey(uid), oldLog = legacyLogKey(uid);
+    const auto list = store.getString(oldList);
+    const auto log = store.getString(oldLog);
+    if (!list && !log)
+        return;
+    QString server = ApiService::getBaseUrl();
+    const QJsonArray records = list ? readArray(oldList, false) : QJsonArray();
+    for (const UnsentWrite &w : unsentWrites(records))
+        if (const auto filed = filedWrite(w.ref); filed && filed->owner()) {
+            server = filed->owner()->server;
+            break;
+        }
+    const QString newList = cacheKey(kListPrefix, server, uid), newLog = cacheKey(kLogPrefix, server, uid);
+    const bool moved = store.transaction([&] {
+        // A cache already kept under the server is newer than the old one.
+        if (list && !store.contains(newList) && !store.setString(newList, *list))
+            return false;
+        if (log && !store.contains(newLog) && !store.setString(newLog, *log))
+            return false;
+        return (!list || store.remove(oldList)) && (!log || store.remove(oldLog));
+    });
+    if (moved)
+        qCInfo(lcKasbon).noquote() << "Kasbon: the older cache of user" << uid << "is now kept under" << canonicalServer(server);
+    else
+        qCWarning(lcKasbon) << "Kasbon: the older cache could not be taken over; it is read again next time";
 }
 
-QString KasbonService::getRepaymentStorageKey(const QJsonObject &user)
+} // namespace
+
+QString KasbonService::getStorageKey(const QString &server, const QJsonObject &user)
 {
-    return QStringLiteral("kasbon_repayments_uid_") + uidOf(user) + QStringLiteral("_v2");
+    return cacheKey(kListPrefix, server, uidOf(user));
 }
 
-QJsonArray KasbonService::loadLocalKasbon(const QJsonObject &user)
+QString KasbonService::getRepaymentStorageKey(const QString &server, const QJsonObject &user)
 {
-    const QJsonArray a = readArray(getStorageKey(user), true);
+    return cacheKey(kLogPrefix, server, uidOf(user));
+}
+
+QJsonArray KasbonService::loadLocalKasbon(const QString &server, const QJsonObject &user)
+{
+    takeOverLegacy(uidOf(user));
+    const QJsonArray a = readArray(getStorageKey(server, user), true);
     for (const QJsonValue &v : a)
         if (!v.isObject()) {
             qCWarning(lcKasbon) << "Error parsing local kasbon cache: an element is not an object";
@@ -574,29 +733,33 @@ QJsonArray KasbonService::loadLocalKasbon(const QJsonObject &user)
     return a;
 }
 
-void KasbonService::saveLocalKasbon(const QJsonArray &records, const QJsonObject &user)
+void KasbonService::saveLocalKasbon(const QJsonArray &records, const QString &server, const QJsonObject &user)
 {
+    takeOverLegacy(uidOf(user));
     QJsonArray stored;
     for (const QJsonValue &v : records)
         if (!v.toObject().value(kIsSample).toBool()) // samples are never stored
             stored.append(v);
-    writeArray(getStorageKey(user), stored);
+    writeArray(getStorageKey(server, user), stored);
 }
 
-QJsonArray KasbonService::loadRepaymentLogs(const QJsonObject &user)
+QJsonArray KasbonService::loadRepaymentLogs(const QString &server, const QJsonObject &user)
 {
+    takeOverLegacy(uidOf(user));
     QJsonArray out;
-    for (const QJsonValue &v : readArray(getRepaymentStorageKey(user), false))
+    for (const QJsonValue &v : readArray(getRepaymentStorageKey(server, user), false))
         if (v.isObject())
             out.append(v);
     return out;
 }
 
-void KasbonService::saveRepaymentLog(const QJsonObject &entry, const QJsonObject &user)
+void KasbonService::saveRepaymentLog(const QJsonObject &entry, const QString &server, const QJsonObject &user)
 {
-    QJsonArray log = readArray(getRepaymentStorageKey(user), false);
+    takeOverLegacy(uidOf(user));
+    const QString key = getRepaymentStorageKey(server, user);
+    QJsonArray log = readArray(key, false);
     log.prepend(entry);
-    writeArray(getRepaymentStorageKey(user), log);
+    writeArray(key, log);
 }
 
 QJsonArray KasbonService::getSeedKasbonData()
@@ -622,9 +785,9 @@ QJsonArray KasbonService::getSeedKasbonData()
     };
 }
 
-kasbon::Summary KasbonService::getKasbonSummary(const QJsonObject &user)
+kasbon::Summary KasbonService::getKasbonSummary(const QString &server, const QJsonObject &user)
 {
-    return summarise(loadLocalKasbon(user), Clock::now().date());
+    return summarise(loadLocalKasbon(server, user), Clock::now().date());
 }
 
 QString KasbonService::formatRupiah(Money amount)
@@ -633,8 +796,9 @@ QString KasbonService::formatRupiah(Money amount)
 }
 
 QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString search, QString statusFilter,
-                                                       QString token, QJsonObject user, QObject *owner)
+                                                       QString token, QJsonObject userRecord, QObject *owner)
 {
+    const Whose user{apiBase, userRecord};
     const quint64 since = s_writeSeq;
     const QPointer<QObject> alive(owner);
     const bool owned = owner != nullptr;
@@ -643,8 +807,8 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
         const QDateTime lookStart = Clock::now(); // every complete read is a look for the waiting writes
         QString branch = QString::number(LocalStore::instance().getInt(QStringLiteral("branch_id")).value_or(0));
         if (branch.isEmpty() || branch == QLatin1String("0"))
-            branch = json::text(user.value(QLatin1String("branch_id")));
-        const QString outlet = json::text(json::first(user, {"outlet_id", "merchant_id"}));
+            branch = json::text(userRecord.value(QLatin1String("branch_id")));
+        const QString outlet = json::text(json::first(userRecord, {"outlet_id", "merchant_id"}));
         qCInfo(lcKasbon).noquote() << "Kasbon filter: branch_id=" + branch + ", outlet_id=" + outlet;
 
         const QList<std::pair<QString, QueryItems>> endpoints{
@@ -724,19 +888,20 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
                 continue;
             qCInfo(lcKasbon).noquote() << "Kasbon: total loaded" << collected.size() << "records across" << page << "page(s)";
             QStringList settled;
-            const QJsonArray merged = mergeFetched(collected, loadLocalKasbon(user), writtenSince(since), &settled);
-            saveLocalKasbon(merged, user);
+            const QJsonArray merged = mergeFetched(collected, KasbonService::loadLocalKasbon(user.server, user.user), writtenSince(since),
+                                                   &settled, ownRecords(user));
+            KasbonService::saveLocalKasbon(merged, user.server, user.user);
             if (!settled.isEmpty()) {
                 qCInfo(lcKasbon).noquote() << "Kasbon: the list holds" << settled.size() << "write(s) without an answer";
                 settleInLog(user, settled);
                 for (const QString &ref : std::as_const(settled))
                     forgetFiled(ref);
             }
-            noteLookedFor(merged, lookStart, writtenSince(since));
+            noteLookedFor(user, merged, lookStart, writtenSince(since));
             co_return shownList(merged, search, statusFilter, KasbonList::Source::Server);
         }
     }
-    const QJsonArray cache = loadLocalKasbon(user);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     if (!cache.isEmpty()) {
         qCInfo(lcKasbon) << "Kasbon: using local cache (" << cache.size() << "records)";
         co_return shownList(cache, search, statusFilter, KasbonList::Source::Cache);
@@ -758,8 +923,9 @@ QCoro::Task<bool> listedNow(QString apiBase, QString token, QJsonObject user)
 
 QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString cashierName, QString customerName,
                                                      QString customerPhone, QDateTime dueDate, QString notes,
-                                                     Money amount, QString token, QJsonObject user)
+                                                     Money amount, QString token, QJsonObject userRecord)
 {
+    const Whose user{apiBase, userRecord};
     if (customerName.trimmed().isEmpty())
         co_return result(false, QStringLiteral("Nama pelanggan wajib diisi."));
     if (!amount.isPositive())
@@ -793,14 +959,14 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
     const bool sending = !token.isEmpty() && !apiBase.isEmpty();
     // What the server lists right before it goes out: only a row missing from it can be this
     // one, whatever its day says. Without it, a look-alike never settles it alone.
-    if (sending && !co_await listedNow(apiBase, token, user))
+    if (sending && !co_await listedNow(apiBase, token, userRecord))
         record.insert(kUnreadBefore, true);
-    QJsonArray cache = loadLocalKasbon(user);
+    QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     if (sending)
         markGoingOut(record);
     record.insert(kSeenBefore, lookAlikeIds(cache, record)); // none of these can be it
     cache.prepend(record);
-    saveLocalKasbon(cache, user);
+    KasbonService::saveLocalKasbon(cache, user.server, user.user);
     noteWrite(ref);
 
     QJsonObject out = result(true, QStringLiteral("Kasbon baru berhasil dicatat!"));
@@ -820,7 +986,7 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
         co_return out;
     }
     noteSend(ref);
-    const ApiResult r = co_await postWrite(apiBase, QStringLiteral("/orders"), token, createBody(record, user), ref);
+    const ApiResult r = co_await postWrite(apiBase, QStringLiteral("/orders"), token, createBody(record, userRecord), ref);
     switch (classifyWrite(r)) {
     case WriteOutcome::Accepted:
         forgetFiled(ref);
@@ -829,7 +995,7 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
     case WriteOutcome::Refused:
         forgetFiled(ref);
         refuseCreate(user, ref);
-        co_return refused(r, user, true, customerName.trimmed());
+        co_return refused(r, userRecord, true, customerName.trimmed());
     case WriteOutcome::Pending:
         if (!wentOut(r)) {
             forgetFiled(ref);
@@ -847,15 +1013,16 @@ QCoro::Task<QJsonObject> KasbonService::createKasbon(QString apiBase, QString ca
 
 QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QString cashierName, QString kasbonId,
                                                          QString notes, QString paymentMethod, QString token,
-                                                         Money amount, QJsonObject user)
+                                                         Money amount, QJsonObject userRecord)
 {
+    const Whose user{apiBase, userRecord};
     const bool sending = !token.isEmpty() && !apiBase.isEmpty();
     QJsonArray cache;
     qsizetype at = -1;
     // The note and the amount as the cache holds them: nothing goes out, nor is read, for a
     // payment this till can refuse by itself.
     const auto refusal = [&]() -> std::optional<QJsonObject> {
-        cache = loadLocalKasbon(user);
+        cache = KasbonService::loadLocalKasbon(user.server, user.user);
         at = -1;
         for (qsizetype i = 0; i < cache.size() && at < 0; ++i)
             if (json::text(cache.at(i).toObject().value(QLatin1String("id"))) == kasbonId)
@@ -878,7 +1045,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
         co_return *no;
     // The note as the server lists it right before the payment goes out: a payment missing from
     // it is new, whatever its day says. Without it, a look-alike never settles it alone.
-    const bool readBefore = sending && co_await listedNow(apiBase, token, user);
+    const bool readBefore = sending && co_await listedNow(apiBase, token, userRecord);
     if (sending)
         if (const auto no = refusal()) // as the server holds it now
             co_return *no;
@@ -908,11 +1075,11 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
         markGoingOut(entry);
     QJsonObject updated = applyRepayment(record, entry);
     cache.replace(at, updated);
-    saveLocalKasbon(cache, user);
+    KasbonService::saveLocalKasbon(cache, user.server, user.user);
     QJsonObject logged = entry;
     logged.remove(kSeenBefore);
     logged.remove(kPaidBefore);
-    saveRepaymentLog(logged, user);
+    KasbonService::saveRepaymentLog(logged, user.server, user.user);
     noteWrite(ref);
 
     const Money left = remainingOf(updated);
@@ -932,18 +1099,19 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
         out.insert(kPending, true);
     } else {
         noteSend(ref);
-        const ApiResult r = co_await postWrite(apiBase, paymentsPath(kasbonId), token, repaymentBody(entry, user), ref);
+        const ApiResult r = co_await postWrite(apiBase, paymentsPath(kasbonId), token, repaymentBody(entry, userRecord), ref);
         switch (classifyWrite(r)) {
         case WriteOutcome::Accepted:
             forgetFiled(ref);
             if (const QJsonObject confirmed = confirmRepayment(user, ref); !confirmed.isEmpty())
                 updated = confirmed;
+            ownPayment(user, kasbonId, ref, r, amount);
             dropSyncMarks(entry);
             break;
         case WriteOutcome::Refused:
             forgetFiled(ref);
             refuseRepayment(user, ref, false);
-            co_return refused(r, user, false, json::text(record.value(QLatin1String("customer_name"))));
+            co_return refused(r, userRecord, false, json::text(record.value(QLatin1String("customer_name"))));
         case WriteOutcome::Pending:
             if (!wentOut(r)) {
                 forgetFiled(ref);
@@ -965,21 +1133,27 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     co_return out;
 }
 
-QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject user, QString ref,
-                                                      bool notTheLookAlikes)
+QCoro::Task<ResendOutcome> KasbonService::lookForWrite(QString apiBase, QString token, QJsonObject user, QString ref)
 {
+    co_return co_await resendWrite(apiBase, token, user, ref, false, false);
+}
+
+QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString token, QJsonObject userRecord, QString ref,
+                                                      bool notTheLookAlikes, bool send)
+{
+    const Whose user{apiBase, userRecord};
     if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || s_inFlight.contains(ref) || s_checking.contains(ref)
-        || !findWaiting(loadLocalKasbon(user), ref))
+        || !findWaiting(KasbonService::loadLocalKasbon(user.server, user.user), ref) || !filedHere(ref, user))
         co_return ResendOutcome::NotWaiting;
     // Look first: the first send may be on the server although its answer never came.
     s_checking.insert(ref);
     const QDateTime lookStart = Clock::now();
-    const KasbonList look = co_await fetchKasbonList(apiBase, QString(), QStringLiteral("all"), token, user);
+    const KasbonList look = co_await fetchKasbonList(apiBase, QString(), QStringLiteral("all"), token, userRecord);
     s_checking.remove(ref);
     if (look.source != KasbonList::Source::Server)
         co_return ResendOutcome::LookFailed;
     // Read now, not from what a list showed: the look or another send may have settled it.
-    auto waiting = findWaiting(loadLocalKasbon(user), ref);
+    auto waiting = findWaiting(KasbonService::loadLocalKasbon(user.server, user.user), ref);
     if (!waiting)
         co_return ResendOutcome::OnServer;
     if (s_inFlight.contains(ref))
@@ -1010,7 +1184,7 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
             UnsettledWrite life = lifeOf(*filed);
             life.lookFoundNothing(lookStart);
         }
-        waiting = findWaiting(loadLocalKasbon(user), ref);
+        waiting = findWaiting(KasbonService::loadLocalKasbon(user.server, user.user), ref);
         if (!waiting)
             co_return ResendOutcome::OnServer;
     }
@@ -1022,8 +1196,10 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
         if (!filed || !filed->gate.mayResend())
             co_return ResendOutcome::TooEarly;
     }
+    if (!send)
+        co_return ResendOutcome::Missing; // a look, never a send: the cashier sends it, if at all
     // What the look showed cannot be this send: a list after it is read against that.
-    const QJsonArray cache = loadLocalKasbon(user);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(user.server, user.user);
     const QJsonObject before = waiting->entry;
     const QJsonArray seen = waiting->create ? lookAlikeIds(cache, waiting->entry) : listedPaymentKeys(waiting->record);
     const QJsonValue paidBefore = serverPaid(waiting->record).toJson();
@@ -1039,22 +1215,25 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
         markGoingOut(e);
     });
     if (!wasUnsure) {
-        waiting = findWaiting(loadLocalKasbon(user), ref);
+        waiting = findWaiting(KasbonService::loadLocalKasbon(user.server, user.user), ref);
         if (!waiting || !fileWrite(apiBase, user, *waiting)) {
             editWrite(user, ref, [&](QJsonObject &e) { markNotSent(e, before); });
             co_return ResendOutcome::NotSent;
         }
     }
     noteSend(ref);
-    const QJsonObject body = create ? createBody(waiting->record, user) : repaymentBody(waiting->entry, user);
+    const QJsonObject body = create ? createBody(waiting->record, userRecord) : repaymentBody(waiting->entry, userRecord);
     const ApiResult r = co_await postWrite(apiBase, waiting->path, token, body, ref);
     switch (classifyWrite(r)) {
     case WriteOutcome::Accepted:
         forgetFiled(ref);
-        if (create)
+        if (create) {
             confirmCreate(user, ref, r);
-        else
+        } else {
             confirmRepayment(user, ref);
+            ownPayment(user, json::text(waiting->record.value(QLatin1String("id"))), ref, r,
+                       json::money(waiting->entry.value(QLatin1String("amount"))));
+        }
         co_return ResendOutcome::Accepted;
     case WriteOutcome::Refused:
         forgetFiled(ref);
@@ -1062,7 +1241,7 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
             refuseCreate(user, ref);
         else
             refuseRepayment(user, ref, true);
-        keepRefusal(user, refusalLine(create, waiting->customer, refusalMessage(r)));
+        keepRefusal(userRecord, refusalLine(create, waiting->customer, refusalMessage(r)));
         co_return ResendOutcome::Refused;
     case WriteOutcome::Pending:
         break;
@@ -1075,19 +1254,29 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
     co_return ResendOutcome::NotSent;
 }
 
-bool KasbonService::settleAsStored(const QJsonObject &user, const QString &ref)
+bool KasbonService::settleAsStored(const QString &server, const QJsonObject &userRecord, const QString &ref)
 {
-    const auto waiting = findWaiting(loadLocalKasbon(user), ref);
-    if (!waiting || !isHeld(waiting->entry) || s_inFlight.contains(ref) || s_checking.contains(ref))
+    const Whose user{server, userRecord};
+    const auto waiting = findWaiting(loadLocalKasbon(server, userRecord), ref);
+    if (!waiting || !isHeld(waiting->entry) || s_inFlight.contains(ref) || s_checking.contains(ref) || !filedHere(ref, user))
         return false;
+    // What the cashier took for it is the till's own now: never a look-alike of another write.
+    QStringList taken;
+    for (const QJsonValue &k : waiting->entry.value(kLookAlikeKeys).toArray())
+        if (const QString key = k.toString(); !key.endsWith(QLatin1String("/paid")) && !key.endsWith(QLatin1String("/paid+")))
+            taken.append(key);
+    keepOwn(user, waiting->create ? kOwnKasbon : kOwnPayment, taken);
+    if (!waiting->create) // its note's paid amount holds it now
+        raisePaidBefore(user, json::text(waiting->record.value(QLatin1String("id"))), ref,
+                        json::money(waiting->entry.value(QLatin1String("amount"))));
     forgetFiled(ref);
     dropWaiting(user, *waiting, ref); // the server's row stands for it
     return true;
 }
 
-QList<UnsentWrite> KasbonService::waitingWrites(const QJsonObject &user)
+QList<UnsentWrite> KasbonService::waitingWrites(const QString &server, const QJsonObject &user)
 {
-    QList<UnsentWrite> out = unsentWrites(loadLocalKasbon(user));
+    QList<UnsentWrite> out = unsentWrites(loadLocalKasbon(server, user));
     for (UnsentWrite &w : out) {
         w.mayResend = !w.wentOut;
         if (!w.wentOut)
@@ -1097,6 +1286,23 @@ QList<UnsentWrite> KasbonService::waitingWrites(const QJsonObject &user)
             w.wasMissing = filed->gate.wasMissing();
             w.mayResend = filed->gate.mayResend();
         }
+    }
+    // This user's writes kept for another server: only that server can tell whether it holds one.
+    const QString me = WriteOwner::userOf(user);
+    for (const PendingWrite &p : PendingWrites(LocalStore::instance()).all()) {
+        const auto owner = p.owner();
+        if (!isKasbonRoad(p.road) || !owner || owner->user != me || WriteOwner::sameServer(owner->server, server))
+            continue;
+        UnsentWrite w;
+        w.ref = QString::fromLatin1(p.key);
+        w.create = p.road == kCreateRoad;
+        w.customer = p.place;
+        w.amount = p.amount.value_or(Money());
+        w.createdAt = isoLocal(p.sentAt.toLocalTime());
+        w.queuedAt = p.sentAt.toMSecsSinceEpoch();
+        w.wentOut = true;
+        w.elsewhere = serverName(owner->server);
+        out.append(w);
     }
     return out;
 }
@@ -1155,9 +1361,9 @@ void KasbonService::dismissRefusal(const QJsonObject &user, const QString &id)
         writeArray(getRefusalStorageKey(user), kept);
 }
 
-bool KasbonService::hasPendingWrites(const QJsonObject &user)
+bool KasbonService::hasPendingWrites(const QString &server, const QJsonObject &user)
 {
-    for (const QJsonValue &v : loadLocalKasbon(user))
+    for (const QJsonValue &v : loadLocalKasbon(server, user))
         if (isPending(v.toObject()) || hasPendingRepayment(v.toObject()))
             return true;
     return false;
@@ -1165,21 +1371,29 @@ bool KasbonService::hasPendingWrites(const QJsonObject &user)
 
 QStringList KasbonService::keysKeptAtLogout()
 {
-    static const QString suffix = QStringLiteral("_v2");
+    LocalStore &store = LocalStore::instance();
+    static const QString legacy = QStringLiteral("kasbon_list_uid_"), suffix = QStringLiteral("_v2");
+    // An older cache is taken over now, under the server the till is signed in to.
+    for (const QString &key : store.keysWithPrefix(legacy))
+        if (key.endsWith(suffix))
+            takeOverLegacy(key.mid(legacy.size(), key.size() - legacy.size() - suffix.size()));
     QStringList kept;
-    for (const QString &key : LocalStore::instance().keys()) {
+    for (const QString &key : store.keysWithPrefix(kListPrefix)) {
+        const qsizetype at = key.indexOf(kUidPart, kListPrefix.size());
+        if (at < 0)
+            continue;
+        const QString server = QUrl::fromPercentEncoding(key.mid(kListPrefix.size(), at - kListPrefix.size()).toLatin1());
+        const QJsonObject user{{QStringLiteral("id"), QUrl::fromPercentEncoding(key.mid(at + kUidPart.size()).toLatin1())}};
+        if (getStorageKey(server, user) == key && hasPendingWrites(server, user))
+            kept << key << getRepaymentStorageKey(server, user);
+    }
+    static const QString refused = QStringLiteral("kasbon_refused_uid_");
+    for (const QString &key : store.keysWithPrefix(refused)) {
         if (!key.endsWith(suffix))
             continue;
-        for (const QString prefix : {QStringLiteral("kasbon_list_uid_"), QStringLiteral("kasbon_refused_uid_")}) {
-            if (!key.startsWith(prefix))
-                continue;
-            const QString uid = key.mid(prefix.size(), key.size() - prefix.size() - suffix.size());
-            const QJsonObject user{{QStringLiteral("id"), uid}};
-            if (getStorageKey(user) == key && hasPendingWrites(user))
-                kept << key << getRepaymentStorageKey(user);
-            else if (getRefusalStorageKey(user) == key && !loadRefusals(user).isEmpty())
-                kept << key;
-        }
+        const QJsonObject user{{QStringLiteral("id"), key.mid(refused.size(), key.size() - refused.size() - suffix.size())}};
+        if (getRefusalStorageKey(user) == key && !loadRefusals(user).isEmpty())
+            kept << key;
     }
     return kept;
 }

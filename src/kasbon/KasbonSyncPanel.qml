@@ -6,8 +6,10 @@ import QtQuick.Layouts
 
 // Writes the server has not confirmed: each waiting one with what is known of it and its "Kirim
 // Ulang" ("Periksa Lagi" while the server may still be storing it; "Sudah Tercatat" too when the
-// server lists look-alikes, and then "Kirim Ulang" asks first), and the refused ones until the
-// cashier closes them.
+// server lists look-alikes, and then "Kirim Ulang" asks first), one kept for another server
+// named without a button, and the refused ones until the cashier closes them. A button does what
+// its label said when it was pressed: a label that changes under the pointer never turns a look
+// into a send.
 Column {
     id: panel
     objectName: "kasbonSyncPanel"
@@ -82,6 +84,8 @@ Column {
             required property bool canSettle
             required property bool askFirst
             required property string resendText
+            required property string writeRef
+            required property string action
             required property bool checking
             required property bool sending
             objectName: "unsent" + index
@@ -126,17 +130,34 @@ Column {
                     onClicked: panel.kasbon.settleAsStored(unsent.index)
                 }
                 Button {
+                    id: resendButton
                     objectName: "resend" + unsent.index
+                    // What the label said at the press, and of which write.
+                    property string pressedAction
+                    property string pressedRef
+                    property bool pressedAskFirst
+                    visible: unsent.action !== ""
                     text: unsent.resendText
                     enabled: !unsent.sending && !unsent.checking
                     flat: true
                     Material.foreground: Theme.accent
+                    onPressed: {
+                        pressedAction = unsent.action
+                        pressedRef = unsent.writeRef
+                        pressedAskFirst = unsent.askFirst
+                    }
+                    onCanceled: pressedAction = ""
                     onClicked: {
-                        if (unsent.askFirst) {
-                            notThoseDialog.row = unsent.index
+                        const pressed = pressedAction !== ""
+                        const action = pressed ? pressedAction : unsent.action
+                        const ref = pressed ? pressedRef : unsent.writeRef
+                        const askFirst = pressed ? pressedAskFirst : unsent.askFirst
+                        pressedAction = ""
+                        if (action === "send" && askFirst) {
+                            notThoseDialog.ref = ref
                             notThoseDialog.open()
                         } else {
-                            panel.kasbon.resendWrite(unsent.index)
+                            panel.kasbon.actOnWrite(ref, action)
                         }
                     }
                 }
@@ -147,7 +168,7 @@ Column {
     AppDialog {
         id: notThoseDialog
         objectName: "notThoseDialog"
-        property int row: -1
+        property string ref
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -173,6 +194,6 @@ Column {
             }
             Button { objectName: "notThoseNo"; text: "Batal"; flat: true; onClicked: notThoseDialog.reject() }
         }
-        onAccepted: panel.kasbon.resendWrite(row, true)
+        onAccepted: panel.kasbon.actOnWrite(ref, "send", true)
     }
 }

@@ -5,12 +5,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The close refused over writes of the shift whose answer never came: it stays until the cashier
-// has read it, naming each write and whose it is.
+// has read it, naming each write and whose it is. With `noticesOnly` the writes listed (kasbon
+// writes that move no cash of the drawer) are only to be seen: "Lanjut Tutup Shift" goes on.
 AppDialog {
     id: dialog
     objectName: "closeBlockedDialog"
     property var blockers: []
+    property bool noticesOnly: false
     signal dismissed()
+    signal continued()
 
     modal: true
     closePolicy: Popup.CloseOnEscape
@@ -26,7 +29,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.topMargin: 20
             Layout.bottomMargin: 4
-            text: "Shift Belum Bisa Ditutup"
+            text: dialog.noticesOnly ? "Periksa Dulu Sebelum Menutup Shift" : "Shift Belum Bisa Ditutup"
             font.pixelSize: 18
             font.weight: Font.Bold
             color: Theme.text
@@ -38,8 +41,11 @@ AppDialog {
         spacing: 10
         Label {
             Layout.fillWidth: true
-            text: "Masih ada transaksi shift ini yang belum pasti tersimpan di server. Buka Kasir untuk "
-                  + "menyelesaikannya sebelum menutup shift."
+            text: dialog.noticesOnly
+                  ? "Catatan kas bon Anda berikut belum pasti tersimpan di server. Catatan ini tidak mengubah uang "
+                    + "di laci; pastikan nanti di halaman Kas Bon."
+                  : "Masih ada transaksi yang belum pasti tersimpan di server. Selesaikan penjualan di Kasir dan "
+                    + "pembayaran kas bon tunai di halaman Kas Bon sebelum menutup shift."
             wrapMode: Text.Wrap
             color: Theme.text
         }
@@ -74,8 +80,19 @@ AppDialog {
         layoutDirection: Qt.RightToLeft
         padding: 8
         Button {
+            objectName: "closeContinue"
+            visible: dialog.noticesOnly
+            text: "Lanjut Tutup Shift"
+            flat: true
+            Material.foreground: Theme.accent
+            onClicked: {
+                dialog.continued()
+                dialog.close()
+            }
+        }
+        Button {
             objectName: "closeBlockedOk"
-            text: "Mengerti"
+            text: dialog.noticesOnly ? "Batal" : "Mengerti"
             flat: true
             onClicked: dialog.close()
         }

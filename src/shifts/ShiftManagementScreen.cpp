@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "CloseGate.h"
 #include "Session.h"
 #include "ShiftRules.h"
 
@@ -535,22 +536,26 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
         co_return;
     }
     // A sale or payment of this shift whose answer never came is settled in the terminal first:
-    // a closed shift would leave it without its road.
-    // Whoever sent it on this till, table roads included.
-    const QList<PendingWrite> unsettled = PendingWrites(LocalStore::instance()).ofShift(sessionApiBase(), *id);
-    if (!unsettled.isEmpty()) {
+    // a closed shift would leave it without its road. So is a cash kasbon repayment of this
+    // cashier's; a new kasbon or another repayment is named, and the close goes on once seen.
+    const QString me = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
+    const PendingWrites kept(LocalStore::instance());
+    const CloseGate gate = closeGateOf(kept.ofShift(sessionApiBase(), *id), kept.all(), sessionApiBase(), me);
+    bool seen = true;
+    for (const PendingWrite &w : gate.notices)
+        seen = seen && m_seenCloseNotices.contains(w.key);
+    if (!gate.holds.isEmpty() || !seen) {
         // It stays on screen until read: each write, and whose it is.
-        const QString me = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
-        QVariantList blockers;
-        for (const PendingWrite &w : unsettled) {
-            const auto owner = w.owner();
-            const QString whose = !owner                 ? QStringLiteral("Pemilik tidak diketahui")
-                                  : owner->user == me    ? QStringLiteral("Milik Anda")
-                                                         : QStringLiteral("Milik kasir lain (ID pengguna ") + owner->user + u')';
-            blockers.append(QVariantMap{{QStringLiteral("title"), w.description()},
-                                        {QStringLiteral("detail"), whose + QStringLiteral(" · ") + w.reference()}});
+        QVariantList rows;
+        for (const PendingWrite &w : gate.holds)
+            rows.append(closeGateRow(w, me));
+        m_shownCloseNotices.clear();
+        for (const PendingWrite &w : gate.notices) {
+            rows.append(closeGateRow(w, me));
+            m_shownCloseNotices.append(w.key);
         }
-        m_closeBlockers = blockers;
+        m_closeNoticesOnly = gate.holds.isEmpty();
+        m_closeBlockers = rows;
         emit closeBlockersChanged();
         co_return;
     }
@@ -640,6 +645,16 @@ QCoro::Task<std::optional<bool>> ShiftManagementScreen::shiftClosedNow(qint64 id
     if (!r.ok() || (status != QLatin1String("closed") && status != QLatin1String("open")))
         co_return std::nullopt;
     co_return status == QLatin1String("closed");
+}
+
+void ShiftManagementScreen::continueClose()
+{
+    if (!m_closeNoticesOnly || m_closeBlockers.isEmpty())
+        return;
+    for (const QByteArray &key : std::as_const(m_shownCloseNotices))
+        m_seenCloseNotices.insert(key);
+    dismissCloseBlockers();
+    closeShift();
 }
 
 void ShiftManagementScreen::dismissCloseBlockers()

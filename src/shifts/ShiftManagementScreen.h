@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlParserStatus>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -49,6 +50,9 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     // The writes of this shift whose answer never came, which refused the close: each a map of
     // "title" (what it is) and "detail" (whose it is, a short reference). Empty once dismissed.
     Q_PROPERTY(QVariantList closeBlockers READ closeBlockers NOTIFY closeBlockersChanged)
+    // The writes listed are only to be seen (kasbon writes that move no cash of the drawer): the
+    // close may go on (continueClose).
+    Q_PROPERTY(bool closeNoticesOnly READ closeNoticesOnly NOTIFY closeBlockersChanged)
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
@@ -99,8 +103,11 @@ public:
     // "Tutup Shift Sekarang".
     Q_INVOKABLE void closeShift();
     QVariantList closeBlockers() const { return m_closeBlockers; }
+    bool closeNoticesOnly() const { return m_closeNoticesOnly; }
     // The refusal was read: it goes.
     Q_INVOKABLE void dismissCloseBlockers();
+    // The cashier has seen the writes listed: the close goes on.
+    Q_INVOKABLE void continueClose();
     Q_INVOKABLE void openHistory();
 
     QCoro::Task<void> fetchBranches();
@@ -183,4 +190,7 @@ private:
     LatestOnly m_detailLoads;
     WriteAttempt m_open, m_close;
     QVariantList m_closeBlockers;
+    bool m_closeNoticesOnly = false;
+    QList<QByteArray> m_shownCloseNotices;
+    QSet<QByteArray> m_seenCloseNotices; // by key: named to the cashier, the close goes on
 };

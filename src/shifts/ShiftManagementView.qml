@@ -28,6 +28,7 @@ Page {
             if (closeBlockers.length === 0)
                 return
             closeBlockedDialog.blockers = closeBlockers // kept while it fades out after the dismissal
+            closeBlockedDialog.noticesOnly = closeNoticesOnly
             closeBlockedDialog.open()
         }
         onTerminalRequested: (shiftId, mode) => page.ApplicationWindow.window.replacePage(Pages.PosTerminal, // qmllint disable type
@@ -103,6 +104,7 @@ Page {
         id: closeBlockedDialog
         parent: Overlay.overlay
         onDismissed: shiftScreen.dismissCloseBlockers()
+        onContinued: shiftScreen.continueClose()
     }
 
     SupervisorPinDialog {

@@ -1,6 +1,7 @@
 set(AREA_SOURCES
   ShiftRules.h ShiftRules.cpp
   ShiftManagementScreen.h ShiftManagementScreen.cpp
+  CloseGate.h CloseGate.cpp
   OrderRecords.h OrderRecords.cpp
   HistoryRules.h HistoryRules.cpp
   HistoryScreenBase.h HistoryScreenBase.cpp

@@ -341,7 +341,7 @@ void TestKasbonForms::createRefusedKeepsTheForm()
     QCOMPARE(form->property("phone").toString(), "x");
     QCOMPARE(form->property("amountText").toString(), "150000");
     QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
-    QVERIFY(KasbonService::loadLocalKasbon(kUser).isEmpty()); // nothing kept of the refused write
+    QVERIFY(KasbonService::loadLocalKasbon(server.apiBase(), kUser).isEmpty()); // nothing kept of the refused write
     QCOMPARE(screen->refusals()->count(), 0);                 // the form said it: no notice besides
 }
 
@@ -547,7 +547,7 @@ void TestKasbonForms::remainingWithAFractionIsSettled()
     QCOMPARE(notices.at(0).at(1).toString(), "success");
     QCOMPARE(server.requests("POST", "/orders/17/payments").at(0).json.toObject().value("amount").toDouble(), 100.5);
     QCOMPARE(json::money(ledger->debts().at(0).toObject().value("remaining")), Money());
-    QCOMPARE(json::money(KasbonService::loadRepaymentLogs(kUser).at(0).toObject().value("amount")), Money::fromCents(10050));
+    QCOMPARE(json::money(KasbonService::loadRepaymentLogs(server.apiBase(), kUser).at(0).toObject().value("amount")), Money::fromCents(10050));
 }
 
 void TestKasbonForms::samplesAndPendingRecordsCannotBePaid()

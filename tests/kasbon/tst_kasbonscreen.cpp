@@ -279,7 +279,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
     // there, no echo) is the cashier's to confirm.
     QCOMPARE(s->unsentWrites()->count(), 1);
     QCOMPARE(role(s->unsentWrites(), 0, "canSettle").toBool(), serverHasIt);
-    QVERIFY(KasbonService::hasPendingWrites(kUser));
+    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), kUser));
 }
 
 void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
@@ -310,8 +310,26 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
     QCOMPARE(s->unsentWrites()->count(), 1);
     QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Periksa Lagi"); // within the wait
 
+    // Pressed at the very end of the wait while still labelled "Periksa Lagi": a look, never a send.
     Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
+    QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Periksa Lagi");
+    const QString ref = role(s->unsentWrites(), 0, "writeRef").toString();
+    QCOMPARE(role(s->unsentWrites(), 0, "action").toString(), "look");
     QSignalSpy notices(s.get(), &KasbonHomeScreen::noticeShown);
+    s->actOnWrite(ref, "look");
+    QVERIFY(role(s->unsentWrites(), 0, "checking").toBool());
+    s->actOnWrite(ref, "look"); // a second press while it looks
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.at(0).at(0).toString(),
+             "Tidak ditemukan di server setelah ditunggu. Tekan \"Kirim Ulang\" untuk mengirimnya lagi dengan kunci yang sama.");
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Kirim Ulang");
+    QCOMPARE(role(s->unsentWrites(), 0, "action").toString(), "send");
+
+    // "Kirim Ulang" sends, with its first key and body.
+    notices.clear();
     s->resendWrite(0);
     QVERIFY(role(s->unsentWrites(), 0, "checking").toBool()); // it looks at the list first
     s->resendWrite(0); // a second press while it is on its way

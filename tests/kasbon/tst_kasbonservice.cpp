@@ -5,12 +5,14 @@
 // again only after a look begun `resendAfter` past its latest send found nothing (the tests move
 // the fixed clock past it), and a look-alike never settles one alone.
 #include "ClientIdle.h"
+#include "CloudServer.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "KasbonService.h"
 #include "LocalStore.h"
+#include "OwnRecords.h"
 #include "PendingWrites.h"
 #include "Session.h"
 #include "TestMain.h"
@@ -18,6 +20,7 @@
 #include "TimingOverride.h"
 
 #include <QCoroTask>
+#include <QUrl>
 
 Q_DECLARE_METATYPE(FakeResponse)
 
@@ -51,7 +54,11 @@ class TestKasbonService : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(server.start()); }
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        QVERIFY(elsewhere.start());
+    }
     void init();
     void cleanup();
     void storageKeys_data();
@@ -90,6 +97,14 @@ private slots:
     void olderRunsEntryIsTakenUp_data();
     void olderRunsEntryIsTakenUp();
     void setAsideOnTheHubLeavesTheList();
+    void writeOfAnotherServerStaysThere_data();
+    void writeOfAnotherServerStaysThere();
+    void olderCacheIsTakenOverOnce_data();
+    void olderCacheIsTakenOverOnce();
+    void ownRecordsAreNeverLookAlikes_data();
+    void ownRecordsAreNeverLookAlikes();
+    void aLookNeverSends_data();
+    void aLookNeverSends();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -113,12 +128,13 @@ private:
                 out.append(w);
         return out;
     }
-    QString stored() const { return LocalStore::instance().getString(KasbonService::getStorageKey(user)).value_or("<none>"); }
+    QString stored() const { return LocalStore::instance().getString(KasbonService::getStorageKey(server.apiBase(), user)).value_or("<none>"); }
     QString storedLog() const
     {
-        return LocalStore::instance().getString(KasbonService::getRepaymentStorageKey(user)).value_or("<none>");
+        return LocalStore::instance().getString(KasbonService::getRepaymentStorageKey(server.apiBase(), user)).value_or("<none>");
     }
     FakeBusinessServer server;
+    FakeBusinessServer elsewhere; // a second server the same till signs in to
     std::unique_ptr<TestStore> store;
     std::unique_ptr<TimingOverride> timingOverride;
     const QJsonObject kUser{{"id", 17}, {"outlet_id", 3}, {"branch_id", "4"}, {"name", "Dewi"}};
@@ -135,6 +151,8 @@ void TestKasbonService::init()
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     user = kUser;
     server.setKeyMemory(false);
+    elsewhere.reset();
+    elsewhere.setKeyMemory(false);
 }
 
 void TestKasbonService::cleanup()
@@ -146,23 +164,34 @@ void TestKasbonService::cleanup()
 
 void TestKasbonService::storageKeys_data()
 {
+    // Kept per server and user: every form of one server's address names the same cache.
+    QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("log");
-    QTest::newRow("numeric id") << R"({"id":17,"outlet_id":5})" << "kasbon_list_uid_17_v2" << "kasbon_repayments_uid_17_v2";
-    QTest::newRow("outlet") << R"({"outlet_id":"o9","merchant_id":1})" << "kasbon_list_uid_o9_v2" << "kasbon_repayments_uid_o9_v2";
-    QTest::newRow("merchant") << R"({"merchant_id":8})" << "kasbon_list_uid_8_v2" << "kasbon_repayments_uid_8_v2";
-    QTest::newRow("none") << R"({})" << "kasbon_list_uid_default_v2" << "kasbon_repayments_uid_default_v2";
+    const QString toko = QStringLiteral("http%3A%2F%2Ftoko.local%2Fvelko%2Fpublic%2Fapi%2Fv1");
+    QTest::newRow("numeric id") << "http://toko.local/velko/public/api/v1" << R"({"id":17,"outlet_id":5})"
+                                << "kasbon_list:" + toko + "/uid:17" << "kasbon_repayments:" + toko + "/uid:17";
+    QTest::newRow("another form of the address") << "HTTP://Toko.Local:80/velko/public/api/v1/" << R"({"id":17})"
+                                                 << "kasbon_list:" + toko + "/uid:17" << "kasbon_repayments:" + toko + "/uid:17";
+    QTest::newRow("outlet") << "http://toko.local/velko/public/api/v1" << R"({"outlet_id":"o/9","merchant_id":1})"
+                            << "kasbon_list:" + toko + "/uid:o%2F9" << "kasbon_repayments:" + toko + "/uid:o%2F9";
+    QTest::newRow("merchant, another server") << "https://cloud.example/api" << R"({"merchant_id":8})"
+                                              << "kasbon_list:https%3A%2F%2Fcloud.example%2Fapi/uid:8"
+                                              << "kasbon_repayments:https%3A%2F%2Fcloud.example%2Fapi/uid:8";
+    QTest::newRow("none") << "http://toko.local/velko/public/api/v1" << R"({})" << "kasbon_list:" + toko + "/uid:default"
+                          << "kasbon_repayments:" + toko + "/uid:default";
 }
 
 void TestKasbonService::storageKeys()
 {
+    QFETCH(QString, server);
     QFETCH(QString, user);
     QFETCH(QString, list);
     QFETCH(QString, log);
     const QJsonObject u = json::parse(user.toUtf8()).toObject();
-    QCOMPARE(KasbonService::getStorageKey(u), list);
-    QCOMPARE(KasbonService::getRepaymentStorageKey(u), log);
+    QCOMPARE(KasbonService::getStorageKey(server, u), list);
+    QCOMPARE(KasbonService::getRepaymentStorageKey(server, u), log);
 }
 
 void TestKasbonService::withoutTokenTheCacheThenTheSamples()
@@ -173,10 +202,10 @@ void TestKasbonService::withoutTokenTheCacheThenTheSamples()
     for (const QJsonValue &r : l.records)
         QVERIFY(r.toObject().value("is_sample").toBool());
     QCOMPARE(stored(), "<none>"); // samples are never stored
-    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
     QVERIFY(s.totalDebt.isZero() && s.unpaidCount == 0 && s.debtorCount == 0 && s.todayRepayments.isZero());
 
-    KasbonService::saveLocalKasbon(QJsonArray{row(1, "Ani", "0811", 500)}, user);
+    KasbonService::saveLocalKasbon(QJsonArray{row(1, "Ani", "0811", 500)}, QString(), user); // no server: the cache of none
     l = QCoro::waitFor(KasbonService::fetchKasbonList(QString(), {}, "all", kToken, user));
     QCOMPARE(l.source, KasbonList::Source::Cache);
     QCOMPARE(l.records.size(), 1);
@@ -205,9 +234,9 @@ void TestKasbonService::fallbackAndPaging()
     QFETCH(QString, scenario);
     QFETCH(int, records);
     QFETCH(QStringList, asked);
-    KasbonService::saveLocalKasbon(QJsonArray{row(99, "Lama", "0800", 1)}, user);
+    KasbonService::saveLocalKasbon(QJsonArray{row(99, "Lama", "0800", 1)}, server.apiBase(), user);
     if (scenario == "timeouts")
-        KasbonService::saveLocalKasbon(QJsonArray(), user);
+        KasbonService::saveLocalKasbon(QJsonArray(), server.apiBase(), user);
     if (scenario == "404") {
         server.on("GET", "/kasbon/list", FakeResponse::fail(404, "Not found"));
         server.on("GET", "/kasbon", page(rows(3)));
@@ -242,7 +271,7 @@ void TestKasbonService::fallbackAndPaging()
         return;
     }
     QCOMPARE(l.source, KasbonList::Source::Server);
-    QCOMPARE(KasbonService::loadLocalKasbon(user).size(), records); // the fetch replaced the cache
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), records); // the fetch replaced the cache
 }
 
 void TestKasbonService::queryValues()
@@ -292,7 +321,7 @@ void TestKasbonService::createIsSentOnceWithItsReference()
     QCOMPARE(QString::fromLatin1(sent[0].header("idempotency-key")), body.value("client_ref").toString());
     QCOMPARE(ledger->debts().size(), 1);
 
-    const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
+    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
     QCOMPARE(rec.value("id").toString(), "1"); // the server's id
     QVERIFY(!kasbon::isPending(rec));
     QCOMPARE(rec.value("items").toArray().at(0).toObject().value("name").toString(), "Catatan Kasbon Manual");
@@ -324,7 +353,7 @@ void TestKasbonService::refusedWritesLeaveTheStoreAsBefore()
     QFETCH(bool, create);
     QFETCH(FakeResponse, answer);
     QFETCH(QString, message);
-    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, user);
+    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, server.apiBase(), user);
     const QString before = stored(), logBefore = storedLog();
     server.on("POST", create ? "/orders" : "/orders/7/payments", answer);
     const QJsonObject r = create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "x",
@@ -355,10 +384,10 @@ void TestKasbonService::repaymentOfTheExactRemaining()
     QVERIFY(r.value("is_lunas").toBool());
     QCOMPARE(r.value("remaining_amount").toDouble(), 0.0);
     QCOMPARE(r.value("message").toString(), QStringLiteral("Pelunasan Kasbon Ani Berhasil! Status: LUNAS ✨"));
-    const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
+    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
     QCOMPARE(rec.value("status").toString(), "paid");
     QCOMPARE(rec.value("paid_amount").toDouble(), 1000.0);
-    const QJsonArray log = KasbonService::loadRepaymentLogs(user);
+    const QJsonArray log = KasbonService::loadRepaymentLogs(server.apiBase(), user);
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.at(0).toObject().value("payment_method").toString(), "qris");
     QVERIFY(!kasbon::isPending(log.at(0).toObject()));
@@ -381,7 +410,7 @@ void TestKasbonService::samplesCannotBeRepaid()
 
 void TestKasbonService::repaymentPathIsOneSegment()
 {
-    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(QJsonObject{{"id", "a/b"}, {"amount", 100}}, Clock::now())}, user);
+    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(QJsonObject{{"id", "a/b"}, {"amount", 100}}, Clock::now())}, server.apiBase(), user);
     server.on("POST", "/orders/*", FakeResponse::json(201, QJsonObject{{"status", true}}));
     QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "a/b", "", "edc", kToken, Money::fromRupiah(50), user));
     const QList<RecordedRequest> posted = server.requests("POST", "/orders/a%2Fb/payments");
@@ -397,13 +426,13 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
                                                                      Money::fromRupiah(20000), kToken, user));
     QVERIFY(r.value("success").toBool());
     QVERIFY(r.value("pending").toBool());
-    QVERIFY(KasbonService::hasPendingWrites(user));
-    const QString ref = KasbonService::loadLocalKasbon(user).at(0).toObject().value("client_ref").toString();
+    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), user));
+    const QString ref = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("client_ref").toString();
     QVERIFY(!ref.isEmpty());
     const RecordedRequest first = server.requests("POST", "/orders").at(0);
 
     // A repayment of a note that waits for the server is refused.
-    const QString localId = KasbonService::loadLocalKasbon(user).at(0).toObject().value("id").toString();
+    const QString localId = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("id").toString();
     const QJsonObject pay = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", localId, "", "cash", kToken,
                                                                            Money::fromRupiah(1), user));
     QVERIFY(!pay.value("success").toBool());
@@ -414,7 +443,7 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     fetch();
     fetch();
     QCOMPARE(server.count("POST", "/orders"), 1);
-    const QList<kasbon::UnsentWrite> unsent = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    const QList<kasbon::UnsentWrite> unsent = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
     QCOMPARE(unsent.size(), 1);
     QCOMPARE(unsent.at(0).ref, ref);
     QVERIFY(unsent.at(0).create);
@@ -431,7 +460,7 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     QCOMPARE(sent[1].header("idempotency-key"), ref.toLatin1());
     QCOMPARE(sent[1].json, first.json);
     QCOMPARE(sent[1].json.toObject().value("client_ref").toString(), ref);
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QVERIFY(filed().isEmpty());
     const KasbonList l = fetch();
     QCOMPARE(l.records.size(), 1);
@@ -468,49 +497,49 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
     QVERIFY(paid.value("pending").toBool() && paid.value("went_out").toBool());
     QVERIFY(paid.value("message").toString().startsWith("Belum pasti tersimpan"));
     // The payment's read of the list right before it went out already held the new kasbon.
-    QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(user);
+    QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.at(0).lookAlikes, 1);
     QVERIFY(waiting.at(0).create);
     for (const kasbon::UnsentWrite &w : waiting)
         QVERIFY(w.wentOut); // "BELUM PASTI": the server may hold it
-    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM PASTI");
+    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()), "BELUM PASTI");
     QCOMPARE(filed().size(), 2); // both live on in the store of unsettled writes
     QVERIFY(waitClientIdle());
 
     // The list echoes nothing, yet holds one new look-alike of each: both wait for the cashier.
     const KasbonList l = fetch();
-    waiting = KasbonService::waitingWrites(user);
+    waiting = KasbonService::waitingWrites(server.apiBase(), user);
     QCOMPARE(waiting.size(), 2);
     for (const kasbon::UnsentWrite &w : waiting)
         QCOMPARE(w.lookAlikes, 1);
-    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(user), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
     QCOMPARE(l.records.size(), 2); // the server's two; the waiting kasbon, held, is neither listed nor counted
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5000 + 700));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
     for (const kasbon::UnsentWrite &w : waiting)
-        QVERIFY(KasbonService::settleAsStored(user, w.ref));
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, w.ref));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QVERIFY(filed().isEmpty());
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(ledger->debts().size(), 2);
     QCOMPARE(fetch().records.size(), 2);
-    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
     QCOMPARE(s.totalDebt, Money::fromRupiah(5000 + 700)); // each counted once
     QCOMPARE(s.unpaidCount, 2);
     QCOMPARE(s.todayRepayments, Money::fromRupiah(300));
     QJsonObject ani;
-    for (const QJsonValue &v : KasbonService::loadLocalKasbon(user))
+    for (const QJsonValue &v : KasbonService::loadLocalKasbon(server.apiBase(), user))
         if (v.toObject().value("customer_name") == "Ani")
             ani = v.toObject();
     QCOMPARE(ani.value("remaining_amount").toDouble(), 700.0);
-    QVERIFY(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()).isEmpty());
+    QVERIFY(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()).isEmpty());
     // Nothing is left to resend; a later fetch changes nothing.
     for (const QString &ref : {created.value("kasbon").toObject().value("client_ref").toString(),
                                paid.value("repayment").toObject().value("client_ref").toString()})
         QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     fetch();
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5700));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5700));
     QCOMPARE(server.count("POST", "/orders") + server.count("POST", "/orders/7/payments"), 2);
 }
 
@@ -530,10 +559,10 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
                               Money::fromRupiah(5000));
     const KasbonList l = fetch();
     QCOMPARE(l.records.size(), 2); // the server's two; the waiting one is not listed
-    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
     QCOMPARE(s.totalDebt, Money::fromRupiah(10000));
     QCOMPARE(s.unpaidCount, 2);
-    QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 2);
     QVERIFY(waiting.at(0).wentOut);
@@ -544,9 +573,9 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
              kasbon::ResendOutcome::LookAlikes);
     QCOMPARE(server.count("POST", "/orders"), posts);
     // The cashier takes one of them for it: nothing waits, the figures stay.
-    QVERIFY(KasbonService::settleAsStored(user, waiting.at(0).ref));
-    QVERIFY(!KasbonService::hasPendingWrites(user));
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+    QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, waiting.at(0).ref));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(10000));
     QCOMPARE(ledger->debts().size(), 2);
 }
 
@@ -562,37 +591,37 @@ void TestKasbonService::rowListedBeforeTheSendIsNotIt()
                                                kToken, user));
     QVERIFY(waitClientIdle());
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 0);
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(10000));
     pastTheWait();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
              kasbon::ResendOutcome::Accepted);
     QCOMPARE(ledger->debts().size(), 2);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(user));
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(10000));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(10000));
 }
 
 // Nothing listens: the write never left, says so, and is no candidate for any row.
 void TestKasbonService::writeThatNeverLeftIsNotSent()
 {
-    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
-    fetch();
     const QString closed = QStringLiteral("http://127.0.0.1:1/velko/public/api/v1");
+    // The note as an earlier read of that server left it.
+    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, closed, user);
     const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(closed, "Dewi", "Budi", "0812", Clock::now(), {},
                                                                            Money::fromRupiah(5000), kToken, user));
     const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(closed, "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(created.value("pending").toBool() && !created.value("went_out").toBool());
     QVERIFY(paid.value("pending").toBool() && !paid.value("went_out").toBool());
-    const QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(closed, user);
     for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(cache))
         QVERIFY(!w.wentOut);
     for (const QJsonValue &v : cache)
         QCOMPARE(kasbon::recordPendingLabel(v.toObject()), "BELUM TERKIRIM");
-    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(user).at(0).toObject()), "BELUM TERKIRIM");
+    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(closed, user).at(0).toObject()), "BELUM TERKIRIM");
     // A resend that cannot leave either: still not sent.
     const QString ref = created.value("kasbon").toObject().value("client_ref").toString();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(closed, kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
@@ -626,19 +655,19 @@ void TestKasbonService::resendAfterALookThatFindsItSendsNothing()
                                                                                   Money::fromRupiah(300), user));
     QVERIFY(r.value("pending").toBool());
     QVERIFY(waitClientIdle());
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)),
              echoed ? kasbon::ResendOutcome::OnServer : kasbon::ResendOutcome::LookAlikes);
     if (!echoed) {
         pastTheWait(); // however late, a look-alike is not sent over
         QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
-        QVERIFY(KasbonService::settleAsStored(user, ref));
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
     }
     QCOMPARE(server.count("POST", path), 1);
     QVERIFY(filed().isEmpty());
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QCOMPARE(ledger->debts().size(), create ? 2 : 1);
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
 }
 
 // A resend whose look cannot read the list sends nothing.
@@ -650,10 +679,10 @@ void TestKasbonService::failedLookSendsNothing()
     QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user));
     for (const QString path : {QStringLiteral("/kasbon/list"), QStringLiteral("/kasbon"), QStringLiteral("/orders")})
         server.on("GET", path, FakeResponse::fail(500, "down"));
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
-    QVERIFY(KasbonService::hasPendingWrites(user));
+    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), user));
 }
 
 void TestKasbonService::overlappingFetchesSendNothing()
@@ -674,9 +703,9 @@ void TestKasbonService::overlappingFetchesSendNothing()
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     // Still waiting, once, on top of the server's row.
-    const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
+    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 700.0);
-    QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).size(), 1);
+    QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).size(), 1);
 }
 
 void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
@@ -688,13 +717,13 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
     QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
                    this, [&](QJsonObject) { answered = true; });
     // It reads the list first, then goes out.
-    QTRY_VERIFY(!kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).isEmpty());
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    QTRY_VERIFY(!kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).isEmpty());
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
     QVERIFY(KasbonService::isSending(ref));
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     QTRY_VERIFY(answered);
     QVERIFY(!KasbonService::isSending(ref));
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), 700.0);
@@ -712,19 +741,19 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
                                                                Money::fromRupiah(300), user))
                     .value("pending")
                     .toBool());
-    QCOMPARE(KasbonService::loadLocalKasbon(user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
     // A fetch keeps the payments that wait on top of the server's rows.
     fetch();
-    QCOMPARE(KasbonService::loadLocalKasbon(user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
 
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
-    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)))
+    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)))
         QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::ResendOutcome::Refused);
-    const QJsonObject rec = KasbonService::loadLocalKasbon(user).at(0).toObject();
+    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
     QCOMPARE(rec.value("repayments").toArray().size(), 0);
     QCOMPARE(stored(), before);
-    const QJsonArray log = KasbonService::loadRepaymentLogs(user);
+    const QJsonArray log = KasbonService::loadRepaymentLogs(server.apiBase(), user);
     QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(0).toObject().value("sync_status").toString(), "rejected");
     // Both refusals are kept, the second beside the first, until each is dismissed.
@@ -763,7 +792,7 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), 750.0);
     QTRY_VERIFY(fetched);
     QCOMPARE(late.records.at(0).toObject().value("remaining_amount").toDouble(), 750.0);
-    QCOMPARE(KasbonService::loadLocalKasbon(user).at(0).toObject().value("remaining_amount").toDouble(), 750.0);
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 750.0);
 }
 
 // A kasbon created while a fetch runs, and paid at once without an answer: the fetch's rows hold
@@ -790,7 +819,7 @@ void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
     QVERIFY(!fetched);
     QTRY_VERIFY(fetched);
     QTRY_VERIFY(paid);
-    const QJsonArray cache = KasbonService::loadLocalKasbon(user);
+    const QJsonArray cache = KasbonService::loadLocalKasbon(server.apiBase(), user);
     QCOMPARE(cache.size(), 1);
     const QJsonObject rec = cache.at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 3000.0);
@@ -805,15 +834,15 @@ void TestKasbonService::pendingWriteSurvivesLogout()
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     LocalStore::instance().setString("auth_user", "{}");
     const QJsonObject other{{"id", 18}};
-    KasbonService::saveLocalKasbon(QJsonArray{row(1, "A", "1", 1)}, other);
+    KasbonService::saveLocalKasbon(QJsonArray{row(1, "A", "1", 1)}, server.apiBase(), other);
     server.on("POST", "/orders", FakeResponse::json(500, QJsonObject{{"message", "down"}}));
     const QJsonObject r = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
                                                                      Money::fromRupiah(5000), kToken, user));
     QVERIFY(r.value("pending").toBool());
     QVERIFY(clearUserSession());
     QVERIFY(!LocalStore::instance().contains("auth_user"));
-    QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(other)));
-    QVERIFY(KasbonService::hasPendingWrites(user));
+    QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(server.apiBase(), other)));
+    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), user));
 
     // A refusal not yet dismissed is kept too.
     KasbonService::keepRefusal(other, "Kasbon A ditolak server: x");
@@ -821,17 +850,17 @@ void TestKasbonService::pendingWriteSurvivesLogout()
     QCOMPARE(KasbonService::loadRefusals(other).size(), 1);
 
     FakeKasbonLedger::installPlain(server, ledger->debts());
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user)).at(0).ref;
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
     QCOMPARE(filed().size(), 1); // its life outlives the session too
     QCOMPARE(QString::fromLatin1(filed().at(0).key), ref);
     pastTheWait();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(FakeKasbonLedger::of(server)->debts().size(), 1);
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     KasbonService::dismissRefusal(other, KasbonService::loadRefusals(other).at(0).toObject().value("id").toString());
     // Nothing waits any more: the next logout empties the keys as usual.
     QVERIFY(clearUserSession());
-    QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(user)));
+    QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(server.apiBase(), user)));
     QVERIFY(!LocalStore::instance().contains(KasbonService::getRefusalStorageKey(other)));
 }
 
@@ -887,7 +916,7 @@ void TestKasbonService::lostWriteOnAnyServerClock()
         // Another till (its own cache) records the same, answered.
         const QJsonObject other{{"id", 18}, {"name", "Rina"}};
         if (!create)
-            KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, other);
+            KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, server.apiBase(), other);
         QVERIFY(!send(other).contains("pending"));
     }
     const int serverRecords = create ? int(ledger->debts().size()) : 0;
@@ -901,12 +930,12 @@ void TestKasbonService::lostWriteOnAnyServerClock()
     QVERIFY(waitClientIdle());
 
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(user));
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
     QCOMPARE(waiting.size(), 1);
     QVERIFY(waiting.at(0).wentOut);
     QCOMPARE(waiting.at(0).lookAlikes, stored ? 1 : 0); // only what the read before the send did not hold
     if (stored) {
-        QVERIFY(KasbonService::settleAsStored(user, waiting.at(0).ref)); // the cashier's word
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, waiting.at(0).ref)); // the cashier's word
     } else {
         // "Kirim Ulang" after the wait: it looks, finds nothing new, and sends the same body and key once more.
         pastTheWait();
@@ -915,11 +944,11 @@ void TestKasbonService::lostWriteOnAnyServerClock()
         QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), waiting.at(0).ref.toLatin1());
     }
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     // On the server: each write once. Here: counted once.
     const int writes = twin ? 2 : 1;
     QCOMPARE(server.count("POST", path), writes + (stored ? 0 : 1)); // the lost one was sent again only when asked
-    const kasbon::Summary s = KasbonService::getKasbonSummary(user);
+    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
     if (create) {
         QCOMPARE(int(ledger->debts().size()), serverRecords + 1);
         QCOMPARE(s.totalDebt, Money::fromRupiah(1000 + 5000 * writes));
@@ -975,7 +1004,7 @@ void TestKasbonService::heldWriteGivesOneRecord()
     // At once, "Periksa Lagi": the server is still at it; nothing found, nothing sent.
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
     QCOMPARE(server.count("POST", path), 1);
-    kasbon::UnsentWrite w = KasbonService::waitingWrites(user).at(0);
+    kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
     QVERIFY(w.wasMissing);
     QVERIFY(!w.mayResend);
     QCOMPARE(w.lookDue, Clock::now().toUTC().addMSecs(timing().resendAfter));
@@ -984,19 +1013,19 @@ void TestKasbonService::heldWriteGivesOneRecord()
     QTRY_COMPARE(create ? int(ledger->debts().size()) : paymentsOn(ledger, "7"), create ? 2 : 1);
     pastTheWait();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
-    w = KasbonService::waitingWrites(user).at(0);
+    w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
     QCOMPARE(w.lookAlikes, 1);
     QVERIFY(w.wasMissing); // shown with its reason: stored late, or another's
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // counted once
-    QVERIFY(KasbonService::settleAsStored(user, ref));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // counted once
+    QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
 
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(int(ledger->debts().size()), create ? 2 : 1);
     QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 1);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QVERIFY(filed().isEmpty());
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
 }
 
 void TestKasbonService::lateTwinIsTheCashiersChoice_data()
@@ -1032,16 +1061,16 @@ void TestKasbonService::lateTwinIsTheCashiersChoice()
     const RecordedRequest first = server.requests("POST", path).last();
     if (afterALook) {
         fetch();
-        QVERIFY(KasbonService::waitingWrites(user).at(0).wasMissing);
+        QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wasMissing);
         ledger->recordTwinOf(first);
     }
     fetch();
-    const kasbon::UnsentWrite w = KasbonService::waitingWrites(user).at(0);
+    const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
     QCOMPARE(w.lookAlikes, 1);
     QCOMPARE(w.wasMissing, afterALook);
-    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(user), ref), kasbon::WaitState::LookAlikes);
-    QCOMPARE(kasbon::recordPendingLabel(KasbonService::loadLocalKasbon(user).at(0).toObject()), "BELUM PASTI"); // marked
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // the twin alone
+    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(kasbon::recordPendingLabel(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), "BELUM PASTI"); // marked
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // the twin alone
 
     // Without the cashier's word nothing goes out, however late.
     pastTheWait();
@@ -1054,11 +1083,11 @@ void TestKasbonService::lateTwinIsTheCashiersChoice()
     QCOMPARE(again.header("idempotency-key"), ref.toLatin1());
     QCOMPARE(again.json, first.json);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QVERIFY(filed().isEmpty());
     QCOMPARE(int(ledger->debts().size()), create ? 3 : 1);
     QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 2);
-    QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
 }
 
 namespace {
@@ -1086,21 +1115,21 @@ void TestKasbonService::olderRunsEntryIsTakenUp_data()
 void TestKasbonService::olderRunsEntryIsTakenUp()
 {
     QFETCH(QString, listed);
-    QVERIFY(LocalStore::instance().setString(KasbonService::getStorageKey(user), QString::fromUtf8(kOlderRunsCache)));
+    QVERIFY(LocalStore::instance().setString(KasbonService::getStorageKey(server.apiBase(), user), QString::fromUtf8(kOlderRunsCache)));
     QJsonObject budi{{"id", 9}, {"customer_name", "Budi"}, {"customer_phone", "0812"}, {"amount", 5000},
                      {"paid_amount", 0}, {"remaining", 5000}, {"due_date", "2024-03-12"}, {"notes", "beras"}};
     if (listed == "echoed")
         budi.insert("client_ref", kOlderRef);
     FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, listed == "nothing" ? QJsonArray{} : QJsonArray{budi});
-    QCOMPARE(KasbonService::waitingWrites(user).size(), 1);
-    QVERIFY(KasbonService::waitingWrites(user).at(0).wentOut);
+    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).size(), 1);
+    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wentOut);
 
     fetch();
     if (listed == "echoed") {
-        QVERIFY(!KasbonService::hasPendingWrites(user));
+        QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
         QVERIFY(filed().isEmpty());
         QCOMPARE(server.count("POST", "/orders"), 0);
-        QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5000));
+        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000));
         return;
     }
     QCOMPARE(filed().size(), 1);
@@ -1114,10 +1143,10 @@ void TestKasbonService::olderRunsEntryIsTakenUp()
     QVERIFY(strays.at(0).write->description().startsWith("Kasbon baru, Budi, Rp 5.000"));
 
     if (listed == "look-alike") {
-        QCOMPARE(KasbonService::waitingWrites(user).at(0).lookAlikes, 1);
-        QVERIFY(KasbonService::settleAsStored(user, kOlderRef));
+        QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, kOlderRef));
         QVERIFY(filed().isEmpty());
-        QCOMPARE(KasbonService::getKasbonSummary(user).totalDebt, Money::fromRupiah(5000));
+        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000));
     } else {
         QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
                  kasbon::ResendOutcome::TooEarly);
@@ -1131,7 +1160,7 @@ void TestKasbonService::olderRunsEntryIsTakenUp()
         QCOMPARE(int(ledger->debts().size()), 1);
     }
     QCOMPARE(server.count("POST", "/orders"), listed == "nothing" ? 1 : 0);
-    QVERIFY(!KasbonService::hasPendingWrites(user));
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
 }
 
 // "Sisihkan" on the hub ends the write's life: the kasbon page lets it go too, sending nothing.
@@ -1148,8 +1177,220 @@ void TestKasbonService::setAsideOnTheHubLeavesTheList()
     QCOMPARE(pending.strays(server.apiBase(), "18", 0).size(), 0); // another cashier's hub
     QVERIFY(pending.removeEntry(pending.strays(server.apiBase(), "17", 0).at(0).storeKey));
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(user));
-    QCOMPARE(KasbonService::loadLocalKasbon(user).size(), 1);
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), 1);
     QCOMPARE(server.count("POST", "/orders"), 1);
 }
 
+
+void TestKasbonService::writeOfAnotherServerStaysThere_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("twinThere"); // the other server lists a record just like it
+    for (const bool create : {true, false})
+        for (const bool twin : {true, false})
+            QTest::addRow("%s, the other server lists %s", create ? "new kasbon" : "repayment", twin ? "its twin" : "nothing")
+                << create << twin;
+}
+
+// A write lost on one server, the till then signed in to another with the same user id: that
+// server's list is no look for it and it is never sent there, however late; it is listed as
+// waiting for its own server, named. Back on its own server it is looked for and sent again there,
+// with its first key.
+void TestKasbonService::writeOfAnotherServerStaysThere()
+{
+    QFETCH(bool, create);
+    QFETCH(bool, twinThere);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger *other = FakeKasbonLedger::installPlain(elsewhere, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    ledger->holdWrites(-1); // never stored
+    const QJsonObject r = sendWrite(server, create, user);
+    QVERIFY(r.value("went_out").toBool());
+    const QString ref = r.value("client_ref").toString();
+    const RecordedRequest first = server.requests("POST", path).last();
+    if (twinThere)
+        other->recordTwinOf(first);
+
+    pastTheWait();
+    const auto fetchThere = [&] {
+        return QCoro::waitFor(KasbonService::fetchKasbonList(elsewhere.apiBase(), {}, "all", kToken, user));
+    };
+    QCOMPARE(fetchThere().source, KasbonList::Source::Server);
+    QCOMPARE(filed().size(), 1);
+    QVERIFY(!filed().at(0).gate.wasMissing()); // that list was no look for it
+    const QList<kasbon::UnsentWrite> there = KasbonService::waitingWrites(elsewhere.apiBase(), user);
+    QCOMPARE(there.size(), 1);
+    QCOMPARE(there.at(0).ref, ref);
+    QCOMPARE(there.at(0).elsewhere, QUrl(server.apiBase()).host() + u':' + QString::number(QUrl(server.apiBase()).port()));
+    QVERIFY(!there.at(0).mayResend);
+    QCOMPARE(there.at(0).amount, Money::fromRupiah(create ? 5000 : 300));
+    QVERIFY(there.at(0).customer.startsWith(create ? "Budi" : "Ani"));
+    // Neither a look nor a send there, whatever the cashier presses; nor taken for its twin.
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(elsewhere.apiBase(), kToken, user, ref, true)),
+             kasbon::ResendOutcome::NotWaiting);
+    QVERIFY(!KasbonService::settleAsStored(elsewhere.apiBase(), user, ref));
+    QCOMPARE(elsewhere.count("POST", path), 0);
+    QCOMPARE(int(other->debts().size()), create && twinThere ? 2 : 1);
+    QCOMPARE(paymentsOn(other, "7"), !create && twinThere ? 1 : 0);
+    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt,
+             Money::fromRupiah(create && twinThere ? 6000 : !create && twinThere ? 700 : 1000));
+
+    // On its own server: its own list is the look, and then it goes out there, once.
+    fetch();
+    QVERIFY(filed().at(0).gate.mayResend());
+    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).elsewhere.isEmpty());
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(server.count("POST", path), 2);
+    QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), ref.toLatin1());
+    QCOMPARE(elsewhere.count("POST", path), 0);
+    QVERIFY(KasbonService::waitingWrites(elsewhere.apiBase(), user).isEmpty());
+}
+
+void TestKasbonService::olderCacheIsTakenOverOnce_data()
+{
+    QTest::addColumn<QString>("signedIn");  // the store's server: "this", "other", "none" (the cloud)
+    QTest::addColumn<bool>("filedOther");   // a lost write of the cache is kept for the other server
+    QTest::addColumn<bool>("newerThere");   // a cache under the server exists already
+    QTest::addColumn<QString>("owner");     // whose the old cache becomes: "this", "other", "cloud"
+    QTest::newRow("signed in here") << "this" << false << false << "this";
+    QTest::newRow("signed in to the other") << "other" << false << false << "other";
+    QTest::newRow("no server stored: the cloud") << "none" << false << false << "cloud";
+    QTest::newRow("its lost write names the other server") << "this" << true << false << "other";
+    QTest::newRow("a newer cache here stays") << "this" << false << true << "this";
+}
+
+// The per-user cache and log of an earlier version are read once and kept under the server they
+// were written for; the old keys go. Another server's list never shows them.
+void TestKasbonService::olderCacheIsTakenOverOnce()
+{
+    QFETCH(QString, signedIn);
+    QFETCH(bool, filedOther);
+    QFETCH(bool, newerThere);
+    QFETCH(QString, owner);
+    LocalStore &s = LocalStore::instance();
+    if (signedIn != "none")
+        QVERIFY(s.setString("api_url", signedIn == "this" ? server.apiBase() : elsewhere.apiBase()));
+    QVERIFY(s.setString("kasbon_list_uid_17_v2", QString::fromUtf8(kOlderRunsCache)));
+    QVERIFY(s.setString("kasbon_repayments_uid_17_v2", R"([{"id":"REP-1","amount":100}])"));
+    if (filedOther) {
+        PendingWrite w;
+        w.road = QStringLiteral("kasbon_create");
+        w.scope = WriteOwner{elsewhere.apiBase(), "17", 0}.scopeAt("kasbon:" + kOlderRef);
+        w.key = kOlderRef.toLatin1();
+        w.body = QJsonObject{{"client_ref", kOlderRef}};
+        w.sentAt = Clock::now().toUTC();
+        QVERIFY(PendingWrites(s).save(w));
+    }
+    if (newerThere)
+        KasbonService::saveLocalKasbon(QJsonArray{row(1, "Baru", "1", 10)}, server.apiBase(), user);
+
+    const QString ownerBase = owner == "this" ? server.apiBase() : owner == "other" ? elsewhere.apiBase() : CloudServer::apiBase();
+    const QString notOwner = owner == "this" ? elsewhere.apiBase() : server.apiBase();
+    const QJsonArray kept = KasbonService::loadLocalKasbon(ownerBase, user);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.at(0).toObject().value("customer_name").toString(), newerThere ? "Baru" : "Budi");
+    QCOMPARE(KasbonService::loadRepaymentLogs(ownerBase, user).size(), 1);
+    QVERIFY(!s.contains("kasbon_list_uid_17_v2"));
+    QVERIFY(!s.contains("kasbon_repayments_uid_17_v2"));
+    if (!newerThere) {
+        QVERIFY(KasbonService::loadLocalKasbon(notOwner, user).isEmpty());
+        QVERIFY(KasbonService::loadRepaymentLogs(notOwner, user).isEmpty());
+    }
+    // Read once: a later old key of another user is theirs alone.
+    QCOMPARE(KasbonService::loadLocalKasbon(ownerBase, QJsonObject{{"id", 18}}).size(), 0);
+}
+
+void TestKasbonService::ownRecordsAreNeverLookAlikes_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QString>("own"); // "answered": the till's next identical write was answered;
+                                      // "confirmed": the cashier took the look-alike for an earlier lost write
+    for (const bool create : {true, false})
+        for (const char *own : {"answered", "confirmed"})
+            QTest::addRow("%s, %s", create ? "new kasbon" : "repayment", own) << create << QString::fromLatin1(own);
+}
+
+// A write lost and never stored; the till's own identical record turns up in the list after it
+// went out: the next write of the same customer and amount answered to this till, or the record
+// the cashier took for another lost write. It is never this write's look-alike: the look finds
+// nothing, and once late enough the write goes out again with its first key. One record each.
+void TestKasbonService::ownRecordsAreNeverLookAlikes()
+{
+    QFETCH(bool, create);
+    QFETCH(QString, own);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    QString lost;
+    if (own == "answered") {
+        ledger->holdWrites(-1);
+        lost = sendWrite(server, create, user).value("client_ref").toString();
+        QVERIFY(!sendWrite(server, create, user).value("pending").toBool()); // answered: the till's own
+    } else {
+        ledger->holdWrites(-1, 2);
+        const QString earlier = sendWrite(server, create, user).value("client_ref").toString();
+        lost = sendWrite(server, create, user).value("client_ref").toString();
+        ledger->recordTwinOf(server.requests("POST", path).first());
+        fetch();
+        QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).size(), 2);
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, earlier)); // "Sudah Tercatat"
+    }
+    const QSet<QString> ownIds = OwnRecords::ofUser(LocalStore::instance(), server.apiBase(), create ? "kasbon" : "kasbon_payment", "17").ids();
+    QCOMPARE(ownIds.size(), 1);
+
+    pastTheWait();
+    fetch();
+    const QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.at(0).ref, lost);
+    QCOMPARE(waiting.at(0).lookAlikes, 0);
+    QVERIFY(waiting.at(0).mayResend);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, lost)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), lost.toLatin1());
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QCOMPARE(int(ledger->debts().size()), create ? 3 : 1);
+    QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 2);
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+}
+
+void TestKasbonService::aLookNeverSends_data()
+{
+    QTest::addColumn<bool>("send");       // the button said "Kirim Ulang" at the press; else "Periksa Lagi"
+    QTest::addColumn<qint64>("afterMs");  // the press, this long after the send
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("posts");       // the write's posts in all
+    const qint64 wait = timing().resendAfter;
+    using O = kasbon::ResendOutcome;
+    QTest::newRow("look within the wait") << false << wait / 2 << int(O::TooEarly) << 1;
+    QTest::newRow("look at the very end of the wait") << false << wait << int(O::Missing) << 1;
+    QTest::newRow("look long after") << false << wait * 3 << int(O::Missing) << 1;
+    QTest::newRow("send within the wait") << true << wait / 2 << int(O::TooEarly) << 1;
+    QTest::newRow("send at the very end of the wait") << true << wait << int(O::Accepted) << 2;
+}
+
+// "Periksa Lagi" only looks, also when the wait ends as it is pressed: only "Kirim Ulang" sends,
+// and only once a look begun late enough found nothing.
+void TestKasbonService::aLookNeverSends()
+{
+    QFETCH(bool, send);
+    QFETCH(qint64, afterMs);
+    QFETCH(int, outcome);
+    QFETCH(int, posts);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    ledger->holdWrites(-1);
+    const QString ref = sendWrite(server, false, user).value("client_ref").toString();
+    Clock::setFixed(Clock::now().addMSecs(afterMs));
+    const auto got = send ? KasbonService::resendWrite(server.apiBase(), kToken, user, ref)
+                          : KasbonService::lookForWrite(server.apiBase(), kToken, user, ref);
+    QCOMPARE(int(QCoro::waitFor(got)), outcome);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders/7/payments"), posts);
+    // After a look that found nothing late enough, the row offers the send.
+    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).isEmpty(), posts == 2);
+    if (posts == 1)
+        QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).mayResend, outcome == int(kasbon::ResendOutcome::Missing));
+}

@@ -58,6 +58,8 @@ private slots:
     void heldPastTheDeadlineHappensOnce_data();
     void heldPastTheDeadlineHappensOnce();
     void closeWaitsForUnsettledWrites();
+    void closeSeesKasbonWrites_data();
+    void closeSeesKasbonWrites();
     void branchWriteChangesOnlyBranchId_data();
     void branchWriteChangesOnlyBranchId();
     void staleRefreshIsDropped();
@@ -823,6 +825,82 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 12)).ids().isEmpty());
     QCOMPARE(pending.all().size(), 2); // the other shift's and the other server's stay
+}
+
+void TestShiftScreen::closeSeesKasbonWrites_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("method"); // a repayment's, as its body says
+    QTest::addColumn<QString>("user");   // who sent it
+    QTest::addColumn<bool>("otherServer");
+    QTest::addColumn<QString>("gate");   // "holds", "named" (goes on once seen) or "none"
+    QTest::newRow("cash repayment") << "kasbon_repay" << "cash" << "2" << false << "holds";
+    QTest::newRow("cash repayment, method written in capitals") << "kasbon_repay" << " CASH" << "2" << false << "holds";
+    QTest::newRow("QRIS repayment") << "kasbon_repay" << "qris" << "2" << false << "named";
+    QTest::newRow("EDC repayment") << "kasbon_repay" << "edc" << "2" << false << "named";
+    QTest::newRow("new kasbon") << "kasbon_create" << "" << "2" << false << "named";
+    QTest::newRow("another cashier's cash repayment") << "kasbon_repay" << "cash" << "9" << false << "none";
+    QTest::newRow("a cash repayment on another server") << "kasbon_repay" << "cash" << "2" << true << "none";
+}
+
+// The close sees every kasbon write of unknown outcome of the closing cashier's: a cash repayment
+// holds it as a sale does (its cash is in the counted drawer); a new kasbon or another repayment
+// is named, whose and how much, and the close goes on only once the cashier has seen it.
+void TestShiftScreen::closeSeesKasbonWrites()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, method);
+    QFETCH(QString, user);
+    QFETCH(bool, otherServer);
+    QFETCH(QString, gate);
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}}));
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "closed"}}));
+    // As the kasbon page files a write whose answer never came: under no shift.
+    PendingWrite w;
+    w.road = road;
+    w.scope = WriteOwner{otherServer ? QStringLiteral("http://lokal.test/api") : server.apiBase(), user, 0}
+                  .scopeAt(QStringLiteral("kasbon:5f0c2a9e"));
+    w.key = "5f0c2a9e-1111-4c4c-9d1f-2f0a3b1c9e77";
+    w.body = road == "kasbon_repay" ? QJsonObject{{"amount", 50000}, {"payment_method", method}}
+                                    : QJsonObject{{"payment_method", "kasbon"}, {"total_amount", 50000}};
+    w.sentAt = QDateTime(QDate(2026, 12, 15), QTime(20, 5), Qt::LocalTime).toUTC();
+    w.what = road == "kasbon_repay" ? QStringLiteral("Pembayaran kasbon") : QStringLiteral("Kasbon baru");
+    w.place = QStringLiteral("Budi");
+    w.amount = Money::fromRupiah(50000);
+    PendingWrites pending(*store);
+    QVERIFY(pending.save(w));
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    page->setCloseCash(QStringLiteral("100"));
+    page->closeShift();
+    QVERIFY(waitClientIdle());
+    if (gate == "none") {
+        QVERIFY(closed.wait(5000));
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+        return;
+    }
+    // Named, whose and how much, and nothing sent.
+    QCOMPARE(page->closeBlockers().size(), 1);
+    const QVariantMap row = page->closeBlockers().first().toMap();
+    QCOMPARE(row.value("title").toString(), w.what + QStringLiteral(", Budi, Rp 50.000, 15/12/2026 20:05"));
+    QCOMPARE(row.value("detail").toString(), QStringLiteral("Milik Anda · Ref. 5f0c2a9e"));
+    QCOMPARE(page->closeNoticesOnly(), gate == "named");
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
+    // Dismissed unseen, a press shows it again.
+    page->dismissCloseBlockers();
+    page->closeShift();
+    QCOMPARE(page->closeBlockers().size(), 1);
+    page->continueClose(); // "Lanjut Tutup Shift": only where it is only to be seen
+    if (gate == "holds") {
+        QCOMPARE(page->closeBlockers().size(), 1);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
+        return;
+    }
+    QVERIFY(closed.wait(5000));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QCOMPARE(pending.all().size(), 1); // the kasbon write still waits, on the kasbon page
 }
 
 void TestShiftScreen::branchWriteChangesOnlyBranchId_data()

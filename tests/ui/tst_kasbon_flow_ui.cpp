@@ -361,7 +361,7 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     for (const char *p : {"/kasbon/list", "/kasbon", "/orders"})
         server.on("GET", QString::fromUtf8(p), FakeResponse::fail(503, QStringLiteral("down")));
     for (const QString &key : store->keys())
-        if (key.startsWith(QStringLiteral("kasbon_list_uid_")))
+        if (key.startsWith(QStringLiteral("kasbon_list:")))
             store->remove(key);
     openKasbon(ui);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Data contoh: server tidak terjangkau dan belum ada data tersimpan.")));

@@ -6,6 +6,7 @@
 #include "Json.h"
 #include "OwnerPosDashboardScreen.h"
 #include "OwnerPosPinScreen.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "ShiftManagementScreen.h"
@@ -80,6 +81,8 @@ private slots:
     void aRevocationRunsOnce();
     void aSettledGenerationsKeyIsNeverSentAgain_data();
     void aSettledGenerationsKeyIsNeverSentAgain();
+    void aLostGenerationOutlivesItsPage_data();
+    void aLostGenerationOutlivesItsPage();
     void generationHeldPastTheDeadlineMakesOnePin();
     void theResultCardFollowsTheList_data();
     void theResultCardFollowsTheList();
@@ -731,6 +734,68 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QCOMPARE(again.size(), 2);
     QVERIFY(again.last().header("Idempotency-Key") != sent.first().header("Idempotency-Key"));
     QCOMPARE(again.last().json, sent.first().json);
+}
+
+void TestOwnerPosScreens::aLostGenerationOutlivesItsPage_data()
+{
+    QTest::addColumn<bool>("made"); // the server made the PIN after all, listed on the next page
+    QTest::newRow("made") << true;
+    QTest::newRow("not made") << false;
+}
+
+// A generation whose answer never came outlives its page: the page opened again (as after a
+// restart) settles it from its first list, with the PINs listed before the send kept with it,
+// and its press only reads until a look begun late enough found nothing. No second PIN is asked
+// for with a new key before then.
+void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
+{
+    QFETCH(bool, made);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.setKeyMemory(false);
+    bool listNew = false;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&listNew](const RecordedRequest &) {
+        QJsonArray rows{QJsonObject{{"id", 1}, {"pin_code", "OLD000"}, {"status", "active"}, {"permission_code", "pos.open_session"}}};
+        if (listNew)
+            rows.prepend(QJsonObject{{"id", 9}, {"pin_code", "NEW999"}, {"status", "active"}, {"permission_code", "pos.open_session"}});
+        return pinList(rows);
+    });
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
+    SessionContext *owner = session(QJsonObject{{"id", 1}});
+    auto page = openPins(owner);
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    page->generatePin();
+    QVERIFY(ended.wait(5000));
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(page->generationUnknown());
+    const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("pin_generate"));
+    QCOMPARE(kept.size(), 1);
+    page.reset();
+
+    listNew = made;
+    page = openPins(owner);
+    QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
+    QSignalSpy again(page.get(), &OwnerPosPinScreen::generationEnded);
+    QTRY_VERIFY(!page->isLoading());
+    if (made) {
+        QVERIFY(!page->generationUnknown());
+        QCOMPARE(page->generatedPin(), QStringLiteral("NEW999"));
+    } else {
+        QVERIFY(page->generationUnknown());
+        page->generatePin(); // too early: a read, nothing sent
+        QTRY_COMPARE(again.size(), 1);
+        QVERIFY(page->generationUnknown());
+        Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
+        page->generatePin();
+        QTRY_COMPARE(again.size(), 2);
+        Clock::setFixed({});
+        QVERIFY(!page->generationUnknown());
+        QCOMPARE(notices.last().first().toString(),
+                 QStringLiteral("PIN belum dibuat oleh server. Tekan \"Generate PIN Otorisasi\" untuk membuat PIN."));
+    }
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
+    QVERIFY(PendingWrites(*store).all().isEmpty());
 }
 
 // A slow server holds the generation past the page's deadline and makes the PIN only then: the

@@ -275,8 +275,10 @@ void OwnerPosPinScreen::settleGeneration(const QDateTime &lookStart)
                        && !m_generation.gate().wasMissing();
     m_generation.finish();
     if (found.size() == 1 && !alone) {
-        emit noticeShown(QStringLiteral("Ada PIN baru untuk hak ini di daftar, tetapi belum pasti itu PIN dari "
-                                        "permintaan Anda; lihat daftar PIN."));
+        emit noticeShown(QStringLiteral("PIN baru ") + m_pins.at(found.first()).pinText
+                         + QStringLiteral(" untuk hak ini ada di daftar, tetapi belum pasti itu PIN dari permintaan Anda "
+                                          "(pemeriksaan sebelumnya belum menemukannya). Periksa daftar PIN sebelum "
+                                          "memberikannya."));
     } else if (found.size() == 1) {
         m_generatedPin = m_pins.at(found.first()).pinText;
         emit generatedChanged();

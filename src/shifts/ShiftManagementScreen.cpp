@@ -9,6 +9,7 @@
 #include "ShiftRules.h"
 
 #include <QJSValue>
+#include <QScopeGuard>
 #include <QLoggingCategory>
 
 #include "core/Logging.h"
@@ -732,8 +733,15 @@ QCoro::Task<void> ShiftManagementScreen::restoreWrites()
     const WriteOwner opening = ownerOf(0);
     if (!opening.complete())
         co_return;
-    if (const QList<PendingWrite> kept = m_open.keptFor(opening); !kept.isEmpty())
+    if (const QList<PendingWrite> kept = m_open.keptFor(opening); !kept.isEmpty()) {
         m_open.restore(kept.first());
+        // Opened with the shift the hub read open: it is weighed as this opening's look (when the
+        // read began is not known here, so it never counts as late).
+        if (m_activeShift)
+            openingFound(*m_activeShift, int(json::whole(m_open.body().toObject().value(QLatin1String("resto_mode")))),
+                         m_open.gate().sentAt());
+    }
+    const auto notice = qScopeGuard([this] { emit writingChanged(); });
     const std::optional<qint64> shown = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt;
     PendingWrites pending(LocalStore::instance());
     for (const PendingWrite &w : pending.all(m_close.road())) {
@@ -828,4 +836,23 @@ void ShiftManagementScreen::rejectOpenCandidate()
     if (m_open.active())
         m_open.lookFoundNothing(m_openCandidateLook);
     emit errorShown(m_open.mayResend() ? kOpenNotOpened : m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));
+}
+
+QString ShiftManagementScreen::pendingNotice() const
+{
+    const bool closing = m_activeShift.has_value();
+    const UnsettledWrite &w = closing ? m_close : m_open;
+    if (m_writing || !w.active() || !w.unknown())
+        return {};
+    const QJsonObject body = w.body().toObject();
+    const QString sent = w.kept().sentAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (closing)
+        return QStringLiteral("Penutupan shift ini (kas akhir Rp ") + formatRupiah(json::money(body.value(QLatin1String("close_cash"))))
+               + QStringLiteral(", dikirim ") + sent
+               + QStringLiteral(") belum pasti tercatat di server. \"Tutup Shift Sekarang\" memeriksa server dulu; penutupan "
+                                "hanya dikirim ulang setelah pemeriksaan yang cukup lama tidak menemukannya.");
+    return QStringLiteral("Pembukaan shift sebelumnya (kas awal Rp ") + formatRupiah(json::money(body.value(QLatin1String("open_cash"))))
+           + QStringLiteral(", dikirim ") + sent
+           + QStringLiteral(") belum pasti tercatat di server. \"Buka Shift Sekarang\" memeriksa server dulu; pembukaan "
+                            "hanya dikirim ulang setelah pemeriksaan yang cukup lama tidak menemukannya.");
 }

@@ -54,6 +54,9 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     // agree with what was sent (or turned up after a look found nothing): the cashier says
     // whether it is this opening. Empty when none is asked about.
     Q_PROPERTY(QString openCandidateText READ openCandidateText NOTIFY openCandidateChanged)
+    // The opening (open form) or close (active shift) kept from before whose outcome is not known:
+    // what it was and that the button looks first. Empty when none.
+    Q_PROPERTY(QString pendingNotice READ pendingNotice NOTIFY writingChanged)
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
@@ -73,6 +76,7 @@ public:
     bool openUnknown() const { return m_open.active() && m_open.unknown(); }
     bool closeUnknown() const { return m_close.active() && m_close.unknown(); }
     QString openCandidateText() const { return m_openCandidateText; }
+    QString pendingNotice() const;
     // "Ya, Shift Ini": the shift shown is this opening's; the page follows it.
     Q_INVOKABLE void acceptOpenCandidate();
     // "Bukan": it stays unsettled; the shift shown counts as a look that did not find it.

@@ -420,14 +420,20 @@ private slots:
             QCOMPARE(server.count("POST", "/contacts"), 1);
             QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, 5000);
         }
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(5000));
         QVERIFY(waitClientIdle());
         QVERIFY(server.count("GET", "/contacts") > reads);
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(t->memberLabels().size(), 3);
-        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
         QCOMPARE(t->memberNotice(), QString());
+        if (held) {
+            // Listed only after a look found it missing: the cashier picks it, it is not taken alone.
+            QVERIFY(snackTexts(snacks).join('|').contains("belum pasti dari pendaftaran ini"));
+        } else {
+            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        }
     }
 
     // A look-alike member stored by another till before the send was read right before it, so

@@ -778,8 +778,11 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
     QSignalSpy again(page.get(), &OwnerPosPinScreen::generationEnded);
     QTRY_VERIFY(!page->isLoading());
     if (made) {
+        // A look since the send found it missing: the new PIN is named, not taken alone.
         QVERIFY(!page->generationUnknown());
-        QCOMPARE(page->generatedPin(), QStringLiteral("NEW999"));
+        QCOMPARE(page->generatedPin(), QString());
+        QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru NEW999 untuk hak ini ada di daftar")),
+                 qPrintable(notices.last().first().toString()));
     } else {
         QVERIFY(page->generationUnknown());
         page->generatePin(); // too early: a read, nothing sent
@@ -827,7 +830,9 @@ void TestOwnerPosScreens::generationHeldPastTheDeadlineMakesOnePin()
     QTRY_COMPARE(ended.size(), 3);
     QVERIFY(!page->generationUnknown());
     const QString made = server.demoPosPins().last()["pin_code"].toString();
-    QCOMPARE(page->generatedPin(), made);
+    // Listed only after looks found it missing: named for the owner to check, not taken alone.
+    QCOMPARE(page->generatedPin(), QString());
+    QVERIFY(notices.last().first().toString().startsWith(QStringLiteral("PIN baru ") + made));
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(server.demoPosPins().size(), pinsBefore + 1);

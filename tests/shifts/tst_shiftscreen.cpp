@@ -116,6 +116,30 @@ private:
             open += s["status"].toString() == QLatin1String("open");
         return open;
     }
+    // The demo cashier's opening, or the close of a demo shift opened for it: the shift handed
+    // to the page (none for the opening) and the write's path.
+    struct DemoWrite {
+        QVariant given;
+        QString path;
+    };
+    DemoWrite demoWrite(bool closing)
+    {
+        if (!closing)
+            return {QVariant(), QStringLiteral("/shifts/open")};
+        const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
+        return {QVariant(shift.toVariantMap()),
+                QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close")};
+    }
+    // "Buka Shift Sekarang", or "Tutup Shift Sekarang" with a count typed.
+    static void pressWrite(ShiftManagementScreen &page, bool closing)
+    {
+        if (closing) {
+            page.setCloseCash(QStringLiteral("250000"));
+            page.closeShift();
+        } else {
+            page.openShiftNow();
+        }
+    }
     static FakeResponse activeAnswer(const QJsonValue &shift)
     {
         return FakeResponse::ok(QJsonObject{{"has_active_shift", shift.isObject()}, {"shift", shift}});
@@ -721,23 +745,13 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
     timing().request = 400;
     server.setKeyMemory(false);
     SessionContext *s = demoCashier();
-    QJsonObject shift;
-    if (closing)
-        shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
-    auto page = openPage(s, closing ? QVariant(shift.toVariantMap()) : QVariant());
-    const QString path = closing ? QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close")
-                                 : QStringLiteral("/shifts/open");
+    const DemoWrite write = demoWrite(closing);
+    const QString path = write.path;
+    auto page = openPage(s, write.given);
     server.holdThenWork("POST", path, 1500);
     QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
-    const auto press = [&] {
-        if (closing) {
-            page->setCloseCash(QStringLiteral("250000"));
-            page->closeShift();
-        } else {
-            page->openShiftNow();
-        }
-    };
+    const auto press = [&] { pressWrite(*page, closing); };
     const QString waitText = closing ? QStringLiteral("Penutupan shift belum tercatat di server")
                                      : QStringLiteral("Pembukaan shift belum tercatat di server");
     press();
@@ -752,6 +766,11 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
 
     QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, 5000); // the held write is done
     press();
+    if (!closing) {
+        // Open only after looks found none: the cashier says it is this opening.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->openCandidateText().isEmpty(), 5000);
+        page->acceptOpenCandidate();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
@@ -831,9 +850,7 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
 
 void TestShiftScreen::writeKeptAcrossPages_data()
 {
-    QTest::addColumn<bool>("closing"); // else the opening
-    QTest::newRow("opening") << false;
-    QTest::newRow("close") << true;
+    heldPastTheDeadlineHappensOnce_data();
 }
 
 // An opening or close whose answer never came (the server never did it) outlives its page: a
@@ -846,22 +863,12 @@ void TestShiftScreen::writeKeptAcrossPages()
     TestStore store;
     timing().request = 400;
     SessionContext *s = demoCashier();
-    QJsonObject shift;
-    if (closing)
-        shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
-    const QVariant given = closing ? QVariant(shift.toVariantMap()) : QVariant();
-    const QString path = closing ? QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close")
-                                 : QStringLiteral("/shifts/open");
+    const DemoWrite write = demoWrite(closing);
+    const QVariant given = write.given;
+    const QString path = write.path;
     server.hangBeforeWork("POST", path);
     auto page = openPage(s, given);
-    const auto press = [&] {
-        if (closing) {
-            page->setCloseCash(QStringLiteral("250000"));
-            page->closeShift();
-        } else {
-            page->openShiftNow();
-        }
-    };
+    const auto press = [&] { pressWrite(*page, closing); };
     const auto unknown = [&] { return closing ? page->closeUnknown() : page->openUnknown(); };
     press();
     QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);

@@ -832,7 +832,7 @@ void ShiftManagementScreen::rejectOpenCandidate()
     m_openCandidate.reset();
     m_openCandidateText.clear();
     emit openCandidateChanged();
-    // Not this opening's: as a look that found nothing of it, begun now.
+    // Not this opening's: as a look that found nothing of it, begun when that look began.
     if (m_open.active())
         m_open.lookFoundNothing(m_openCandidateLook);
     emit errorShown(m_open.mayResend() ? kOpenNotOpened : m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));

@@ -712,6 +712,7 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     const auto sent = server.requests("POST", QStringLiteral("/owner/pos-pins/generate"));
     QCOMPARE(sent.size(), 1);
     if (newRows == 0) {
+        QVERIFY(!notices.isEmpty());
         QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")),
                  qPrintable(notices.last().first().toString()));
         // Read again once a look may tell: not made, settled; still nothing sent.
@@ -773,9 +774,14 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
     page.reset();
 
     listNew = made;
-    page = openPins(owner);
+    // The page settles the kept generation from its first list: heard from its start.
+    page = std::make_unique<OwnerPosPinScreen>();
+    page->setSession(owner);
     QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
     QSignalSpy again(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    page->start();
+    QVERIFY(listed.wait(8000));
     QTRY_VERIFY(!page->isLoading());
     if (made) {
         // A look since the send found it missing: the new PIN is named, not taken alone.

@@ -52,6 +52,7 @@ class NuvHomeScreen : public SessionScreen, public QQmlParserStatus
     // This user's clockings on this server whose outcome is not known yet, kept on this till
     // (perhaps while another user was signed in): what each is, for the launcher to show.
     Q_PROPERTY(QStringList keptClockings READ keptClockings NOTIFY keptClockingsChanged)
+    Q_PROPERTY(QString keptClockingsLine READ keptClockingsLine NOTIFY keptClockingsChanged)
 public:
     explicit NuvHomeScreen(QObject *parent = nullptr);
 
@@ -87,6 +88,7 @@ public:
     QVariantList cardList() const;
     bool clockRunning() const { return m_clock.isActive(); }
     QStringList keptClockings() const { return m_keptClockings; }
+    QString keptClockingsLine() const { return m_keptClockings.join(QStringLiteral("; ")); }
     // Reads them again (the attendance page may have settled them).
     Q_INVOKABLE void reloadKeptClockings();
 

@@ -180,7 +180,7 @@ Page {
                     Label {
                         objectName: "keptClockingsText"
                         Layout.fillWidth: true
-                        text: "Jawaban server untuk absensi berikut belum diterima: " + screen.keptClockings.join("; ")
+                        text: "Jawaban server untuk absensi berikut belum diterima: " + screen.keptClockingsLine
                               + ". Buka halaman Absensi untuk memeriksanya sebelum absen lagi."
                         wrapMode: Text.WordWrap
                         font.pixelSize: 13

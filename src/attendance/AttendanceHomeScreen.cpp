@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QStandardPaths>
 #include <algorithm>
 #include <limits>
@@ -396,6 +397,10 @@ QCoro::Task<void> AttendanceHomeScreen::lookForClock()
     if (!m_clockWrite.active() || m_look == Look::Looking || m_isProcessing)
         co_return;
     m_lookTimer.stop();
+    if (clockWriteOfEarlierDay()) {
+        letGoEarlierDay();
+        co_return;
+    }
     const bool out = clockWriteIsOut();
     m_look = Look::Looking;
     emit changed();
@@ -404,6 +409,11 @@ QCoro::Task<void> AttendanceHomeScreen::lookForClock()
     const bool read = co_await loadTodayStatus();
     if (m_closed || !m_clockWrite.active())
         co_return;
+    // Midnight passed while reading: the record read is another day's.
+    if (clockWriteOfEarlierDay()) {
+        letGoEarlierDay();
+        co_return;
+    }
     if (!read) {
         m_look = Look::Failed;
         scheduleLook();
@@ -468,7 +478,32 @@ void AttendanceHomeScreen::restoreClockWrite()
         m_clockWrite.restore(kept.first());
         // Kept from an earlier opening: a look then may have missed it since its latest send.
         m_missedSinceSend = m_clockWrite.gate().wasMissing() && m_clockWrite.gate().missingAt() >= m_clockWrite.gate().sentAt();
+        if (clockWriteOfEarlierDay())
+            letGoEarlierDay();
     }
+}
+
+void AttendanceHomeScreen::letGoEarlierDay()
+{
+    const QDateTime sent = m_clockWrite.kept().sentAt.toLocalTime();
+    const QString what = clockWriteIsOut() ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
+    const QLocale id(QLocale::Indonesian, QLocale::Indonesia);
+    m_letGoNotice = what + QStringLiteral(" Anda pada ") + id.toString(sent.date(), QStringLiteral("dddd, dd/MM/yyyy"))
+                    + QStringLiteral(" pukul ") + sent.toString(QStringLiteral("HH:mm"))
+                    + QStringLiteral(" tidak dapat dipastikan tercatat. Status hari ini tidak menunjukkan absensi hari "
+                                     "lain, dan bila dikirim sekarang akan tercatat untuk hari ini, jadi tidak dikirim "
+                                     "ulang. Tanyakan ke atasan Anda bila absensi hari itu perlu dibetulkan.");
+    qCInfo(lcAttendance).noquote() << "A clocking of an earlier day was let go:" << m_clockWrite.kept().description();
+    finishClockWrite();
+    emit changed();
+}
+
+void AttendanceHomeScreen::dismissLetGoNotice()
+{
+    if (m_letGoNotice.isEmpty())
+        return;
+    m_letGoNotice.clear();
+    emit changed();
 }
 
 WriteOwner AttendanceHomeScreen::writeOwner() const

@@ -59,6 +59,8 @@ class AttendanceHomeScreen : public SessionScreen
     Q_PROPERTY(QString unsettledTitle READ unsettledTitle NOTIFY changed)
     Q_PROPERTY(QString unsettledText READ unsettledText NOTIFY changed)
     Q_PROPERTY(bool canResend READ canResend NOTIFY changed)
+    // A clocking of an earlier day let go, named with its day; empty once read.
+    Q_PROPERTY(QString letGoNotice READ letGoNotice NOTIFY changed)
     // camera view
     Q_PROPERTY(bool isCameraActive READ isCameraActive NOTIFY changed)
     Q_PROPERTY(bool isRegisteringFace READ isRegisteringFace NOTIFY changed)
@@ -92,6 +94,7 @@ public:
     Q_INVOKABLE void lookAgain();
     Q_INVOKABLE void resendClock();
     Q_INVOKABLE void cancelClock();
+    Q_INVOKABLE void dismissLetGoNotice();
 
     bool isLoading() const { return m_isLoading; }
     bool isProcessing() const { return m_isProcessing; }
@@ -133,6 +136,7 @@ public:
     QString unsettledTitle() const;
     QString unsettledText() const;
     bool canResend() const;
+    QString letGoNotice() const { return m_letGoNotice; }
     // A clocking went out and no answer said what the server did (sent again or not).
     bool clockUnsettled() const { return m_clockWrite.active() && m_clockWrite.unknown(); }
 
@@ -167,6 +171,9 @@ private:
     bool clockWriteIsOut() const;
     QString clockWriteSelfie() const;
     bool clockWriteOfEarlierDay() const;
+    // Today's status cannot show an earlier day's clocking and a resend would count today: it
+    // is let go, its photo with it, and the page says which day's it was.
+    void letGoEarlierDay();
     QCoro::Task<void> startCamera();
     void startPeriodicFaceDetection();
     QCoro::Task<void> detectionTick();
@@ -203,6 +210,7 @@ private:
     UnsettledWrite m_clockWrite{QStringLiteral("attendance_clock")};
     Look m_look = Look::None;
     bool m_missedSinceSend = false; // a look since the latest send found nothing
+    QString m_letGoNotice;
     QTimer m_lookTimer; // the look when it is due
 
     bool m_isRegisteringFace = false;

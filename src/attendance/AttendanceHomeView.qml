@@ -423,6 +423,50 @@ Page {
                 }
             }
 
+            // An earlier day's clocking that was let go: which day's, until read.
+            ElevatedCard {
+                id: letGoCard
+                objectName: "clockLetGoCard"
+                visible: screen.letGoNotice !== ""
+                Layout.fillWidth: true
+                implicitHeight: letGoColumn.implicitHeight + 36
+                ColumnLayout {
+                    id: letGoColumn
+                    anchors.fill: parent
+                    anchors.margins: 18
+                    spacing: 10
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        AppIcon { name: "warning"; color: Theme.late; size: 24 }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Absensi Hari Lain Tidak Dikirim"
+                            wrapMode: Text.WordWrap
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            color: Theme.text
+                        }
+                    }
+                    Label {
+                        objectName: "clockLetGoText"
+                        Layout.fillWidth: true
+                        text: screen.letGoNotice
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 13
+                        color: Theme.subtleText
+                    }
+                    Button {
+                        objectName: "clockLetGoDismiss"
+                        Layout.alignment: Qt.AlignRight
+                        text: "Mengerti"
+                        flat: true
+                        Material.foreground: Theme.accent
+                        onClicked: screen.dismissLetGoNotice()
+                    }
+                }
+            }
+
             // A clocking whose outcome is unknown: what today's status shows of it, and the way on.
             ElevatedCard {
                 id: unsettledCard

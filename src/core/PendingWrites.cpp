@@ -110,7 +110,11 @@ QString PendingWrites::roadLabel(const QString &road)
                                                 {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")},
                                                 {QStringLiteral("kasbon_create"), QStringLiteral("Kasbon baru")},
                                                 {QStringLiteral("kasbon_repay"), QStringLiteral("Pembayaran kasbon")},
-                                                {QStringLiteral("attendance_clock"), QStringLiteral("Absensi")}};
+                                                {QStringLiteral("attendance_clock"), QStringLiteral("Absensi")},
+                                                {QStringLiteral("shift_open"), QStringLiteral("Pembukaan shift")},
+                                                {QStringLiteral("shift_close"), QStringLiteral("Penutupan shift")},
+                                                {QStringLiteral("pin_generate"), QStringLiteral("PIN otorisasi")},
+                                                {QStringLiteral("member_save"), QStringLiteral("Pelanggan baru")}};
     return labels.value(road, road);
 }
 
@@ -182,6 +186,14 @@ QString PendingWrites::keyOf(const QString &road, const QString &scope)
 bool PendingWrites::isEntryKey(const QString &storeKey)
 {
     return storeKey.startsWith(kPendingPrefix);
+}
+
+bool PendingWrites::takenUpByItsPage(const QString &road)
+{
+    static const QSet<QString> roads{QStringLiteral("attendance_clock"), QStringLiteral("shift_open"),
+                                     QStringLiteral("shift_close"), QStringLiteral("pin_generate"),
+                                     QStringLiteral("member_save")};
+    return roads.contains(road);
 }
 
 bool PendingWrites::takenUpByTerminal(const QString &road)
@@ -302,8 +314,9 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
 {
     QList<Entry> out;
     for (const Entry &e : entries()) {
-        // A clocking belongs to no cash shift: the attendance page takes it up.
-        if (e.write && e.write->road == QLatin1String("attendance_clock"))
+        // Taken up by its own page (a clocking by the attendance page, a shift's opening or close
+        // by the shift page, ...), whatever shift is open.
+        if (e.write && takenUpByItsPage(e.write->road))
             continue;
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;

@@ -120,6 +120,9 @@ public:
     // A road the terminal takes back; kasbon writes belong to no shift and are taken up on the
     // kasbon page.
     static bool takenUpByTerminal(const QString &road);
+    // A road whose own page takes its writes back (clockings, a shift's opening and close, PIN
+    // generation, member registration): never listed as strays.
+    static bool takenUpByItsPage(const QString &road);
     // What the cashier `user` of `server` must be shown outside the terminal: every entry that
     // cannot be read or whose owner is not known (whoever's it was), this cashier's writes of
     // roads no terminal takes up (kasbon), and, once the open shift is known (`openShiftId`, 0:

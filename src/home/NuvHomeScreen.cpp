@@ -4,6 +4,7 @@
 #include "CloudServer.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "RoleRules.h"
 #include "ServerAddresses.h"
 #include "Session.h"
@@ -189,6 +190,21 @@ void NuvHomeScreen::open()
     emit nowChanged();
     emit headerChanged();
     checkServerMode();
+    reloadKeptClockings();
+}
+
+void NuvHomeScreen::reloadKeptClockings()
+{
+    QStringList out;
+    if (session()) {
+        const WriteOwner me{session()->apiBase(), WriteOwner::userOf(session()->userRecord()), 0};
+        for (const PendingWrite &w : PendingWrites(LocalStore::instance()).ofOwner(QStringLiteral("attendance_clock"), me))
+            out.append(w.description());
+    }
+    if (out != m_keptClockings) {
+        m_keptClockings = out;
+        emit keptClockingsChanged();
+    }
 }
 
 void NuvHomeScreen::tick()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -48,6 +49,10 @@ class NuvHomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(int selectedNavIndex READ selectedNavIndex CONSTANT)
     // [{key, title, subtitle, icon}] in grid order.
     Q_PROPERTY(QVariantList cards READ cardList NOTIFY givenChanged)
+    // This user's clockings on this server whose outcome is not known yet, kept on this till
+    // (perhaps while another user was signed in): what each is, for the launcher to show.
+    Q_PROPERTY(QStringList keptClockings READ keptClockings NOTIFY keptClockingsChanged)
+    Q_PROPERTY(QString keptClockingsLine READ keptClockingsLine NOTIFY keptClockingsChanged)
 public:
     explicit NuvHomeScreen(QObject *parent = nullptr);
 
@@ -82,6 +87,10 @@ public:
     QList<ModuleCard> cards() const;
     QVariantList cardList() const;
     bool clockRunning() const { return m_clock.isActive(); }
+    QStringList keptClockings() const { return m_keptClockings; }
+    QString keptClockingsLine() const { return m_keptClockings.join(QStringLiteral("; ")); }
+    // Reads them again (the attendance page may have settled them).
+    Q_INVOKABLE void reloadKeptClockings();
 
     // Opening: copies the session's user, starts the clock and decides the badge. Runs once; a
     // view calls it when its properties are set (componentComplete).
@@ -106,6 +115,7 @@ signals:
     void nowChanged();
     void headerChanged();
     void serverModeChanged();
+    void keptClockingsChanged();
     // The view pushes `page` above the launcher, in the same session.
     void pageRequested(Pages::Page page);
 
@@ -121,4 +131,5 @@ private:
     QTimer m_clock;
     bool m_opened = false;
     bool m_isCloudMode = false;
+    QStringList m_keptClockings;
 };

@@ -14,7 +14,12 @@ Page {
         id: screen
         session: page.session
         // The window is the page's: a plain object such as this one has no window of its own.
-        onPageRequested: (target) => page.ApplicationWindow.window.pushPage(target, { session: page.session })
+        onPageRequested: (target) => {
+            const opened = page.ApplicationWindow.window.pushPage(target, { session: page.session })
+            // The attendance page may settle a kept clocking.
+            if (opened)
+                opened.StackView.removed.connect(screen.reloadKeptClockings)
+        }
     }
 
     background: Rectangle { color: Theme.pageBackground }
@@ -136,6 +141,51 @@ Page {
                     const profile = page.ApplicationWindow.window.pushPage(Pages.Profile, { session: page.session })
                     if (profile)
                         profile.StackView.removed.connect(screen.reloadLocalUser)
+                }
+            }
+
+            // Clockings of this user whose outcome is not known yet, kept on this till.
+            ElevatedCard {
+                id: keptCard
+                objectName: "keptClockingsCard"
+                visible: screen.keptClockings.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                implicitHeight: keptColumn.implicitHeight + 32
+                ColumnLayout {
+                    id: keptColumn
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 6
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        AppIcon { name: "warning"; size: 22; color: Theme.late }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Absensi Anda Belum Pasti"
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                            wrapMode: Text.WordWrap
+                            color: Theme.text
+                        }
+                        Button {
+                            objectName: "keptClockingsOpen"
+                            text: "Buka Absensi"
+                            flat: true
+                            Material.foreground: Theme.accent
+                            onClicked: screen.navigateToAttendance()
+                        }
+                    }
+                    Label {
+                        objectName: "keptClockingsText"
+                        Layout.fillWidth: true
+                        text: "Jawaban server untuk absensi berikut belum diterima: " + screen.keptClockingsLine
+                              + ". Buka halaman Absensi untuk memeriksanya sebelum absen lagi."
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 13
+                        color: Theme.subtleText
+                    }
                 }
             }
 

@@ -17,8 +17,18 @@ AppDialog {
     modal: true
     closePolicy: saving ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     title: "Daftarkan Member Baru"
-    // A lost registration's fields stay as sent, so "Simpan" sends the same again.
-    onAboutToShow: if (terminal.memberNotice === "") { nameField.text = ""; phoneField.text = "" }
+    // A lost registration's fields stay as sent, so "Simpan" sends the same again; one kept from
+    // an earlier terminal comes back as it was sent.
+    onAboutToShow: {
+        const pending = terminal.memberPending
+        if (pending.name !== undefined && terminal.memberNotice === "") {
+            nameField.text = pending.name
+            phoneField.text = pending.phone
+        } else if (terminal.memberNotice === "") {
+            nameField.text = ""
+            phoneField.text = ""
+        }
+    }
     onClosed: if (saving) open(); else terminal.memberDialogClosed()
 
     Connections {

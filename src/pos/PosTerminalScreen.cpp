@@ -155,6 +155,40 @@ void PosTerminalScreen::open()
     if (!m_cartCheckout->resumeUnsettled())
         m_cartCheckout->learnShiftSales(); // the shift's sales so far are known to this till
     restoreTableWrites();
+    restoreMemberWrite();
+}
+
+WriteOwner PosTerminalScreen::memberOwner() const
+{
+    // A member belongs to no shift.
+    return WriteOwner{baseUrl(), session() ? WriteOwner::userOf(session()->userRecord()) : QString(), 0};
+}
+
+QVariantMap PosTerminalScreen::memberPending() const
+{
+    if (!m_memberWrite.active() || !m_memberWrite.unknown())
+        return {};
+    const QJsonObject body = m_memberWrite.body().toObject();
+    return {{QStringLiteral("name"), body.value(QLatin1String("name")).toString()},
+            {QStringLiteral("phone"), body.value(QLatin1String("phone")).toString()}};
+}
+
+QCoro::Task<void> PosTerminalScreen::restoreMemberWrite()
+{
+    const WriteOwner owner = memberOwner();
+    if (!owner.complete() || m_memberWrite.active())
+        co_return;
+    const QList<PendingWrite> kept = m_memberWrite.keptFor(owner);
+    if (kept.isEmpty())
+        co_return;
+    m_memberWrite.restore(kept.first());
+    m_membersBefore.clear();
+    for (const QJsonValue &id : kept.first().context.value(QLatin1String("known_ids")).toArray())
+        m_membersBefore.insert(id.toString());
+    setMemberState(true, QString());
+    if (co_await guarded(this, lookForLostMember()))
+        setMemberState(false, QStringLiteral("Pendaftaran pelanggan sebelumnya belum tercatat di server. Tekan "
+                                             "\"Simpan\" untuk mengirim ulang data yang sama, atau ubah datanya."));
 }
 
 void PosTerminalScreen::refresh()
@@ -272,6 +306,7 @@ QCoro::Task<bool> PosTerminalScreen::reloadContacts()
     if (!r.ok() || !r.data().isArray())
         co_return false;
     m_contacts = r.data().toArray();
+    m_contactsRead = true;
     emit membersChanged();
     co_return true;
 }
@@ -614,8 +649,12 @@ QCoro::Task<void> PosTerminalScreen::registerThenRefresh(QString name, QString p
     emit memberRegistrationFinished();
 }
 
-QCoro::Task<bool> PosTerminalScreen::lookForLostMember(QString name, QString phone)
+QCoro::Task<bool> PosTerminalScreen::lookForLostMember()
 {
+    // The registration as it went out, whatever the dialog holds now.
+    const QJsonObject sent = m_memberWrite.body().toObject();
+    const QString name = sent.value(QLatin1String("name")).toString();
+    const QString phone = sent.value(QLatin1String("phone")).toString();
     const QDateTime lookStart = Clock::now();
     const bool listed = co_await guarded(this, reloadContacts());
     if (!listed) {
@@ -625,24 +664,30 @@ QCoro::Task<bool> PosTerminalScreen::lookForLostMember(QString name, QString pho
         co_return false;
     }
     const QList<qsizetype> found = pos::newMembersMatching(m_contacts, m_membersBefore, name, phone);
-    if (found.size() == 1) {
-        m_memberAttempt.forget();
+    // Alone only when the list before the send was read and no look since found it missing.
+    const bool alone = found.size() == 1 && m_memberWrite.kept().context.value(QLatin1String("known_read")).toBool()
+                       && !m_memberWrite.gate().wasMissing();
+    if (alone) {
+        m_memberWrite.finish();
         m_selectedMember = m_contacts.at(found.first()).toObject();
         emit membersChanged();
         setMemberState(false, QString());
         showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
         co_return false;
     }
-    if (found.size() > 1) {
-        m_memberAttempt.forget();
+    if (!found.isEmpty()) {
+        m_memberWrite.finish();
         setMemberState(false, QString());
-        showError(QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan telepon "
-                                 "ini; pilih member yang benar dari daftar."));
+        showError(found.size() > 1
+                      ? QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan "
+                                       "telepon ini; pilih member yang benar dari daftar.")
+                      : QStringLiteral("Jawaban server tidak diterima. Ada pelanggan baru dengan nama dan telepon ini, "
+                                       "tetapi belum pasti dari pendaftaran ini; pilih member yang benar dari daftar."));
         co_return false;
     }
-    m_memberAttempt.lookFoundNothing(lookStart);
-    if (!m_memberAttempt.mayResend()) {
-        setMemberState(false, m_memberAttempt.gate().stillWorkingText(QStringLiteral("Pelanggan ini"), Clock::now()));
+    m_memberWrite.lookFoundNothing(lookStart);
+    if (!m_memberWrite.mayResend()) {
+        setMemberState(false, m_memberWrite.gate().stillWorkingText(QStringLiteral("Pelanggan ini"), Clock::now()));
         co_return false;
     }
     co_return true;
@@ -652,16 +697,46 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
 {
     const QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("phone"), phone}};
     setMemberState(true, QString());
-    if (m_memberAttempt.unknown() && m_memberAttempt.body() == QJsonValue(body)) {
-        // The same member whose answer never came: the members first, as the server holds them
-        // now; it goes out again only once a look begun late enough found it missing.
-        if (!co_await guarded(this, lookForLostMember(name, phone)))
+    QByteArray key;
+    if (m_memberWrite.active() && m_memberWrite.unknown()) {
+        // A registration whose answer never came, the same or edited since: the members first,
+        // as the server holds them now; nothing goes out before a look begun late enough found
+        // it missing.
+        const bool edited = m_memberWrite.body() != QJsonValue(body);
+        if (!co_await guarded(this, lookForLostMember())) {
+            if (edited && !m_memberWrite.active() && m_memberNotice.isEmpty())
+                showError(QStringLiteral("Pendaftaran sebelumnya sudah tercatat; data yang diubah belum dikirim. "
+                                         "Tekan \"Simpan\" lagi untuk mendaftarkannya sebagai pelanggan baru."));
             co_return;
-    } else {
-        // The members the server listed before this went out: a lost answer's member is a new one.
+        }
+        if (edited)
+            m_memberWrite.finish(); // not made: the edited one is a new registration
+        else
+            key = m_memberWrite.resendKey();
+    }
+    if (key.isEmpty()) {
+        // The members the server listed right before this goes out: a lost answer's member is a
+        // new one.
+        co_await guarded(this, reloadContacts());
         m_membersBefore.clear();
-        for (const QJsonValue &c : m_contacts)
-            m_membersBefore.insert(json::text(c.toObject().value(QLatin1String("id"))));
+        QJsonArray known;
+        for (const QJsonValue &c : m_contacts) {
+            const QString id = json::text(c.toObject().value(QLatin1String("id")));
+            m_membersBefore.insert(id);
+            known.append(id);
+        }
+        PendingWrite w;
+        w.scope = memberOwner().scope();
+        w.body = body;
+        w.sentAt = Clock::now().toUTC();
+        w.what = QStringLiteral("Pelanggan baru ") + name;
+        w.context = QJsonObject{{QStringLiteral("known_ids"), known}, {QStringLiteral("known_read"), m_contactsRead}};
+        if (!m_memberWrite.begin(w)) {
+            setMemberState(false, QString());
+            showError(QStringLiteral("Pelanggan tidak dikirim: perangkat gagal mencatatnya lebih dulu. Silakan coba lagi."));
+            co_return;
+        }
+        key = m_memberWrite.key();
     }
     ApiRequest req;
     req.method = "POST";
@@ -670,13 +745,12 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
     req.token = token();
     req.json = body;
     req.timeoutMs = timing().request;
-    // The same name and phone after a lost answer go out with the same key.
-    req.idempotencyKey = m_memberAttempt.keyFor(body);
+    req.idempotencyKey = key;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    m_memberAttempt.settle(r);
+    m_memberWrite.settle(r);
     if (r.writeUnsettled()) {
         // Never sent again by itself: the list as the server now holds it tells.
-        if (co_await guarded(this, lookForLostMember(name, phone)))
+        if (co_await guarded(this, lookForLostMember()))
             setMemberState(false, QStringLiteral("Jawaban server tidak diterima dan pelanggan ini belum ada di daftar "
                                                  "member. Tekan \"Simpan\" untuk mengirim ulang data yang sama, atau "
                                                  "\"Batal\"."));

@@ -9,6 +9,7 @@
 #include "PosModels.h"
 #include "ReceiptText.h"
 #include "TableRoads.h"
+#include "UnsettledWrite.h"
 #include "WriteAttempt.h"
 
 #include <QImage>
@@ -73,6 +74,7 @@ class PosTerminalScreen : public SessionScreen
     Q_PROPERTY(bool memberSaving READ memberSaving NOTIFY memberRegistrationChanged)
     // What the registration dialog says of a registration whose answer was lost; empty otherwise.
     Q_PROPERTY(QString memberNotice READ memberNotice NOTIFY memberRegistrationChanged)
+    Q_PROPERTY(QVariantMap memberPending READ memberPending NOTIFY memberRegistrationChanged)
 
     // The cart's checkout sheet and its sale.
     Q_PROPERTY(CartCheckout *checkout READ checkout CONSTANT)
@@ -201,7 +203,12 @@ public:
     QCoro::Task<void> addNewMember(QString name, QString phone);
     // The look after a member's answer was lost: found, it is selected; true when nothing was
     // found by a look begun late enough, so it may go out again.
-    QCoro::Task<bool> lookForLostMember(QString name, QString phone);
+    QCoro::Task<bool> lookForLostMember();
+    // A registration an earlier terminal or run left unsettled: taken back and looked for.
+    QCoro::Task<void> restoreMemberWrite();
+    WriteOwner memberOwner() const;
+    // The registration of unknown outcome, as typed: {name, phone}; empty when none.
+    QVariantMap memberPending() const;
     bool memberSaving() const { return m_memberSaving; }
     QString memberNotice() const { return m_memberNotice; }
     // The dialog was closed: a lost registration's notice goes with it.
@@ -399,8 +406,10 @@ private:
     QString m_walkinName;
     // The registration's attempt: its key is sent again only with the same name and phone while
     // its outcome is unknown.
-    WriteAttempt m_memberAttempt;
+    // A registration whose answer never came, kept with the members listed before it went out.
+    UnsettledWrite m_memberWrite{QStringLiteral("member_save")};
     QSet<QString> m_membersBefore; // the members listed before the member on its way went out
+    bool m_contactsRead = false;   // a member list was read on this terminal (the known members)
     bool m_memberSaving = false;
     QString m_memberNotice;
     void setMemberState(bool saving, const QString &notice);

@@ -186,6 +186,25 @@ void TableWrite::drop()
     m_attempt.finish();
 }
 
+std::optional<PendingWrite> TableWrite::heldBy(const WriteOwner &owner, qint64 tableId)
+{
+    const QString place = QStringLiteral("table:") + QString::number(tableId);
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
+        const auto o = w.owner();
+        if (!w.road.startsWith(QLatin1String("table_")) || !o || !WriteOwner::sameServer(o->server, owner.server))
+            continue;
+        // "<server>/<user>/<shift>/table:<id>[/aside:<key>]": table ids are the server's own.
+        const QStringList parts = w.scope.split(u'/');
+        if (parts.size() < 4 || parts.at(3) != place)
+            continue;
+        // Another cashier's (or another shift's) write is not this terminal's to settle: it is
+        // as good as set aside.
+        if (w.setAside() || !(*o == owner))
+            return w;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<void> TableWrite::send(ApiRequest req, qint64 tableId)
 {
     return send(std::move(req), QJsonObject{{QStringLiteral("id"), tableId}});
@@ -200,16 +219,14 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
                                     "kembali halaman kasir."));
         co_return;
     }
-    // A write of this table set aside may still land: the table takes nothing else before it
-    // is settled.
+    // A write of this table set aside may still land, whoever sent it on this till and in
+    // whatever shift: the table takes nothing else before it is settled.
     const qint64 tableId = json::whole(table.value(QLatin1String("id")));
-    const QString asidePrefix = m_owner.scopeAt(QStringLiteral("table:") + QString::number(tableId)) + u'/';
-    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
-        if (w.road.startsWith(QLatin1String("table_")) && w.setAside() && w.scope.startsWith(asidePrefix)) {
-            emit notSent(QStringLiteral("Meja ini masih punya transaksi yang belum pasti (") + w.description()
-                         + QStringLiteral("). Tunggu sampai transaksi itu diperiksa lagi."));
-            co_return;
-        }
+    if (const auto holding = heldBy(m_owner, tableId)) {
+        emit notSent(QStringLiteral("Meja ini masih punya transaksi yang belum pasti (") + holding->description()
+                     + QStringLiteral("). Tunggu sampai transaksi itu diperiksa lagi."));
+        co_return;
+    }
     m_sentAt = Clock::now();
     // The moment on the server's clock, once it has answered: a record it made after this went
     // out is judged by its own time.

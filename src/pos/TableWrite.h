@@ -124,6 +124,9 @@ public:
     QDateTime serverSentAt() const { return m_serverSentAt; }
     // The road an unsettled attempt of `road` is kept under in the store of unsettled writes.
     static QString storeRoad(const QString &road);
+    // A kept table write that holds table `tableId` of `owner`'s server against a new write:
+    // one set aside, or any of another cashier or shift on this till.
+    static std::optional<PendingWrite> heldBy(const WriteOwner &owner, qint64 tableId);
     // A request to the session's server with its token and the table calls' deadline; empty
     // without a session.
     static ApiRequest serverOf(const SessionContext *session);

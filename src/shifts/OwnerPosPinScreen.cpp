@@ -3,8 +3,12 @@
 #include "Clock.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "PendingWrites.h"
+#include "Session.h"
+#include "SessionContext.h"
 
 #include <QClipboard>
+#include <QJsonArray>
 #include <QGuiApplication>
 
 namespace {
@@ -109,7 +113,29 @@ void OwnerPosPinScreen::start()
     if (m_started)
         return;
     m_started = true;
+    restoreGeneration();
     fetchPins();
+}
+
+WriteOwner OwnerPosPinScreen::generationOwner() const
+{
+    return WriteOwner{sessionApiBase(), session() ? WriteOwner::userOf(session()->userRecord()) : QString(), 0};
+}
+
+void OwnerPosPinScreen::restoreGeneration()
+{
+    const WriteOwner owner = generationOwner();
+    if (!owner.complete())
+        return;
+    const QList<PendingWrite> kept = m_generation.keptFor(owner);
+    if (kept.isEmpty())
+        return;
+    m_generation.restore(kept.first());
+    const QJsonObject context = kept.first().context;
+    m_generationCode = kept.first().body.toObject().value(QLatin1String("permission_code")).toString();
+    m_idsBeforeGeneration.clear();
+    for (const QJsonValue &id : context.value(QLatin1String("known_ids")).toArray())
+        m_idsBeforeGeneration.insert(json::whole(id));
 }
 
 void OwnerPosPinScreen::fetchPins()
@@ -126,7 +152,7 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
         emit loadingChanged();
     }
     // Only a list asked for after a generation's answer was lost can tell what it did.
-    const bool settles = m_generation.unknown();
+    const bool settles = generationUnknown();
     const QDateTime lookStart = Clock::now();
     setLoading(true);
     ApiRequest req = pinRequest("GET", sessionApiBase(), QStringLiteral("/owner/pos-pins"), this->token());
@@ -140,6 +166,7 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
         emit errorShown(refusal(r, QStringLiteral("Gagal mengambil daftar PIN.")));
     } else {
         m_pins.clear();
+        m_listRead = true;
         for (const QJsonValue &row : r.data().toObject().value(QLatin1String("pins")).toArray())
             m_pins.append(readPinRow(row.toObject()));
         if (!quiet) {
@@ -147,7 +174,7 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
             m_generatedRevoked = false;
         }
         emit pinsChanged();
-        if (settles && m_generation.unknown())
+        if (settles && generationUnknown())
             settleGeneration(lookStart);
         // The result card follows the list: a PIN revoked, used or gone is no longer offered
         // (one revoked here stays greyed in its place until a reload by hand).
@@ -172,7 +199,7 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     // An earlier generation whose answer never came may have made its PIN, or may still: this
     // press only reads the list, which settles it once asked late enough (the owner then sees
     // the PIN, or that none was made and may press again).
-    if (m_generation.unknown()) {
+    if (generationUnknown()) {
         co_await fetchTask(true);
         setGenerating(false);
         emit generationEnded();
@@ -186,11 +213,29 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     ApiRequest req = pinRequest("POST", sessionApiBase(), QStringLiteral("/owner/pos-pins/generate"), token());
     const QJsonObject body{{QStringLiteral("permission_code"), m_code}};
     req.json = body;
-    req.idempotencyKey = m_generation.keyFor(body);
     m_generationCode = m_code;
     m_idsBeforeGeneration.clear();
-    for (const PinRow &p : m_pins)
+    QJsonArray known;
+    for (const PinRow &p : m_pins) {
         m_idsBeforeGeneration.insert(p.id);
+        known.append(p.id);
+    }
+    // Kept before it leaves, with the PINs listed before it: a reopened page or a restart
+    // looks for it in the list before anything else goes out.
+    PendingWrite w;
+    w.scope = generationOwner().scope();
+    w.body = body;
+    w.sentAt = Clock::now().toUTC();
+    w.what = QStringLiteral("PIN otorisasi (") + getPermissionName(m_code) + u')';
+    w.context = QJsonObject{{QStringLiteral("known_ids"), known}, {QStringLiteral("known_read"), m_listRead}};
+    if (!m_generation.begin(w)) {
+        setGenerating(false);
+        emit errorShown(QStringLiteral("PIN tidak dibuat: perangkat gagal mencatat permintaan ini lebih dulu. "
+                                       "Silakan coba lagi."));
+        emit generationEnded();
+        co_return;
+    }
+    req.idempotencyKey = m_generation.key();
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     m_generation.settle(r);
     setGenerating(false);
@@ -224,8 +269,17 @@ void OwnerPosPinScreen::settleGeneration(const QDateTime &lookStart)
             return;
         }
     }
-    m_generation.forget();
-    if (found.size() == 1) {
+    // Alone only when the list before the send was read and no look since found it missing:
+    // else a new PIN of this right may be another's, and the owner reads the list.
+    const bool alone = found.size() == 1 && m_generation.kept().context.value(QLatin1String("known_read")).toBool()
+                       && !m_generation.gate().wasMissing();
+    m_generation.finish();
+    if (found.size() == 1 && !alone) {
+        emit noticeShown(QStringLiteral("PIN baru ") + m_pins.at(found.first()).pinText
+                         + QStringLiteral(" untuk hak ini ada di daftar, tetapi belum pasti itu PIN dari permintaan Anda "
+                                          "(pemeriksaan sebelumnya belum menemukannya). Periksa daftar PIN sebelum "
+                                          "memberikannya."));
+    } else if (found.size() == 1) {
         m_generatedPin = m_pins.at(found.first()).pinText;
         emit generatedChanged();
         emit successShown(QStringLiteral("PIN Otorisasi Berhasil Dibuat!"));

@@ -14,7 +14,7 @@
 #include "LatestOnly.h"
 #include "OwnerPosRules.h"
 #include "SessionScreen.h"
-#include "WriteAttempt.h"
+#include "UnsettledWrite.h"
 
 class OwnerPosPinScreen : public SessionScreen, public QQmlParserStatus
 {
@@ -58,7 +58,7 @@ public:
     QVariantList revokingIds() const;
     bool isRevoking(qint64 id) const { return m_revoking.contains(id); }
     // A generation whose answer was lost and that no list read since has settled.
-    bool generationUnknown() const { return m_generation.unknown(); }
+    bool generationUnknown() const { return m_generation.active() && m_generation.unknown(); }
 
     Q_INVOKABLE void fetchPins();
     Q_INVOKABLE void generatePin();
@@ -99,6 +99,10 @@ private:
     // attempt (and its key) is over.
     // The list read from `lookStart` on after a generation's answer was lost.
     void settleGeneration(const QDateTime &lookStart);
+    // Whose a generation is: the owner's on this server, of no shift.
+    WriteOwner generationOwner() const;
+    // A generation an earlier page or run left unsettled, taken back with what it knew.
+    void restoreGeneration();
 
     QList<PinRow> m_pins;
     bool m_loading = true;
@@ -109,7 +113,8 @@ private:
     LatestOnly m_lists;
     // The generation last sent: its key is used again only while its outcome is unknown and no
     // list read has settled it.
-    WriteAttempt m_generation;
+    UnsettledWrite m_generation{QStringLiteral("pin_generate")};
+    bool m_listRead = false; // a list was read on this page: the PINs known before a send
     QString m_generationCode;
     QSet<qint64> m_idsBeforeGeneration;
     QSet<qint64> m_revoking;

@@ -94,6 +94,14 @@ ColumnLayout {
                 text: view.screen.closeCash
                 onTextEdited: view.screen.closeCash = text
             }
+            Label {
+                objectName: "closePendingNotice"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: view.screen.pendingNotice
+                wrapMode: Text.Wrap
+                color: Theme.late
+            }
             Button {
                 objectName: "closeShiftButton"
                 Layout.fillWidth: true

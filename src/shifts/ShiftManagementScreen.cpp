@@ -1,5 +1,6 @@
 #include "ShiftManagementScreen.h"
 #include "Clock.h"
+#include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
@@ -9,6 +10,7 @@
 #include "ShiftRules.h"
 
 #include <QJSValue>
+#include <QScopeGuard>
 #include <QLoggingCategory>
 
 #include "core/Logging.h"
@@ -167,6 +169,7 @@ void ShiftManagementScreen::start()
     if (m_started)
         return;
     m_started = true;
+    restoreWrites();
     fetchBranches();
     if (m_activeShift) {
         fetchShiftDetail();
@@ -186,14 +189,18 @@ void ShiftManagementScreen::followOpenShift(const QJsonObject &shift)
     // addresses no detail.
     if (!m_started || m_activeShift || m_writing || m_pinSubmitting || !shiftIdOf(shift))
         return;
-    const bool ownOpeningUnknown = m_open.unknown();
-    m_open.forget();
+    // This page's own opening whose answer was lost: the shift read is weighed against what was
+    // sent; when the cashier is asked, the page does not switch under the question. When the read
+    // began is not known here: as a look it never counts as late.
+    if (openUnknown() && !m_openCandidate) {
+        if (!openingFound(shift, m_restoMode, m_open.gate().sentAt()).opened)
+            return;
+    } else if (openUnknown()) {
+        return;
+    }
     m_activeShift = shift;
     emit givenChanged();
     emit pinDialogClosed();
-    // This page's own opening whose answer was lost: the shift read is what it did.
-    if (ownOpeningUnknown)
-        takeOpenShift(shift, m_restoMode, kOpenFound);
     fetchShiftDetail();
     startSilentRefreshTimer();
 }
@@ -318,18 +325,24 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
 
     // An earlier opening whose answer never came may have opened the shift, or may still: look
     // before sending another one, and send only once a look begun late enough found nothing.
-    if (m_open.unknown()) {
+    if (openUnknown()) {
+        if (m_openCandidate)
+            co_return OpenOutcome{};
         const QDateTime lookStart = Clock::now();
         const ActiveShift found = co_await lookForOpenShift(branch);
         if (!found)
             co_return fail(kOpenStillUnknown);
         if (*found)
-            co_return OpenOutcome{takeOpenShift(**found, chosenMode, kOpenFound), std::nullopt};
+            co_return openingFound(**found, chosenMode, lookStart);
         m_open.lookFoundNothing(lookStart);
         if (!m_open.mayResend())
             co_return fail(m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));
         // Not open: sent again below, with the same key when the form is unchanged.
     }
+    const std::optional<QByteArray> key = keyFor(m_open, body, 0, kOpeningSubject, cash);
+    if (!key)
+        co_return fail(QStringLiteral("Pembukaan shift tidak dikirim: perangkat gagal mencatatnya lebih dulu. "
+                                      "Silakan coba lagi."));
 
     ApiRequest req;
     req.method = "POST";
@@ -340,7 +353,7 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
     req.token = token();
     const QByteArray branchText = QByteArray::number(branch);
     req.headers = {{"X-Branch-Id", branchText}, {"branch_id", branchText}};
-    req.idempotencyKey = m_open.keyFor(body);
+    req.idempotencyKey = *key;
     req.timeoutMs = timing().request;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_open.settle(r);
@@ -356,7 +369,7 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
         if (!found)
             co_return fail(kOpenStillUnknown);
         if (*found)
-            co_return OpenOutcome{takeOpenShift(**found, chosenMode, kOpenFound), std::nullopt};
+            co_return openingFound(**found, chosenMode, lookStart);
         // The attempt stays unknown: the server may still be working on it, so a second press
         // looks again first and repeats the same key, once a late look found nothing.
         m_open.lookFoundNothing(lookStart);
@@ -538,9 +551,12 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     // A sale or payment of this shift whose answer never came is settled in the terminal first:
     // a closed shift would leave it without its road. So is a cash kasbon repayment of this
     // cashier's; a new kasbon or another repayment is named, and the close goes on once seen.
+    // Whoever sent it on this till, table roads included; the close itself is this page's to settle.
     const QString me = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
     const PendingWrites kept(LocalStore::instance());
-    const CloseGate gate = closeGateOf(kept.ofShift(sessionApiBase(), *id), kept.all(), sessionApiBase(), me);
+    QList<PendingWrite> ofShift = kept.ofShift(sessionApiBase(), *id);
+    ofShift.removeIf([this](const PendingWrite &w) { return w.road == m_close.road(); });
+    const CloseGate gate = closeGateOf(ofShift, kept.all(), sessionApiBase(), me);
     bool seen = true;
     for (const PendingWrite &w : gate.notices)
         seen = seen && m_seenCloseNotices.contains(w.key);
@@ -563,7 +579,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     setWriting(true);
     // An earlier close whose answer never came may have closed the shift, or may still: look
     // before sending another one, and send only once a look begun late enough found it open.
-    if (m_close.unknown()) {
+    if (closeUnknown()) {
         const QDateTime lookStart = Clock::now();
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
@@ -583,13 +599,19 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     }
 
     const QJsonObject body{{QStringLiteral("close_cash"), std::get<Money>(cash).toJson()}};
+    const std::optional<QByteArray> key = keyFor(m_close, body, *id, kClosingSubject, std::get<Money>(cash));
+    if (!key) {
+        closeEndsOnPage(QStringLiteral("Penutupan shift tidak dikirim: perangkat gagal mencatatnya lebih dulu. "
+                                       "Silakan coba lagi."));
+        co_return;
+    }
     ApiRequest req;
     req.method = "POST";
     req.base = sessionApiBase();
     req.path = QStringLiteral("/shifts/") + QString::number(*id) + QStringLiteral("/close");
     req.json = body;
     req.token = token();
-    req.idempotencyKey = m_close.keyFor(body);
+    req.idempotencyKey = *key;
     req.timeoutMs = timing().request;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_close.settle(r);
@@ -668,6 +690,8 @@ void ShiftManagementScreen::dismissCloseBlockers()
 void ShiftManagementScreen::closedOnServer(const QString &message)
 {
     m_refresh.stop();
+    if (m_close.active())
+        m_close.finish();
     // The sales this till saw in the shift are of no use once it is closed with nothing unsettled.
     if (const auto id = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt)
         PendingWrites(LocalStore::instance()).dropSeenOfShift(sessionApiBase(), *id);
@@ -690,4 +714,161 @@ void ShiftManagementScreen::openHistory()
     // The answer of a write on its way must land on this page, not on one above it.
     if (!m_writing)
         emit historyRequested();
+}
+
+// ---- writes kept until settled ----
+
+WriteOwner ShiftManagementScreen::ownerOf(qint64 shiftId) const
+{
+    return WriteOwner{sessionApiBase(), session() ? WriteOwner::userOf(session()->userRecord()) : QString(), shiftId};
+}
+
+std::optional<QByteArray> ShiftManagementScreen::keyFor(UnsettledWrite &write, const QJsonObject &body, qint64 shiftId,
+                                                        const QString &what, Money amount)
+{
+    if (write.active() && write.unknown() && write.body() == QJsonValue(body))
+        return write.resendKey();
+    // Another body after a look late enough found nothing: the earlier one never came about.
+    if (write.active())
+        write.finish();
+    PendingWrite w;
+    w.scope = ownerOf(shiftId).scope();
+    w.body = body;
+    w.sentAt = Clock::now().toUTC();
+    w.what = what;
+    if (shiftId > 0)
+        w.place = QStringLiteral("Shift #") + QString::number(shiftId);
+    w.amount = amount;
+    if (!write.begin(w))
+        return std::nullopt;
+    return write.key();
+}
+
+QCoro::Task<void> ShiftManagementScreen::restoreWrites()
+{
+    const WriteOwner opening = ownerOf(0);
+    if (!opening.complete())
+        co_return;
+    if (const QList<PendingWrite> kept = m_open.keptFor(opening); !kept.isEmpty()) {
+        m_open.restore(kept.first());
+        // Opened with the shift the hub read open: it is weighed as this opening's look (when the
+        // read began is not known here, so it never counts as late).
+        if (m_activeShift)
+            openingFound(*m_activeShift, int(json::whole(m_open.body().toObject().value(QLatin1String("resto_mode")))),
+                         m_open.gate().sentAt());
+    }
+    const auto notice = qScopeGuard([this] { emit writingChanged(); });
+    const std::optional<qint64> shown = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt;
+    PendingWrites pending(LocalStore::instance());
+    for (const PendingWrite &w : pending.all(m_close.road())) {
+        const auto owner = w.owner();
+        if (!owner || !WriteOwner::sameServer(owner->server, opening.server) || owner->user != opening.user)
+            continue;
+        if (shown && owner->shiftId == *shown) {
+            m_close.restore(w);
+            continue;
+        }
+        // A close of another shift: closed on the server, it is done; else it waits for the page
+        // that shows its shift.
+        ApiRequest req;
+        req.base = sessionApiBase();
+        req.path = QStringLiteral("/shifts/") + QString::number(owner->shiftId);
+        req.token = token();
+        req.timeoutMs = timing().request;
+        const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
+        if (r.ok() && json::text(json::at(r.body, {"data", "status"})) == QLatin1String("closed")) {
+            UnsettledWrite done(m_close.road());
+            done.restore(w);
+            done.finish();
+            pending.dropSeenOfShift(opening.server, owner->shiftId);
+            emit successShown(QStringLiteral("Penutupan shift #") + QString::number(owner->shiftId)
+                              + QStringLiteral(" sudah tercatat di server."));
+        }
+    }
+}
+
+ShiftManagementScreen::OpenOutcome ShiftManagementScreen::openingFound(const QJsonObject &shift, int chosenMode,
+                                                                   const QDateTime &lookStart)
+{
+    // Alone only when it agrees with every field sent that it shows, and no look since the send
+    // found nothing: else it may be another opening's (another device, or one stored late).
+    const QJsonObject sent = m_open.body().toObject();
+    const QJsonValue cash = json::first(shift, {"open_cash", "starting_cash"});
+    const QJsonValue branch = json::first(shift, {"branch_id"});
+    const bool cashAgrees = !json::isPresent(cash) || json::money(cash) == json::money(sent.value(QLatin1String("open_cash")));
+    const bool branchAgrees = !json::isPresent(branch) || json::wholeOpt(branch) == json::wholeOpt(sent.value(QLatin1String("branch_id")));
+    if (cashAgrees && branchAgrees && !m_open.gate().wasMissing()) {
+        m_open.finish();
+        return OpenOutcome{takeOpenShift(shift, chosenMode, kOpenFound), std::nullopt};
+    }
+    m_openCandidate = shift;
+    m_openCandidateMode = chosenMode;
+    m_openCandidateLook = lookStart;
+    const QStringList parts{
+        QStringLiteral("Shift #") + json::text(shift.value(QLatin1String("id"))),
+        json::isPresent(cash) ? QStringLiteral("kas awal Rp ") + formatRupiah(json::money(cash)) : QString(),
+        json::isPresent(json::first(shift, {"opened_at", "started_at"}))
+            ? QStringLiteral("dibuka ") + json::text(json::first(shift, {"opened_at", "started_at"}))
+            : QString()};
+    QStringList said;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            said.append(p);
+    m_openCandidateText = QStringLiteral("Jawaban server untuk pembukaan shift Anda (kas awal Rp ")
+                          + formatRupiah(json::money(sent.value(QLatin1String("open_cash"))))
+                          + QStringLiteral(") tidak diterima. Server kini menunjukkan shift terbuka: ") + said.join(QStringLiteral(", "))
+                          + (m_open.gate().wasMissing()
+                                 ? QStringLiteral(". Shift ini baru muncul setelah pemeriksaan sebelumnya tidak menemukannya.")
+                                 : QStringLiteral(". Datanya tidak sama dengan yang dikirim."))
+                          + QStringLiteral(" Apakah ini shift yang Anda buka?");
+    setLoading(false);
+    emit openCandidateChanged();
+    return OpenOutcome{};
+}
+
+void ShiftManagementScreen::acceptOpenCandidate()
+{
+    if (!m_openCandidate)
+        return;
+    const QJsonObject shift = *std::exchange(m_openCandidate, std::nullopt);
+    m_openCandidateText.clear();
+    emit openCandidateChanged();
+    qCInfo(lcShifts) << "the cashier took the open shift for the opening whose answer was lost";
+    if (m_open.active())
+        m_open.finish();
+    const Opened opened = takeOpenShift(shift, m_openCandidateMode, kOpenFound);
+    emit pinDialogClosed();
+    emit terminalRequested(opened.shiftId, opened.mode);
+}
+
+void ShiftManagementScreen::rejectOpenCandidate()
+{
+    if (!m_openCandidate)
+        return;
+    m_openCandidate.reset();
+    m_openCandidateText.clear();
+    emit openCandidateChanged();
+    // Not this opening's: as a look that found nothing of it, begun when that look began.
+    if (m_open.active())
+        m_open.lookFoundNothing(m_openCandidateLook);
+    emit errorShown(m_open.mayResend() ? kOpenNotOpened : m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));
+}
+
+QString ShiftManagementScreen::pendingNotice() const
+{
+    const bool closing = m_activeShift.has_value();
+    const UnsettledWrite &w = closing ? m_close : m_open;
+    if (m_writing || !w.active() || !w.unknown())
+        return {};
+    const QJsonObject body = w.body().toObject();
+    const QString sent = w.kept().sentAt.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (closing)
+        return QStringLiteral("Penutupan shift ini (kas akhir Rp ") + formatRupiah(json::money(body.value(QLatin1String("close_cash"))))
+               + QStringLiteral(", dikirim ") + sent
+               + QStringLiteral(") belum pasti tercatat di server. \"Tutup Shift Sekarang\" memeriksa server dulu; penutupan "
+                                "hanya dikirim ulang setelah pemeriksaan yang cukup lama tidak menemukannya.");
+    return QStringLiteral("Pembukaan shift sebelumnya (kas awal Rp ") + formatRupiah(json::money(body.value(QLatin1String("open_cash"))))
+           + QStringLiteral(", dikirim ") + sent
+           + QStringLiteral(") belum pasti tercatat di server. \"Buka Shift Sekarang\" memeriksa server dulu; pembukaan "
+                            "hanya dikirim ulang setelah pemeriksaan yang cukup lama tidak menemukannya.");
 }

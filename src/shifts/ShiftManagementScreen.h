@@ -3,6 +3,7 @@
 // POS mode, a supervisor PIN when the server asks for one) and hands over to the terminal; with
 // the open shift, its header kept fresh by a silent refresh, and the blind close.
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlParserStatus>
@@ -20,7 +21,7 @@
 #include "LatestOnly.h"
 #include "Money.h"
 #include "SessionScreen.h"
-#include "WriteAttempt.h"
+#include "UnsettledWrite.h"
 
 class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
 {
@@ -53,6 +54,13 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     // The writes listed are only to be seen (kasbon writes that move no cash of the drawer): the
     // close may go on (continueClose).
     Q_PROPERTY(bool closeNoticesOnly READ closeNoticesOnly NOTIFY closeBlockersChanged)
+    // An open shift the server shows after an opening whose answer never came, which does not
+    // agree with what was sent (or turned up after a look found nothing): the cashier says
+    // whether it is this opening. Empty when none is asked about.
+    Q_PROPERTY(QString openCandidateText READ openCandidateText NOTIFY openCandidateChanged)
+    // The opening (open form) or close (active shift) kept from before whose outcome is not known:
+    // what it was and that the button looks first. Empty when none.
+    Q_PROPERTY(QString pendingNotice READ pendingNotice NOTIFY writingChanged)
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
@@ -69,8 +77,14 @@ public:
     bool isLoading() const { return m_loading; }
     bool writing() const { return m_writing; }
     // An opening or a close went out and its outcome is not known yet.
-    bool openUnknown() const { return m_open.unknown(); }
-    bool closeUnknown() const { return m_close.unknown(); }
+    bool openUnknown() const { return m_open.active() && m_open.unknown(); }
+    bool closeUnknown() const { return m_close.active() && m_close.unknown(); }
+    QString openCandidateText() const { return m_openCandidateText; }
+    QString pendingNotice() const;
+    // "Ya, Shift Ini": the shift shown is this opening's; the page follows it.
+    Q_INVOKABLE void acceptOpenCandidate();
+    // "Bukan": it stays unsettled; the shift shown counts as a look that did not find it.
+    Q_INVOKABLE void rejectOpenCandidate();
     QString openCash() const { return m_openCash; }
     void setOpenCash(const QString &v);
     QString closeCash() const { return m_closeCash; }
@@ -131,6 +145,7 @@ signals:
     void detailChanged();
     void pinChanged();
     void closeBlockersChanged();
+    void openCandidateChanged();
     // After a shift was opened or closed: the opener reloads.
     void shiftDone();
     void pinDialogRequested();
@@ -164,6 +179,17 @@ private:
     // The close's outcome as the server holds it: true when this shift is no longer open.
     QCoro::Task<std::optional<bool>> shiftClosedNow(qint64 id);
     void closedOnServer(const QString &message);
+    // Whose the writes of this page are: the opening belongs to no shift yet.
+    WriteOwner ownerOf(qint64 shiftId) const;
+    // Writes an earlier page or run left unsettled, taken back; a close of a shift that is not
+    // this page's is read once and let go when the shift shows closed.
+    QCoro::Task<void> restoreWrites();
+    // What an opening whose answer never came did, from the open shift the server shows.
+    OpenOutcome openingFound(const QJsonObject &shift, int chosenMode, const QDateTime &lookStart);
+    // A new opening or close is kept before it leaves; the same body of unknown outcome goes
+    // again with its key. None when the store refused.
+    std::optional<QByteArray> keyFor(UnsettledWrite &write, const QJsonObject &body, qint64 shiftId,
+                                     const QString &what, Money amount);
     void closeEndsOnPage(const QString &error);
     // The open form gives way to a shift the session read open elsewhere (the hub).
     void followOpenShift(const QJsonObject &shift);
@@ -188,7 +214,12 @@ private:
     QString m_pinError;
     QTimer m_refresh;
     LatestOnly m_detailLoads;
-    WriteAttempt m_open, m_close;
+    UnsettledWrite m_open{QStringLiteral("shift_open")};
+    UnsettledWrite m_close{QStringLiteral("shift_close")};
+    std::optional<QJsonObject> m_openCandidate;
+    QString m_openCandidateText;
+    int m_openCandidateMode = 0;
+    QDateTime m_openCandidateLook;
     QVariantList m_closeBlockers;
     bool m_closeNoticesOnly = false;
     QList<QByteArray> m_shownCloseNotices;

@@ -100,6 +100,45 @@ Page {
         }
     }
 
+    // An open shift the server shows after an opening whose answer never came, that does not
+    // agree with it: the cashier says whether it is this opening.
+    AppDialog {
+        id: openCandidateDialog
+        objectName: "openCandidateDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        held: true
+        closePolicy: Popup.NoAutoClose
+        visible: shiftScreen.openCandidateText !== ""
+        width: Math.min(480, (parent ? parent.width : 480) - 48)
+        title: "Shift Terbuka Ditemukan"
+        Label {
+            width: parent.width
+            text: shiftScreen.openCandidateText
+            wrapMode: Text.Wrap
+            color: Theme.text
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            padding: 8
+            spacing: 8
+            Button {
+                objectName: "openCandidateYes"
+                text: "Ya, Shift Ini"
+                flat: true
+                Material.foreground: Theme.accent
+                onClicked: shiftScreen.acceptOpenCandidate()
+            }
+            Button {
+                objectName: "openCandidateNo"
+                text: "Bukan"
+                flat: true
+                onClicked: shiftScreen.rejectOpenCandidate()
+            }
+        }
+    }
+
     ShiftCloseBlockedDialog {
         id: closeBlockedDialog
         parent: Overlay.overlay

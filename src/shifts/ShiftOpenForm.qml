@@ -97,6 +97,16 @@ ColumnLayout {
                 }
             }
 
+            // An opening kept from before, whose outcome is not known yet.
+            Label {
+                objectName: "openPendingNotice"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: form.screen.pendingNotice
+                wrapMode: Text.Wrap
+                color: Theme.late
+            }
+
             Button {
                 objectName: "openShiftButton"
                 Layout.fillWidth: true

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -51,6 +52,7 @@ private slots:
     void theLookRunsByItselfWhenDue();
     void recordSeenAfterALookWithoutItIsSaidSo();
     void unsettledClockingOutlivesThePage();
+    void anEarlierDaysClockingIsOnlyLetGo_data();
     void anEarlierDaysClockingIsOnlyLetGo();
     void registrationWithoutAnswerIsReadBack();
     void refusedRegistrationIsNeverSentAsASelfie();
@@ -641,25 +643,50 @@ void TestAttendanceScreen::unsettledClockingOutlivesThePage()
     QVERIFY(PendingWrites(**store).all().isEmpty());
 }
 
+void TestAttendanceScreen::anEarlierDaysClockingIsOnlyLetGo_data()
+{
+    QTest::addColumn<bool>("todaySameKind"); // today's record holds a clock-in already
+    QTest::newRow("today has a clock-in") << true;
+    QTest::newRow("today has none") << false;
+}
+
 // Opened the next day: today's status cannot show yesterday's clocking and a resend would count
-// today, so it is only let go.
+// today, so it is let go at once, its photo with it, and the page names its day; a clock-in in
+// today's record never makes it "sudah tercatat".
 void TestAttendanceScreen::anEarlierDaysClockingIsOnlyLetGo()
 {
+    QFETCH(bool, todaySameKind);
     auto s = openWithClockingUnseen(false);
     QVERIFY(s);
+    const QDateTime sentAt = PendingWrites(**store).all(QStringLiteral("attendance_clock")).value(0).sentAt;
+    QVERIFY(sentAt.isValid());
     s.reset();
+    QCOMPARE(QDir(AttendanceHomeScreen::photoFolder() + QStringLiteral("/unsettled")).entryList(QDir::Files).size(), 1);
     Clock::setFixed(QDateTime(QDate::currentDate().addDays(1), QTime(8, 0)));
+    if (todaySameKind)
+        server.on("GET", "/attendance/today",
+                  FakeResponse::ok(QJsonObject{{"attendance", QJsonObject{{"clock_in", "07:58:00"}, {"status", "present"}}},
+                                               {"shift", QJsonObject{{"start_time", "08:00:00"}}},
+                                               {"face_photo", "uploads/faces/3.jpg"}}));
     server.clearRequests();
+    snacks.clear();
     s = open();
-    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
-    QVERIFY(!s->canResend());
-    QVERIFY2(s->unsettledText().contains(QStringLiteral("tidak dikirim ulang")), qPrintable(s->unsettledText()));
-    s->resendClock();
-    s->cancelClock();
-    QCOMPARE(s->actionArea(), QStringLiteral("button"));
-    QVERIFY(waitClientIdle());
-    QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
+    QVERIFY(!s->clockUnsettled());
+    const QString day = QLocale(QLocale::Indonesian, QLocale::Indonesia)
+                            .toString(sentAt.toLocalTime().date(), QStringLiteral("dddd, dd/MM/yyyy"));
+    QVERIFY2(s->letGoNotice().startsWith(QStringLiteral("Absensi masuk Anda pada ") + day + QStringLiteral(" pukul ")),
+             qPrintable(s->letGoNotice()));
+    QVERIFY(s->letGoNotice().contains(QStringLiteral("tidak dikirim ulang")));
     QVERIFY(PendingWrites(**store).all().isEmpty());
+    QCOMPARE(QDir(AttendanceHomeScreen::photoFolder() + QStringLiteral("/unsettled")).entryList(QDir::Files), QStringList());
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(waitClientIdle());
+    for (const auto &[m, isError] : snacks)
+        QVERIFY2(!m.contains(QStringLiteral("tercatat")), qPrintable(m));
+    QCOMPARE(s->actionArea(), todaySameKind ? QStringLiteral("locked") : QStringLiteral("button"));
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 0);
+    s->dismissLetGoNotice();
+    QVERIFY(s->letGoNotice().isEmpty());
 }
 
 void TestAttendanceScreen::registrationWithoutAnswerIsReadBack()

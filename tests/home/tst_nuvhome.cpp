@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Json.h"
 #include "NuvHomeScreen.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -53,6 +54,7 @@ private slots:
     }
     void cleanup() { Clock::setFixed(QDateTime()); }
 
+    void keptClockingsOfTheUserOnly();
     void greeting_data();
     void greeting();
     void greetingFollowsTheClock();
@@ -309,6 +311,49 @@ void TestNuvHome::cardsOpenTheirPages()
     QCOMPARE(pages.at(0).at(0).value<Pages::Page>(), Pages::HomeScreen);
     QCOMPARE(pages.at(1).at(0).value<Pages::Page>(), Pages::Attendance);
     QCOMPARE(pages.at(2).at(0).value<Pages::Page>(), Pages::Payslip);
+}
+
+// A clocking of unknown outcome kept while another user was signed in is shown to its own user
+// when they sign in on the same server, and to nobody else; once settled it is gone.
+void TestNuvHome::keptClockingsOfTheUserOnly()
+{
+    TestStore store;
+    const QString server = QStringLiteral("http://kasir.test/api/v1");
+    PendingWrites pending(*store);
+    const auto keep = [&](const QString &base, const QString &user, const QString &what) {
+        PendingWrite w;
+        w.road = QStringLiteral("attendance_clock");
+        w.scope = WriteOwner{base, user, 0}.scope();
+        w.key = "k-" + user.toLatin1() + base.toLatin1();
+        w.body = QJsonObject{{"write", "clock_in"}};
+        w.sentAt = QDateTime(QDate(2026, 12, 16), QTime(1, 2), Qt::UTC);
+        w.what = what;
+        QVERIFY(pending.save(w));
+    };
+    keep(server + u'/', QStringLiteral("3"), QStringLiteral("Absensi masuk")); // another form of the address
+    keep(server, QStringLiteral("5"), QStringLiteral("Absensi pulang"));
+    keep(QStringLiteral("http://lain.test/api/v1"), QStringLiteral("3"), QStringLiteral("Absensi pulang"));
+    const auto launcherOf = [&](int id) {
+        auto screen = std::make_unique<NuvHomeScreen>();
+        screen->setSession(new SessionContext({QStringLiteral("1|token"), QJsonObject{{"id", id}}, array(kCashier), {}, server},
+                                              screen.get()));
+        screen->open();
+        return screen;
+    };
+    auto three = launcherOf(3);
+    QCOMPARE(three->keptClockings().size(), 1);
+    QVERIFY2(three->keptClockings().first().startsWith(QStringLiteral("Absensi masuk, ")), qPrintable(three->keptClockings().first()));
+    auto five = launcherOf(5);
+    QCOMPARE(five->keptClockings().size(), 1);
+    QVERIFY(five->keptClockings().first().startsWith(QStringLiteral("Absensi pulang, ")));
+    QVERIFY(launcherOf(7)->keptClockings().isEmpty());
+
+    // Settled on the attendance page: gone when the launcher comes back.
+    QVERIFY(pending.remove(QStringLiteral("attendance_clock"), WriteOwner{server, QStringLiteral("3"), 0}.scope()));
+    QSignalSpy changed(three.get(), &NuvHomeScreen::keptClockingsChanged);
+    three->reloadKeptClockings();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(three->keptClockings().isEmpty());
 }
 
 VELKO_TEST_MAIN(TestNuvHome)

@@ -7,6 +7,7 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "LogCapture.h"
+#include "PendingWrites.h"
 #include "PosTerminalScreen.h"
 #include "ProductPictures.h"
 #include "Session.h"
@@ -324,7 +325,7 @@ private slots:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json.toObject(), (QJsonObject{{"name", "Dewi Lestari"}, {"phone", "0811"}}));
         QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
-        QCOMPARE(server.count("GET", "/contacts"), 2);
+        QCOMPARE(server.count("GET", "/contacts"), 3); // opening, right before the send, after it
         if (selected.isEmpty()) {
             QCOMPARE(t->selectedMemberIndex(), -1);
             QVERIFY(!t->selectedMember());
@@ -372,7 +373,7 @@ private slots:
         QVERIFY(!t->memberSaving());
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/contacts"), 1);
-        QCOMPARE(server.count("GET", "/contacts"), 2);
+        QCOMPARE(server.count("GET", "/contacts"), 3);
         const RecordedRequest first = server.requests("POST", "/contacts").first();
         QVERIFY(!first.header("Idempotency-Key").isEmpty());
         if (how != 2) {
@@ -392,7 +393,7 @@ private slots:
         QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
         QCOMPARE(server.count("POST", "/contacts"), 1);
-        QCOMPARE(server.count("GET", "/contacts"), 3);
+        QCOMPARE(server.count("GET", "/contacts"), 4);
         // Saved again once a look may tell: the same body with the same key.
         Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
@@ -429,7 +430,7 @@ private slots:
             server.holdThenWork("POST", "/contacts", 1500);
         } else {
             server.failAnswersAfterWork("POST", "/contacts", 500);
-            server.failAnswersAfterWork("GET", "/contacts", 500);
+            server.failAnswersAfterWork("GET", "/contacts", 500, 2); // the read before the send, the look
         }
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
@@ -445,30 +446,47 @@ private slots:
             QCOMPARE(server.count("POST", "/contacts"), 1);
             QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, 5000);
         }
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY(waitClientIdle());
         QVERIFY(server.count("GET", "/contacts") > reads);
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(t->memberLabels().size(), 3);
-        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
         QCOMPARE(t->memberNotice(), QString());
+        if (held) {
+            // Listed only after a look found it missing: the cashier picks it, it is not taken alone.
+            QVERIFY(snackTexts(snacks).join('|').contains("belum pasti dari pendaftaran ini"));
+        } else {
+            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        }
     }
 
-    // Two look-alike members appeared since the lost registration: the list cannot tell which is
-    // the new one, so none is chosen and the cashier is told.
+    // A look-alike member stored by another till before the send was read right before it, so
+    // the lost registration's own member is told apart and chosen; one stored while the
+    // registration was on its way cannot be told apart: none is chosen and the cashier is told.
+    void registrationLostAmongLookAlikes_data()
+    {
+        QTest::addColumn<bool>("twinDuringWork"); // else stored before the send
+        QTest::newRow("look-alike stored before the send") << false;
+        QTest::newRow("look-alike stored while it was on its way") << true;
+    }
     void registrationLostAmongLookAlikes()
     {
+        QFETCH(bool, twinDuringWork);
         TestStore store;
         TimingOverride shortRequests;
         shortRequests->request = 800;
         server.setKeyMemory(false);
         auto t = openTerminal(server, token);
         QTRY_COMPARE(t->memberLabels().size(), 2);
-        // Another till stores the same customer meanwhile.
         const QJsonObject same{{"name", "Dewi Lestari"}, {"phone", "0811"}};
-        const ApiResult other = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/contacts", token, same));
-        QVERIFY(other.answered() && other.statusTrue());
+        if (twinDuringWork) {
+            server.twinDuringWork("POST", "/contacts");
+        } else {
+            const ApiResult other = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/contacts", token, same));
+            QVERIFY(other.answered() && other.statusTrue());
+        }
         server.dropAnswersAfterWork("POST", "/contacts");
         t->setCustomerType("member");
         t->selectMember(1);
@@ -477,9 +495,72 @@ private slots:
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(t->memberLabels().size(), 4);
-        QCOMPARE(t->selectedMemberIndex(), 1);
-        QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
         QCOMPARE(t->memberNotice(), QString());
+        QVERIFY(PendingWrites(*store).all().isEmpty());
+        if (twinDuringWork) {
+            QCOMPARE(t->selectedMemberIndex(), 1);
+            QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
+        } else {
+            QCOMPARE(t->selectedMemberIndex(), 3);
+            QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
+        }
+    }
+
+    // A registration whose answer never came outlives its terminal: a terminal opened again (as
+    // after a restart) takes it back and looks for it; "Simpan" with the same data sends nothing
+    // before a look begun late enough found nothing, then the same body with the same key. Edited
+    // before that, the registration as sent is read for first and nothing is sent.
+    void registrationKeptAcrossTerminals_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("same data") << false;
+        QTest::newRow("edited") << true;
+    }
+    void registrationKeptAcrossTerminals()
+    {
+        QFETCH(bool, edited);
+        TestStore store;
+        TimingOverride shortRequests;
+        shortRequests->request = 800;
+        server.setKeyMemory(false);
+        server.hangBeforeWork("POST", "/contacts");
+        auto t = openTerminal(server, token);
+        QTRY_COMPARE(t->memberLabels().size(), 2);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(5000));
+        const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("member_save"));
+        QCOMPARE(kept.size(), 1);
+        t.reset();
+
+        t = openTerminal(server, token);
+        QSignalSpy again(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QTRY_VERIFY(!t->memberSaving());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
+        const QString name = edited ? QStringLiteral("Dewi L.") : QStringLiteral("Dewi Lestari");
+        QVERIFY(t->registerMember(name, "0811"));
+        QVERIFY(again.wait(5000));
+        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QCOMPARE(server.count("POST", "/contacts"), 1);
+
+        Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
+        QVERIFY(t->registerMember(name, "0811"));
+        QVERIFY(again.wait(5000));
+        Clock::setFixed({});
+        QVERIFY(waitClientIdle());
+        const auto posts = server.requests("POST", "/contacts");
+        QCOMPARE(posts.size(), 2);
+        if (edited) {
+            // Not made: the edited one is a new registration.
+            QVERIFY(posts.last().header("Idempotency-Key") != kept.first().key);
+            QCOMPARE(posts.last().json.toObject().value("name").toString(), name);
+        } else {
+            QCOMPARE(posts.last().header("Idempotency-Key"), kept.first().key);
+            QCOMPARE(posts.last().json, posts.first().json);
+        }
+        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), name + QStringLiteral(" (0811)"));
+        QVERIFY(PendingWrites(*store).all().isEmpty());
     }
 
     void refusedRegistrations_data()
@@ -507,7 +588,7 @@ private slots:
         QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(snackTexts(snacks), QStringList{message});
         QCOMPARE(t->selectedMemberIndex(), 1);
-        QCOMPARE(server.count("GET", "/contacts"), 1);
+        QCOMPARE(server.count("GET", "/contacts"), 2); // opening, right before the send
     }
 
     void pictureRetriedWithoutHeadersAndStored()

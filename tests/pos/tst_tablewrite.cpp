@@ -424,6 +424,53 @@ private slots:
         QCOMPARE(server.count("POST", kPath), 0);
     }
 
+    // A payment kept for table 3 holds that table against this cashier's write when it was set
+    // aside, or when it is another cashier's or another shift's on this till, set aside or not:
+    // nothing goes out for table 3. Another table, or the same table id of another server, is free.
+    void keptWriteHoldsItsTable_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<qint64>("shift");
+        QTest::addColumn<bool>("aside");
+        QTest::addColumn<bool>("otherServer");
+        QTest::addColumn<qint64>("table");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("own, set aside") << "2" << qint64(12) << true << false << qint64(3) << true;
+        QTest::newRow("another cashier, set aside") << "9" << qint64(12) << true << false << qint64(3) << true;
+        QTest::newRow("another cashier's shift, set aside") << "9" << qint64(40) << true << false << qint64(3) << true;
+        QTest::newRow("another cashier, left kept") << "9" << qint64(40) << false << false << qint64(3) << true;
+        QTest::newRow("another table") << "9" << qint64(12) << true << false << qint64(4) << false;
+        QTest::newRow("another server") << "9" << qint64(12) << true << true << qint64(3) << false;
+    }
+    void keptWriteHoldsItsTable()
+    {
+        QFETCH(QString, user);
+        QFETCH(qint64, shift);
+        QFETCH(bool, aside);
+        QFETCH(bool, otherServer);
+        QFETCH(qint64, table);
+        QFETCH(bool, held);
+        server.on("POST", kPath, FakeResponse::ok(QJsonValue()));
+        PendingWrite kept;
+        kept.road = TableWrite::storeRoad(QStringLiteral("pay"));
+        const WriteOwner whose{otherServer ? QStringLiteral("http://lokal.test/api") : server.apiBase(), user, shift};
+        kept.scope = whose.scopeAt(QStringLiteral("table:3") + (aside ? QStringLiteral("/aside:k1") : QString()));
+        kept.key = "k1";
+        kept.body = QJsonObject{{"path", "/pos/table-order/41/pay"}};
+        kept.sentAt = Clock::now().toUTC();
+        kept.what = QStringLiteral("Pembayaran meja");
+        kept.place = QStringLiteral("Meja 3");
+        QVERIFY(PendingWrites(**store).save(kept));
+        auto w = makeWrite();
+        QSignalSpy notSent(w.get(), &TableWrite::notSent);
+        w->send(request(server.apiBase()), table);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", kPath), held ? 0 : 1);
+        QCOMPARE(notSent.size(), held ? 1 : 0);
+        if (held)
+            QVERIFY(notSent.first().first().toString().contains(QStringLiteral("Pembayaran meja, Meja 3")));
+    }
+
     // A read that cannot be made may be given up by the cashier: the attempt is let go and the
     // next send is a new write.
     void checkFailedCanBeDropped()

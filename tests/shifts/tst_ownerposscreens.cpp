@@ -6,6 +6,7 @@
 #include "Json.h"
 #include "OwnerPosDashboardScreen.h"
 #include "OwnerPosPinScreen.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "ShiftManagementScreen.h"
@@ -80,6 +81,8 @@ private slots:
     void aRevocationRunsOnce();
     void aSettledGenerationsKeyIsNeverSentAgain_data();
     void aSettledGenerationsKeyIsNeverSentAgain();
+    void aLostGenerationOutlivesItsPage_data();
+    void aLostGenerationOutlivesItsPage();
     void generationHeldPastTheDeadlineMakesOnePin();
     void theResultCardFollowsTheList_data();
     void theResultCardFollowsTheList();
@@ -709,6 +712,7 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     const auto sent = server.requests("POST", QStringLiteral("/owner/pos-pins/generate"));
     QCOMPARE(sent.size(), 1);
     if (newRows == 0) {
+        QVERIFY(!notices.isEmpty());
         QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")),
                  qPrintable(notices.last().first().toString()));
         // Read again once a look may tell: not made, settled; still nothing sent.
@@ -731,6 +735,76 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QCOMPARE(again.size(), 2);
     QVERIFY(again.last().header("Idempotency-Key") != sent.first().header("Idempotency-Key"));
     QCOMPARE(again.last().json, sent.first().json);
+}
+
+void TestOwnerPosScreens::aLostGenerationOutlivesItsPage_data()
+{
+    QTest::addColumn<bool>("made"); // the server made the PIN after all, listed on the next page
+    QTest::newRow("made") << true;
+    QTest::newRow("not made") << false;
+}
+
+// A generation whose answer never came outlives its page: the page opened again (as after a
+// restart) settles it from its first list, with the PINs listed before the send kept with it,
+// and its press only reads until a look begun late enough found nothing. No second PIN is asked
+// for with a new key before then.
+void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
+{
+    QFETCH(bool, made);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.setKeyMemory(false);
+    bool listNew = false;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&listNew](const RecordedRequest &) {
+        QJsonArray rows{QJsonObject{{"id", 1}, {"pin_code", "OLD000"}, {"status", "active"}, {"permission_code", "pos.open_session"}}};
+        if (listNew)
+            rows.prepend(QJsonObject{{"id", 9}, {"pin_code", "NEW999"}, {"status", "active"}, {"permission_code", "pos.open_session"}});
+        return pinList(rows);
+    });
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
+    SessionContext *owner = session(QJsonObject{{"id", 1}});
+    auto page = openPins(owner);
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    page->generatePin();
+    QVERIFY(ended.wait(5000));
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(page->generationUnknown());
+    const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("pin_generate"));
+    QCOMPARE(kept.size(), 1);
+    page.reset();
+
+    listNew = made;
+    // The page settles the kept generation from its first list: heard from its start.
+    page = std::make_unique<OwnerPosPinScreen>();
+    page->setSession(owner);
+    QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
+    QSignalSpy again(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    page->start();
+    QVERIFY(listed.wait(8000));
+    QTRY_VERIFY(!page->isLoading());
+    if (made) {
+        // A look since the send found it missing: the new PIN is named, not taken alone.
+        QVERIFY(!page->generationUnknown());
+        QCOMPARE(page->generatedPin(), QString());
+        QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru NEW999 untuk hak ini ada di daftar")),
+                 qPrintable(notices.last().first().toString()));
+    } else {
+        QVERIFY(page->generationUnknown());
+        page->generatePin(); // too early: a read, nothing sent
+        QTRY_COMPARE(again.size(), 1);
+        QVERIFY(page->generationUnknown());
+        Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
+        page->generatePin();
+        QTRY_COMPARE(again.size(), 2);
+        Clock::setFixed({});
+        QVERIFY(!page->generationUnknown());
+        QCOMPARE(notices.last().first().toString(),
+                 QStringLiteral("PIN belum dibuat oleh server. Tekan \"Generate PIN Otorisasi\" untuk membuat PIN."));
+    }
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
+    QVERIFY(PendingWrites(*store).all().isEmpty());
 }
 
 // A slow server holds the generation past the page's deadline and makes the PIN only then: the
@@ -762,7 +836,9 @@ void TestOwnerPosScreens::generationHeldPastTheDeadlineMakesOnePin()
     QTRY_COMPARE(ended.size(), 3);
     QVERIFY(!page->generationUnknown());
     const QString made = server.demoPosPins().last()["pin_code"].toString();
-    QCOMPARE(page->generatedPin(), made);
+    // Listed only after looks found it missing: named for the owner to check, not taken alone.
+    QCOMPARE(page->generatedPin(), QString());
+    QVERIFY(notices.last().first().toString().startsWith(QStringLiteral("PIN baru ") + made));
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(server.demoPosPins().size(), pinsBefore + 1);

@@ -60,6 +60,10 @@ private slots:
     void closeWaitsForUnsettledWrites();
     void closeSeesKasbonWrites_data();
     void closeSeesKasbonWrites();
+    void writeKeptAcrossPages_data();
+    void writeKeptAcrossPages();
+    void openShiftUnlikeTheOpeningIsAskedAbout_data();
+    void openShiftUnlikeTheOpeningIsAskedAbout();
     void branchWriteChangesOnlyBranchId_data();
     void branchWriteChangesOnlyBranchId();
     void staleRefreshIsDropped();
@@ -113,6 +117,30 @@ private:
         for (const QJsonValue &s : server.demoShifts())
             open += s["status"].toString() == QLatin1String("open");
         return open;
+    }
+    // The demo cashier's opening, or the close of a demo shift opened for it: the shift handed
+    // to the page (none for the opening) and the write's path.
+    struct DemoWrite {
+        QVariant given;
+        QString path;
+    };
+    DemoWrite demoWrite(bool closing)
+    {
+        if (!closing)
+            return {QVariant(), QStringLiteral("/shifts/open")};
+        const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
+        return {QVariant(shift.toVariantMap()),
+                QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close")};
+    }
+    // "Buka Shift Sekarang", or "Tutup Shift Sekarang" with a count typed.
+    static void pressWrite(ShiftManagementScreen &page, bool closing)
+    {
+        if (closing) {
+            page.setCloseCash(QStringLiteral("250000"));
+            page.closeShift();
+        } else {
+            page.openShiftNow();
+        }
     }
     static FakeResponse activeAnswer(const QJsonValue &shift)
     {
@@ -719,23 +747,13 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
     timing().request = 400;
     server.setKeyMemory(false);
     SessionContext *s = demoCashier();
-    QJsonObject shift;
-    if (closing)
-        shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
-    auto page = openPage(s, closing ? QVariant(shift.toVariantMap()) : QVariant());
-    const QString path = closing ? QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close")
-                                 : QStringLiteral("/shifts/open");
+    const DemoWrite write = demoWrite(closing);
+    const QString path = write.path;
+    auto page = openPage(s, write.given);
     server.holdThenWork("POST", path, 1500);
     QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
-    const auto press = [&] {
-        if (closing) {
-            page->setCloseCash(QStringLiteral("250000"));
-            page->closeShift();
-        } else {
-            page->openShiftNow();
-        }
-    };
+    const auto press = [&] { pressWrite(*page, closing); };
     const QString waitText = closing ? QStringLiteral("Penutupan shift belum tercatat di server")
                                      : QStringLiteral("Pembukaan shift belum tercatat di server");
     press();
@@ -750,6 +768,11 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
 
     QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, 5000); // the held write is done
     press();
+    if (!closing) {
+        // Open only after looks found none: the cashier says it is this opening.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->openCandidateText().isEmpty(), 5000);
+        page->acceptOpenCandidate();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
@@ -901,6 +924,120 @@ void TestShiftScreen::closeSeesKasbonWrites()
     QVERIFY(closed.wait(5000));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QCOMPARE(pending.all().size(), 1); // the kasbon write still waits, on the kasbon page
+void TestShiftScreen::writeKeptAcrossPages_data()
+{
+    heldPastTheDeadlineHappensOnce_data();
+}
+
+// An opening or close whose answer never came (the server never did it) outlives its page: a
+// page opened again (as after a restart) takes it back, and its press only looks until a look
+// begun late enough found nothing; then the same body goes with the same key. One shift opened,
+// or closed once, on a server that ignores the key.
+void TestShiftScreen::writeKeptAcrossPages()
+{
+    QFETCH(bool, closing);
+    TestStore store;
+    timing().request = 400;
+    SessionContext *s = demoCashier();
+    const DemoWrite write = demoWrite(closing);
+    const QVariant given = write.given;
+    const QString path = write.path;
+    server.hangBeforeWork("POST", path);
+    auto page = openPage(s, given);
+    const auto press = [&] { pressWrite(*page, closing); };
+    const auto unknown = [&] { return closing ? page->closeUnknown() : page->openUnknown(); };
+    press();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);
+    QVERIFY(unknown());
+    const QList<PendingWrite> kept = PendingWrites(*store).all(closing ? QStringLiteral("shift_close")
+                                                                        : QStringLiteral("shift_open"));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(PendingWrites(*store).strays(server.apiBase(), QStringLiteral("2"), 0).isEmpty());
+    const QDateTime sentAt = kept.first().sentAt.toLocalTime();
+
+    page.reset();
+    page = openPage(s, given);
+    QVERIFY(unknown());
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    press(); // at once: a look, nothing sent
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+    QVERIFY2(errors.last().first().toString().contains(QStringLiteral("belum tercatat di server")),
+             qPrintable(errors.last().first().toString()));
+    QTRY_VERIFY(!page->writing());
+    QCOMPARE(server.count("POST", path), 1);
+
+    Clock::setFixed(sentAt.addMSecs(timing().resendAfter + 1000));
+    press();
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+    Clock::setFixed({});
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> posts = server.requests("POST", path);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).header("idempotency-key"), kept.first().key);
+    QCOMPARE(posts.at(1).json, posts.at(0).json);
+    QVERIFY(PendingWrites(*store).all().isEmpty());
+    if (closing)
+        QCOMPARE(server.demoShifts().last()["status"].toString(), QStringLiteral("closed"));
+    else
+        QCOMPARE(openDemoShifts(), 1);
+}
+
+void TestShiftScreen::openShiftUnlikeTheOpeningIsAskedAbout_data()
+{
+    QTest::addColumn<QJsonObject>("shown");  // the open shift the look finds
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("as sent") << QJsonObject{{"id", 51}, {"branch_id", 3}, {"open_cash", 100000}} << false;
+    QTest::newRow("without the fields") << QJsonObject{{"id", 51}} << false;
+    QTest::newRow("other cash") << QJsonObject{{"id", 51}, {"branch_id", 3}, {"open_cash", "250000"}} << true;
+    QTest::newRow("other branch") << QJsonObject{{"id", 51}, {"branch_id", 4}, {"starting_cash", 100000}} << true;
+}
+
+// An opening whose answer never came, and an open shift on the server: taken alone only when it
+// agrees with what was sent; otherwise the cashier says whether it is this opening. "Bukan"
+// keeps the opening unsettled; "Ya, Shift Ini" hands over to the terminal for it.
+void TestShiftScreen::openShiftUnlikeTheOpeningIsAskedAbout()
+{
+    QFETCH(QJsonObject, shown);
+    QFETCH(bool, asked);
+    for (const bool accept : {false, true}) {
+        TestStore store;
+        server.reset();
+        server.setKeyMemory(false);
+        server.on("GET", QStringLiteral("/owner/dashboard"), FakeResponse::fail(403, QStringLiteral("Forbidden")));
+        server.on("POST", QStringLiteral("/shifts/open"), FakeResponse::dropped());
+        server.on("GET", QStringLiteral("/shifts/active"), activeAnswer(shown));
+        auto page = openPage(session(cashier()));
+        QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+        page->openShiftNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+        if (!asked) {
+            QCOMPARE(terminal.size(), 1);
+            QCOMPARE(terminal.first().first().toLongLong(), 51);
+            QVERIFY(page->openCandidateText().isEmpty());
+            QVERIFY(!page->openUnknown());
+            return;
+        }
+        QCOMPARE(terminal.size(), 0);
+        QVERIFY2(page->openCandidateText().contains(QStringLiteral("Shift #51")), qPrintable(page->openCandidateText()));
+        QVERIFY(page->openUnknown());
+        if (accept) {
+            page->acceptOpenCandidate();
+            QCOMPARE(terminal.size(), 1);
+            QCOMPARE(terminal.first().first().toLongLong(), 51);
+            QVERIFY(!page->openUnknown());
+            QVERIFY(PendingWrites(*store).all().isEmpty());
+        } else {
+            page->rejectOpenCandidate();
+            QVERIFY(page->openCandidateText().isEmpty());
+            QVERIFY(page->openUnknown());
+            QCOMPARE(PendingWrites(*store).all().size(), 1);
+            QCOMPARE(terminal.size(), 0);
+        }
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 1);
+    }
 }
 
 void TestShiftScreen::branchWriteChangesOnlyBranchId_data()

@@ -101,7 +101,7 @@ private slots:
                                       {std::nullopt, QStringLiteral("00:11:22:33:44:55")}});
         PrintWorkflowSheet *sheet = sheetOf("posSheetView");
         QVERIFY(sheet);
-        sheet->setScanDelayMs(800);
+        sheet->setScanDelayMs(testwait::ms(800)); // long enough to be seen on a busy machine
 
         openSheet("posSheetView");
         QVERIFY(appeared(QStringLiteral("printSheetTitle")));

@@ -837,7 +837,7 @@ private slots:
         QVERIFY(waited.elapsed() >= 1500); // not before the wait, whatever the wall clock says
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
-        QVERIFY(success.wait(5000));
+        QVERIFY(success.wait(testwait::ms(5000)));
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.last().header("idempotency-key"), posted.first().header("idempotency-key"));
@@ -871,7 +871,7 @@ private slots:
             if (teacher == "cash with change")
                 c->typeAmount("200000");
             c->pay();
-            QVERIFY(success.wait(8000));
+            QVERIFY(success.wait(testwait::ms(8000)));
             ++posts;
             t->closeSuccessDialog();
             fillBasket();
@@ -1395,7 +1395,7 @@ private slots:
         if (receiptOpen) {
             c->choosePayMethod("qris");
             c->pay();
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
         }
         QVERIFY(t->successOpen() == receiptOpen);
         t->setSheetInUse(true); // as the window tells the terminal
@@ -1478,7 +1478,7 @@ private slots:
         c->press();
         QTRY_COMPARE(server.count("GET", shiftPath()), reads + 1); // a look, in either case
         if (sends)
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
         QVERIFY(waitClientIdle());
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), sends ? 2 : 1);
@@ -1674,7 +1674,7 @@ private slots:
             fillBasket();
             t->showCheckoutSheet();
             c->pay(); // cash, the same amount, the same note
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
             nextInvoice = t->receiptView().value("invoice").toString();
             t->closeSuccessDialog();
             success.clear();
@@ -1707,7 +1707,7 @@ private slots:
             QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QVERIFY(!snackTexts(backSnacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             c->pay(); // the same body and key again
-            QVERIFY(backSuccess.wait(5000));
+            QVERIFY(backSuccess.wait(testwait::ms(5000)));
             const auto posted = server.requests("POST", "/orders");
             QCOMPARE(posted.last().header("idempotency-key"), posted.first().header("idempotency-key"));
         }

@@ -528,7 +528,7 @@ private slots:
         QTRY_COMPARE(t->memberLabels().size(), 2);
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("member_save"));
         QCOMPARE(kept.size(), 1);
         t.reset();
@@ -540,13 +540,13 @@ private slots:
         QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
         const QString name = edited ? QStringLiteral("Dewi L.") : QStringLiteral("Dewi Lestari");
         QVERIFY(t->registerMember(name, "0811"));
-        QVERIFY(again.wait(5000));
+        QVERIFY(again.wait(testwait::ms(5000)));
         QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
         QCOMPARE(server.count("POST", "/contacts"), 1);
 
         Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
         QVERIFY(t->registerMember(name, "0811"));
-        QVERIFY(again.wait(5000));
+        QVERIFY(again.wait(testwait::ms(5000)));
         Clock::setFixed({});
         QVERIFY(waitClientIdle());
         const auto posts = server.requests("POST", "/contacts");

@@ -766,7 +766,7 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
     auto page = openPins(owner);
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
     page->generatePin();
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     QTRY_VERIFY(!page->isLoading());
     QVERIFY(page->generationUnknown());
     const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("pin_generate"));
@@ -781,7 +781,7 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
     QSignalSpy again(page.get(), &OwnerPosPinScreen::generationEnded);
     QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
     page->start();
-    QVERIFY(listed.wait(8000));
+    QVERIFY(listed.wait(testwait::ms(8000)));
     QTRY_VERIFY(!page->isLoading());
     if (made) {
         // A look since the send found it missing: the new PIN is named, not taken alone.

@@ -899,7 +899,7 @@ void TestShiftScreen::closeSeesKasbonWrites()
     page->closeShift();
     QVERIFY(waitClientIdle());
     if (gate == "none") {
-        QVERIFY(closed.wait(5000));
+        QVERIFY(closed.wait(testwait::ms(5000)));
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
         return;
     }
@@ -921,9 +921,11 @@ void TestShiftScreen::closeSeesKasbonWrites()
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
         return;
     }
-    QVERIFY(closed.wait(5000));
+    QVERIFY(closed.wait(testwait::ms(5000)));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QCOMPARE(pending.all().size(), 1); // the kasbon write still waits, on the kasbon page
+}
+
 void TestShiftScreen::writeKeptAcrossPages_data()
 {
     heldPastTheDeadlineHappensOnce_data();

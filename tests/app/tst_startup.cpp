@@ -107,7 +107,7 @@ void TestStartup::profileCheck()
     QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
     QVERIFY(wrapper.checking());
     wrapper.checkSession();
-    QVERIFY(finished.wait(3000) || finished.count() == 1);
+    QVERIFY(finished.wait(testwait::ms(3000)) || finished.count() == 1);
     QVERIFY(!wrapper.checking());
     QCOMPARE(wrapper.destination(), destination);
     QCOMPARE(currentApiBaseUrl(), server.apiBase());
@@ -178,7 +178,7 @@ void TestStartup::silentServerWaitsForTheDeadline()
     QCOMPARE(finished.count(), 0);
     QVERIFY(wrapper.checking());
     // ...until the deadline, not before it; then the owner's console, unverified.
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(testwait::ms(5000)));
     QVERIFY2(clock.elapsed() >= timing().startupCheck, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(wrapper.destination(), Pages::OwnerMain);
     QVERIFY(store->contains(SessionKeys::token));
@@ -192,7 +192,7 @@ void TestStartup::emptyApiUrlLeavesTheBaseAlone()
     AppStartupWrapper wrapper;
     QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
     wrapper.checkSession();
-    QVERIFY(finished.count() == 1 || finished.wait(2000));
+    QVERIFY(finished.count() == 1 || finished.wait(testwait::ms(2000)));
     QCOMPARE(wrapper.destination(), Pages::Login);
     QCOMPARE(currentApiBaseUrl(), QStringLiteral("http://kept.example/api/v1"));
 }

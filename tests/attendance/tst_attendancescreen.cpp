@@ -285,7 +285,7 @@ void TestAttendanceScreen::fallbackOnlyWithoutAFace()
         auto *fallback = s->findChild<QTimer *>(QStringLiteral("faceFallback"));
         QVERIFY(fallback);
         QSignalSpy due(fallback, &QTimer::timeout);
-        QVERIFY(!fallback->isActive() || due.wait(5000));
+        QVERIFY(!fallback->isActive() || due.wait(testwait::ms(5000)));
         QCoreApplication::processEvents();
         QVERIFY(s->faceDetected());
         QVERIFY(!s->showFallback());
@@ -420,7 +420,7 @@ std::unique_ptr<AttendanceHomeScreen> TestAttendanceScreen::openWithClockingUnse
     readyToClock(*s, clockOut);
     server.hangBeforeWork("POST", clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in"));
     takeSelfie(*s);
-    if (!QTest::qWaitFor([&] { return s->unsettledPhase() == QLatin1String("waiting"); }, 8000) || !waitClientIdle())
+    if (!QTest::qWaitFor([&] { return s->unsettledPhase() == QLatin1String("waiting"); }, testwait::ms(8000)) || !waitClientIdle())
         return nullptr;
     return s;
 }
@@ -776,7 +776,7 @@ void TestAttendanceScreen::answersAfterClosingChangeNothing()
     QSignalSpy changed(s.get(), &AttendanceHomeScreen::changed);
     s->close();
     QSignalSpy served(&server, &FakeBusinessServer::requestServed);
-    QVERIFY(served.wait(3000));
+    QVERIFY(served.wait(testwait::ms(3000)));
     QVERIFY(waitClientIdle()); // the answer has reached the closed page
     QCOMPARE(changed.count(), 0);
     QVERIFY(s->isLoading());
@@ -786,7 +786,7 @@ void TestAttendanceScreen::answersAfterClosingChangeNothing()
     // A page destroyed while its request runs: the answer finds nothing to change.
     auto t = open();
     t.reset();
-    QVERIFY(served.wait(3000));
+    QVERIFY(served.wait(testwait::ms(3000)));
     QVERIFY(waitClientIdle());
 }
 

@@ -118,7 +118,7 @@ void TestApiService::noSecretReachesTheLog()
         AppStartupWrapper wrapper;
         QSignalSpy finished(&wrapper, &AppStartupWrapper::finished);
         wrapper.checkSession();
-        QVERIFY(finished.count() == 1 || finished.wait(5000));
+        QVERIFY(finished.count() == 1 || finished.wait(testwait::ms(5000)));
         QCoro::waitFor(ApiService::get(QStringLiteral("attendance/today")));
     }
     qInstallMessageHandler(previous);

@@ -114,7 +114,7 @@ struct VaultFixture {
     {
         return QTest::qWaitFor([&] {
             return !vault.busy() && (vault.pending() == 0 || keychain->mode == FakeKeychain::Hangs);
-        }, 3000);
+        }, testwait::ms(3000));
     }
 };
 
@@ -327,7 +327,7 @@ void TestTokenVault::loginThenRestartThroughTheKeychain()
     LoginScreen login;
     QSignalSpy loggedIn(&login, &LoginScreen::loggedIn);
     loginAs(login);
-    QVERIFY(loggedIn.wait(5000));
+    QVERIFY(loggedIn.wait(testwait::ms(5000)));
     QCOMPARE(store->contains(kKey), inFile);
     QCOMPARE(keychain->values.contains(kKey), !inFile);
     QCOMPARE(ApiService::getToken(), std::optional<QString>(QStringLiteral("7|kasir-token")));
@@ -344,7 +344,7 @@ void TestTokenVault::loginThenRestartThroughTheKeychain()
     AppStartupWrapper startup;
     QSignalSpy finished(&startup, &AppStartupWrapper::finished);
     startup.checkSession();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(testwait::ms(5000)));
     QCOMPARE(startup.destination(), Pages::NuvHome);
     QCOMPARE(startup.session()->token(), QStringLiteral("7|kasir-token"));
     QCOMPARE(server.requests("GET", QStringLiteral("/users/get-profile")).first().header("authorization"),
@@ -367,7 +367,7 @@ void TestTokenVault::startupClosedDuringKeychainRead()
     startup->checkSession();
     QCOMPARE(f.keychain->log, QStringList{"read"});
     startup.reset(); // the window closes while the keychain is asked
-    QVERIFY(settled.wait(3000));
+    QVERIFY(settled.wait(testwait::ms(3000)));
     QCoreApplication::processEvents(); // the queued resumes of the given-up read
     // Nothing was decided or cleared for a page that is gone.
     QVERIFY(store->contains(SessionKeys::user));
@@ -383,9 +383,9 @@ void TestTokenVault::loginClosedDuringKeychainWrite()
     auto login = std::make_unique<LoginScreen>();
     QSignalSpy settled(&f.vault, &TokenVault::settled);
     loginAs(*login);
-    QVERIFY(QTest::qWaitFor([&] { return f.keychain->log.contains(QStringLiteral("write 7|kasir-token")); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return f.keychain->log.contains(QStringLiteral("write 7|kasir-token")); }, testwait::ms(5000)));
     login.reset();
-    QVERIFY(settled.wait(3000));
+    QVERIFY(settled.wait(testwait::ms(3000)));
     f.keychain->releaseHeld();
     QCoreApplication::processEvents(); // the queued resumes of the released write
     // The page went away before the session was written: none was.

@@ -2,6 +2,7 @@
 // through the demo routes show in the owner's figures of the same day, beside the seeded
 // history, and every screen's figure of today is the same.
 #include "FakeBusinessServer.h"
+#include "TestWait.h"
 
 #include <QDate>
 #include <QHttpMultiPart>
@@ -41,7 +42,7 @@ class tst_DemoBusiness : public QObject
     {
         if (!reply->isFinished()) {
             QSignalSpy spy(reply, &QNetworkReply::finished);
-            spy.wait(10000);
+            spy.wait(testwait::ms(10000));
         }
         Answer a;
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

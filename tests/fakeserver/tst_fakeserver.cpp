@@ -1,5 +1,6 @@
 // The fake business server driven by a plain QNetworkAccessManager, as the client sees it.
 #include "FakeBusinessServer.h"
+#include "TestWait.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -57,7 +58,7 @@ class tst_FakeServer : public QObject
     {
         if (!reply->isFinished()) {
             QSignalSpy spy(reply, &QNetworkReply::finished);
-            spy.wait(10000);
+            spy.wait(testwait::ms(10000));
         }
         Answer a;
         a.finished = reply->isFinished();

@@ -59,7 +59,7 @@ private:
         hub->setSession(session(assignments, QJsonObject{{"id", 2}, {"branch_id", 1}}));
         QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
         hub->open();
-        if (!loaded.wait(5000))
+        if (!loaded.wait(testwait::ms(5000)))
             qWarning("the hub's first load did not end");
         return hub;
     }
@@ -111,7 +111,7 @@ void TestHub::restaurantShiftIsMarked()
     hub = openHub();
     store->setInt(QStringLiteral("active_resto_mode_42"), 0);
     QSignalSpy shiftChanged(hub.get(), &HomeScreen::shiftChanged);
-    QVERIFY(shiftChanged.wait(5000));
+    QVERIFY(shiftChanged.wait(testwait::ms(5000)));
     QVERIFY(!hub->isLoadingShift());
     QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_42")), std::optional<qint64>(1));
 }
@@ -193,7 +193,7 @@ void TestHub::shiftCardAndSummary()
     server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(QJsonValue()));
     QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
     hub->loadDashboardData();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QVERIFY(!hub->hasShift());
     QVERIFY(!hub->hasSummary());
     QCOMPARE(hub->summarySales(), QStringLiteral("Rp 0"));
@@ -222,7 +222,7 @@ void TestHub::failedLoadKeepsWhatWasShown()
         QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
         hub->loadDashboardData();
         QVERIFY(hub->isLoadingShift());
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(testwait::ms(5000)));
         QVERIFY(!hub->isLoadingShift());
         QVERIFY(!hub->isLoadingSummary());
         QVERIFY(hub->hasShift());
@@ -241,7 +241,7 @@ void TestHub::ticksLoadOnlyOnTheHomeTab()
 
     // On the home tab each tick asks for both.
     server.clearRequests();
-    QVERIFY(ticks.wait(5000));
+    QVERIFY(ticks.wait(testwait::ms(5000)));
     QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/active")), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/orders/summary")), 1, 5000);
     QVERIFY(!hub->isLoadingShift()); // silently
@@ -251,7 +251,7 @@ void TestHub::ticksLoadOnlyOnTheHomeTab()
         hub->selectTab(tab);
         QCOMPARE(hub->selectedTab(), tab);
         ticks.clear();
-        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(testwait::ms(5000)));
         server.clearRequests(); // what the home tab's last tick may still have had under way
         QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 4, 5000);
         QCOMPARE(server.requests().size(), 0);
@@ -262,7 +262,7 @@ void TestHub::ticksLoadOnlyOnTheHomeTab()
     QVERIFY(hub->isLoadingShift());
     QVERIFY(hub->isLoadingSummary());
     QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
 }
 
 void TestHub::closingEndsTicksAndLoads()
@@ -275,14 +275,14 @@ void TestHub::closingEndsTicksAndLoads()
     server.on("GET", QStringLiteral("/shifts/active"), FakeResponse::hanging());
     QSignalSpy recorded(&server, &FakeBusinessServer::requestRecorded);
     hub->loadDashboardData();
-    QVERIFY(recorded.wait(5000));
+    QVERIFY(recorded.wait(testwait::ms(5000)));
     hub.reset();
     // The same period passes several times over: nothing more is asked. (What was already on
     // its way when the hub closed arrives within the first.)
     QTimer period;
     period.start(40);
     QSignalSpy periods(&period, &QTimer::timeout);
-    QVERIFY(periods.wait(5000));
+    QVERIFY(periods.wait(testwait::ms(5000)));
     server.clearRequests();
     QTRY_VERIFY_WITH_TIMEOUT(periods.size() >= 5, 5000);
     QCOMPARE(server.requests().size(), 0);
@@ -323,7 +323,7 @@ void TestHub::shiftPageGetsTheShift()
     serveShift(std::nullopt);
     QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
     hub->loadDashboardData();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     hub->openShiftPage();
     QVERIFY(!pages.last().at(1).toMap().value("activeShift").isValid());
 }

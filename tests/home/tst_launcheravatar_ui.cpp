@@ -47,7 +47,7 @@ void TestLauncherAvatarUi::avatarLoadsThroughTheClient()
     // A query of its own per row: QML's pixmap cache would answer a repeated source itself.
     ui.window()->setProperty("avatar", server.staticBase() + QStringLiteral("/uploads/avatars/1.png?served=")
                                            + QString::number(served));
-    QVERIFY(answered.wait(5000));
+    QVERIFY(answered.wait(testwait::ms(5000)));
     const RecordedRequest got = server.requests().value(0);
     QCOMPARE(got.path, QStringLiteral("static:/uploads/avatars/1.png"));
     QCOMPARE(got.header("authorization"), QByteArray("Bearer tok-avatar"));
@@ -55,7 +55,7 @@ void TestLauncherAvatarUi::avatarLoadsThroughTheClient()
     QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("launcherInitial")) != served; }));
     if (served) {
         ui.window()->update();
-        QVERIFY(QTest::qWaitForWindowExposed(ui.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(ui.window(), testwait::ms()));
         ui.screenshot(QStringLiteral("launcher-avatar"));
     }
 }

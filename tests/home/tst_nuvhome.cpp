@@ -108,7 +108,7 @@ void TestNuvHome::greetingFollowsTheClock()
 
     QSignalSpy ticks(screen.get(), &NuvHomeScreen::nowChanged);
     Clock::setFixed(at(11, 0, 20));
-    QVERIFY(ticks.wait(2000));
+    QVERIFY(ticks.wait(testwait::ms(2000)));
     QCOMPARE(screen->now(), at(11, 0, 20));
     QCOMPARE(screen->greeting(), QStringLiteral("Selamat Siang"));
 

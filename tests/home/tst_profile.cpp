@@ -193,7 +193,7 @@ void TestProfile::passwordForm()
         return;
     }
     QVERIFY(screen->passwordBusy());
-    QVERIFY(toasts.wait(5000));
+    QVERIFY(toasts.wait(testwait::ms(5000)));
 }
 
 void TestProfile::passwordIsSentTrimmed()
@@ -205,7 +205,7 @@ void TestProfile::passwordIsSentTrimmed()
     QSignalSpy changed(screen.get(), &ProfileScreen::passwordChanged);
     QSignalSpy toasts(screen.get(), &ProfileScreen::toastShown);
     screen->changePassword(QStringLiteral(" lama "), QStringLiteral("rahasia1 "), QStringLiteral(" rahasia1"));
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(testwait::ms(5000)));
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first(), (QVariantList{QStringLiteral("Password berhasil diperbarui."), true}));
     const RecordedRequest r = server.requests().first();
@@ -230,7 +230,7 @@ void TestProfile::passwordRefusedKeepsTheDialog()
         QSignalSpy changed(screen.get(), &ProfileScreen::passwordChanged);
         QSignalSpy toasts(screen.get(), &ProfileScreen::toastShown);
         screen->changePassword(QStringLiteral("lama"), QStringLiteral("rahasia1"), QStringLiteral("rahasia1"));
-        QVERIFY(toasts.wait(5000));
+        QVERIFY(toasts.wait(testwait::ms(5000)));
         QCOMPARE(toasts.first(), (QVariantList{message, false}));
         QCOMPARE(changed.size(), 0);
         QVERIFY(!screen->passwordBusy());
@@ -246,7 +246,7 @@ void TestProfile::passwordCancelWhileWaiting()
     QSignalSpy recorded(&server, &FakeBusinessServer::requestRecorded);
     screen->changePassword(QStringLiteral("lama"), QStringLiteral("rahasia1"), QStringLiteral("rahasia1"));
     QVERIFY(screen->passwordBusy());
-    QVERIFY(recorded.wait(5000));
+    QVERIFY(recorded.wait(testwait::ms(5000)));
     screen->cancelPasswordChange();
     QVERIFY(!screen->passwordBusy());
     QCoreApplication::processEvents();
@@ -256,7 +256,7 @@ void TestProfile::passwordCancelWhileWaiting()
     server.on("POST", QStringLiteral("/users/change-password"), FakeResponse::ok(QJsonValue()));
     QSignalSpy changed(screen.get(), &ProfileScreen::passwordChanged);
     screen->changePassword(QStringLiteral("lama"), QStringLiteral("rahasia1"), QStringLiteral("rahasia1"));
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(testwait::ms(5000)));
 }
 
 void TestProfile::uploadSendsOneJpegPart()
@@ -273,7 +273,7 @@ void TestProfile::uploadSendsOneJpegPart()
     QSignalSpy toasts(screen.get(), &ProfileScreen::toastShown);
     screen->pickAndUploadImage(pictureFile());
     QVERIFY(screen->isUploading());
-    QVERIFY(toasts.wait(5000));
+    QVERIFY(toasts.wait(testwait::ms(5000)));
     QCOMPARE(toasts.first(), (QVariantList{QStringLiteral("Foto profil berhasil diperbarui."), true}));
     QVERIFY(!screen->isUploading());
     QVERIFY(screen->avatarUrl().endsWith(QStringLiteral("uploads/avatars/2-1.jpg")));

@@ -46,7 +46,7 @@ private:
         screen->setBranchId(branchId);
         screen->setBranches(branches);
         screen->open();
-        if (!QTest::qWaitFor([&] { return !screen->isLoading(); }, 5000))
+        if (!QTest::qWaitFor([&] { return !screen->isLoading(); }, testwait::ms(5000)))
             qWarning("the stock list did not load");
         return screen;
     }
@@ -166,7 +166,7 @@ void TestStock::errors()
     QSignalSpy errors(screen.get(), &StockMonitoringScreen::errorShown);
     screen->fetchStockData();
     QVERIFY(screen->isLoading());
-    QVERIFY(errors.wait(5000));
+    QVERIFY(errors.wait(testwait::ms(5000)));
     QCOMPARE(errors.first().first().toString(), message);
     QVERIFY(!screen->isLoading());
     QCOMPARE(screen->stocks()->rowCount(), 6); // the previous list stays
@@ -215,7 +215,7 @@ void TestStock::closingDuringLoad()
     screen->setSession(&session);
     QSignalSpy recorded(&server, &FakeBusinessServer::requestRecorded);
     screen->open();
-    QVERIFY(recorded.wait(5000));
+    QVERIFY(recorded.wait(testwait::ms(5000)));
     screen.reset(); // the answer that never comes is dropped with the screen
     QCoreApplication::processEvents();
 }

@@ -87,7 +87,7 @@ QString TestLogin::pressAndWait(LoginScreen &screen, QString *destination)
     QSignalSpy errors(&screen, &LoginScreen::errorShown);
     QSignalSpy logins(&screen, &LoginScreen::loggedIn);
     screen.handleLogin();
-    if (!QTest::qWaitFor([&] { return !errors.isEmpty() || !logins.isEmpty(); }, 8000))
+    if (!QTest::qWaitFor([&] { return !errors.isEmpty() || !logins.isEmpty(); }, testwait::ms(8000)))
         return QStringLiteral("<no outcome>");
     if (screen.loading())
         return QStringLiteral("<still loading>");
@@ -435,7 +435,7 @@ void TestLogin::secondPressWhileRunningIsIgnored()
     screen->handleLogin();
     QVERIFY(screen->loading());
     screen->handleLogin();
-    QVERIFY(QTest::qWaitFor([&] { return !screen->loading(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !screen->loading(); }, testwait::ms(5000)));
     QCOMPARE(server.count("POST", QStringLiteral("/login")), 1);
     QCOMPARE(loading.count(), 2);
 }
@@ -448,7 +448,7 @@ void TestLogin::closingTheScreenMidRequestIsSafe()
                   .delayed(200));
     auto screen = filledScreen();
     screen->handleLogin();
-    QVERIFY(QTest::qWaitFor([&] { return server.count("POST", QStringLiteral("/login")) == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return server.count("POST", QStringLiteral("/login")) == 1; }, testwait::ms(3000)));
     screen.reset();
     QVERIFY(!clientRunning(QStringLiteral("/login"))); // given up with its page, at once
     QVERIFY(waitClientIdle());

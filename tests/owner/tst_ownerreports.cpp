@@ -139,21 +139,21 @@ void TestOwnerReports::trendFiltersAndQuery()
     QCOMPARE(screen->branchChip(), QStringLiteral("Cabang Keman…"));
     screen->componentComplete();
     QCOMPARE(screen->state(), QStringLiteral("loading"));
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->state(), QStringLiteral("content"));
 
     screen->choosePeriod(7); // the current chip: nothing
     screen->choosePeriod(30);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     screen->chooseBranch(2); // the selected branch again: fetches all the same
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     // The picker: "Semua Cabang" first, then the branches; an id that is no number means all.
     const QVariantList rows = screen->branchRows();
     QCOMPARE(texts(rows, "label"), (QStringList{"Semua Cabang", "Cabang Utama", "Cabang Kemang", "Gudang"}));
     QCOMPARE(texts(rows, "city"), (QStringList{"", "Jakarta", "-", "-"}));
     QCOMPARE(texts(rows, "selected"), (QStringList{"false", "false", "true", "false"}));
     screen->chooseBranch(rows.at(3).toMap().value("value").toInt());
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->branchChip(), QStringLiteral("Semua Cabang"));
 
     const auto requests = server.requests("GET", "/owner/sales-trend");
@@ -196,7 +196,7 @@ void TestOwnerReports::trendFailures()
     QSignalSpy done(screen.get(), &OwnerSalesTrendScreen::loadFinished);
     QSignalSpy entrance(screen.get(), &OwnerSalesTrendScreen::entranceRestarted);
     screen->componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->state(), QStringLiteral("error"));
     QCOMPARE(screen->errorText(), message);
     QCOMPARE(entrance.size(), 0);
@@ -206,7 +206,7 @@ void TestOwnerReports::trendFailures()
     screen->fetch();
     QCOMPARE(screen->state(), QStringLiteral("loading"));
     QVERIFY(screen->errorText().isEmpty());
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->state(), QStringLiteral("content"));
     QCOMPARE(entrance.size(), 1);
 }
@@ -226,9 +226,9 @@ void TestOwnerReports::trendChartAndCards()
     auto screen = trendScreen();
     QSignalSpy done(screen.get(), &OwnerSalesTrendScreen::loadFinished);
     screen->componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     screen->choosePeriod(30);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
 
     QCOMPARE(texts(screen->summaryCards(), "value"), (QStringList{"Rp 1.500.000", "12 Trx", "Rp 2.5Jt"}));
     QCOMPARE(screen->chartLabelIndexes(), (QList<int>{0, 4, 8, 12, 16, 20, 24, 28, 29}));
@@ -261,7 +261,7 @@ void TestOwnerReports::trendFlatDays()
     auto screen = trendScreen();
     QSignalSpy done(screen.get(), &OwnerSalesTrendScreen::loadFinished);
     screen->componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->chartMaxY(), 1250.0);
     QCOMPARE(texts(screen->leftLabels(), "text"), (QStringList{"Rp 313", "Rp 625", "Rp 938", "Rp 1rb"}));
     QCOMPARE(screen->bestSales(), 0.0); // every dot lights up
@@ -272,7 +272,7 @@ void TestOwnerReports::trendFlatDays()
 
     server.on("GET", "/owner/sales-trend", FakeResponse::ok(object(R"({"days":[],"total_sales":5000})")));
     screen->fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->state(), QStringLiteral("empty"));
 }
 
@@ -287,7 +287,7 @@ void TestOwnerReports::trendNewestAnswerWins()
     QSignalSpy done(screen.get(), &OwnerSalesTrendScreen::loadFinished);
     screen->componentComplete();
     screen->choosePeriod(14);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen->chartValues().size(), 14);
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 3000); // the older answer arrives ...
     QVERIFY(waitClientIdle());
@@ -393,7 +393,7 @@ void TestOwnerReports::rankingFailures()
     QSignalSpy done(&screen, &OwnerBranchPerformanceScreen::loadFinished);
     screen.componentComplete();
     QCOMPARE(screen.state(), QStringLiteral("loading"));
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen.state(), state);
     QCOMPARE(screen.errorText(), message);
     QVERIFY(server.requests("GET", "/owner/branch-performance").first().query.isEmpty());
@@ -402,7 +402,7 @@ void TestOwnerReports::rankingFailures()
     server.on("GET", "/owner/branch-performance",
               FakeResponse::ok(object(R"({"branches":[{"name":"A","sales_month":10}],"max_sales_month":10})")));
     screen.fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen.state(), QStringLiteral("content"));
     QCOMPARE(screen.cards().size(), 1);
 }
@@ -416,13 +416,13 @@ void TestOwnerReports::rankingLostConnectionKeepsTheLastRanking()
     QSignalSpy done(&screen, &OwnerBranchPerformanceScreen::loadFinished);
     QSignalSpy entrance(&screen, &OwnerBranchPerformanceScreen::entranceRestarted);
     screen.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen.headerTitle(), QStringLiteral("Ranking Cabang · Maret 2024"));
     QCOMPARE(entrance.size(), 1);
     timing().ownerReports = 300;
     server.on("GET", "/owner/branch-performance", FakeResponse::hanging());
     screen.fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(screen.state(), QStringLiteral("content"));
     QVERIFY(screen.errorText().isEmpty());
     QCOMPARE(texts(screen.cards(), "name"), (QStringList{"A", "B"}));
@@ -469,7 +469,7 @@ void TestOwnerReports::sheetPagesAndRetry()
     QSignalSpy done(&sheet, &AllProductSalesSheet::loadFinished);
     sheet.componentComplete();
     QVERIFY(sheet.loading());
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(sheet.rows()->count(), 20);
     QVERIFY(sheet.hasMore());
     QCOMPARE(queryKeys(server.requests("GET", "/owner/dashboard/products").first()),
@@ -480,12 +480,12 @@ void TestOwnerReports::sheetPagesAndRetry()
     sheet.onScroll(800, 1000);
     QVERIFY(sheet.loadingMore());
     sheet.onScroll(1000, 1000); // already loading
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(sheet.rows()->count(), 20);
     QCOMPARE(sheet.page(), 1);
     QVERIFY(sheet.hasMore());
     sheet.onScroll(900, 1000); // the same page again
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(sheet.rows()->count(), 25);
     QCOMPARE(sheet.page(), 2);
     QVERIFY(!sheet.hasMore());
@@ -514,19 +514,19 @@ void TestOwnerReports::sheetSearchWaitsForTheLastKeystroke()
     sheet.setProperty("branchId", 2);
     QSignalSpy done(&sheet, &AllProductSalesSheet::loadFinished);
     sheet.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QVERIFY(!sheet.hasMore()); // 19 rows: no further page
     sheet.onScroll(1000, 1000);
 
     for (const QString &typed : {"k", "ko", "kop", "kopi", " kopi "})
         sheet.fieldChanged(typed);
-    QVERIFY(done.wait(3000));
+    QVERIFY(done.wait(testwait::ms(3000)));
     QCOMPARE(sheet.search(), QStringLiteral("kopi"));
     QCOMPARE(sheet.rows()->count(), 2);
     QVERIFY(!sheet.hasMore());
     // The clear button: all products again from page 1.
     sheet.fieldChanged(QString());
-    QVERIFY(done.wait(3000));
+    QVERIFY(done.wait(testwait::ms(3000)));
     QCOMPARE(sheet.rows()->count(), 19);
     const auto requests = server.requests("GET", "/owner/dashboard/products");
     QCOMPARE(requests.size(), 3);
@@ -541,7 +541,7 @@ void TestOwnerReports::sheetSearchBackToTheShownTextSendsNothing()
     sheet.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&sheet, &AllProductSalesSheet::loadFinished);
     sheet.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     // "a" typed and deleted at once, then only spaces: the field ends where the list is.
     sheet.fieldChanged(QStringLiteral("a"));
     sheet.fieldChanged(QString());
@@ -567,11 +567,11 @@ void TestOwnerReports::sheetDropsPagesOfAReplacedSearch()
     sheet.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&sheet, &AllProductSalesSheet::loadFinished);
     sheet.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     sheet.fieldChanged(QStringLiteral("a"));
     QTRY_VERIFY_WITH_TIMEOUT(sheet.search() == QStringLiteral("a"), 3000);
     sheet.fieldChanged(QStringLiteral("ab"));
-    QVERIFY(done.wait(3000));
+    QVERIFY(done.wait(testwait::ms(3000)));
     QCOMPARE(sheet.search(), QStringLiteral("ab"));
     QCOMPARE(sheet.rows()->count(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 3, 3000); // the page for "a" comes late ...

@@ -359,7 +359,7 @@ void TestOwnerSalesReport::salesListFromTheDemoHistory()
     auto s = list<OwnerSalesReportScreen>(2);
     QSignalSpy done(s.get(), &OwnerListReport::loadFinished);
     s->fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QVERIFY(s->rows().rows().size() > 10);
     const RecordedRequest r = server.requests("GET", "/owner/sales").last();
     QCOMPARE(r.queryValue("branch_id"), QStringLiteral("2"));
@@ -369,7 +369,7 @@ void TestOwnerSalesReport::salesListFromTheDemoHistory()
     // One day: every row is of that day.
     const QString day = first.value("created_at").toString().left(10);
     s->setSingleDate(day);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(server.requests("GET", "/owner/sales").last().queryValue("end_date"), day);
     for (const QJsonObject &o : s->rows().rows())
         QVERIFY(o.value("created_at").toString().startsWith(day));
@@ -381,12 +381,12 @@ void TestOwnerSalesReport::searchIsSentTrimmedAndEncoded()
     auto s = list<OwnerSalesReportScreen>();
     QSignalSpy done(s.get(), &OwnerListReport::loadFinished);
     s->submitSearch("   ");
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(s->appliedSearch(), QString());
     const QString sent = server.requests("GET", "/owner/sales").last().queryValue("search");
     QVERIFY(!sent.isNull() && sent.isEmpty());
     s->submitSearch(" a b&c+d ");
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     const RecordedRequest r = server.requests("GET", "/owner/sales").last();
     QCOMPARE(r.queryValue("search"), QStringLiteral("a b&c+d"));
     QCOMPARE(r.query.size(), 1);
@@ -405,7 +405,7 @@ void TestOwnerSalesReport::newestFetchWins()
     QSignalSpy done(s.get(), &OwnerListReport::loadFinished);
     s->submitSearch("slow");
     s->submitSearch("fast");
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(s->rows().at(0).value("invoice_no").toString(), QStringLiteral("NEW"));
     QTRY_COMPARE(server.count("GET", "/owner/sales"), 2);
     QVERIFY(waitClientIdle()); // the slow answer lands (or was given up) and changes nothing
@@ -445,7 +445,7 @@ void TestOwnerSalesReport::listFailures()
     QSignalSpy errors(s.get(), &OwnerListReport::errorShown);
     QSignalSpy done(s.get(), &OwnerListReport::loadFinished);
     s->fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toString(), message);
     QCOMPARE(s->rowModel()->rowCount(), 0);
@@ -461,7 +461,7 @@ void TestOwnerSalesReport::expenseRowsAndDetail()
     auto s = list<OwnerExpenseReportScreen>(1);
     QSignalSpy done(s.get(), &OwnerListReport::loadFinished);
     s->fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(server.requests("GET", "/owner/expenses").last().queryValue("branch_id"), QStringLiteral("1"));
     RowListModelBase *m = s->rowModel();
     QCOMPARE(m->rowCount(), 2);
@@ -484,13 +484,13 @@ void TestOwnerSalesReport::receiptLoadsTheDemoSale()
     auto s = list<OwnerSalesReportScreen>();
     QSignalSpy done(s.get(), &OwnerListReport::loadFinished);
     s->fetch();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     const QJsonObject row = s->rows().at(0);
     auto f = flow();
     QSignalSpy ready(f.get(), &OwnerReceiptFlow::invoiceReady);
     f->showOrderDetail(row.value("id").toVariant());
     QVERIFY(f->isLoadingDetail());
-    QVERIFY(ready.wait());
+    QVERIFY(ready.wait(testwait::ms()));
     QVERIFY(!f->isLoadingDetail());
     const QVariantMap receipt = ready.at(0).at(0).toMap();
     const QStringList lines = linesOf(receipt.value("text").toString());
@@ -521,7 +521,7 @@ void TestOwnerSalesReport::receiptFailures()
     QSignalSpy errors(f.get(), &OwnerReceiptFlow::errorShown);
     QSignalSpy ready(f.get(), &OwnerReceiptFlow::invoiceReady);
     f->showOrderDetail(QVariant(QStringLiteral("42")));
-    QVERIFY(errors.wait());
+    QVERIFY(errors.wait(testwait::ms()));
     QCOMPARE(errors.at(0).at(0).toString(), message);
     QCOMPARE(ready.count(), 0);
     QVERIFY(!f->isLoadingDetail());

@@ -206,7 +206,7 @@ void TestOwnerScreens::dashboardQueryFollowsTheBranch()
     connect(&screen, &OwnerDashboardScreen::dataLoaded, this, [&] { order << "data"; });
     screen.start();
     QVERIFY(screen.isLoading());
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(order, (QStringList{"branches", "data"}));
     QCOMPARE(branches.first().first().toList().size(), 2);
     const QVariantMap headline = figures.first().first().toMap();
@@ -217,7 +217,7 @@ void TestOwnerScreens::dashboardQueryFollowsTheBranch()
     QSignalSpy selected(&screen, &OwnerDashboardScreen::branchSelected);
     for (int id : {2, 0, -1}) {
         screen.selectBranch(id);
-        QVERIFY(done.wait());
+        QVERIFY(done.wait(testwait::ms()));
     }
     QCOMPARE(selected.size(), 3);
     QCOMPARE(selected.at(0).first().toInt(), 2);
@@ -253,7 +253,7 @@ void TestOwnerScreens::dashboardFailuresKeepFigures()
     QSignalSpy errors(&screen, &OwnerDashboardScreen::errorShown);
     QSignalSpy figures(&screen, &OwnerDashboardScreen::dataLoaded);
     screen.start();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
 
     const FakeResponse failures[] = {
         FakeResponse::html(500), FakeResponse::fail(500, "Server sibuk"),
@@ -262,7 +262,7 @@ void TestOwnerScreens::dashboardFailuresKeepFigures()
     timing().request = 300;
     server.on("GET", "/owner/dashboard", failures[kind]);
     screen.selectBranch(1);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), message);
     QVERIFY(!screen.isLoading());
@@ -320,14 +320,14 @@ void TestOwnerScreens::reportTabQueryAndBranchChange()
     tab.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&tab, &OwnerLaporanTab::loadFinished);
     tab.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     tab.setBranchId(3);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     tab.choosePeriod(1);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     tab.setBranchId(3); // the same branch: no load
     tab.setBranchId(0);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     const auto requests = server.requests("GET", "/owner/sales-trend");
     QCOMPARE(requests.size(), 4);
     QCOMPARE(queryKeys(requests[0]), QStringList{"period=30"});
@@ -344,11 +344,11 @@ void TestOwnerScreens::reportTabFailedPeriodRestoresTheShownOne()
     tab.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&tab, &OwnerLaporanTab::loadFinished);
     tab.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     server.on("GET", "/owner/sales-trend", FakeResponse::html(500));
     tab.choosePeriod(2);
     QCOMPARE(tab.period(), 7);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(tab.period(), 30);
     QCOMPARE(tab.periodIndex(), 0);
     QCOMPARE(tab.totalSalesText(), QStringLiteral("Rp 1.000"));
@@ -368,7 +368,7 @@ void TestOwnerScreens::reportTabNewestAnswerWins()
     QSignalSpy served(&server, &FakeBusinessServer::requestServed);
     tab.componentComplete();
     tab.setBranchId(2);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(tab.totalSalesText(), QStringLiteral("Rp 222"));
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 3000); // the older answer arrives ...
     QVERIFY(waitClientIdle());
@@ -384,7 +384,7 @@ void TestOwnerScreens::reportTabMarginAndDonut()
     tab.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&tab, &OwnerLaporanTab::loadFinished);
     tab.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(tab.marginText(), QStringLiteral("-20.0%"));
     QVERIFY(tab.marginNegative());
     QCOMPARE(tab.netProfitText(), QStringLiteral("Rp -200.000"));
@@ -442,7 +442,7 @@ void TestOwnerScreens::profitDialogTexts()
     dialog.setInitialBranchId(5);
     QSignalSpy done(&dialog, &ProfitRatioDialog::loadFinished);
     dialog.componentComplete();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(dialog.errorMessage(), error);
     QCOMPARE(dialog.branchIndex(), 2);
     QCOMPARE(dialog.branchOptions().at(1).toMap().value("value").toLongLong(), 7);
@@ -454,7 +454,7 @@ void TestOwnerScreens::profitDialogTexts()
         QCOMPARE(margin.value("color").value<QColor>() == QColor(0xF8, 0x71, 0x71), marginToday.contains('-'));
     }
     dialog.selectBranch(0);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(queryKeys(server.requests("GET", "/owner/dashboard").last()), QStringList());
 }
 

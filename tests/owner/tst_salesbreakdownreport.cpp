@@ -137,7 +137,7 @@ private:
     {
         QSignalSpy done(&s, &SalesBreakdownReport::loadFinished);
         s.fetchData();
-        QVERIFY(done.wait(5000));
+        QVERIFY(done.wait(testwait::ms(5000)));
     }
 
     FakeBusinessServer server;
@@ -232,7 +232,7 @@ void TestSalesBreakdownReport::nextPagesComeFromTheDedicatedReport()
     QVERIFY(s->hasMore());
     QSignalSpy done(s.get(), &SalesBreakdownReport::loadFinished);
     s->onScroll(1000, 1100);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     const RecordedRequest page2 = server.requests().last();
     QCOMPARE(page2.path, kDedicated);
     QCOMPARE(page2.queryValue("page"), QStringLiteral("2"));
@@ -243,7 +243,7 @@ void TestSalesBreakdownReport::nextPagesComeFromTheDedicatedReport()
     QCOMPARE(s->currentPage(), 2);
     QVERIFY(s->hasMore());
     s->fetchMoreData();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(s->employeeCount(), 50);
     QVERIFY(!s->hasMore()); // a recap-only answer ends the report
     const int asked = int(server.requests().size());
@@ -261,7 +261,7 @@ void TestSalesBreakdownReport::threeKeystrokesSendOneRequest()
     s->typeSearch(QStringLiteral("sa"));
     s->typeSearch(QStringLiteral("sar"));
     QCOMPARE(server.requests().size(), 0);
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(server.count("GET", kDedicated), 1);
     // Nothing more is to come: no search waits and no request runs.
     auto *debounce = s->findChild<QTimer *>(QStringLiteral("searchDebounce"));
@@ -285,7 +285,7 @@ void TestSalesBreakdownReport::newestFetchWins()
     s->fetchData();
     s->typeSearch(QStringLiteral("e")); // finds NEW
     s->fetchData();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QCOMPARE(productRows(*s).join(u'|'), QStringLiteral("NEW Umum - 1000 0 0"));
     QVERIFY(waitClientIdle()); // the slow answer lands (or was given up) and changes nothing
     QCOMPARE(done.size(), 1);
@@ -307,7 +307,7 @@ void TestSalesBreakdownReport::newFetchBeatsPendingNextPage()
     QSignalSpy done(s.get(), &SalesBreakdownReport::loadFinished);
     s->fetchData();
     QVERIFY(!s->loadingMore());
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(testwait::ms()));
     QVERIFY(waitClientIdle());
     QCOMPARE(done.size(), 1);
     QCOMPARE(s->employeeCount(), 25); // page 2 of the earlier fetch never lands
@@ -373,7 +373,7 @@ void TestSalesBreakdownReport::fullFallbackIsMarkedPartial()
     s->fetchData();
     QVERIFY(!s->partial()); // the mark leaves with the rows it described
     QVERIFY(!s->thermalText().contains(QStringLiteral("Data sebagian")));
-    QVERIFY(done.wait(5000));
+    QVERIFY(done.wait(testwait::ms(5000)));
     QVERIFY(!s->partial());
     QVERIFY(!s->thermalText().contains(QStringLiteral("Data sebagian")));
 }

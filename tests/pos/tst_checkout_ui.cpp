@@ -18,6 +18,7 @@
 #include "TestStore.h"
 #include "TimingOverride.h"
 #include "UiHarness.h"
+#include "Witness.h"
 #include "../ui/UiSteps.h"
 
 #include <QJsonArray>
@@ -274,11 +275,11 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QFETCH(bool, late);
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = 1500;
+    shortRequests->request = testwait::ms(1500);
     shortRequests->resendAfter = 300; // the look after the deadline is late enough
     server.setKeyMemory(false);
     if (late)
-        server.answerLateAfterWork("POST", "/orders", 3000);
+        server.answerLateAfterWork("POST", "/orders", testwait::ms(3000));
     else
         server.dropAnswersAfterWork("POST", "/orders");
     // The server lists the sale only a moment after it stored it.
@@ -300,8 +301,12 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(ui.click(QStringLiteral("methodQris")));
     QVERIFY(uisteps::waitSnackGone(ui));
+    // A dropped answer ends the spinner's time at once: seen as it comes, not by a later look.
+    auto *spinner = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("checkoutSpinner")));
+    QVERIFY(spinner);
+    Witness spinning(spinner, {"visible"}, [spinner] { return spinner->isVisible(); });
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
-    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutSpinner")));
+    QVERIFY(spinning.wait());
     QVERIFY(!ui.find(QStringLiteral("methodCash"))->isEnabled()); // locked while the sale is posted
 
     // The unknown outcome, after a look that found nothing yet.
@@ -353,7 +358,7 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
 {
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = 1500;
+    shortRequests->request = testwait::ms(1500);
     shortRequests->resendAfter = 300; // the look after the deadline is late enough
     server.setKeyMemory(false);
     server.setRecordZone(QDateTime::currentDateTime().offsetFromUtc() + 7 * 3600);
@@ -419,9 +424,9 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     QFETCH(bool, firstLookFails);
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = 8000;
+    shortRequests->request = testwait::ms(8000);
     server.setKeyMemory(false);
-    server.answerLateAfterWork("POST", "/orders", 6000);
+    server.answerLateAfterWork("POST", "/orders", testwait::ms(6000));
     {
         UiHarness ui;
         PosTerminalScreen *t = openTerminal(ui);
@@ -432,7 +437,7 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
         QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/orders") == 1; }));
     } // the window goes, the request with it
     // The first look after the restart cannot read the server.
-    shortRequests->request = 1500;
+    shortRequests->request = testwait::ms(1500);
     if (firstLookFails) {
         server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
     }
@@ -488,7 +493,7 @@ void TestCheckoutUi::lookAlikesAreShownToTheCashier()
 {
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = 1500;
+    shortRequests->request = testwait::ms(1500);
     server.setKeyMemory(false);
     server.dropAnswersAfterWork("POST", "/orders");
 
@@ -544,7 +549,7 @@ void TestCheckoutUi::oneMatchAfterAFailedReadIsTheCashiers()
 {
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = 1500;
+    shortRequests->request = testwait::ms(1500);
     server.setKeyMemory(false);
     UiHarness ui;
     PosTerminalScreen *t = openTerminal(ui);
@@ -601,7 +606,7 @@ void TestCheckoutUi::heldSaleCountsDownAndIsSetAside()
 {
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = 1500;
+    shortRequests->request = testwait::ms(1500);
     shortRequests->resendAfter = 60000;
     server.setKeyMemory(false);
     server.hangBeforeWork("POST", "/orders");

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(shiftId > 0);
         t = openTerminal(server, token, shiftId);
         c = t->checkout();
-        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
         QTRY_COMPARE(t->memberLabels().size(), 2);
         // 2 x Air Mineral 600ml, 1 x Croissant.
         t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
@@ -144,7 +144,7 @@ private slots:
         c->pay();
         QVERIFY(c->processing());
         QVERIFY(!c->close()); // the sheet stays while the sale is on its way
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
 
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 1);
@@ -184,7 +184,7 @@ private slots:
         t->addToCartAt(rowOf(*t, "Croissant Butter"));
         t->showCheckoutSheet();
         c->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QCOMPARE(server.count("POST", "/orders"), 2);
         QVERIFY(server.requests("POST", "/orders").at(1).header("idempotency-key") != key);
     }
@@ -196,7 +196,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
         c->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QCOMPARE(t->cartLineCount(), 0);
         QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("-"));
         QVERIFY(snackTexts(snacks).join('|').contains(QStringLiteral("jawaban server tidak terbaca")));
@@ -242,7 +242,7 @@ private slots:
         c->choosePayMethod("qris");
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QVERIFY(posted.at(1).header("idempotency-key") != posted.at(0).header("idempotency-key"));
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(c->email(), QStringLiteral("budi@example.com"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const QJsonObject body = server.requests("POST", "/orders").first().json.toObject();
         QCOMPARE(body.value("contact_id"), QJsonValue(1));
         QVERIFY(body.value("payment").toObject().value("reference_no").toString().startsWith("POS-REF-"));
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(t->customerType(), QStringLiteral("walkin"));
         QVERIFY(!c->close());
 
-        QVERIFY(success.wait(8000));
+        QVERIFY(success.wait(testwait::ms(8000)));
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.handled("POST", "/orders"), 1);
@@ -364,7 +364,7 @@ private slots:
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
         c->pay();
-        QVERIFY(success.wait(8000));
+        QVERIFY(success.wait(testwait::ms(8000)));
         QCOMPARE(server.takenOrders().size(), 2);
         QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
         const auto posted = server.requests("POST", "/orders");
@@ -400,7 +400,7 @@ private slots:
 
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay(); // "Kirim Ulang"
-        QVERIFY(success.wait(5000));
+        QVERIFY(success.wait(testwait::ms(5000)));
         QCOMPARE(server.count("GET", shiftPath()), shiftReads + 3); // looked again first
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(c->payMethod(), QStringLiteral("qris"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
-        QVERIFY(success.wait(5000));
+        QVERIFY(success.wait(testwait::ms(5000)));
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QVERIFY(posted.at(1).header("idempotency-key") != posted.at(0).header("idempotency-key"));
@@ -536,7 +536,7 @@ private slots:
             fillBasket();
             t->showCheckoutSheet();
             c->pay();
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88 + orders++));
             t->closeSuccessDialog();
         }
@@ -581,7 +581,7 @@ private slots:
         // of this till answered yet): offered with its reason, never taken alone nor ruled out.
         const bool doubtfulTwin = !rina.isEmpty() && !later;
         const auto offered = [&](int size) {
-            if (!QTest::qWaitFor([&] { return c->choosing(); }, 8000))
+            if (!QTest::qWaitFor([&] { return c->choosing(); }, testwait::ms(8000)))
                 return -1;
             if (!c->unknownText().contains(QStringLiteral("kasir yang tercatat berbeda")) || c->choices().size() != size)
                 return -1;
@@ -613,7 +613,7 @@ private slots:
             QVERIFY(waitClientIdle());
             QCOMPARE(server.takenOrders().size(), orders);
             c->pay(); // "Kirim Ulang": the same body and key
-            QVERIFY(success.wait(8000));
+            QVERIFY(success.wait(testwait::ms(8000)));
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88 + orders++));
             const auto posted = server.requests("POST", "/orders");
             QCOMPARE(posted.last().header("idempotency-key"), posted.at(posts).header("idempotency-key"));
@@ -646,7 +646,7 @@ private slots:
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         t->showCheckoutSheet();
         c->pay();
-        QVERIFY(success.wait(8000));
+        QVERIFY(success.wait(testwait::ms(8000)));
         QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
         QVERIFY(waitClientIdle());
@@ -780,7 +780,7 @@ private slots:
         if (answeredBefore) {
             t->showCheckoutSheet();
             c->pay();
-            QVERIFY(success.wait(8000));
+            QVERIFY(success.wait(testwait::ms(8000)));
             ++posts;
             fillBasket();
         }
@@ -1017,13 +1017,13 @@ private slots:
         QCOMPARE(c->totalText(), QStringLiteral("Rp ") + formatRupiah(total));
         QCOMPARE(c->payMethod(), QStringLiteral("qris"));
         if (stored) {
-            QVERIFY(success.wait(8000));
+            QVERIFY(success.wait(testwait::ms(8000)));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
             QVERIFY(waitClientIdle());
             QCOMPARE(server.count("POST", "/orders"), 1);
             c->pay(); // "Kirim Ulang": the same body and key
-            QVERIFY(success.wait(8000));
+            QVERIFY(success.wait(testwait::ms(8000)));
             const auto posted = server.requests("POST", "/orders");
             QCOMPARE(posted.size(), 2);
             QCOMPARE(posted.at(1).header("idempotency-key"), sent.header("idempotency-key"));
@@ -1076,7 +1076,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
         c->pay();
-        QVERIFY(success.wait(8000));
+        QVERIFY(success.wait(testwait::ms(8000)));
         QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         // Read to its end by pages of 20 before the send (60 rows: a fourth, empty page ends
         // it) and by the look (61 rows).
@@ -1116,7 +1116,7 @@ private slots:
 
         down = false;
         c->pay(); // "Periksa Lagi"
-        QVERIFY(success.wait(5000));
+        QVERIFY(success.wait(testwait::ms(5000)));
         QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         QCOMPARE(server.count("POST", "/orders"), 1);
         QCOMPARE(server.takenOrders().size(), 1);
@@ -1149,12 +1149,12 @@ private slots:
         QCOMPARE(c->email(), QStringLiteral("budi@example.com"));
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
         QCOMPARE(c->email(), QString());
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
-        QVERIFY(success.wait(8000));
+        QVERIFY(success.wait(testwait::ms(8000)));
         const QJsonObject posted = server.requests("POST", "/orders").last().json.toObject();
         QCOMPARE(posted.value("email_receipt").toString(), QString());
         QCOMPARE(posted.value("contact_id").toInteger(), t->selectedMember()->value("id").toInteger());
@@ -1165,7 +1165,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
         c->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QCOMPARE(t->receiptEmail(), QString());
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         t->sendReceiptEmailTapped();
@@ -1192,7 +1192,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showCheckoutSheet();
         c->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         FakePrinter printer;
         QVERIFY(printer.start());
         LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
@@ -1241,7 +1241,7 @@ private slots:
         if (way == "settled") {
             QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
             QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
-            QVERIFY(success.wait(8000)); // the due look, by itself
+            QVERIFY(success.wait(testwait::ms(8000))); // the due look, by itself
             QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         } else {
@@ -1273,7 +1273,7 @@ private slots:
                 t->showCheckoutSheet();
                 c->choosePayMethod("qris");
                 c->pay();
-                QVERIFY(success.wait(5000));
+                QVERIFY(success.wait(testwait::ms(5000)));
                 QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
                 nextInvoice = t->receiptView().value("invoice").toString();
                 t->closeSuccessDialog();
@@ -1390,7 +1390,7 @@ private slots:
             QCOMPARE(c->payLabel(), awaited);
             if (on == "resend") {
                 c->pay();
-                QVERIFY(success.wait(5000));
+                QVERIFY(success.wait(testwait::ms(5000)));
                 QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(89));
                 const auto posted = server.requests("POST", "/orders");
                 QCOMPARE(posted.size(), 2);
@@ -1432,7 +1432,7 @@ private slots:
             QCOMPARE(c->choices().size(), 2);
             QVERIFY(!c->unknownText().contains(QStringLiteral("baru muncul")));
         } else {
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
         }
         QVERIFY(waitClientIdle());
@@ -1552,7 +1552,7 @@ private:
         t.reset();
         t = openTerminal(server, token, shiftId);
         c = t->checkout();
-        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
     }
 
     // A sale posted to the server by another party than this till, with `bearer`'s token.

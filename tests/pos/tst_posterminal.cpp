@@ -44,7 +44,7 @@ std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, cons
 
 bool waitLoaded(PosTerminalScreen &t)
 {
-    return QTest::qWaitFor([&] { return !t.isLoading(); }, 5000);
+    return QTest::qWaitFor([&] { return !t.isLoading(); }, testwait::ms(5000));
 }
 
 QStringList snackTexts(const QSignalSpy &spy)
@@ -319,7 +319,7 @@ private slots:
         QVERIFY(!t->registerMember(" D ", ""));
         QCOMPARE(snackTexts(snacks), QStringList{"Nama minimal 2 karakter"});
         QVERIFY(t->registerMember("  Dewi Lestari ", " 0811 "));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         const auto posts = server.requests("POST", "/contacts");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json.toObject(), (QJsonObject{{"name", "Dewi Lestari"}, {"phone", "0811"}}));
@@ -368,7 +368,7 @@ private slots:
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
         QVERIFY(t->memberSaving());
         QVERIFY(!t->registerMember("Dewi Lestari", "0811")); // the dialog waits for its answer
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY(!t->memberSaving());
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/contacts"), 1);
@@ -389,14 +389,14 @@ private slots:
         // Saved again at once: the members are read, none is there yet, but the server may still
         // be at work: nothing is sent.
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(server.count("GET", "/contacts"), 3);
         // Saved again once a look may tell: the same body with the same key.
         Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         Clock::setFixed({});
         const auto posts = server.requests("POST", "/contacts");
         QCOMPARE(posts.size(), 2);
@@ -433,20 +433,20 @@ private slots:
         }
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY(!t->memberNotice().isEmpty());
         QCOMPARE(server.count("POST", "/contacts"), 1);
         const int reads = server.count("GET", "/contacts");
         if (held) {
             // Not stored yet: pressed again, it reads and sends nothing.
             QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-            QVERIFY(finished.wait(5000));
+            QVERIFY(finished.wait(testwait::ms(5000)));
             QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
             QCOMPARE(server.count("POST", "/contacts"), 1);
             QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, 5000);
         }
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY(waitClientIdle());
         QVERIFY(server.count("GET", "/contacts") > reads);
         QCOMPARE(server.count("POST", "/contacts"), 1);
@@ -475,7 +475,7 @@ private slots:
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(t->memberLabels().size(), 4);
         QCOMPARE(t->selectedMemberIndex(), 1);
         QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
@@ -504,7 +504,7 @@ private slots:
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         QVERIFY(t->registerMember("Dewi", ""));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(snackTexts(snacks), QStringList{message});
         QCOMPARE(t->selectedMemberIndex(), 1);
         QCOMPARE(server.count("GET", "/contacts"), 1);

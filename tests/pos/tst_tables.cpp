@@ -121,7 +121,7 @@ class TestTables : public QObject
     {
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->write()->resend();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const auto sent = server.requests("POST", path);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(t->splitBill()->view().value("totalText").toString(), QStringLiteral("Rp 22.200"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->splitBill()->submit();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QVERIFY(waitClientIdle(splitPath));
         const auto splits = server.requests("POST", splitPath);
         QCOMPARE(splits.size(), 1);
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("11100"));
         QCOMPARE(t->customerType(), QStringLiteral("walkin"));
         t->tablePayment()->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const QJsonObject pay = server.requests("POST", "/pos/table-order/" + orderId + "/pay").first().json.toObject();
         QCOMPARE(pay.value("payment").toObject().value("amount_paid").toDouble(), 11100.0);
         QVERIFY(pay.value("payment").toObject().value("contact_id").isNull());
@@ -306,7 +306,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         const int reads = server.count("GET", readPath);
         t->splitBill()->submit();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         if (!readLate)
             QTRY_VERIFY(!t->hasTableOrder() && !t->isLoading());
         QCOMPARE(t->restoView(), QStringLiteral("detail")); // the receipt is still open
@@ -405,7 +405,7 @@ private slots:
         QVERIFY(t->tableBusy());
         QVERIFY(!t->tablePayment()->close());
         QVERIFY(t->tablePayment()->isOpen());
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         QVERIFY(!t->tablePayment()->isOpen());
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
@@ -530,7 +530,7 @@ private slots:
         QCOMPARE(t->tablePayment()->view().value("method").toString(), QStringLiteral("kasbon"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->tablePayment()->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         const QJsonObject pay = server.requests("POST", "/pos/table-order/501/pay").first().json.toObject();
         QCOMPARE(pay.value("payment").toObject().value("payment_method").toString(), QStringLiteral("kasbon"));
         QCOMPARE(pay.value("payment").toObject().value("contact_id").toInteger(), 1);
@@ -869,7 +869,7 @@ private slots:
         if (resend) {
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             pay->write()->resend();
-            QVERIFY(success.wait());
+            QVERIFY(success.wait(testwait::ms()));
             const auto again = server.requests("POST", path);
             QCOMPARE(again.size(), 2);
             QCOMPARE(again.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
@@ -897,7 +897,7 @@ private slots:
             QCOMPARE(pay->view().value("amountText").toString(), QStringLiteral("60000"));
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             pay->pay();
-            QVERIFY(success.wait());
+            QVERIFY(success.wait(testwait::ms()));
             const auto again = server.requests("POST", path);
             QCOMPARE(again.size(), 2);
             QVERIFY(again.last().header("Idempotency-Key") != first.header("Idempotency-Key"));
@@ -1046,7 +1046,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         t->showTableCheckoutSheet();
         t->tablePayment()->pay();
-        QVERIFY(success.wait());
+        QVERIFY(success.wait(testwait::ms()));
         // Read back as a look reads it; paid in full, it says nothing of the paid amount.
         QVERIFY(waitClientIdle());
         const pos::SaleEchoes echoes = pos::saleEchoesOf(server.apiBase() + u'/');

@@ -67,7 +67,7 @@ class TestPrintingUi : public QObject
 
     bool waitForStep(PrintWorkflowSheet *sheet, PrintWorkflowSheet::Step step)
     {
-        return QTest::qWaitFor([&] { return sheet->step() == step; }, 30000);
+        return QTest::qWaitFor([&] { return sheet->step() == step; }, testwait::ms(30000));
     }
 
 private slots:
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(printer.waitForJobs(1));
 
         QVERIFY(click(QStringLiteral("finishPrintButton")));
-        QVERIFY(QTest::qWaitFor([&] { return !sheet->shown(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->shown(); }, testwait::ms(3000)));
     }
 
     void sheetFailureAndNewAddress()

@@ -130,7 +130,7 @@ void TestPrintSetupSheet::printsTheTextToTheStoredAddress()
     sheet.loadPrintConfigAndScan();
     sheet.runPrint();
     QCOMPARE(sheet.step(), 2);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(testwait::ms()));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(sheet.step(), 3);
     QVERIFY(printer.waitForJobs(before + 1));
@@ -148,13 +148,13 @@ void TestPrintSetupSheet::refusedPortNamesTheAddress()
     QSignalSpy finished(&sheet, &PrintSetupSheet::finished);
     sheet.loadPrintConfigAndScan();
     sheet.runPrint();
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(testwait::ms()));
     QCOMPARE(sheet.step(), 4);
     QCOMPARE(sheet.errorMessage(), QStringLiteral("Gagal menghubungkan ke printer Wi-Fi di IP ") + host
                                        + QStringLiteral(".\n\nDetail: ") + refusedText(host));
     // "Coba Lagi" tries the same address again.
     sheet.runPrint();
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(testwait::ms()));
     QCOMPARE(sheet.step(), 4);
 }
 

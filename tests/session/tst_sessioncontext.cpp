@@ -218,7 +218,7 @@ void TestSessionContext::loginSessionIsTheLiveOneUntilLogout()
     login.setPassword(QStringLiteral("kasir123"));
     QSignalSpy loggedIn(&login, &LoginScreen::loggedIn);
     login.handleLogin();
-    QVERIFY(loggedIn.wait(5000));
+    QVERIFY(loggedIn.wait(testwait::ms(5000)));
     auto *session = loggedIn.first().at(1).value<SessionContext *>();
     QCOMPARE(SessionContext::live(), session);
     QCOMPARE(ApiService::getToken(), std::optional<QString>(kMarker));

@@ -105,7 +105,7 @@ private:
         auto s = std::make_unique<Screen>();
         s->setSession(session.get());
         s->start();
-        [[maybe_unused]] const bool ok = QTest::qWaitFor([&] { return !s->loading(); }, 10000);
+        [[maybe_unused]] const bool ok = QTest::qWaitFor([&] { return !s->loading(); }, testwait::ms(10000));
         return s;
     }
 

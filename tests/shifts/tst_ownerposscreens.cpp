@@ -98,7 +98,7 @@ private:
         page->setSession(s);
         QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
         page->start();
-        if (!loaded.wait(8000))
+        if (!loaded.wait(testwait::ms(8000)))
             qWarning("the first load did not end");
         return page;
     }
@@ -108,7 +108,7 @@ private:
         page->setSession(s);
         QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
         page->start();
-        if (!loaded.wait(8000))
+        if (!loaded.wait(testwait::ms(8000)))
             qWarning("the first list did not load");
         return page;
     }
@@ -147,7 +147,7 @@ void TestOwnerPosScreens::branchIsLearntFromTheShift()
     server.clearRequests();
     QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
     page->loadPosDashboardData();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     for (const char *path : {"/shifts/active", "/orders/summary"}) {
         const RecordedRequest r = server.requests("GET", QString::fromLatin1(path)).value(0);
         QCOMPARE(r.queryValue("branch_id"), QStringLiteral("7"));
@@ -171,7 +171,7 @@ void TestOwnerPosScreens::summaryFailuresKeepFigures()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, sales);
     TestStore store;
-    timing().request = 400;
+    timing().request = testwait::ms(400);
     server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(std::nullopt));
     server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
     auto page = openDashboard(session(QJsonObject{{"id", 1}}));
@@ -181,7 +181,7 @@ void TestOwnerPosScreens::summaryFailuresKeepFigures()
     QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
     page->loadPosDashboardData();
     QVERIFY(page->isLoading());
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QVERIFY(!page->isLoading());
     QCOMPARE(page->salesToday(), sales);
     QCOMPARE(page->cashPaymentsToday(), sales == QLatin1String("Rp 0") ? QStringLiteral("Rp 0") : QStringLiteral("Rp 100.000"));
@@ -195,11 +195,11 @@ void TestOwnerPosScreens::olderLoadArrivingLastIsDropped()
     server.on("GET", QStringLiteral("/shifts/active"), [&calls](const RecordedRequest &) {
         QJsonObject late = fakehub::shift(42);
         late.insert("branch_id", 9);
-        return ++calls == 1 ? fakehub::activeShift(late).delayed(600) : fakehub::activeShift(std::nullopt);
+        return ++calls == 1 ? fakehub::activeShift(late).delayed(testwait::ms(600)) : fakehub::activeShift(std::nullopt);
     });
     int summaries = 0;
     server.on("GET", QStringLiteral("/orders/summary"), [&summaries](const RecordedRequest &) {
-        return ++summaries == 1 ? FakeResponse::ok(QJsonObject{{"sales_today", 999}}).delayed(600)
+        return ++summaries == 1 ? FakeResponse::ok(QJsonObject{{"sales_today", 999}}).delayed(testwait::ms(600))
                                 : FakeResponse::ok(QJsonObject{{"sales_today", 5000}});
     });
     auto page = std::make_unique<OwnerPosDashboardScreen>();
@@ -208,7 +208,7 @@ void TestOwnerPosScreens::olderLoadArrivingLastIsDropped()
     QSignalSpy served(&server, &FakeBusinessServer::requestServed);
     page->start();
     page->loadPosDashboardData();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 4, 5000);
     QVERIFY(waitClientIdle()); // the late answers have reached the page
     QCOMPARE(loaded.size(), 1);
@@ -309,12 +309,12 @@ void TestOwnerPosScreens::generationPostsTheRight()
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     page->generatePin();
     QVERIFY(page->isGenerating());
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     QCOMPARE(server.requests("POST", QStringLiteral("/owner/pos-pins/generate")).first().json,
              QJsonValue(QJsonObject{{"permission_code", "pos.void"}}));
     QCOMPARE(page->generatedPin(), QStringLiteral("AB12CD"));
     QCOMPARE(success.first().first().toString(), QStringLiteral("PIN Otorisasi Berhasil Dibuat!"));
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QCOMPARE(page->pins().size(), 1);
     QCOMPARE(page->selectedPermissionCode(), QStringLiteral("pos.void")); // kept for the next one
 
@@ -353,7 +353,7 @@ void TestOwnerPosScreens::generationOutcomes()
     QFETCH(QString, error);
     QFETCH(bool, success);
     TestStore store;
-    timing().ownerReports = 400;
+    timing().ownerReports = testwait::ms(400);
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({}));
     server.on("POST", QStringLiteral("/owner/pos-pins/generate"), answer);
     auto page = openPins(session(QJsonObject{{"id", 1}}));
@@ -361,7 +361,7 @@ void TestOwnerPosScreens::generationOutcomes()
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     QSignalSpy successes(page.get(), &OwnerPosPinScreen::successShown);
     page->generatePin();
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     QVERIFY(!page->isGenerating());
     QCOMPARE(page->generatedPin(), QString()); // no result card in any of these
     QCOMPARE(errors.size(), error.isEmpty() ? 0 : 1);
@@ -390,11 +390,11 @@ void TestOwnerPosScreens::revokeSendsDeleteAndReloads()
     const QVariantMap before = page->pinList().first().toMap();
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
     page->revokePin(page->pins().first().id);
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     // The reload after it keeps the rows on screen: no spinner in their place.
     QVERIFY(page->isLoading());
     QVERIFY(!page->listLoading());
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QCOMPARE(server.count("DELETE", QStringLiteral("/owner/pos-pins/5/revoke")), 1);
     QCOMPARE(notice.first().first().toString(), QStringLiteral("PIN Berhasil Dinonaktifkan."));
     QVERIFY(!page->pins().first().active());
@@ -407,7 +407,7 @@ void TestOwnerPosScreens::revokeSendsDeleteAndReloads()
     QCOMPARE(shown.value("detailLine"), before.value("detailLine"));
     page->fetchPins();
     QVERIFY(page->listLoading());
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     shown = page->pinList().first().toMap();
     QCOMPARE(shown.value("revoked").toBool(), false);
     QCOMPARE(shown.value("statusLabel").toString(), QStringLiteral("Kadaluwarsa"));
@@ -429,14 +429,14 @@ void TestOwnerPosScreens::revokeFailures()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, error);
     TestStore store;
-    timing().ownerReports = 400;
+    timing().ownerReports = testwait::ms(400);
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD")}));
     server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), answer);
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     page->revokePin(5);
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
     // Without an answer the list is read again to show what the server holds.
@@ -463,7 +463,7 @@ void TestOwnerPosScreens::listFailuresKeepRows()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, error);
     TestStore store;
-    timing().ownerReports = 400;
+    timing().ownerReports = testwait::ms(400);
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD"), activePin(6, "ZZ99ZZ")}));
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QCOMPARE(page->pins().size(), 2);
@@ -472,7 +472,7 @@ void TestOwnerPosScreens::listFailuresKeepRows()
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     page->fetchPins();
     QVERIFY(page->isLoading());
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QVERIFY(!page->isLoading());
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
@@ -486,7 +486,7 @@ void TestOwnerPosScreens::olderListArrivingLastIsDropped()
     // The list fetched before a revocation comes last: it must not show the PIN active again.
     server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists](const RecordedRequest &) {
         if (++lists == 1)
-            return pinList({activePin(5, "AB12CD")}).delayed(600);
+            return pinList({activePin(5, "AB12CD")}).delayed(testwait::ms(600));
         QJsonObject revoked = activePin(5, "AB12CD");
         revoked.insert("status", "revoked");
         return pinList({revoked});
@@ -497,7 +497,7 @@ void TestOwnerPosScreens::olderListArrivingLastIsDropped()
     QSignalSpy served(&server, &FakeBusinessServer::requestServed);
     page->start();
     page->fetchPins();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QTRY_COMPARE_WITH_TIMEOUT(served.size(), 2, 5000);
     QVERIFY(waitClientIdle()); // the older list has reached the page
     QCOMPARE(loaded.size(), 1);
@@ -518,7 +518,7 @@ void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
     QSignalSpy ended(pins.get(), &OwnerPosPinScreen::generationEnded);
     QCOMPARE(pins->selectedPermissionCode(), QStringLiteral("pos.open_session"));
     pins->generatePin();
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     const QString pin = pins->generatedPin();
     QCOMPARE(pin.size(), 6);
 
@@ -528,13 +528,13 @@ void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
         auto page = std::make_unique<ShiftManagementScreen>();
         page->setSession(session(cashier, cashier["assignments"].toArray(), cashierToken));
         page->start();
-        QTest::qWaitFor([&] { return page->selectedBranchId() == std::optional<qint64>(1); }, 5000);
+        (void)QTest::qWaitFor([&] { return page->selectedBranchId() == std::optional<qint64>(1); }, testwait::ms(5000));
         QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
         page->openShiftNow();
-        if (!asked.wait(5000))
+        if (!asked.wait(testwait::ms(5000)))
             qWarning("no approval asked");
         page->submitPin(typed);
-        QTest::qWaitFor([&] { return !page->pinSubmitting(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !page->pinSubmitting(); }, testwait::ms(5000));
         return page;
     };
     auto first = openWith(pin);
@@ -543,7 +543,7 @@ void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
 
     QSignalSpy loaded(pins.get(), &OwnerPosPinScreen::pinsLoaded);
     pins->fetchPins();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     const PinRow used = pins->pins().first();
     QCOMPARE(used.statusLabel, QStringLiteral("Terpakai"));
     QCOMPARE(used.detailLine, QStringLiteral("Digunakan oleh: Sari Wulandari"));
@@ -558,13 +558,13 @@ void TestOwnerPosScreens::ownerPinOpensACashierShiftOnce()
     // Nor does the seeded expired one, nor a revoked one.
     QCOMPARE(openWith(QStringLiteral("H4ZP9C"))->pinError(), QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
     pins->generatePin();
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     const QString revoked = pins->generatedPin();
-    QVERIFY(loaded.wait(5000)); // the list after the generation, newest first
+    QVERIFY(loaded.wait(testwait::ms(5000))); // the list after the generation, newest first
     QCOMPARE(pins->pins().first().pinText, revoked);
     QSignalSpy revocation(pins.get(), &OwnerPosPinScreen::revocationEnded);
     pins->revokePin(pins->pins().first().id);
-    QVERIFY(revocation.wait(5000));
+    QVERIFY(revocation.wait(testwait::ms(5000)));
     QCOMPARE(openWith(revoked)->pinError(), QStringLiteral("PIN otorisasi tidak valid atau sudah digunakan."));
 }
 
@@ -585,7 +585,7 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
     QFETCH(bool, revoke);
     QFETCH(bool, late);
     TestStore store;
-    timing().ownerReports = 400;
+    timing().ownerReports = testwait::ms(400);
     server.loadDemoData();
     auto page = openPins(session(QJsonObject{{"id", 1}}, {}, login("owner@velko.test", "owner123")));
     qint64 revoked = 0;
@@ -593,8 +593,8 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
         QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
         QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
         page->generatePin();
-        QVERIFY(ended.wait(5000));
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(ended.wait(testwait::ms(5000)));
+        QVERIFY(loaded.wait(testwait::ms(5000)));
         revoked = page->pins().first().id;
     }
     const int pinsBefore = server.demoPosPins().size();
@@ -602,7 +602,7 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
     const QString path = revoke ? QStringLiteral("/owner/pos-pins/%1/revoke").arg(revoked)
                                 : QStringLiteral("/owner/pos-pins/generate");
     if (late)
-        server.answerLateAfterWork(method, path, 900);
+        server.answerLateAfterWork(method, path, testwait::ms(900));
     else
         server.dropAnswersAfterWork(method, path);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
@@ -611,7 +611,7 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
         page->revokePin(revoked);
     else
         page->generatePin();
-    QVERIFY(loaded.wait(8000));
+    QVERIFY(loaded.wait(testwait::ms(8000)));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(),
              revoke ? QStringLiteral("Jawaban server tidak diterima. PIN mungkin sudah dinonaktifkan; daftar PIN dimuat ulang.")
@@ -641,7 +641,7 @@ void TestOwnerPosScreens::aRevocationRunsOnce()
 {
     TestStore store;
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD"), activePin(6, "ZZ99ZZ")}));
-    server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), FakeResponse::ok(QJsonValue()).delayed(300));
+    server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), FakeResponse::ok(QJsonValue()).delayed(testwait::ms(300)));
     server.on("DELETE", QStringLiteral("/owner/pos-pins/6/revoke"), FakeResponse::ok(QJsonValue()));
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
@@ -676,7 +676,7 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QFETCH(int, newRows);
     QFETCH(QString, card);
     TestStore store;
-    timing().ownerReports = 400;
+    timing().ownerReports = testwait::ms(400);
     server.setKeyMemory(false);
     int lists = 0;
     server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists, newRows](const RecordedRequest &) {
@@ -697,7 +697,7 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
     page->generatePin();
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     QTRY_COMPARE(loaded.size(), 1); // the read after it failed: still unknown
     QVERIFY(page->generationUnknown());
     // Pressed again: the list is read, nothing is sent.
@@ -739,18 +739,18 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
 void TestOwnerPosScreens::generationHeldPastTheDeadlineMakesOnePin()
 {
     TestStore store;
-    timing().ownerReports = 400;
+    timing().ownerReports = testwait::ms(400);
     server.loadDemoData();
     server.setKeyMemory(false);
     auto page = openPins(session(QJsonObject{{"id", 1}}, {}, login("owner@velko.test", "owner123")));
     const int pinsBefore = server.demoPosPins().size();
     const QString path = QStringLiteral("/owner/pos-pins/generate");
-    server.holdThenWork("POST", path, 1500);
+    server.holdThenWork("POST", path, testwait::ms(1500));
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
     page->generatePin();
-    QVERIFY(ended.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
     QTRY_COMPARE(loaded.size(), 1);
     QVERIFY(page->generationUnknown());
     QVERIFY(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")));
@@ -800,25 +800,25 @@ void TestOwnerPosScreens::theResultCardFollowsTheList()
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     state = QStringLiteral("active");
     page->generatePin();
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QCOMPARE(page->generatedPin(), QStringLiteral("AB12CD"));
     state = after;
     QSignalSpy revoked(page.get(), &OwnerPosPinScreen::revocationEnded);
     if (after == QLatin1String("revoke")) {
         page->revokePin(5);
-        QVERIFY(revoked.wait(5000));
+        QVERIFY(revoked.wait(testwait::ms(5000)));
         // At once, not only after the reload: the card stays greyed with nothing to copy.
         QVERIFY(page->generatedRevoked());
         QSignalSpy copied(page.get(), &OwnerPosPinScreen::successShown);
         page->copyGeneratedPin();
         QCOMPARE(copied.size(), 0);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(testwait::ms(5000)));
         QVERIFY(page->generatedRevoked());
         page->fetchPins(); // by hand
     } else {
         page->fetchPins();
     }
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QCOMPARE(page->generatedPin(), after == QLatin1String("active") ? QStringLiteral("AB12CD") : QString());
 }
 

@@ -81,9 +81,9 @@ private:
         page->start();
         // The branch list has been asked for (and, with a shift, its detail).
         const int expected = shift.isValid() ? 2 : 1;
-        if (!QTest::qWaitFor([&] { return served.size() >= expected; }, 5000))
+        if (!QTest::qWaitFor([&] { return served.size() >= expected; }, testwait::ms(5000)))
             qWarning("the page's first loads did not end");
-        if (!QTest::qWaitFor([&] { return !page->isLoading(); }, 5000))
+        if (!QTest::qWaitFor([&] { return !page->isLoading(); }, testwait::ms(5000)))
             qWarning("the page's spinner stayed");
         return page;
     }
@@ -138,7 +138,7 @@ void TestShiftScreen::openingLandsInTheTerminal()
     page->setOpenCash(QStringLiteral("1.500.000"));
     page->openShiftNow();
     QVERIFY(page->isLoading());
-    QVERIFY(terminal.wait(5000));
+    QVERIFY(terminal.wait(testwait::ms(5000)));
     QCOMPARE(terminal.first().at(0).toLongLong(), 77);
     QCOMPARE(terminal.first().at(1).toInt(), 1); // the server's resto flag wins over the form
     QCOMPARE(done.size(), 1);
@@ -185,7 +185,7 @@ void TestShiftScreen::approvalAsksForThePin()
     QSignalSpy closed(page.get(), &ShiftManagementScreen::pinDialogClosed);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
     page->openShiftNow();
-    QVERIFY(asked.wait(5000));
+    QVERIFY(asked.wait(testwait::ms(5000)));
     QVERIFY(!page->isLoading());
     QCOMPARE(done.size(), 0);
 
@@ -202,7 +202,7 @@ void TestShiftScreen::approvalAsksForThePin()
     QCOMPARE(closed.size(), 0);
 
     page->submitPin(QStringLiteral(" abc12x"));
-    QVERIFY(terminal.wait(5000));
+    QVERIFY(terminal.wait(testwait::ms(5000)));
     QCOMPARE(closed.size(), 1);
     QCOMPARE(terminal.first().at(0).toLongLong(), 8);
     QCOMPARE(terminal.first().at(1).toInt(), 1); // the form's choice
@@ -244,7 +244,7 @@ void TestShiftScreen::refusalIsShown()
     QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
     page->openShiftNow();
-    QVERIFY(errors.wait(5000));
+    QVERIFY(errors.wait(testwait::ms(5000)));
     QCOMPARE(errors.first().first().toString(), shown);
     QVERIFY(!page->isLoading());
     QCOMPARE(terminal.size(), 0);
@@ -321,7 +321,7 @@ void TestShiftScreen::openingWithoutAnswerOpensOnce()
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
     page->openShiftNow();
     QVERIFY(page->writing());
-    QVERIFY(terminal.wait(8000));
+    QVERIFY(terminal.wait(testwait::ms(8000)));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(),
              QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang memeriksa shift aktif..."));
@@ -385,7 +385,7 @@ void TestShiftScreen::openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked()
 
     Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
     page->openShiftNow();
-    QVERIFY(terminal.wait(5000));
+    QVERIFY(terminal.wait(testwait::ms(5000)));
     Clock::setFixed({});
     QCOMPARE(terminal.first().at(0).toLongLong(), 31);
     QStringList order;
@@ -414,7 +414,7 @@ void TestShiftScreen::historyAndBackWaitForTheWrite()
     QVERIFY(page->writing());
     page->openHistory();
     QCOMPARE(history.size(), 0);
-    QVERIFY(terminal.wait(5000));
+    QVERIFY(terminal.wait(testwait::ms(5000)));
     QVERIFY(!page->writing());
     page->openHistory();
     QCOMPARE(history.size(), 1);
@@ -441,7 +441,7 @@ void TestShiftScreen::ownerIsNotAskedForAPin()
     QSignalSpy listedTerminal(listed.get(), &ShiftManagementScreen::terminalRequested);
     QSignalSpy listedAsked(listed.get(), &ShiftManagementScreen::pinDialogRequested);
     listed->openShiftNow();
-    QVERIFY(listedTerminal.wait(5000));
+    QVERIFY(listedTerminal.wait(testwait::ms(5000)));
     QCOMPARE(listedAsked.size(), 0);
     QCOMPARE(listedTerminal.first().at(0).toLongLong(), 5);
     QCOMPARE(lastOpen().json.toObject().value("is_owner"), QJsonValue(true));
@@ -502,7 +502,7 @@ void TestShiftScreen::closeIsBlindAndPostsTheCount()
 
     page->setCloseCash(QStringLiteral("1.250.000"));
     page->closeShift();
-    QVERIFY(closed.wait(5000));
+    QVERIFY(closed.wait(testwait::ms(5000)));
     QCOMPARE(done.size(), 1);
     QCOMPARE(success.first().first().toString(), QStringLiteral("Shift berhasil ditutup."));
     const RecordedRequest r = server.requests("POST", QStringLiteral("/shifts/12/close")).last();
@@ -584,7 +584,7 @@ void TestShiftScreen::closeWithoutAnswerClosesOnce()
     page->setCloseCash(QStringLiteral("250000"));
     page->closeShift();
     QVERIFY(page->writing());
-    QVERIFY(closed.wait(8000));
+    QVERIFY(closed.wait(testwait::ms(8000)));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(),
              QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang memeriksa status shift..."));
@@ -630,7 +630,7 @@ void TestShiftScreen::closeLookFailsThenFindsItClosed()
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
 
     page->closeShift();
-    QVERIFY(closed.wait(5000));
+    QVERIFY(closed.wait(testwait::ms(5000)));
     QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/active")), 2);
@@ -819,7 +819,7 @@ void TestShiftScreen::closeWaitsForUnsettledWrites()
     QCOMPARE(page->closeBlockers().size(), 1);
     QVERIFY(pending.remove(mine.road, WriteOwner{server.apiBase(), QStringLiteral("2"), 12}.scope()));
     page->closeShift();
-    QVERIFY(closed.wait(5000));
+    QVERIFY(closed.wait(testwait::ms(5000)));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 12)).ids().isEmpty());
     QCOMPARE(pending.all().size(), 2); // the other shift's and the other server's stay
@@ -881,7 +881,7 @@ void TestShiftScreen::staleRefreshIsDropped()
     QSignalSpy served(&server, &FakeBusinessServer::requestServed);
     page->fetchShiftDetailSilent();
     page->fetchShiftDetailSilent();
-    QVERIFY(QTest::qWaitFor([&] { return served.size() >= 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return served.size() >= 2; }, testwait::ms(5000)));
     QCOMPARE(page->startText(), QStringLiteral("new"));
     QVERIFY(!page->restoHeader());
 }
@@ -959,14 +959,14 @@ void TestShiftScreen::nothingLeavesAfterThePageIsGone()
     settleTimer.setSingleShot(true);
     QSignalSpy settled(&settleTimer, &QTimer::timeout);
     settleTimer.start(3 * timing().hubRefresh);
-    QVERIFY(settled.wait(5000));
+    QVERIFY(settled.wait(testwait::ms(5000)));
     const int seen = server.count("GET", QStringLiteral("/shifts/12"));
     // Several periods later nothing more has been asked.
     QTimer later;
     later.setSingleShot(true);
     QSignalSpy elapsed(&later, &QTimer::timeout);
     later.start(10 * timing().hubRefresh);
-    QVERIFY(elapsed.wait(5000));
+    QVERIFY(elapsed.wait(testwait::ms(5000)));
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/12")), seen);
 }
 

@@ -1,5 +1,6 @@
 #include "ClientIdle.h"
 #include "ApiClient.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -35,7 +36,7 @@ bool clientRunning(const QString &urlPart)
 
 bool waitClientIdle(const QString &urlPart, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(testwait::ms(timeoutMs));
     do {
         // qWaitFor also runs deferred deletes, which let go of the finished replies.
         if (!QTest::qWaitFor([&urlPart] { return !busy(urlPart); }, int(deadline.remainingTime())))

@@ -9,5 +9,5 @@
 bool clientRunning(const QString &urlPart = QString());
 // Waits until no such request is left, its body read and any decoding on a worker done, even
 // after the posted work its answers started (a queued resume, a follow-up request); false past
-// `timeoutMs`.
+// `timeoutMs` (a quiet machine's figure, scaled by testwait::ms).
 bool waitClientIdle(const QString &urlPart = QString(), int timeoutMs = 5000);

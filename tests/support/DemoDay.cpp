@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "CartCheckout.h"
+#include "TestWait.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
@@ -35,7 +36,7 @@ bool payCart(PosTerminalScreen &t, const std::function<void(CartCheckout &)> &ch
     t.showCheckoutSheet();
     choose(*t.checkout());
     t.checkout()->pay();
-    const bool done = success.wait(8000);
+    const bool done = success.wait(testwait::ms(8000));
     t.closeSuccessDialog();
     return done;
 }
@@ -48,7 +49,7 @@ bool payPart(PosTerminalScreen &t, const QList<int> &lines)
     for (int i : lines)
         t.splitBill()->toggleLine(i, true);
     t.splitBill()->submit();
-    const bool done = success.wait(8000);
+    const bool done = success.wait(testwait::ms(8000));
     t.closeSuccessDialog();
     return done;
 }
@@ -74,14 +75,14 @@ DemoDay makeDemoDay(FakeBusinessServer &server)
         ShiftManagementScreen shift;
         shift.setSession(&session);
         shift.start();
-        if (!QTest::qWaitFor([&] { return shift.selectedBranchId() == std::optional<qint64>(1); }, 5000))
+        if (!QTest::qWaitFor([&] { return shift.selectedBranchId() == std::optional<qint64>(1); }, testwait::ms(5000)))
             return fail(QStringLiteral("the shift page found no branch"));
         QSignalSpy asked(&shift, &ShiftManagementScreen::pinDialogRequested);
         shift.openShiftNow();
-        if (!asked.wait(5000))
+        if (!asked.wait(testwait::ms(5000)))
             return fail(QStringLiteral("opening the shift asked for no PIN"));
         shift.submitPin(QStringLiteral("VELKO1"));
-        if (!QTest::qWaitFor([&] { return !shift.pinSubmitting(); }, 5000) || !shift.pinError().isEmpty())
+        if (!QTest::qWaitFor([&] { return !shift.pinSubmitting(); }, testwait::ms(5000)) || !shift.pinError().isEmpty())
             return fail(QStringLiteral("VELKO1 did not open the shift"));
     }
     day.shiftId = json::whole(server.demoShifts().last().toObject().value(QLatin1String("id")));
@@ -91,7 +92,7 @@ DemoDay makeDemoDay(FakeBusinessServer &server)
     t.setSession(&session);
     t.setShiftId(day.shiftId);
     t.open();
-    if (!QTest::qWaitFor([&] { return !t.isLoading() && t.memberLabels().size() == 2; }, 5000))
+    if (!QTest::qWaitFor([&] { return !t.isLoading() && t.memberLabels().size() == 2; }, testwait::ms(5000)))
         return fail(QStringLiteral("the terminal did not load"));
 
     t.addToCartAt(rowOf(t, QStringLiteral("Croissant Butter")));
@@ -110,7 +111,7 @@ DemoDay makeDemoDay(FakeBusinessServer &server)
         return fail(QStringLiteral("the walk-in's sale was not made"));
 
     t.changePosMode(1);
-    if (!QTest::qWaitFor([&] { return t.tables().size() == 4; }, 5000))
+    if (!QTest::qWaitFor([&] { return t.tables().size() == 4; }, testwait::ms(5000)))
         return fail(QStringLiteral("no tables"));
     t.tapTable(0);
     t.setCustomerType(QStringLiteral("member"));
@@ -120,15 +121,15 @@ DemoDay makeDemoDay(FakeBusinessServer &server)
     for (int i = 0; i < 3; ++i)
         t.addToCartAt(rowOf(t, QStringLiteral("Air Mineral 600ml")));
     t.requestCheckout();
-    if (!QTest::qWaitFor([&] { return t.restoView() == QLatin1String("tables") && pos::isTableOccupied(t.tables().at(0)); }, 5000))
+    if (!QTest::qWaitFor([&] { return t.restoView() == QLatin1String("tables") && pos::isTableOccupied(t.tables().at(0)); }, testwait::ms(5000)))
         return fail(QStringLiteral("T1's order was not placed"));
     t.tapTable(0);
-    if (!QTest::qWaitFor([&] { return t.hasTableOrder() && !t.isLoading() && t.currentTableOrderLines().size() == 2; }, 5000))
+    if (!QTest::qWaitFor([&] { return t.hasTableOrder() && !t.isLoading() && t.currentTableOrderLines().size() == 2; }, testwait::ms(5000)))
         return fail(qPrintable(QStringLiteral("T1's order did not open: view %1, order %2, lines %3")
                                    .arg(t.restoView()).arg(t.hasTableOrder()).arg(t.currentTableOrderLines().size())));
     if (!payPart(t, {0}))
         return fail(QStringLiteral("the first part was not paid"));
-    if (!QTest::qWaitFor([&] { return t.currentTableOrderLines().size() == 1; }, 5000))
+    if (!QTest::qWaitFor([&] { return t.currentTableOrderLines().size() == 1; }, testwait::ms(5000)))
         return fail(QStringLiteral("T1's order did not reload after the first part"));
     if (!payPart(t, {0}))
         return fail(QStringLiteral("the second part was not paid"));

@@ -1,6 +1,7 @@
 #include "FakePrinter.h"
 
 #include "PrinterHelper.h"
+#include "TestWait.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -95,7 +96,7 @@ void FakePrinter::accept()
 
 bool FakePrinter::waitForJobs(int count, int timeoutMs) const
 {
-    return QTest::qWaitFor([&] { return m_jobs.size() >= count; }, timeoutMs);
+    return QTest::qWaitFor([&] { return m_jobs.size() >= count; }, testwait::ms(timeoutMs));
 }
 
 QString FakePrinter::refusingHost()

@@ -39,7 +39,7 @@ public:
     int connectionCount() const { return m_connections; }
     QList<QByteArray> jobs() const { return m_jobs; } // one entry per closed connection
     QByteArray lastJob() const { return m_jobs.isEmpty() ? QByteArray() : m_jobs.last(); }
-    bool waitForJobs(int count, int timeoutMs = 10000) const;
+    bool waitForJobs(int count, int timeoutMs = 10000) const; // a quiet machine's figure, scaled
 
     // A loopback address on which nothing listens at the printer port: connecting is refused.
     static QString refusingHost();

@@ -2,6 +2,7 @@
 // One main for every test: a QApplication set up like the program's (Material, Inter).
 #include "AppSetup.h"
 #include "LocalStore.h"
+#include "TestWait.h" // every test's waits on one scale
 
 #include <QApplication>
 #include <QTest>
@@ -14,5 +15,6 @@
         app.setApplicationName(QStringLiteral("VelkoNuvTest"));                                    \
         LocalStore::forbidDefaultStore();                                                          \
         TestObject tc;                                                                             \
+        testwait::scaleFunctionTimeout();                                                          \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }

@@ -2,6 +2,7 @@
 #include "AccessibleState.h"
 #include "ApiImageProvider.h"
 #include "AppSetup.h"
+#include "TestWait.h"
 #include "Theme.h"
 
 #include <QDir>
@@ -133,7 +134,7 @@ bool UiHarness::loadFile(const QUrl &url)
     if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0)
         m_window->resize(size.at(0).toInt(), size.at(1).toInt());
     m_window->show();
-    return QTest::qWaitForWindowExposed(m_window, 10000);
+    return QTest::qWaitForWindowExposed(m_window, testwait::ms(10000));
 }
 
 QQuickWindow *UiHarness::window() const { return m_window; }
@@ -167,7 +168,7 @@ bool UiHarness::isShown(const QString &objectName) const
 
 bool UiHarness::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return QTest::qWaitFor(condition, testwait::ms(timeoutMs));
 }
 
 bool UiHarness::nextFrame(QQuickWindow *window)

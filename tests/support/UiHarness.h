@@ -28,6 +28,8 @@ public:
     QQuickWindow *window() const;
     QQmlApplicationEngine *engine() const;
 
+    // Every `timeoutMs` here is what the wait may take on a quiet machine; it is scaled by
+    // testwait::ms (TestWait.h) for a busy one.
     // The first visible item (or any object) with this objectName, waiting up to `timeoutMs`.
     QQuickItem *find(const QString &objectName, int timeoutMs = 5000) const;
     QObject *findObject(const QString &objectName, int timeoutMs = 5000) const;

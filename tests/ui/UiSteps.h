@@ -1,6 +1,9 @@
 #pragma once
 // Steps shared by the UI flows of this folder.
+#include "ClientIdle.h"
+#include "TestWait.h"
 #include "UiHarness.h"
+#include "Witness.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace uisteps {
 
@@ -78,6 +82,27 @@ inline QQuickItem *showSnack(UiHarness &ui, const QString &message, bool edgeErr
     return ui.find(QStringLiteral("snackBar"));
 }
 
+// Shows `message` along the bottom edge in `colour`, without an icon, as a flow's own message
+// (the shift opened, for one) is shown, but until hidden again: a look at where it lies may take
+// a busy machine longer than the message's own few seconds.
+inline QQuickItem *showEdgeSnack(UiHarness &ui, const QString &message, const QColor &colour)
+{
+    QMetaObject::invokeMethod(ui.window(), "showSnack", Q_ARG(QVariant, message), Q_ARG(QVariant, colour),
+                              Q_ARG(QVariant, 24 * 3600 * 1000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
+                              Q_ARG(QVariant, true));
+    return ui.find(QStringLiteral("snackBar"));
+}
+
+// Sees the snack bar show `message` from now on, even when its few seconds are over by the time
+// a busy machine looks.
+inline std::unique_ptr<Witness> messageWitness(UiHarness &ui, const QString &message)
+{
+    auto *snack = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("snackBar")));
+    return std::make_unique<Witness>(snack, QByteArrayList{"visible", "text"}, [snack, message] {
+        return snack->isVisible() && snack->property("text").toString() == message;
+    });
+}
+
 // Whether two items overlap on screen.
 inline bool overlap(const QQuickItem *a, const QQuickItem *b)
 {
@@ -128,7 +153,7 @@ inline void wheelAt(UiHarness &ui, QPointF scene, int notches = -1)
         return std::none_of(all.cbegin(), all.cend(), [](const QQuickItem *i) {
             return i->inherits("QQuickFlickable") && i->property("moving").toBool();
         });
-    }, 3000);
+    }, testwait::ms(3000));
     QCoreApplication::processEvents();
 }
 inline void wheel(UiHarness &ui, QQuickItem *item, QPointF at, int notches = -1)
@@ -271,17 +296,27 @@ inline void settle()
         if (!window || !window->isExposed())
             continue;
         if (auto *stack = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("pageStack")))
-            QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
+            (void)QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, testwait::ms(5000));
         // The style's own popup transitions still take time: none may be opening or closing.
-        QTest::qWaitFor([window] {
+        (void)QTest::qWaitFor([window] {
             const QList<QObject *> all = window->findChildren<QObject *>();
             return std::none_of(all.cbegin(), all.cend(), [](const QObject *o) {
                 return o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool();
             });
-        }, 5000);
+        }, testwait::ms(5000));
         UiHarness::nextFrame(window);
     }
     QCoreApplication::processEvents();
+}
+
+// Lets every request of the page end and the window settle with their answers laid out: before
+// a click on a page whose parts still move as its data comes in (a card growing above the one
+// to click). False when a request still ran at the deadline.
+inline bool settleLoaded()
+{
+    const bool idle = waitClientIdle();
+    settle();
+    return idle;
 }
 
 // A fresh window of `size`, signed in as `email` against the local server at `host` and on its
@@ -293,7 +328,7 @@ inline bool startSignedIn(UiHarness &ui, QSize size, const QString &host, const 
         return false;
     ui.window()->resize(size);
     ui.window()->requestActivate();
-    if (!QTest::qWaitForWindowActive(ui.window()))
+    if (!QTest::qWaitForWindowActive(ui.window(), testwait::ms()))
         return false;
     if (!logInOffline(ui, host, email, password, landing))
         return false;

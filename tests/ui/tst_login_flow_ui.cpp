@@ -257,7 +257,7 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     ui.type(ui.find(QStringLiteral("emailField")), QStringLiteral("kasir@velko.test"));
     ui.type(ui.find(QStringLiteral("passwordField")), QStringLiteral("kasir123"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
-    QVERIFY(loggedIn.wait(8000));
+    QVERIFY(loggedIn.wait(testwait::ms(8000)));
     const QPointer<SessionContext> session = loggedIn.first().at(1).value<SessionContext *>();
     QVERIFY(session);
 

@@ -54,7 +54,7 @@ void TestMessagesUi::messageShowsAboveAnOpenDialog()
     QVERIFY2(dialog, qPrintable(component.errorString()));
     QSignalSpy opened(dialog, SIGNAL(opened()));
     QMetaObject::invokeMethod(dialog, "open");
-    QVERIFY(opened.wait());
+    QVERIFY(opened.wait(testwait::ms()));
 
     QMetaObject::invokeMethod(ui.window(), call.toLatin1().constData(),
                               Q_ARG(QVariant, QStringLiteral("Printer tidak menjawab")));

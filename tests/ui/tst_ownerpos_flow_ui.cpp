@@ -158,7 +158,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(uisteps::waitSnackGone(ui));
     QSignalSpy loaded(pins, &OwnerPosPinScreen::pinsLoaded);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("revokePin0")));
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("PIN Berhasil Dinonaktifkan.")));
     QVERIFY(!pins->pins().first().active());
     // The row and the green card stay in place, greyed: the revoked PIN is no longer offered
@@ -173,7 +173,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     ui.screenshot(QStringLiteral("ownerpos-pin-revoked"));
     // Reloaded by hand, the list is the server's.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pinRefresh")));
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
     QVERIFY(!ui.isShown(QStringLiteral("pinResultCard")));
 }

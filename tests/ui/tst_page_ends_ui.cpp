@@ -133,7 +133,10 @@ private:
     bool reach(UiHarness &ui, const PageEnd &row)
     {
         for (const QString &step : row.path) {
-            uisteps::settle();
+            // The page's data in and laid out: a late answer would move the item under the click
+            // (the branch ranking growing above the analyses).
+            if (!uisteps::settleLoaded())
+                qWarning() << row.page << "requests still running before" << step;
             if (!uisteps::clickVisible(ui, step)) {
                 qWarning() << row.page << "no" << step << "to click";
                 return false;

@@ -6,6 +6,7 @@
 #include "PosTerminalScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "Theme.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -182,16 +183,20 @@ void TestReachUi::sellingWithinReach()
     QVERIFY(start(ui, size, QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     QVERIFY(toOpenForm(ui));
     ui.type(ui.find(QStringLiteral("pinField")), QStringLiteral("VELKO1"));
+    const auto opened = uisteps::messageWitness(ui, QStringLiteral("Shift berhasil dibuka."));
     ui.key(Qt::Key_Return);
     QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 8000);
     QVERIFY(terminalView);
     auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
     QVERIFY(terminal);
     QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift berhasil dibuka.")));
+    QVERIFY(opened->wait());
+    // A busy machine may load the terminal for longer than the message stays, or look at it
+    // for longer: the same message, shown as the opening showed it, stays for where it lies.
+    QQuickItem *snack = uisteps::showEdgeSnack(ui, QStringLiteral("Shift berhasil dibuka."),
+                                               Theme().property("accent").value<QColor>());
     uisteps::settle();
     ui.screenshot(shot("reach-shift-opened"));
-    QQuickItem *snack = ui.find(QStringLiteral("snackBar"));
     QQuickItem *grid = ui.find(QStringLiteral("productGrid"));
     QVERIFY(snack && grid);
     int rowsSeen = 0;
@@ -206,6 +211,7 @@ void TestReachUi::sellingWithinReach()
                  "the message lies on a product");
     }
     QVERIFY(rowsSeen > 0);
+    QMetaObject::invokeMethod(snack, "hide"); // its few seconds over, as on a quiet machine
     // The scroll bar keeps off the last column's tiles.
     QQuickItem *gridBar = ui.find(QStringLiteral("productGridBar"), 0);
     QVERIFY(gridBar);

@@ -245,8 +245,8 @@ void TestWindowUi::ownerPinsAndReceipt()
     QSignalSpy ended(pins, SIGNAL(revocationEnded()));
     QSignalSpy loaded(pins, SIGNAL(pinsLoaded()));
     QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    QVERIFY(ended.wait(5000));
-    QVERIFY(loaded.wait(5000));
+    QVERIFY(ended.wait(testwait::ms(5000)));
+    QVERIFY(loaded.wait(testwait::ms(5000)));
     uisteps::settle();
     QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
     uisteps::settle();

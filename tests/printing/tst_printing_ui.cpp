@@ -101,11 +101,13 @@ private slots:
                                       {std::nullopt, QStringLiteral("00:11:22:33:44:55")}});
         PrintWorkflowSheet *sheet = sheetOf("posSheetView");
         QVERIFY(sheet);
-        sheet->setScanDelayMs(800);
+        // Long enough to be seen on a busy machine and on a display whose fonts are still being cached.
+        sheet->setScanDelayMs(testwait::ms(4000));
 
         openSheet("posSheetView");
         QVERIFY(appeared(QStringLiteral("printSheetTitle")));
-        QVERIFY(texts().contains(QStringLiteral("Memindai perangkat Bluetooth & Wi-Fi terdekat...")));
+        QVERIFY2(texts().contains(QStringLiteral("Memindai perangkat Bluetooth & Wi-Fi terdekat...")),
+                 qPrintable(texts().join(u'|') + QStringLiteral(" step ") + QString::number(int(sheet->step()))));
         shot(QStringLiteral("print-sheet-0-searching"));
 
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));

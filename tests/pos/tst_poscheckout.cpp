@@ -837,7 +837,7 @@ private slots:
         QVERIFY(waited.elapsed() >= 1500); // not before the wait, whatever the wall clock says
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
-        QVERIFY(success.wait(5000));
+        QVERIFY(success.wait(testwait::ms(5000)));
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), 2);
         QCOMPARE(posted.last().header("idempotency-key"), posted.first().header("idempotency-key"));
@@ -871,7 +871,7 @@ private slots:
             if (teacher == "cash with change")
                 c->typeAmount("200000");
             c->pay();
-            QVERIFY(success.wait(8000));
+            QVERIFY(success.wait(testwait::ms(8000)));
             ++posts;
             t->closeSuccessDialog();
             fillBasket();
@@ -1489,7 +1489,7 @@ private slots:
             fillBasket();
             t->showCheckoutSheet();
             c->pay(); // cash, the same amount, the same note
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
             nextInvoice = t->receiptView().value("invoice").toString();
             t->closeSuccessDialog();
             success.clear();
@@ -1522,7 +1522,7 @@ private slots:
             QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QVERIFY(!snackTexts(backSnacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             c->pay(); // the same body and key again
-            QVERIFY(backSuccess.wait(5000));
+            QVERIFY(backSuccess.wait(testwait::ms(5000)));
             const auto posted = server.requests("POST", "/orders");
             QCOMPARE(posted.last().header("idempotency-key"), posted.first().header("idempotency-key"));
         }

@@ -1221,7 +1221,7 @@ private slots:
             t->showTableCheckoutSheet();
             QVERIFY(waitClientIdle());
             t->tablePayment()->pay();
-            QVERIFY(success.wait(5000));
+            QVERIFY(success.wait(testwait::ms(5000)));
             nextInvoice = t->successData().value("invoice_no").toString();
             QCOMPARE(server.takenOrders().size(), 2);
             t->closeSuccessDialog();

@@ -79,7 +79,9 @@ private slots:
         Clock::stepWall(120000);
         const ResendGate again = ResendGate::fromJson(gate.toJson(), {});
         QVERIFY(!again.lateEnough(Clock::moment()));
-        QCOMPARE(again.msUntilDue(Clock::moment()), 60000);
+        // The clock that does not step runs on while the test does.
+        const qint64 left = again.msUntilDue(Clock::moment());
+        QVERIFY2(left > 55000 && left <= 60000, qPrintable(QString::number(left)));
         Clock::setFixed(Clock::now().addMSecs(60000));
         QVERIFY(ResendGate::fromJson(gate.toJson(), {}).lateEnough(Clock::moment()));
     }

@@ -1,6 +1,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "Format.h"
 #include "Json.h"
 #include "PendingWrites.h"
 #include "PosTerminalScreen.h"
@@ -180,8 +181,10 @@ void TestShiftFlowUi::openSellAndCloseBlind()
                              QStringLiteral("Tutup Shift Sekarang")})
         QVERIFY2(visibleTexts(ui.window()).contains(t), qPrintable(t));
     // Blind: nothing on the page tells what the drawer should hold.
+    // (The amount field's own limit, said when a key goes past it, tells nothing of the drawer.)
     for (const QObject *o : page->findChildren<QObject *>())
-        QVERIFY(!o->property("text").toString().contains(QRegularExpression(QStringLiteral("Rp\\s*\\d"))));
+        QVERIFY2(!o->property("text").toString().remove(typedRupiahLimitText()).contains(QRegularExpression(QStringLiteral("Rp\\s*\\d"))),
+                 qPrintable(o->property("text").toString()));
     // The history opens above and leads back to this page as it was.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftHistoryButton")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));

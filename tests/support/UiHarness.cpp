@@ -52,8 +52,8 @@ void collectTexts(QQuickItem *item, QStringList &out)
 
 // Warnings that tell of a fault in the program, never of the test's own doing: a binding that
 // feeds itself, a picture asked for that the provider could not give, a script that failed.
-// Qt's "must only be called once" is not among them yet: an HTTP reply still reports it now and
-// then when its deadline's abort meets a transport error already on its way from Qt's HTTP thread.
+// Qt's "must only be called once" is not among them: Qt 6.4 reports it by itself when several
+// requests meet one refused connection (docs/qt-notes.md, "Ending").
 constexpr const char *kQmlFaults[] = {"Binding loop detected", "Failed to get image from provider", "TypeError",
                                       "ReferenceError"};
 

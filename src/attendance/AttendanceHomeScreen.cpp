@@ -405,7 +405,7 @@ QCoro::Task<void> AttendanceHomeScreen::lookForClock()
     m_look = Look::Looking;
     emit changed();
     // Taken before the read: only a read begun late enough after the send is a verdict.
-    const QDateTime start = Clock::now();
+    const Clock::Moment start = Clock::moment();
     const bool read = co_await loadTodayStatus();
     if (m_closed || !m_clockWrite.active())
         co_return;
@@ -442,7 +442,7 @@ QCoro::Task<void> AttendanceHomeScreen::lookForClock()
 
 void AttendanceHomeScreen::scheduleLook()
 {
-    const qint64 due = m_clockWrite.gate().msUntilDue(Clock::now());
+    const qint64 due = m_clockWrite.gate().msUntilDue(Clock::moment());
     // After a failed read past the due time the employee looks again: no loop of reads.
     if (m_look == Look::Waiting || (m_look == Look::Failed && due > 0))
         m_lookTimer.start(int(std::min<qint64>(due, std::numeric_limits<int>::max())));
@@ -946,7 +946,7 @@ QString AttendanceHomeScreen::unsettledTitle() const
 QString AttendanceHomeScreen::unsettledText() const
 {
     const QString what = clockWriteIsOut() ? QStringLiteral("absensi pulang") : QStringLiteral("absensi masuk");
-    const qint64 ms = m_clockWrite.gate().msUntilDue(m_now);
+    const qint64 ms = m_clockWrite.gate().msUntilDue(Clock::moment());
     const QString countdown = ms > 0 ? QStringLiteral("Diperiksa lagi otomatis dalam %1 detik.").arg((ms + 999) / 1000)
                                      : QStringLiteral("Sebentar lagi diperiksa.");
     switch (m_look) {

@@ -321,7 +321,7 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;
         if (!owner || (own && openShiftId && owner->shiftId != *openShiftId) || (own && !takenUpByTerminal(e.write->road))
-            || (own && openShiftId && e.write->setAside() && e.write->gate.msUntilDue(Clock::now()) == 0))
+            || (own && openShiftId && e.write->setAside() && e.write->gate.msUntilDue(Clock::moment()) == 0))
             out.append(e);
     }
     return out;

@@ -82,6 +82,23 @@ bool ResendGate::lateEnough(const Clock::Moment &lookStart) const
     return m_sentAt.isValid() && lookStart.wall.isValid() && msUntilDue(lookStart) == 0;
 }
 
+bool ResendGate::begunAfterSend(const Clock::Moment &lookStart) const
+{
+    if (!m_sentAt.isValid() || !lookStart.wall.isValid())
+        return false;
+    const Anchor a = anchor();
+    const qint64 mono = lookStart.mono >= 0 ? lookStart.mono : Clock::momentOf(lookStart.wall).mono;
+    return a.before + (mono - a.mono) >= 0;
+}
+
+Clock::Moment ResendGate::sentMoment() const
+{
+    if (!m_sentAt.isValid())
+        return Clock::moment();
+    const Anchor a = anchor();
+    return {m_sentAt, a.mono - a.before};
+}
+
 QDateTime ResendGate::lookDue() const
 {
     const Anchor a = anchor();

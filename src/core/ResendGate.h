@@ -22,10 +22,12 @@ class ResendGate
 public:
     // A send of the body went out at `at`: the wait starts again.
     void sent(const Clock::Moment &at);
+    // A send time read from the wall clock a moment ago (a fixture's stored entry).
     void sent(const QDateTime &at) { sent(Clock::momentOf(at)); }
-    // A complete look begun at `lookStart` found no record of the write.
+    // A complete look begun at `lookStart` found no record of the write. A look's start is only
+    // ever taken as a moment (Clock::moment()): a wall time read earlier cannot tell how much
+    // time passed since once the clock has stepped.
     void missing(const Clock::Moment &lookStart);
-    void missing(const QDateTime &lookStart) { missing(Clock::momentOf(lookStart)); }
     void clear() { *this = ResendGate(); }
 
     QDateTime sentAt() const { return m_sentAt; }
@@ -33,7 +35,11 @@ public:
     QDateTime lookDue() const;
     // A look begun at `lookStart` was late enough for the server to have finished.
     bool lateEnough(const Clock::Moment &lookStart) const;
-    bool lateEnough(const QDateTime &lookStart) const { return lateEnough(Clock::momentOf(lookStart)); }
+    // A look begun at `lookStart` began after the latest send, on the clock that does not step.
+    bool begunAfterSend(const Clock::Moment &lookStart) const;
+    // The latest send on both clocks: a look taken to have begun then never counts as late (one
+    // whose start is not known).
+    Clock::Moment sentMoment() const;
     // Milliseconds until a look begun then would be late enough (0 once due).
     qint64 msUntilDue(const Clock::Moment &now) const;
     qint64 msUntilDue(const QDateTime &now) const { return msUntilDue(Clock::momentOf(now)); }

@@ -34,7 +34,6 @@ public:
     QByteArray resendKey();
     // A complete look begun at `lookStart` found no record of the write: kept, across restarts.
     void lookFoundNothing(const Clock::Moment &lookStart);
-    void lookFoundNothing(const QDateTime &lookStart) { lookFoundNothing(Clock::momentOf(lookStart)); }
     // Not unknown, or a look begun late enough after the latest send found nothing.
     bool mayResend() const { return m_attempt.mayResend(); }
     const ResendGate &gate() const { return m_attempt.gate(); }

@@ -27,7 +27,6 @@ public:
     void restore(const QJsonValue &body, const QByteArray &key, const ResendGate &gate = {});
     // A complete look begun at `lookStart` found no record of it.
     void lookFoundNothing(const Clock::Moment &lookStart) { m_gate.missing(lookStart); }
-    void lookFoundNothing(const QDateTime &lookStart) { m_gate.missing(lookStart); }
     // Nothing unknown, or a look begun late enough found nothing: sending it (again) cannot
     // make a second record of a first one still on its way.
     bool mayResend() const { return !m_unknown || m_gate.mayResend(); }

@@ -12,8 +12,8 @@ WriteTimers::WriteTimers(QObject *parent) : QObject(parent)
     m_due.setSingleShot(true);
     m_due.setTimerType(Qt::PreciseTimer);
     connect(&m_due, &QTimer::timeout, this, [this] {
-        // A timer may fire early.
-        const qint64 left = Clock::now().msecsTo(m_dueAt);
+        // A timer may fire early; the gate tells, so a wall clock stepped since never moves it.
+        const qint64 left = m_dueGate.msUntilDue(Clock::moment());
         if (left > 0)
             m_due.start(pastDue(left));
         else
@@ -32,10 +32,10 @@ void WriteTimers::countLate(int ms)
 void WriteTimers::armDue(const ResendGate &gate, bool open, bool failed)
 {
     m_due.stop();
-    const qint64 left = gate.msUntilDue(Clock::now());
+    const qint64 left = gate.msUntilDue(Clock::moment());
     if (open || (failed && left == 0))
         return;
-    m_dueAt = gate.lookDue();
+    m_dueGate = gate;
     m_due.start(pastDue(left));
 }
 

@@ -39,5 +39,5 @@ private:
     QTimer m_late;
     QTimer m_due;
     QTimer m_tick;
-    QDateTime m_dueAt;
+    ResendGate m_dueGate; // the wait armDue() counts down
 };

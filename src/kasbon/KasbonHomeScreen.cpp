@@ -54,7 +54,8 @@ QString unsentNote(const kasbon::UnsentWrite &w)
         return QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi dengan kunci yang sama.");
     if (!w.lookDue.isValid())
         return QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. Diperiksa saat server terjangkau.");
-    const qint64 ms = Clock::now().toUTC().msecsTo(w.lookDue);
+    // Counted on the clock that does not step: a time sync neither hastens nor stalls it.
+    const qint64 ms = w.lookDueMono - Clock::monotonicMs();
     if (ms <= 0)
         return QStringLiteral("Terkirim tanpa jawaban: server sedang diperiksa.");
     return QStringLiteral("Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam ")
@@ -317,11 +318,12 @@ void KasbonHomeScreen::tick()
     if (m_running > 0)
         return;
     // A write whose wait is over is looked for once by itself; the cashier decides what follows.
-    const QDateTime now = Clock::now().toUTC();
+    // Due on the clock that does not step; once per send, however the wall clock went since.
+    const qint64 now = Clock::monotonicMs();
     for (const kasbon::UnsentWrite &w : m_unsent.rows())
-        if (stillInWait(w) && w.lookDue.isValid() && now >= w.lookDue && m_lookedWhenDue.value(w.ref) != w.lookDue
+        if (stillInWait(w) && w.lookDue.isValid() && now >= w.lookDueMono && m_lookedWhenDue.value(w.ref) != w.sentAt
             && !KasbonService::isChecking(w.ref) && !KasbonService::isSending(w.ref)) {
-            m_lookedWhenDue.insert(w.ref, w.lookDue);
+            m_lookedWhenDue.insert(w.ref, w.sentAt);
             loadData();
             return;
         }

@@ -226,6 +226,6 @@ private:
     int m_running = 0;
     bool m_opened = false;
     QTimer m_clock;
-    QHash<QString, QDateTime> m_lookedWhenDue; // by reference: the due time it was looked for at
+    QHash<QString, QDateTime> m_lookedWhenDue; // by reference: the send whose due look was made
 
 };

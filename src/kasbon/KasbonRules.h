@@ -227,7 +227,9 @@ struct UnsentWrite {
     bool wentOut = false; // it may be on the server
     int lookAlikes = 0;   // new look-alikes the server lists
     // From its life in the store of unsettled writes (a write that went out):
-    QDateTime lookDue;       // when a look may tell that it is not there
+    QDateTime lookDue;       // when a look may tell that it is not there, as the wall clock went when read
+    qint64 lookDueMono = -1; // the same on the clock that does not step (Clock::monotonicMs)
+    QDateTime sentAt;        // its latest send: one wait per send
     bool wasMissing = false; // a look after its send found nothing: a later look-alike may be it, stored late
     bool mayResend = false;  // a look late enough found nothing: it may go out again
     // Kept for another server (named here): looked for and sent again only there.

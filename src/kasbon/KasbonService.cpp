@@ -559,7 +559,7 @@ bool fileWrite(const QString &apiBase, const Whose &user, const Waiting &w)
     kept.body = w.create ? createBody(w.record, user.user) : repaymentBody(w.entry, user.user);
     const qint64 queued = json::whole(w.entry.value(kQueuedAt));
     kept.sentAt = queued > 0 ? QDateTime::fromMSecsSinceEpoch(queued, QTimeZone::utc()) : Clock::now().toUTC();
-    kept.gate.sent(Clock::now());
+    kept.gate.sent(Clock::moment());
     kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), uidOf(user.user)}};
     kept.what = w.create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
     kept.place = w.customer;
@@ -596,12 +596,12 @@ void noteSend(const QString &ref)
 // (neither echoed nor look-alike): each keeps that verdict, when the look began after its send.
 // Only a write sent to this server, by this user, is looked for in its list: another server's
 // list says nothing of it.
-void noteLookedFor(const Whose &user, const QJsonArray &records, const QDateTime &lookStart, const QSet<QString> &recent)
+void noteLookedFor(const Whose &user, const QJsonArray &records, const Clock::Moment &lookStart, const QSet<QString> &recent)
 {
     for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
         const QString ref = QString::fromLatin1(w.key);
         if (!isKasbonRoad(w.road) || !ownedBy(w, user) || recent.contains(ref) || s_inFlight.contains(ref)
-            || waitStateOf(records, ref) != WaitState::Unsure || w.gate.sentAt() > lookStart.toUTC())
+            || waitStateOf(records, ref) != WaitState::Unsure || !w.gate.begunAfterSend(lookStart))
             continue;
         UnsettledWrite life = lifeOf(w);
         life.lookFoundNothing(lookStart);
@@ -804,7 +804,7 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
     const bool owned = owner != nullptr;
     if (!token.isEmpty() && !apiBase.isEmpty()) {
         takeUpWaiting(apiBase, user);
-        const QDateTime lookStart = Clock::now(); // every complete read is a look for the waiting writes
+        const Clock::Moment lookStart = Clock::moment(); // every complete read is a look for the waiting writes
         QString branch = QString::number(LocalStore::instance().getInt(QStringLiteral("branch_id")).value_or(0));
         if (branch.isEmpty() || branch == QLatin1String("0"))
             branch = json::text(userRecord.value(QLatin1String("branch_id")));
@@ -1147,7 +1147,7 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
         co_return ResendOutcome::NotWaiting;
     // Look first: the first send may be on the server although its answer never came.
     s_checking.insert(ref);
-    const QDateTime lookStart = Clock::now();
+    const Clock::Moment lookStart = Clock::moment();
     const KasbonList look = co_await fetchKasbonList(apiBase, QString(), QStringLiteral("all"), token, userRecord);
     s_checking.remove(ref);
     if (look.source != KasbonList::Source::Server)
@@ -1283,6 +1283,9 @@ QList<UnsentWrite> KasbonService::waitingWrites(const QString &server, const QJs
             continue;
         if (const auto filed = filedWrite(w.ref)) {
             w.lookDue = filed->gate.lookDue();
+            const Clock::Moment now = Clock::moment();
+            w.lookDueMono = now.mono + filed->gate.msUntilDue(now);
+            w.sentAt = filed->gate.sentAt();
             w.wasMissing = filed->gate.wasMissing();
             w.mayResend = filed->gate.mayResend();
         }

@@ -655,7 +655,7 @@ QCoro::Task<bool> PosTerminalScreen::lookForLostMember()
     const QJsonObject sent = m_memberWrite.body().toObject();
     const QString name = sent.value(QLatin1String("name")).toString();
     const QString phone = sent.value(QLatin1String("phone")).toString();
-    const QDateTime lookStart = Clock::now();
+    const Clock::Moment lookStart = Clock::moment();
     const bool listed = co_await guarded(this, reloadContacts());
     if (!listed) {
         setMemberState(false, QStringLiteral("Jawaban server tidak diterima. Pelanggan mungkin sudah tersimpan, "

@@ -153,7 +153,7 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
     }
     // Only a list asked for after a generation's answer was lost can tell what it did.
     const bool settles = generationUnknown();
-    const QDateTime lookStart = Clock::now();
+    const Clock::Moment lookStart = Clock::moment();
     setLoading(true);
     ApiRequest req = pinRequest("GET", sessionApiBase(), QStringLiteral("/owner/pos-pins"), this->token());
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
@@ -258,7 +258,7 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     emit generationEnded();
 }
 
-void OwnerPosPinScreen::settleGeneration(const QDateTime &lookStart)
+void OwnerPosPinScreen::settleGeneration(const Clock::Moment &lookStart)
 {
     const QList<qsizetype> found = newActivePins(m_pins, m_idsBeforeGeneration, m_generationCode);
     if (found.isEmpty()) {

@@ -98,7 +98,7 @@ private:
     // A list read after a lost generation answer tells whether the PIN was made; either way the
     // attempt (and its key) is over.
     // The list read from `lookStart` on after a generation's answer was lost.
-    void settleGeneration(const QDateTime &lookStart);
+    void settleGeneration(const Clock::Moment &lookStart);
     // Whose a generation is: the owner's on this server, of no shift.
     WriteOwner generationOwner() const;
     // A generation an earlier page or run left unsettled, taken back with what it knew.

@@ -32,6 +32,13 @@ const QString kCloseFound = QStringLiteral("Shift sudah ditutup.");
 const QString kCloseNotClosed = QStringLiteral("Shift belum ditutup. Silakan coba tutup shift lagi.");
 const QString kOpeningSubject = QStringLiteral("Pembukaan shift");
 const QString kClosingSubject = QStringLiteral("Penutupan shift");
+// The supervisor's PIN is never kept on this device: an opening kept for a resend is kept
+// without it, and the PIN is asked for again before the same opening goes out again.
+const QString kPinField = QStringLiteral("supervisor_pin");
+const QString kPinAsked = QStringLiteral("supervisor_pin_asked");
+const QString kPinAgain =
+    QStringLiteral("Pembukaan shift sebelumnya dikirim dengan PIN supervisor, dan PIN tidak disimpan di perangkat ini. "
+                   "Masukkan PIN supervisor lagi untuk mengirim ulang pembukaan yang sama.");
 const QString kCloseStillUnknown =
     QStringLiteral("Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan \"Tutup Shift "
                    "Sekarang\" untuk memeriksa lagi.");
@@ -39,6 +46,13 @@ const QString kCloseStillUnknown =
 QString withoutException(QString text)
 {
     return text.remove(QStringLiteral("Exception: "));
+}
+
+// An opening as it is kept: everything sent but the PIN.
+QJsonObject keptOpening(QJsonObject body)
+{
+    body.remove(kPinField);
+    return body;
 }
 
 } // namespace
@@ -193,7 +207,7 @@ void ShiftManagementScreen::followOpenShift(const QJsonObject &shift)
     // sent; when the cashier is asked, the page does not switch under the question. When the read
     // began is not known here: as a look it never counts as late.
     if (openUnknown() && !m_openCandidate) {
-        if (!openingFound(shift, m_restoMode, m_open.gate().sentAt()).opened)
+        if (!openingFound(shift, m_restoMode, m_open.gate().sentMoment()).opened)
             return;
     } else if (openUnknown()) {
         return;
@@ -320,15 +334,16 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
                      {QStringLiteral("branchId"), branch}};
     if (owner)
         body.insert(QStringLiteral("is_owner"), true);
+    const QJsonObject kept = keptOpening(body);
     if (pin)
-        body.insert(QStringLiteral("supervisor_pin"), *pin);
+        body.insert(kPinField, *pin);
 
     // An earlier opening whose answer never came may have opened the shift, or may still: look
     // before sending another one, and send only once a look begun late enough found nothing.
     if (openUnknown()) {
         if (m_openCandidate)
             co_return OpenOutcome{};
-        const QDateTime lookStart = Clock::now();
+        const Clock::Moment lookStart = Clock::moment();
         const ActiveShift found = co_await lookForOpenShift(branch);
         if (!found)
             co_return fail(kOpenStillUnknown);
@@ -338,8 +353,21 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
         if (!m_open.mayResend())
             co_return fail(m_open.gate().stillWorkingText(kOpeningSubject, Clock::now()));
         // Not open: sent again below, with the same key when the form is unchanged.
+        // The same opening went out with a PIN, which was not kept: it is asked for again.
+        if (!withPin && m_open.body() == QJsonValue(kept) && m_open.kept().context.value(kPinAsked).toBool()) {
+            setLoading(false);
+            setPinState(false, kPinAgain);
+            emit pinDialogRequested();
+            co_return OpenOutcome{};
+        }
     }
-    const std::optional<QByteArray> key = keyFor(m_open, body, 0, kOpeningSubject, cash);
+    const std::optional<QByteArray> key =
+        keyFor(m_open, kept, 0, kOpeningSubject, cash, withPin ? QJsonObject{{kPinAsked, true}} : QJsonObject{});
+    if (key && withPin && !m_open.kept().context.value(kPinAsked).toBool()) {
+        QJsonObject context = m_open.kept().context;
+        context.insert(kPinAsked, true);
+        m_open.keep(context);
+    }
     if (!key)
         co_return fail(QStringLiteral("Pembukaan shift tidak dikirim: perangkat gagal mencatatnya lebih dulu. "
                                       "Silakan coba lagi."));
@@ -364,7 +392,7 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
             setPinState(true, kOpenUnknown);
         else
             emit errorShown(kOpenUnknown);
-        const QDateTime lookStart = Clock::now();
+        const Clock::Moment lookStart = Clock::moment();
         const ActiveShift found = co_await lookForOpenShift(branch);
         if (!found)
             co_return fail(kOpenStillUnknown);
@@ -580,7 +608,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     // An earlier close whose answer never came may have closed the shift, or may still: look
     // before sending another one, and send only once a look begun late enough found it open.
     if (closeUnknown()) {
-        const QDateTime lookStart = Clock::now();
+        const Clock::Moment lookStart = Clock::moment();
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
             closeEndsOnPage(kCloseStillUnknown);
@@ -618,7 +646,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
 
     if (r.writeUnsettled()) {
         emit errorShown(kCloseUnknown);
-        const QDateTime lookStart = Clock::now();
+        const Clock::Moment lookStart = Clock::moment();
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
             closeEndsOnPage(kCloseStillUnknown);
@@ -724,7 +752,7 @@ WriteOwner ShiftManagementScreen::ownerOf(qint64 shiftId) const
 }
 
 std::optional<QByteArray> ShiftManagementScreen::keyFor(UnsettledWrite &write, const QJsonObject &body, qint64 shiftId,
-                                                        const QString &what, Money amount)
+                                                        const QString &what, Money amount, const QJsonObject &context)
 {
     if (write.active() && write.unknown() && write.body() == QJsonValue(body))
         return write.resendKey();
@@ -739,6 +767,7 @@ std::optional<QByteArray> ShiftManagementScreen::keyFor(UnsettledWrite &write, c
     if (shiftId > 0)
         w.place = QStringLiteral("Shift #") + QString::number(shiftId);
     w.amount = amount;
+    w.context = context;
     if (!write.begin(w))
         return std::nullopt;
     return write.key();
@@ -749,13 +778,21 @@ QCoro::Task<void> ShiftManagementScreen::restoreWrites()
     const WriteOwner opening = ownerOf(0);
     if (!opening.complete())
         co_return;
-    if (const QList<PendingWrite> kept = m_open.keptFor(opening); !kept.isEmpty()) {
-        m_open.restore(kept.first());
+    if (QList<PendingWrite> kept = m_open.keptFor(opening); !kept.isEmpty()) {
+        // An older run kept the PIN with the opening: it goes from the store now.
+        PendingWrite &w = kept.first();
+        if (w.body.toObject().contains(kPinField)) {
+            w.body = keptOpening(w.body.toObject());
+            w.context.insert(kPinAsked, true);
+            if (!PendingWrites(LocalStore::instance()).save(w))
+                qCWarning(lcShifts) << "the kept opening could not be stored again without its PIN";
+        }
+        m_open.restore(w);
         // Opened with the shift the hub read open: it is weighed as this opening's look (when the
         // read began is not known here, so it never counts as late).
         if (m_activeShift)
             openingFound(*m_activeShift, int(json::whole(m_open.body().toObject().value(QLatin1String("resto_mode")))),
-                         m_open.gate().sentAt());
+                         m_open.gate().sentMoment());
     }
     const auto notice = qScopeGuard([this] { emit writingChanged(); });
     const std::optional<qint64> shown = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt;
@@ -788,7 +825,7 @@ QCoro::Task<void> ShiftManagementScreen::restoreWrites()
 }
 
 ShiftManagementScreen::OpenOutcome ShiftManagementScreen::openingFound(const QJsonObject &shift, int chosenMode,
-                                                                   const QDateTime &lookStart)
+                                                                   const Clock::Moment &lookStart)
 {
     // Alone only when it agrees with every field sent that it shows, and no look since the send
     // found nothing: else it may be another opening's (another device, or one stored late).
@@ -870,5 +907,8 @@ QString ShiftManagementScreen::pendingNotice() const
     return QStringLiteral("Pembukaan shift sebelumnya (kas awal Rp ") + formatRupiah(json::money(body.value(QLatin1String("open_cash"))))
            + QStringLiteral(", dikirim ") + sent
            + QStringLiteral(") belum pasti tercatat di server. \"Buka Shift Sekarang\" memeriksa server dulu; pembukaan "
-                            "hanya dikirim ulang setelah pemeriksaan yang cukup lama tidak menemukannya.");
+                            "hanya dikirim ulang setelah pemeriksaan yang cukup lama tidak menemukannya.")
+           + (w.kept().context.value(kPinAsked).toBool()
+                  ? QStringLiteral(" PIN supervisor diminta lagi sebelum dikirim ulang, karena PIN tidak disimpan di perangkat ini.")
+                  : QString());
 }

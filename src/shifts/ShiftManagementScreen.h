@@ -185,11 +185,11 @@ private:
     // this page's is read once and let go when the shift shows closed.
     QCoro::Task<void> restoreWrites();
     // What an opening whose answer never came did, from the open shift the server shows.
-    OpenOutcome openingFound(const QJsonObject &shift, int chosenMode, const QDateTime &lookStart);
-    // A new opening or close is kept before it leaves; the same body of unknown outcome goes
-    // again with its key. None when the store refused.
+    OpenOutcome openingFound(const QJsonObject &shift, int chosenMode, const Clock::Moment &lookStart);
+    // A new opening or close is kept (`body`, as kept: an opening without its PIN) before it
+    // leaves; the same body of unknown outcome goes again with its key. None when the store refused.
     std::optional<QByteArray> keyFor(UnsettledWrite &write, const QJsonObject &body, qint64 shiftId,
-                                     const QString &what, Money amount);
+                                     const QString &what, Money amount, const QJsonObject &context = {});
     void closeEndsOnPage(const QString &error);
     // The open form gives way to a shift the session read open elsewhere (the hub).
     void followOpenShift(const QJsonObject &shift);
@@ -219,7 +219,7 @@ private:
     std::optional<QJsonObject> m_openCandidate;
     QString m_openCandidateText;
     int m_openCandidateMode = 0;
-    QDateTime m_openCandidateLook;
+    Clock::Moment m_openCandidateLook;
     QVariantList m_closeBlockers;
     bool m_closeNoticesOnly = false;
     QList<QByteArray> m_shownCloseNotices;

@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "WallClockStep.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -50,6 +51,8 @@ private slots:
     void nothingFoundWaitsThenTheSamePhotoGoesAgain_data();
     void nothingFoundWaitsThenTheSamePhotoGoesAgain();
     void theLookRunsByItselfWhenDue();
+    void clockStepNeverHastensNorStallsTheResend_data();
+    void clockStepNeverHastensNorStallsTheResend();
     void recordSeenAfterALookWithoutItIsSaidSo();
     void unsettledClockingOutlivesThePage();
     void anEarlierDaysClockingIsOnlyLetGo_data();
@@ -584,6 +587,53 @@ void TestAttendanceScreen::theLookRunsByItselfWhenDue()
     const QList<RecordedRequest> posts = server.requests("POST", "/attendance/clock-in");
     QCOMPARE(posts.size(), 2);
     QVERIFY(posts.at(1).header("idempotency-key") != posts.at(0).header("idempotency-key"));
+}
+
+void TestAttendanceScreen::clockStepNeverHastensNorStallsTheResend_data()
+{
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<bool>("duringLook"); // stepped while the due read of today's status is on its way
+    for (const WallClockStep::Case &c : WallClockStep::cases())
+        QTest::newRow(c.name) << c.ms << c.duringLook;
+}
+
+// The wall clock steps (a time sync) after a clock-in the server never got went out: a look at
+// once is no verdict, however far forward it went; once the wait has passed on the clock that
+// does not step, a look finds it not recorded and the same photo goes with the same key, however
+// far back it went or whether it stepped while that look was reading. One clock-in.
+void TestAttendanceScreen::clockStepNeverHastensNorStallsTheResend()
+{
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, duringLook);
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    const QString path = QStringLiteral("/attendance/clock-in");
+    WallClockStep step(server, stepMs);
+    if (!duringLook)
+        step.now();
+    s->lookAgain();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("waiting"));
+    QVERIFY(!s->canResend());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+
+    WallClockStep::letTheWaitPass();
+    if (duringLook)
+        step.onNextRequest("GET", QStringLiteral("/attendance/today"));
+    s->lookAgain();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QCOMPARE(step.steps(), 1);
+    QVERIFY(s->canResend());
+    s->resendClock();
+    QTRY_VERIFY(!s->clockUnsettled());
+    QTRY_VERIFY(s->clockedIn());
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> posts = server.requests("POST", path);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
+    QCOMPARE(posts.at(1).part("selfie")->bytes, posts.at(0).part("selfie")->bytes);
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+    QVERIFY(PendingWrites(**store).all().isEmpty());
 }
 
 // A clock-in that shows up only after a look did not find it (stored late, or from another

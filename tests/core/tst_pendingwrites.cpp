@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(life.gate().msUntilDue(sent), 60000);
 
         const QDateTime look = sent.addSecs(lookAfterSecs);
-        life.lookFoundNothing(look);
+        life.lookFoundNothing(Clock::momentOf(look));
         QCOMPARE(life.mayResend(), mayResend);
         QVERIFY(life.gate().wasMissing());
 
@@ -338,7 +338,7 @@ private slots:
         QVERIFY(back);
         QCOMPARE(back->gate.sentAt(), w.sentAt);
         QVERIFY(!back->gate.wasMissing());
-        QVERIFY(!back->gate.lateEnough(w.sentAt.addSecs(10)));
+        QVERIFY(!back->gate.lateEnough(Clock::momentOf(w.sentAt.addSecs(10))));
     }
 
     // A store that refuses the write: nothing kept, no key, not to be sent.

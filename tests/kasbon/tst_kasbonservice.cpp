@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
+#include "WallClockStep.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -92,6 +93,8 @@ private slots:
     void lostWriteOnAnyServerClock();
     void heldWriteGivesOneRecord_data();
     void heldWriteGivesOneRecord();
+    void clockStepNeverHastensNorStallsTheResend_data();
+    void clockStepNeverHastensNorStallsTheResend();
     void lateTwinIsTheCashiersChoice_data();
     void lateTwinIsTheCashiersChoice();
     void olderRunsEntryIsTakenUp_data();
@@ -1025,6 +1028,57 @@ void TestKasbonService::heldWriteGivesOneRecord()
     fetch();
     QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QVERIFY(filed().isEmpty());
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+}
+
+void TestKasbonService::clockStepNeverHastensNorStallsTheResend_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<bool>("duringLook"); // stepped while the due look's list is on its way
+    for (const bool create : {true, false})
+        for (const WallClockStep::Case &c : WallClockStep::cases())
+            QTest::addRow("%s, %s", create ? "new kasbon" : "repayment", c.name) << create << c.ms << c.duringLook;
+}
+
+// The wall clock steps (a time sync) after a write the server never got went out: "Periksa Lagi"
+// at once finds it too early, however far forward it went; once the wait has passed on the
+// clock that does not step, "Kirim Ulang" sends the same body with its key, however far back it
+// went or whether it stepped while the due look was reading. One record.
+void TestKasbonService::clockStepNeverHastensNorStallsTheResend()
+{
+    QFETCH(bool, create);
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, duringLook);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    server.hangBeforeWork("POST", path);
+    const QJsonObject r = sendWrite(server, create, user);
+    QVERIFY(r.value("pending").toBool() && r.value("went_out").toBool());
+    const QString ref = r.value("client_ref").toString();
+    QVERIFY(waitClientIdle());
+
+    WallClockStep step(server, stepMs);
+    if (!duringLook)
+        step.now();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(server.count("POST", path), 1);
+
+    pastTheWait();
+    if (duringLook)
+        step.onNextRequest("GET", QString()); // the list's first page
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(step.steps(), 1);
+    const QList<RecordedRequest> posts = server.requests("POST", path);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.last().header("idempotency-key"), ref.toLatin1());
+    QCOMPARE(posts.last().json, posts.first().json);
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(filed().isEmpty());
+    QCOMPARE(int(ledger->debts().size()), create ? 2 : 1);
+    QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 1);
     QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
 }
 

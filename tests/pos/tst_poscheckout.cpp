@@ -1477,8 +1477,8 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->press();
         QTRY_COMPARE(server.count("GET", shiftPath()), reads + 1); // a look, in either case
-        if (sends)
-            QVERIFY(success.wait(testwait::ms(5000)));
+        if (sends) // the send may have been answered while the look was counted
+            QVERIFY(!success.isEmpty() || success.wait(testwait::ms(5000)));
         QVERIFY(waitClientIdle());
         const auto posted = server.requests("POST", "/orders");
         QCOMPARE(posted.size(), sends ? 2 : 1);

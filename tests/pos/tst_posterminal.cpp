@@ -15,6 +15,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
+#include "WallClockStep.h"
 
 #include <QSignalSpy>
 
@@ -407,6 +408,55 @@ private slots:
         QCOMPARE(t->memberNotice(), QString());
     }
 
+    // The wall clock steps after a registration whose answer never came went out (the server
+    // never got it): "Simpan" at once reads the members and sends nothing, however far forward
+    // it went; once the wait has passed on the clock that does not step, the same body goes with
+    // the same key, however far back it went or whether it stepped while the due read was on
+    // its way. One member.
+    void registrationClockStepNeverHastensNorStallsTheResend_data()
+    {
+        QTest::addColumn<qint64>("stepMs");
+        QTest::addColumn<bool>("duringLook");
+        for (const WallClockStep::Case &c : WallClockStep::cases())
+            QTest::newRow(c.name) << c.ms << c.duringLook;
+    }
+    void registrationClockStepNeverHastensNorStallsTheResend()
+    {
+        QFETCH(qint64, stepMs);
+        QFETCH(bool, duringLook);
+        TestStore store;
+        TimingOverride shortRequests;
+        auto t = registrationUnseen(*shortRequests);
+        QVERIFY(t);
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QVERIFY(waitClientIdle());
+        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        const RecordedRequest first = server.requests("POST", "/contacts").first();
+
+        WallClockStep step(server, stepMs);
+        if (!duringLook)
+            step.now();
+        QVERIFY(t->registerMember("Dewi Lestari", "0811")); // at once: a read, nothing sent
+        QVERIFY(finished.wait(testwait::ms(5000)));
+        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QCOMPARE(server.count("POST", "/contacts"), 1);
+
+        WallClockStep::letTheWaitPass();
+        if (duringLook)
+            step.onNextRequest("GET", QStringLiteral("/contacts"));
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(testwait::ms(5000)));
+        QCOMPARE(step.steps(), 1);
+        QVERIFY(waitClientIdle());
+        const auto posts = server.requests("POST", "/contacts");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
+        QCOMPARE(posts.last().json, first.json);
+        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(t->memberLabels().size(), 3);
+        QCOMPARE(t->memberNotice(), QString());
+    }
+
     // Lost with its read after it (a 500 after the work, then the member list fails, or a slow
     // server that stores the member only after the till gave up): the next "Simpan" reads the
     // members first and sends nothing before a look begun late enough; the member is found once
@@ -521,14 +571,8 @@ private slots:
         QFETCH(bool, edited);
         TestStore store;
         TimingOverride shortRequests;
-        shortRequests->request = 800;
-        server.setKeyMemory(false);
-        server.hangBeforeWork("POST", "/contacts");
-        auto t = openTerminal(server, token);
-        QTRY_COMPARE(t->memberLabels().size(), 2);
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(finished.wait(testwait::ms(5000)));
+        auto t = registrationUnseen(*shortRequests);
+        QVERIFY(t);
         const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("member_save"));
         QCOMPARE(kept.size(), 1);
         t.reset();
@@ -679,6 +723,22 @@ private slots:
     }
 
 private:
+    // A terminal whose registration of "Dewi Lestari" went out and was never worked on nor
+    // answered, on a server that honours no key; none when it did not come to that.
+    std::unique_ptr<PosTerminalScreen> registrationUnseen(Timing &shortRequests)
+    {
+        shortRequests.request = 800;
+        server.setKeyMemory(false);
+        server.hangBeforeWork("POST", "/contacts");
+        auto t = openTerminal(server, token);
+        if (!QTest::qWaitFor([&] { return t->memberLabels().size() == 2; }, testwait::ms(5000)))
+            return nullptr;
+        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        if (!t->registerMember("Dewi Lestari", "0811") || !finished.wait(testwait::ms(5000)))
+            return nullptr;
+        return t;
+    }
+
     FakeBusinessServer server;
     QString token;
 };

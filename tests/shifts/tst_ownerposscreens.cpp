@@ -12,6 +12,7 @@
 #include "ShiftManagementScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "WallClockStep.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,6 +31,10 @@ QJsonObject ownerSummaryData()
     return object(R"({"sales_today":150000,"transactions_today":3,"avg_invoice_today":50000,
                       "cash_payments_today":100000,"digital_payments_today":30000,"kasbon_payments_today":20000})");
 }
+
+// What a look late enough that found no new PIN says.
+const QString kNotMade =
+    QStringLiteral("PIN belum dibuat oleh server. Tekan \"Generate PIN Otorisasi\" untuk membuat PIN.");
 
 FakeResponse pinList(const QJsonArray &rows)
 {
@@ -83,6 +88,8 @@ private slots:
     void aSettledGenerationsKeyIsNeverSentAgain();
     void aLostGenerationOutlivesItsPage_data();
     void aLostGenerationOutlivesItsPage();
+    void clockStepNeverHastensNorStallsTheVerdict_data();
+    void clockStepNeverHastensNorStallsTheVerdict();
     void generationHeldPastTheDeadlineMakesOnePin();
     void theResultCardFollowsTheList_data();
     void theResultCardFollowsTheList();
@@ -799,9 +806,62 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
         QTRY_COMPARE(again.size(), 2);
         Clock::setFixed({});
         QVERIFY(!page->generationUnknown());
-        QCOMPARE(notices.last().first().toString(),
-                 QStringLiteral("PIN belum dibuat oleh server. Tekan \"Generate PIN Otorisasi\" untuk membuat PIN."));
+        QCOMPARE(notices.last().first().toString(), kNotMade);
     }
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
+    QVERIFY(PendingWrites(*store).all().isEmpty());
+}
+
+void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict_data()
+{
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<bool>("duringLook"); // stepped while the due list is on its way
+    for (const WallClockStep::Case &c : WallClockStep::cases())
+        QTest::newRow(c.name) << c.ms << c.duringLook;
+}
+
+// The wall clock steps after a generation whose answer never came went out: a press at once only
+// reads the list and says the server may still be at work, however far forward it went; once the
+// wait has passed on the clock that does not step, the list read then tells that no PIN was made,
+// however far back it went. Never a second generation.
+void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict()
+{
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, duringLook);
+    TestStore store;
+    timing().ownerReports = 400;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList(QJsonArray{activePin(1, "OLD000")}));
+    server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+    QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
+    page->generatePin();
+    QVERIFY(ended.wait(testwait::ms(5000)));
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(page->generationUnknown());
+
+    WallClockStep step(server, stepMs);
+    if (!duringLook)
+        step.now();
+    notices.clear();
+    page->generatePin(); // at once: a read, nothing sent
+    QTRY_COMPARE(ended.size(), 2);
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(page->generationUnknown());
+    QVERIFY(!notices.isEmpty());
+    QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")),
+             qPrintable(notices.last().first().toString()));
+
+    WallClockStep::letTheWaitPass();
+    if (duringLook)
+        step.onNextRequest("GET", QStringLiteral("/owner/pos-pins"));
+    page->generatePin();
+    QTRY_COMPARE(ended.size(), 3);
+    QTRY_VERIFY(!page->isLoading());
+    QCOMPARE(step.steps(), 1);
+    QVERIFY(!page->generationUnknown());
+    QCOMPARE(notices.last().first().toString(), kNotMade);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
     QVERIFY(PendingWrites(*store).all().isEmpty());

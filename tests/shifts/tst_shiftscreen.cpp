@@ -8,9 +8,11 @@
 #include "SessionContext.h"
 #include "ShiftManagementScreen.h"
 #include "PendingWrites.h"
+#include "ResendGate.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "WallClockStep.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -62,6 +64,10 @@ private slots:
     void closeSeesKasbonWrites();
     void writeKeptAcrossPages_data();
     void writeKeptAcrossPages();
+    void clockStepNeverHastensNorStallsTheResend_data();
+    void clockStepNeverHastensNorStallsTheResend();
+    void openingWithAPinKeepsNoPin_data();
+    void openingWithAPinKeepsNoPin();
     void openShiftUnlikeTheOpeningIsAskedAbout_data();
     void openShiftUnlikeTheOpeningIsAskedAbout();
     void branchWriteChangesOnlyBranchId_data();
@@ -899,7 +905,8 @@ void TestShiftScreen::closeSeesKasbonWrites()
     page->closeShift();
     QVERIFY(waitClientIdle());
     if (gate == "none") {
-        QVERIFY(closed.wait(testwait::ms(5000)));
+        // The close may have ended while the client went idle.
+        QVERIFY(!closed.isEmpty() || closed.wait(testwait::ms(5000)));
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
         return;
     }
@@ -983,6 +990,157 @@ void TestShiftScreen::writeKeptAcrossPages()
         QCOMPARE(server.demoShifts().last()["status"].toString(), QStringLiteral("closed"));
     else
         QCOMPARE(openDemoShifts(), 1);
+}
+
+void TestShiftScreen::clockStepNeverHastensNorStallsTheResend_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<qint64>("stepMs");
+    QTest::addColumn<bool>("duringLook"); // stepped while the due look's read is on its way
+    for (const bool closing : {false, true})
+        for (const WallClockStep::Case &c : WallClockStep::cases())
+            QTest::addRow("%s, %s", closing ? "close" : "opening", c.name) << closing << c.ms << c.duringLook;
+}
+
+// The wall clock steps (a time sync) after an opening or close whose answer never came went
+// out: a press at once still only looks, however far forward it went; once the wait has passed
+// on the clock that does not step, the same body goes with the same key, however far back it
+// went or whether it stepped while the due look was reading. One shift opened, or closed once.
+void TestShiftScreen::clockStepNeverHastensNorStallsTheResend()
+{
+    QFETCH(bool, closing);
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, duringLook);
+    TestStore store;
+    timing().request = 400;
+    SessionContext *s = demoCashier();
+    const DemoWrite write = demoWrite(closing);
+    server.hangBeforeWork("POST", write.path);
+    auto page = openPage(s, write.given);
+    const auto unknown = [&] { return closing ? page->closeUnknown() : page->openUnknown(); };
+    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
+    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    pressWrite(*page, closing);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->writing(), 5000);
+    QVERIFY(unknown());
+    QCOMPARE(server.count("POST", write.path), 1);
+    const QByteArray key = server.requests("POST", write.path).first().header("idempotency-key");
+
+    WallClockStep step(server, stepMs);
+    if (!duringLook)
+        step.now();
+    errors.clear();
+    pressWrite(*page, closing); // at once: a look, nothing sent
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+    QVERIFY2(errors.last().first().toString().contains(QStringLiteral("belum tercatat di server")),
+             qPrintable(errors.last().first().toString()));
+    QTRY_VERIFY(!page->writing());
+    QCOMPARE(server.count("POST", write.path), 1);
+
+    WallClockStep::letTheWaitPass();
+    if (duringLook)
+        step.onNextRequest("GET", QStringLiteral("/shifts/active"));
+    pressWrite(*page, closing);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+    QCOMPARE(step.steps(), 1);
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> posts = server.requests("POST", write.path);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).header("idempotency-key"), key);
+    QCOMPARE(posts.at(1).json, posts.at(0).json);
+    QVERIFY(PendingWrites(*store).all().isEmpty());
+    if (closing)
+        QCOMPARE(server.demoShifts().last()["status"].toString(), QStringLiteral("closed"));
+    else
+        QCOMPARE(openDemoShifts(), 1);
+}
+
+void TestShiftScreen::openingWithAPinKeepsNoPin_data()
+{
+    QTest::addColumn<bool>("olderRunKeptThePin"); // the entry as an older run filed it, PIN and all
+    QTest::newRow("kept by this version") << false;
+    QTest::newRow("kept with its PIN by an older run") << true;
+}
+
+// The opening a supervisor approved goes out with the PIN; its answer is lost. What is kept for a
+// resend never holds the PIN: after a restart the look finds no shift, the PIN is asked for
+// again, and the same opening goes out once more with its first key. One shift opened.
+void TestShiftScreen::openingWithAPinKeepsNoPin()
+{
+    QFETCH(bool, olderRunKeptThePin);
+    TestStore store;
+    timing().request = 400;
+    const QString pin = QStringLiteral("ABC12X");
+    int withPin = 0;
+    server.on("GET", QStringLiteral("/shifts/active"), activeAnswer(QJsonValue()));
+    server.on("POST", QStringLiteral("/shifts/open"), [&](const RecordedRequest &r) {
+        const QJsonValue sent = r.json.toObject().value("supervisor_pin");
+        if (sent.isUndefined())
+            return FakeResponse::ok(QJsonObject{{"requires_approval", true}});
+        if (sent.toString() != pin)
+            return FakeResponse::fail(422, QStringLiteral("PIN otorisasi tidak valid."));
+        if (++withPin == 1)
+            return FakeResponse::dropped(); // lost before the server did anything
+        return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", 41}}}});
+    });
+    SessionContext *s = session(cashier());
+    auto page = openPage(s);
+    QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
+    page->openShiftNow();
+    QVERIFY(asked.wait(testwait::ms(5000)));
+    page->submitPin(pin.toLower());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->pinSubmitting(), 5000);
+    QVERIFY(page->openUnknown());
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 2);
+    const RecordedRequest lost = server.requests("POST", QStringLiteral("/shifts/open")).last();
+    QCOMPARE(lost.json.toObject().value("supervisor_pin").toString(), pin);
+
+    // Nothing the store holds names the PIN.
+    const auto storedText = [&] {
+        QString all;
+        for (const QString &k : store->keysWithPrefix(QString()))
+            all += k + u'=' + store->getString(k).value_or(QString()) + u'\n';
+        return all;
+    };
+    const QStringList entries = store->keysWithPrefix(QStringLiteral("pending_write:"));
+    QCOMPARE(entries.size(), 1);
+    QVERIFY2(!storedText().contains(pin) && !storedText().contains(QStringLiteral("supervisor_pin")), qPrintable(storedText()));
+    if (olderRunKeptThePin) {
+        QJsonObject entry = json::parse(store->getString(entries.first())->toUtf8()).toObject();
+        QJsonObject body = entry.value("body").toObject();
+        body.insert("supervisor_pin", pin);
+        entry.insert("body", body);
+        QVERIFY(store->setString(entries.first(), QString::fromUtf8(json::compact(entry))));
+    }
+
+    // A restart, once the wait has passed.
+    page.reset();
+    ResendGate::forgetRun();
+    WallClockStep::letTheWaitPass();
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    page = openPage(s);
+    QVERIFY(page->openUnknown());
+    QVERIFY2(!storedText().contains(pin), qPrintable(storedText()));
+    QVERIFY2(page->pendingNotice().contains(QStringLiteral("PIN supervisor diminta lagi")), qPrintable(page->pendingNotice()));
+    QSignalSpy askedAgain(page.get(), &ShiftManagementScreen::pinDialogRequested);
+    QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);
+    page->openShiftNow();
+    QVERIFY(askedAgain.wait(testwait::ms(5000)));
+    QCOMPARE(page->pinError(),
+             QStringLiteral("Pembukaan shift sebelumnya dikirim dengan PIN supervisor, dan PIN tidak disimpan di perangkat "
+                            "ini. Masukkan PIN supervisor lagi untuk mengirim ulang pembukaan yang sama."));
+    QVERIFY(!page->isLoading());
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 2);
+
+    page->submitPin(pin);
+    QVERIFY(terminal.wait(testwait::ms(5000)));
+    QCOMPARE(terminal.first().at(0).toLongLong(), 41);
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> posts = server.requests("POST", QStringLiteral("/shifts/open"));
+    QCOMPARE(posts.size(), 3);
+    QCOMPARE(posts.last().header("idempotency-key"), lost.header("idempotency-key"));
+    QCOMPARE(posts.last().json, lost.json);
+    QVERIFY(PendingWrites(*store).all().isEmpty());
 }
 
 void TestShiftScreen::openShiftUnlikeTheOpeningIsAskedAbout_data()

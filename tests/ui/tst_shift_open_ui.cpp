@@ -1,6 +1,8 @@
 // The shift page's open form in the real window: the prefilled opening cash is typed over (by a
 // click and by Tab) with the amount shown as read beside it, and after an opening whose answer
-// was lost the page follows the shift the hub then reads open.
+// was lost the page follows the shift the hub then reads open; an opening with a PIN whose answer
+// was lost asks for the PIN again before it goes out again.
+#include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Clock.h"
 #include "ShiftManagementScreen.h"
@@ -11,6 +13,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 class TestShiftOpenUi : public QObject
 {
@@ -27,6 +30,8 @@ private slots:
     void openingCashTypedOver_data() { uisteps::addWindowSizes(); }
     void openingCashTypedOver();
     void pageFollowsTheHubAfterAnUnsureOpening();
+    void pinAskedAgainBeforeTheSameOpening_data() { uisteps::addWindowSizes(); }
+    void pinAskedAgainBeforeTheSameOpening();
 
 private:
     // The demo cashier on the shift page's open form; its screen.
@@ -160,6 +165,72 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     // The first asked for the PIN; the second, with it, opened the shift.
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 2);
     QVERIFY(!screen->openUnknown());
+}
+
+// The opening with the supervisor's PIN never reached the work and its answer never came; the
+// PIN is not kept. Once the wait has passed, "Buka Shift Sekarang" finds no shift and opens the
+// PIN dialog saying why the PIN is asked for again; with it, the same opening goes out with its
+// first key. One shift opened.
+void TestShiftOpenUi::pinAskedAgainBeforeTheSameOpening()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    server.setKeyMemory(false);
+    timing().request = 1500;
+    UiHarness ui;
+    ShiftManagementScreen *screen = toOpenForm(ui, size);
+    QVERIFY(screen);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
+    QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
+    QVERIFY(pin);
+    server.hangBeforeWork("POST", QStringLiteral("/shifts/open"));
+    ui.type(pin, QStringLiteral("VELKO1"));
+    ui.key(Qt::Key_Return);
+    QVERIFY(UiHarness::waitFor([&] { return screen->openUnknown() && !screen->pinSubmitting(); }, 10000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pinCancel")));
+    // Gone, its closing fade and dimmed overlay too, so the next click reaches the form.
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("pinDialog"))->property("visible").toBool(); }, 5000));
+    uisteps::settle();
+    const QList<RecordedRequest> before = server.requests("POST", QStringLiteral("/shifts/open"));
+    QCOMPARE(before.size(), 2);
+
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter + 1000));
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    QSignalSpy errors(screen, &ShiftManagementScreen::errorShown);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
+    QVERIFY2(UiHarness::waitFor([&] { return uisteps::popupOpen(ui, QStringLiteral("pinDialog")); }, 8000),
+             qPrintable(screen->pinError() + u'|' + (errors.isEmpty() ? QString() : errors.last().first().toString())
+                        + QStringLiteral("|posts %1 looks %2 loading %3 pin %4 unknown %5")
+                              .arg(server.count("POST", QStringLiteral("/shifts/open")))
+                              .arg(server.count("GET", QStringLiteral("/shifts/active")))
+                              .arg(screen->isLoading()).arg(screen->pinSubmitting()).arg(screen->openUnknown()) + screen->openCandidateText()));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembukaan shift sebelumnya dikirim dengan PIN supervisor, dan PIN tidak "
+                                                  "disimpan di perangkat ini. Masukkan PIN supervisor lagi untuk mengirim "
+                                                  "ulang pembukaan yang sama.")));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("pinError"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("pinVerify"))));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/open")), 2);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("shift-open-pin-asked-again-") + QString::fromLatin1(QTest::currentDataTag()));
+
+    pin = ui.find(QStringLiteral("pinField"), 5000);
+    QVERIFY(pin);
+    ui.type(pin, QStringLiteral("VELKO1"));
+    ui.key(Qt::Key_Return);
+    // Opened, the page hands over to the terminal: only the server is asked from here.
+    const auto openShifts = [this] {
+        int open = 0;
+        for (const QJsonValue &s : server.demoShifts())
+            open += s["status"].toString() == QLatin1String("open");
+        return open;
+    };
+    QVERIFY(UiHarness::waitFor([&] { return openShifts() == 1; }, 10000));
+    QVERIFY(waitClientIdle());
+    const QList<RecordedRequest> posts = server.requests("POST", QStringLiteral("/shifts/open"));
+    QCOMPARE(posts.size(), 3);
+    QCOMPARE(posts.last().header("idempotency-key"), before.last().header("idempotency-key"));
+    QCOMPARE(posts.last().json, before.last().json);
+    QCOMPARE(openShifts(), 1);
 }
 
 VELKO_TEST_MAIN(TestShiftOpenUi)

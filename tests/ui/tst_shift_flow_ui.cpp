@@ -341,6 +341,8 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
 {
     QFETCH(QSize, size);
     TestStore store;
+    server.reset(); // no shift an earlier row left open: the one opened here is the open one
+    server.loadDemoData();
     UiHarness ui;
     const qint64 open = server.openDemoShift(QStringLiteral("kasir@velko.test"))["id"].toInteger();
     const QString user = toHub(ui, size);
@@ -351,8 +353,9 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     aside.key = "a51de0c4-cart-sale";
     aside.scope = WriteOwner{server.apiBase(), user, open}.scopeAt(PendingWrite::asidePlace(aside.key));
     aside.body = QJsonObject{{"items", QJsonArray{}}};
-    aside.sentAt = Clock::now().addSecs(-600).toUTC(); // its look is long due
-    aside.gate.sent(aside.sentAt);
+    // Sent ten minutes ago, before this run began, as a write kept from an earlier run: its look is
+    // long due. (A send made in this run would start the wait on the clock that does not step.)
+    aside.sentAt = Clock::now().addSecs(-600).toUTC();
     aside.what = QStringLiteral("Penjualan kasir");
     aside.amount = Money::fromRupiah(25000);
     QVERIFY(PendingWrites(*store).save(aside));

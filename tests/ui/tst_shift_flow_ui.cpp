@@ -13,6 +13,7 @@
 #include "TestStore.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
+#include "Witness.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -238,10 +239,12 @@ void TestShiftFlowUi::closeWithLateAnswer()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
 
-    // The answer comes 2.5 s late against a 1.5 s deadline; the look at the open shift takes a
-    // moment, long enough to see the page while it waits.
-    timing().request = 1500;
-    server.answerLateAfterWork("POST", closePath, 2500);
+    // The close's answer comes well after the deadline and the look's well within it, on the
+    // tests' scale: on a busy machine a look's 0.8 s may take longer than an unscaled deadline
+    // (the look then fails and the page rightly stays), and an answer just past it may be read
+    // before the deadline's own event.
+    timing().request = testwait::ms(1500);
+    server.answerLateAfterWork("POST", closePath, testwait::ms(2500));
     server.on("GET", QStringLiteral("/shifts/active"), [this, id](const RecordedRequest &) {
         QJsonValue open;
         for (const QJsonValue &s : server.demoShifts())
@@ -252,12 +255,22 @@ void TestShiftFlowUi::closeWithLateAnswer()
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
     ui.click(count);
     ui.type(count, QStringLiteral("725000"));
+    // While it looks (0.8 s, which a busy machine may pass between two glances): the message,
+    // the page held, history and back off.
+    QObject *snack = ui.findObject(QStringLiteral("snackBar"));
+    QPointer<QQuickItem> spinner = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftSpinner")));
+    QPointer<QQuickItem> history = ui.find(QStringLiteral("shiftHistoryButton"));
+    QPointer<QQuickItem> back = ui.find(QStringLiteral("pageBack"));
+    QVERIFY(snack && spinner && history && back);
+    Witness waiting(snack, {"visible", "text"}, [&] {
+        return snack->property("visible").toBool()
+               && snack->property("text").toString()
+                      == QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
+                                        "memeriksa status shift...")
+               && spinner && spinner->isVisible() && history && !history->isEnabled() && back && !back->isEnabled();
+    });
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
-                                                  "memeriksa status shift..."), 5000));
-    QVERIFY(ui.isShown(QStringLiteral("shiftSpinner")));
-    QVERIFY(!ui.find(QStringLiteral("shiftHistoryButton"))->isEnabled());
-    QVERIFY(!ui.find(QStringLiteral("pageBack"))->isEnabled());
+    QVERIFY(waiting.wait(5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-close-unknown"));
 

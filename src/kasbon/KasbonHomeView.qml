@@ -42,8 +42,9 @@ Page {
     readonly property bool wide: width >= 1000
     // The strip at the bottom that the floating button stands in (narrow windows only).
     readonly property real fabClearance: wide ? 0 : fab.height + 2 * 20 - 8
-    // The window's messages float above that strip.
-    readonly property real messageFloor: fabClearance
+    // At the list's end the last cards' "Bayar Kas Bon" lies at the page's foot: the window's
+    // messages keep to a lane below the page, never over a card.
+    readonly property bool messageLane: true
     KasbonInvoicesSheet { id: invoicesSheet; screen: page.kasbon }
     KasbonDetailDialog { id: detailDialog; screen: page.kasbon }
     KasbonItemSheet { id: itemSheet; screen: page.kasbon }

@@ -360,7 +360,12 @@ void TestKasbonScreen::refusedResendsStayUntilDismissed()
     QCOMPARE(s->unsentWrites()->count(), 2);
     QCOMPARE(server.count("POST", "/orders/7/payments") + server.count("POST", "/orders/8/payments"), 2);
     Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
+    // A press acts on the row as it reads: a list read late enough that finds neither turns both
+    // rows to "Kirim Ulang" first.
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
     for (int i = 0; i < 2; ++i) {
+        QTRY_COMPARE(role(s->unsentWrites(), 0, "action").toString(), QStringLiteral("send"));
         s->resendWrite(0);
         QTRY_COMPARE(s->refusals()->count(), i + 1);
         QTRY_VERIFY(!s->isLoading());

@@ -905,8 +905,8 @@ void TestShiftScreen::closeSeesKasbonWrites()
     page->closeShift();
     QVERIFY(waitClientIdle());
     if (gate == "none") {
-        // The close may have ended while the client went idle.
-        QVERIFY(!closed.isEmpty() || closed.wait(testwait::ms(5000)));
+        // It may have closed while the client went idle, before a wait for the signal began.
+        QTRY_COMPARE(closed.count(), 1);
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
         return;
     }

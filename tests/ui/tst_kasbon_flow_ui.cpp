@@ -581,6 +581,12 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QVERIFY(lastPay);
     QVERIFY(uisteps::fullyOnScreen(lastPay));
     QVERIFY(!uisteps::overlap(lastPay, fab));
+    // A message (as the one "Sudah Tercatat" leaves) keeps below the page: the last card's action
+    // stays in reach while it shows.
+    QQuickItem *message = uisteps::showSnack(ui, QStringLiteral("Ditandai sudah tercatat di server."));
+    QVERIFY(message && message->isVisible());
+    QVERIFY(!uisteps::overlap(lastPay, message));
+    QVERIFY(uisteps::fullyOnScreen(lastPay));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-list-end-1366x768"));
 

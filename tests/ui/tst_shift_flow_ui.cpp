@@ -13,6 +13,7 @@
 #include "TestStore.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
+#include "Witness.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -238,10 +239,12 @@ void TestShiftFlowUi::closeWithLateAnswer()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
 
-    // The answer comes 2.5 s late against a 1.5 s deadline; the look at the open shift takes a
-    // moment, long enough to see the page while it waits.
-    timing().request = 1500;
-    server.answerLateAfterWork("POST", closePath, 2500);
+    // The close's answer comes well after the deadline and the look's well within it, on the
+    // tests' scale: on a busy machine a look's 0.8 s may take longer than an unscaled deadline
+    // (the look then fails and the page rightly stays), and an answer just past it may be read
+    // before the deadline's own event.
+    timing().request = testwait::ms(1500);
+    server.answerLateAfterWork("POST", closePath, testwait::ms(2500));
     server.on("GET", QStringLiteral("/shifts/active"), [this, id](const RecordedRequest &) {
         QJsonValue open;
         for (const QJsonValue &s : server.demoShifts())
@@ -252,12 +255,22 @@ void TestShiftFlowUi::closeWithLateAnswer()
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
     ui.click(count);
     ui.type(count, QStringLiteral("725000"));
+    // While it looks (0.8 s, which a busy machine may pass between two glances): the message,
+    // the page held, history and back off.
+    QObject *snack = ui.findObject(QStringLiteral("snackBar"));
+    QPointer<QQuickItem> spinner = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftSpinner")));
+    QPointer<QQuickItem> history = ui.find(QStringLiteral("shiftHistoryButton"));
+    QPointer<QQuickItem> back = ui.find(QStringLiteral("pageBack"));
+    QVERIFY(snack && spinner && history && back);
+    Witness waiting(snack, {"visible", "text"}, [&] {
+        return snack->property("visible").toBool()
+               && snack->property("text").toString()
+                      == QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
+                                        "memeriksa status shift...")
+               && spinner && spinner->isVisible() && history && !history->isEnabled() && back && !back->isEnabled();
+    });
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
-                                                  "memeriksa status shift..."), 5000));
-    QVERIFY(ui.isShown(QStringLiteral("shiftSpinner")));
-    QVERIFY(!ui.find(QStringLiteral("shiftHistoryButton"))->isEnabled());
-    QVERIFY(!ui.find(QStringLiteral("pageBack"))->isEnabled());
+    QVERIFY(waiting.wait(5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-close-unknown"));
 
@@ -341,6 +354,8 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
 {
     QFETCH(QSize, size);
     TestStore store;
+    server.reset(); // no shift an earlier row left open: the one opened here is the open one
+    server.loadDemoData();
     UiHarness ui;
     const qint64 open = server.openDemoShift(QStringLiteral("kasir@velko.test"))["id"].toInteger();
     const QString user = toHub(ui, size);
@@ -351,8 +366,9 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     aside.key = "a51de0c4-cart-sale";
     aside.scope = WriteOwner{server.apiBase(), user, open}.scopeAt(PendingWrite::asidePlace(aside.key));
     aside.body = QJsonObject{{"items", QJsonArray{}}};
-    aside.sentAt = Clock::now().addSecs(-600).toUTC(); // its look is long due
-    aside.gate.sent(aside.sentAt);
+    // Sent ten minutes ago, before this run began, as a write kept from an earlier run: its look is
+    // long due. (A send made in this run would start the wait on the clock that does not step.)
+    aside.sentAt = Clock::now().addSecs(-600).toUTC();
     aside.what = QStringLiteral("Penjualan kasir");
     aside.amount = Money::fromRupiah(25000);
     QVERIFY(PendingWrites(*store).save(aside));

@@ -256,7 +256,7 @@ void TestRestoUi::cashierServesATable()
     ui.screenshot(QStringLiteral("resto-cancel-unknown"));
     QCOMPARE(server.count("POST", cancelPath), 1);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteDiscard")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     // Dropped: the table is read again before anything else of it.
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder(); }, 5000));
     QCOMPARE(t->restoView(), QStringLiteral("detail"));
@@ -491,14 +491,16 @@ void TestRestoUi::tablePageShowsEveryLine()
         }
         return whole;
     };
-    QQuickItem *more = ui.find(QStringLiteral("tableOrderMoreBelow"), 0);
-    QQuickItem *bar = ui.find(QStringLiteral("tableOrderLinesBar"), 0);
+    // Looked up shown or not: the sign is hidden when every line shows whole.
+    auto *more = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderMoreBelow")));
+    auto *bar = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderLinesBar")));
+    QVERIFY(more && bar);
     const int whole = wholeLines();
     if (whole == lines) {
         QVERIFY(!more->isVisible());
     } else {
         // Not all of them: the sign says how many lie below, and the list's end shows the last.
-        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar->isVisible());
         QVERIFY(more->isVisible());
         const QString said = ui.find(QStringLiteral("tableOrderMoreText"))->property("text").toString();
         QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
@@ -565,7 +567,7 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     ui.screenshot(QStringLiteral("resto-confirm-stage") + tag);
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteOurs")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     QCOMPARE(server.count("POST", "/pos/place-table-order"), placed + 1); // never sent again
 }
 

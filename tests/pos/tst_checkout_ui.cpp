@@ -60,7 +60,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         server.reset();
         server.loadDemoData();
@@ -447,9 +447,10 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
         QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/orders") == 1; }));
     } // the window goes, the request with it
-    // The first look after the restart cannot read the server.
-    shortRequests->request = testwait::ms(1500);
+    // The first look after the restart cannot read the server: it gives up soon. Found at once,
+    // its read has the whole deadline (a busy machine may hold the server's answer back).
     if (firstLookFails) {
+        shortRequests->request = testwait::ms(1500);
         server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
     }
 

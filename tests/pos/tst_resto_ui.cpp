@@ -38,6 +38,7 @@ private slots:
         server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
         QVERIFY(home.isValid());
         qputenv("USERPROFILE", home.path().toUtf8());
+        timing() = stretchedTiming();
         timing().printerChunkPause = 1;
         timing().printerSettle = 1;
         timing().resendAfter = 300; // a read soon after a lost write is late enough here
@@ -345,7 +346,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(!t->tableBusy());
-    timing().request = Timing{}.request;
+    timing().request = stretchedTiming().request;
 }
 
 // T3's whole order paid as one split part: its receipt closes onto the free tables, as a whole

@@ -60,7 +60,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         server.reset();
         server.loadDemoData();
@@ -399,7 +399,7 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
     QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(twin));
     QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("Transaksi sudah tersimpan")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
-    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!uisteps::popupShown(ui, QStringLiteral("saleSuccessSheet")));
     QCOMPARE(t->cartLineCount(), 2);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
@@ -447,9 +447,10 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
         QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/orders") == 1; }));
     } // the window goes, the request with it
-    // The first look after the restart cannot read the server.
-    shortRequests->request = testwait::ms(1500);
+    // The first look after the restart cannot read the server: it gives up soon. Found at once,
+    // its read has the whole deadline (a busy machine may hold the server's answer back).
     if (firstLookFails) {
+        shortRequests->request = testwait::ms(1500);
         server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
     }
 
@@ -573,7 +574,7 @@ void TestCheckoutUi::oneMatchAfterAFailedReadIsTheCashiers()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
     QVERIFY(!ui.isShown(QStringLiteral("storedChoice_1")));
-    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!uisteps::popupShown(ui, QStringLiteral("saleSuccessSheet")));
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedNoneOfThese"))));
@@ -763,8 +764,8 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     const QString next = t->receiptView().value("invoice").toString();
     QVERIFY(UiHarness::waitFor([&] { return said(QStringLiteral("sudah waktunya diperiksa lagi")); }, 30000));
     uisteps::settle();
-    QVERIFY(ui.isShown(QStringLiteral("saleSuccessSheet")));
-    QVERIFY(!ui.isShown(QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!uisteps::popupShown(ui, QStringLiteral("checkoutSheet")));
     QCOMPARE(t->receiptView().value("invoice").toString(), next);
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successDone"))));
     const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());

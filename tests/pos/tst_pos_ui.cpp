@@ -9,6 +9,7 @@
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
@@ -33,7 +34,7 @@ private slots:
         token = json::text(json::at(r.body, {"data", "token"}));
         QVERIFY(!token.isEmpty());
     }
-    void init() { timing() = Timing{}; }
+    void init() { timing() = stretchedTiming(); }
 
     void sellWithCustomisationAndService();
     void narrowWindowCartSheetAndMember();

@@ -38,6 +38,7 @@ private slots:
         server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
         QVERIFY(home.isValid());
         qputenv("USERPROFILE", home.path().toUtf8());
+        timing() = stretchedTiming();
         timing().printerChunkPause = 1;
         timing().printerSettle = 1;
         timing().resendAfter = 300; // a read soon after a lost write is late enough here
@@ -256,7 +257,7 @@ void TestRestoUi::cashierServesATable()
     ui.screenshot(QStringLiteral("resto-cancel-unknown"));
     QCOMPARE(server.count("POST", cancelPath), 1);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteDiscard")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     // Dropped: the table is read again before anything else of it.
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder(); }, 5000));
     QCOMPARE(t->restoView(), QStringLiteral("detail"));
@@ -345,7 +346,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(!t->tableBusy());
-    timing().request = Timing{}.request;
+    timing().request = stretchedTiming().request;
 }
 
 // T3's whole order paid as one split part: its receipt closes onto the free tables, as a whole
@@ -491,14 +492,16 @@ void TestRestoUi::tablePageShowsEveryLine()
         }
         return whole;
     };
-    QQuickItem *more = ui.find(QStringLiteral("tableOrderMoreBelow"), 0);
-    QQuickItem *bar = ui.find(QStringLiteral("tableOrderLinesBar"), 0);
+    // Looked up shown or not: the sign is hidden when every line shows whole.
+    auto *more = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderMoreBelow")));
+    auto *bar = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderLinesBar")));
+    QVERIFY(more && bar);
     const int whole = wholeLines();
     if (whole == lines) {
         QVERIFY(!more->isVisible());
     } else {
         // Not all of them: the sign says how many lie below, and the list's end shows the last.
-        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar->isVisible());
         QVERIFY(more->isVisible());
         const QString said = ui.find(QStringLiteral("tableOrderMoreText"))->property("text").toString();
         QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
@@ -565,7 +568,7 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     ui.screenshot(QStringLiteral("resto-confirm-stage") + tag);
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteOurs")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tableWriteDialog")); }, 5000));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     QCOMPARE(server.count("POST", "/pos/place-table-order"), placed + 1); // never sent again
 }
 

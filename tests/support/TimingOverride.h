@@ -2,6 +2,7 @@
 // Changes the process-wide timing for one scope: `TimingOverride t; t->request = 100;` and the
 // values in force before come back when `t` goes.
 #include "Clock.h"
+#include "TestWait.h"
 
 class TimingOverride
 {
@@ -17,3 +18,15 @@ public:
 private:
     const Timing m_saved;
 };
+
+// The shipped timing with the program's deadlines for a server's answer stretched as the tests'
+// own waits are (testwait::ms): the fake server answers on the test's own thread, and a busy
+// machine holding that thread back is not a server gone quiet. A case about a deadline sets its
+// own figure.
+inline Timing stretchedTiming()
+{
+    Timing t;
+    for (int *deadline : {&t.request, &t.startupCheck, &t.logoDownload, &t.employeeList, &t.productImage})
+        *deadline = testwait::ms(*deadline);
+    return t;
+}

@@ -57,8 +57,11 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     // A page still sliding in would move the item from under the click.
     if (QQuickItem *stack = ui.find(QStringLiteral("pageStack"), 0))
         UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000);
-    if (scrollIntoView(item))
-        UiHarness::nextFrame(ui.window()); // the moved list lays out its delegates before the click
+    scrollIntoView(item);
+    // Clicked where it is drawn: a list moved into view lays out its delegates, and a row whose
+    // buttons have just appeared places them (until then they lie on one another), before the
+    // next frame.
+    UiHarness::nextFrame(ui.window());
     ui.click(item);
     return true;
 }
@@ -188,6 +191,14 @@ inline bool popupOpen(UiHarness &ui, const QString &name)
 {
     QObject *p = ui.findObject(name, 0);
     return p && p->property("opened").toBool();
+}
+
+// Whether the popup named `name` is on screen, opening or closing included (UiHarness::isShown
+// looks at items only and never sees a popup).
+inline bool popupShown(UiHarness &ui, const QString &name)
+{
+    QObject *p = ui.findObject(name, 0);
+    return p && p->property("visible").toBool();
 }
 
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the

@@ -163,11 +163,11 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
     QVERIFY(UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() == 1; }));
     QVERIFY(uisteps::waitSnackGone(ui));
-    if (!ui.isShown(QStringLiteral("discountRow"))) {
+    if (!ui.isShown(QStringLiteral("discountButton"))) {
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
         QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
     }
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountRow")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
     QVERIFY(opened(ui, QStringLiteral("discountDialog")));
     QVERIFY(keepsToItsLimit(ui, QStringLiteral("discountValueField"), QStringLiteral("amount-discount-") + tag));
     QVERIFY(closedByEsc(ui, QStringLiteral("discountDialog")));

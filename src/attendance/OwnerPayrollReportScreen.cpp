@@ -6,7 +6,7 @@
 
 namespace {
 
-QString nameOf(const QJsonObject &row)
+QString payrollName(const QJsonObject &row)
 {
     return json::text(row.value(QLatin1String("employee_name")), QStringLiteral("Pegawai"));
 }
@@ -57,7 +57,7 @@ QList<ReportLine> OwnerPayrollReportScreen::reportLines(const QList<QJsonObject>
         out.append({QStringLiteral("empty"), QStringLiteral("Belum ada data penggajian untuk periode bulan ini.")});
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject &row = rows.at(i);
-        ReportLine line{QStringLiteral("payroll"), nameOf(row)};
+        ReportLine line{QStringLiteral("payroll"), payrollName(row)};
         line.subtitle = branchOf(row) + QStringLiteral("  •  Take-home Pay:");
         line.amount = payroll::amountText(row.value(QLatin1String("net_salary")));
         line.badge = payroll::payrollBadge(row.value(QLatin1String("status")));
@@ -72,7 +72,7 @@ QVariantMap OwnerPayrollReportScreen::payslipSheet(const QJsonObject &row)
 {
     const payroll::Tone badge = payroll::payrollBadge(row.value(QLatin1String("status")));
     const auto amount = [&row](const char *key) { return payroll::amountText(row.value(QLatin1String(key))); };
-    const QString name = nameOf(row);
+    const QString name = payrollName(row);
     return {{QStringLiteral("title"), name},
             {QStringLiteral("subtitle"), json::text(row.value(QLatin1String("employee_number")), QStringLiteral("-"))
                                              + QStringLiteral("  •  ") + branchOf(row)},

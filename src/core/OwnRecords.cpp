@@ -12,14 +12,14 @@
 namespace {
 const QString kPrefix = QStringLiteral("own_records:");
 
-QString encoded(const QString &part)
+QString recordKeyPart(const QString &part)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(part));
 }
 } // namespace
 
 OwnRecords::OwnRecords(LocalStore &store, const QString &server, const QString &list)
-    : m_store(store), m_key(kPrefix + QStringLiteral("server:") + encoded(canonicalServer(server)) + u'/' + list)
+    : m_store(store), m_key(kPrefix + QStringLiteral("server:") + recordKeyPart(canonicalServer(server)) + u'/' + list)
 {
 }
 
@@ -30,7 +30,7 @@ OwnRecords OwnRecords::shiftSales(LocalStore &store, const QString &server, qint
 
 OwnRecords OwnRecords::ofUser(LocalStore &store, const QString &server, const QString &kind, const QString &user)
 {
-    return OwnRecords(store, server, QStringLiteral("user:") + encoded(user) + u'/' + encoded(kind));
+    return OwnRecords(store, server, QStringLiteral("user:") + recordKeyPart(user) + u'/' + recordKeyPart(kind));
 }
 
 QSet<QString> OwnRecords::ids() const

@@ -9,24 +9,24 @@
 namespace {
 // Facts kept under the older "sale_echoes:" were learnt from sales that could not tell the
 // forms apart: they are not read.
-const QString kPrefix = QStringLiteral("sale_forms:");
+const QString kFormsPrefix = QStringLiteral("sale_forms:");
 } // namespace
 
 QJsonObject ServerForms::load(const QString &server)
 {
     if (server.isEmpty())
         return {};
-    const auto text = LocalStore::instance().getString(kPrefix + canonicalServer(server));
+    const auto text = LocalStore::instance().getString(kFormsPrefix + canonicalServer(server));
     return text ? json::parse(text->toUtf8()).toObject() : QJsonObject();
 }
 
 bool ServerForms::save(const QString &server, const QJsonObject &facts)
 {
     const QString text = QString::fromUtf8(QJsonDocument(facts).toJson(QJsonDocument::Compact));
-    return !server.isEmpty() && LocalStore::instance().setString(kPrefix + canonicalServer(server), text);
+    return !server.isEmpty() && LocalStore::instance().setString(kFormsPrefix + canonicalServer(server), text);
 }
 
 QStringList ServerForms::keysKeptAtLogout(const LocalStore &store)
 {
-    return store.keysWithPrefix(kPrefix);
+    return store.keysWithPrefix(kFormsPrefix);
 }

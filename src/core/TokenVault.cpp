@@ -9,8 +9,8 @@
 #include "Logging.h"
 
 namespace {
-TokenVault *g_instance = nullptr;
-std::unique_ptr<TokenVault> g_owned;
+TokenVault *g_vault = nullptr;
+std::unique_ptr<TokenVault> g_ownedVault;
 
 const char *kindName(SecretResult::Kind k)
 {
@@ -31,23 +31,23 @@ TokenVault::TokenVault(std::unique_ptr<SecretBackend> backend, QObject *parent)
 
 TokenVault::~TokenVault()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_vault == this)
+        g_vault = nullptr;
 }
 
 TokenVault &TokenVault::instance()
 {
-    if (!g_instance) {
+    if (!g_vault) {
         const bool off = qEnvironmentVariable("VELKO_KEYCHAIN") == QLatin1String("off");
-        g_owned = std::make_unique<TokenVault>(off ? nullptr : std::make_unique<KeychainBackend>());
-        g_instance = g_owned.get();
+        g_ownedVault = std::make_unique<TokenVault>(off ? nullptr : std::make_unique<KeychainBackend>());
+        g_vault = g_ownedVault.get();
     }
-    return *g_instance;
+    return *g_vault;
 }
 
 void TokenVault::setInstance(TokenVault *vault)
 {
-    g_instance = vault;
+    g_vault = vault;
 }
 
 SecretJob *TokenVault::start(Op op, const QString &value)

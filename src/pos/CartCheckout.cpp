@@ -17,11 +17,6 @@
 
 namespace {
 
-QString rp(Money m)
-{
-    return QStringLiteral("Rp ") + formatRupiah(m);
-}
-
 const QString kPaymentNetworkError = QStringLiteral("Kesalahan jaringan saat memproses transaksi.");
 const QString kMaybeStored = QStringLiteral("Jawaban server tidak diterima. Transaksi mungkin sudah tersimpan.");
 
@@ -149,7 +144,7 @@ Money CartCheckout::due() const
 
 QString CartCheckout::totalText() const
 {
-    return rp(due());
+    return formatRpFull(due());
 }
 
 QVariantList CartCheckout::cashSuggestions() const

@@ -5,11 +5,6 @@
 namespace {
 const QString kAll = QStringLiteral("Semua");
 
-QString rp(Money m)
-{
-    return QStringLiteral("Rp ") + formatRupiah(m);
-}
-
 QStringList firstNames(const auto &list, const QString &prefix)
 {
     QStringList out;
@@ -98,8 +93,8 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
     case IdRole: return p->id;
     case NameRole: return p->name;
     case CategoryRole: return p->categoryName;
-    case PriceTextRole: return (p->variants.isEmpty() ? QString() : QStringLiteral("ab ")) + rp(p->displayPrice());
-    case BasePriceTextRole: return p->showsStruckBasePrice() ? rp(p->basePrice) : QString();
+    case PriceTextRole: return (p->variants.isEmpty() ? QString() : QStringLiteral("ab ")) + formatRpFull(p->displayPrice());
+    case BasePriceTextRole: return p->showsStruckBasePrice() ? formatRpFull(p->basePrice) : QString();
     case OverriddenRole: return p->isPriceOverridden;
     case VariantChipsRole: return firstNames(p->variants, QString());
     case AddonChipsRole: return firstNames(p->addons, QStringLiteral("+"));
@@ -217,7 +212,7 @@ QVariant CartListModel::data(const QModelIndex &index, int role) const
     }
     case NotesTextRole: return line.notes.isEmpty() ? QString() : QStringLiteral("Catatan: ") + line.notes;
     case EmployeeNameRole: return line.employeeName.value_or(QString());
-    case PriceLineRole: return rp(line.unitPrice()) + QStringLiteral(" x ") + QString::number(line.qty);
+    case PriceLineRole: return formatRpFull(line.unitPrice()) + QStringLiteral(" x ") + QString::number(line.qty);
     case QtyRole: return line.qty;
     case PictureRole: return m_pictureSource ? m_pictureSource(line.product) : QString();
     default: return {};

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString rp(Money m)
-{
-    return QStringLiteral("Rp ") + formatRupiah(m);
-}
-
 QString modeName(int mode)
 {
     if (mode == 1)
@@ -284,7 +279,7 @@ QVariantList PosTerminalScreen::tablesView() const
             {QStringLiteral("firstLine"), occupied ? (customer.isEmpty() ? QStringLiteral("Terisi") : customer)
                                                    : (json::isPresent(capacity) ? json::text(capacity) + QStringLiteral(" Kursi")
                                                                                 : QStringLiteral("- Kursi"))},
-            {QStringLiteral("secondLine"), occupied ? rp(json::money(pending.value(QLatin1String("grand_total"))))
+            {QStringLiteral("secondLine"), occupied ? formatRpFull(json::money(pending.value(QLatin1String("grand_total"))))
                                                     : QStringLiteral("Kosong")}});
     }
     return out;
@@ -502,9 +497,9 @@ QVariantMap PosTerminalScreen::tableOrderView() const
     return {{QStringLiteral("invoice"), json::text(o.value(QLatin1String("invoice_number")))},
             {QStringLiteral("customer"), shownOrEmpty(o.value(QLatin1String("customer_name")))},
             {QStringLiteral("notes"), json::isPresent(notes) ? json::text(notes) : QStringLiteral("-")},
-            {QStringLiteral("subtotalText"), rp(json::money(o.value(QLatin1String("subtotal"))))},
-            {QStringLiteral("taxText"), rp(json::money(o.value(QLatin1String("tax_amount"))))},
-            {QStringLiteral("totalText"), rp(json::money(o.value(QLatin1String("grand_total"))))}};
+            {QStringLiteral("subtotalText"), formatRpFull(json::money(o.value(QLatin1String("subtotal"))))},
+            {QStringLiteral("taxText"), formatRpFull(json::money(o.value(QLatin1String("tax_amount"))))},
+            {QStringLiteral("totalText"), formatRpFull(json::money(o.value(QLatin1String("grand_total"))))}};
 }
 
 QVariantList PosTerminalScreen::tableOrderLinesView() const
@@ -516,7 +511,7 @@ QVariantList PosTerminalScreen::tableOrderLinesView() const
             {QStringLiteral("name"), json::text(l.value(QLatin1String("item_name")), QStringLiteral("Menu"))},
             {QStringLiteral("qtyText"), json::text(l.value(QLatin1String("qty"))) + QStringLiteral(" x Rp ")
                                             + formatRupiah(json::money(l.value(QLatin1String("unit_price"))))},
-            {QStringLiteral("amountText"), rp(json::money(l.value(QLatin1String("total_price"))))}});
+            {QStringLiteral("amountText"), formatRpFull(json::money(l.value(QLatin1String("total_price"))))}});
     }
     return out;
 }

@@ -18,11 +18,6 @@
 
 namespace {
 
-QString rp(Money m)
-{
-    return QStringLiteral("Rp ") + formatRupiah(m);
-}
-
 const QString kConnectionFailed = QStringLiteral("Gagal terhubung ke server untuk mengambil produk");
 const QString kMemberNetworkError = QStringLiteral("Kesalahan jaringan saat menambahkan pelanggan");
 
@@ -97,17 +92,17 @@ pos::CartTotals PosTerminalScreen::totals() const
     return pos::cartTotals(m_cart->lines(), m_discountValue, m_discountType);
 }
 
-QString PosTerminalScreen::subtotalText() const { return rp(totals().subtotal); }
+QString PosTerminalScreen::subtotalText() const { return formatRpFull(totals().subtotal); }
 
 QString PosTerminalScreen::discountText() const
 {
     const Money d = totals().discount;
-    return d.isPositive() ? QStringLiteral("-") + rp(d) : QStringLiteral("Rp 0");
+    return d.isPositive() ? QStringLiteral("-") + formatRpFull(d) : QStringLiteral("Rp 0");
 }
 
 bool PosTerminalScreen::hasDiscount() const { return totals().discount.isPositive(); }
-QString PosTerminalScreen::taxText() const { return rp(totals().tax); }
-QString PosTerminalScreen::totalText() const { return rp(totals().total); }
+QString PosTerminalScreen::taxText() const { return formatRpFull(totals().tax); }
+QString PosTerminalScreen::totalText() const { return formatRpFull(totals().total); }
 
 void PosTerminalScreen::setDiscountValue(double v)
 {
@@ -398,7 +393,7 @@ QVariantMap PosTerminalScreen::customization() const
             {QStringLiteral("description"), p.description.value_or(QString())},
             {QStringLiteral("variants"), variants},
             {QStringLiteral("addons"), addons},
-            {QStringLiteral("priceText"), rp(pos::itemPrice(p, m_customVariant, m_customAddons))}};
+            {QStringLiteral("priceText"), formatRpFull(pos::itemPrice(p, m_customVariant, m_customAddons))}};
 }
 
 void PosTerminalScreen::chooseVariant(int index)

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString rp(Money m)
-{
-    return QStringLiteral("Rp ") + formatRupiah(m);
-}
-
 const QString kSplitNetworkError = QStringLiteral("Kesalahan jaringan. Gagal memproses split bill.");
 
 } // namespace
@@ -158,7 +153,7 @@ QVariantMap SplitBill::view() const
         const double c = i < m_chosen.size() ? m_chosen.at(i) : 0;
         rows.append(QVariantMap{
             {QStringLiteral("name"), json::text(l.value(QLatin1String("item_name")), QStringLiteral("Menu"))},
-            {QStringLiteral("priceText"), rp(json::money(l.value(QLatin1String("unit_price")))) + QStringLiteral(" (Maks: ")
+            {QStringLiteral("priceText"), formatRpFull(json::money(l.value(QLatin1String("unit_price")))) + QStringLiteral(" (Maks: ")
                                               + QString::number(qint64(pos::splitMaxPieces(l))) + QLatin1Char(')')},
             {QStringLiteral("ticked"), c > 0},
             {QStringLiteral("chosenText"), QString::number(qint64(c))}});
@@ -166,9 +161,9 @@ QVariantMap SplitBill::view() const
     const pos::SplitTotals t = pos::splitTotals(m_bill.lines, m_chosen);
     return {{QStringLiteral("open"), m_open},
             {QStringLiteral("lines"), rows},
-            {QStringLiteral("subtotalText"), rp(t.subtotal)},
-            {QStringLiteral("taxText"), rp(t.tax)},
-            {QStringLiteral("totalText"), rp(t.total)},
+            {QStringLiteral("subtotalText"), formatRpFull(t.subtotal)},
+            {QStringLiteral("taxText"), formatRpFull(t.tax)},
+            {QStringLiteral("totalText"), formatRpFull(t.total)},
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
             {QStringLiteral("editable"), editable()},

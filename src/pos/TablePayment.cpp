@@ -14,11 +14,6 @@
 
 namespace {
 
-QString rp(Money m)
-{
-    return QStringLiteral("Rp ") + formatRupiah(m);
-}
-
 const QString kPayNetworkError = QStringLiteral("Kesalahan jaringan saat memproses pembayaran.");
 const QString kPayRefused = QStringLiteral("Gagal memproses pembayaran.");
 
@@ -224,7 +219,7 @@ QVariantMap TablePayment::view() const
     const QString shown = method();
     const qsizetype memberIndex = m_member ? pos::memberIndexById(m_contacts, m_member->value(QLatin1String("id"))) : -1;
     return {{QStringLiteral("open"), m_open},
-            {QStringLiteral("totalText"), rp(m_total)},
+            {QStringLiteral("totalText"), formatRpFull(m_total)},
             {QStringLiteral("method"), shown},
             {QStringLiteral("kasbonAllowed"), kasbonAllowed()},
             {QStringLiteral("customerType"), m_customerType},

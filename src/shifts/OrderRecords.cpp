@@ -7,7 +7,7 @@
 
 namespace {
 
-QString textOr(const QJsonValue &v, const QString &fallback)
+QString orderText(const QJsonValue &v, const QString &fallback)
 {
     return json::isPresent(v) ? json::text(v, fallback) : fallback;
 }
@@ -30,14 +30,14 @@ QJsonValue nameOf(const QJsonValue &holder)
 
 PaymentInfo PaymentInfo::from(const QJsonObject &p)
 {
-    return {textOr(p.value(QLatin1String("method")), QStringLiteral("-")),
+    return {orderText(p.value(QLatin1String("method")), QStringLiteral("-")),
             p.value(QLatin1String("paid_amount")), p.value(QLatin1String("change"))};
 }
 
 OrderLine OrderLine::from(const QJsonObject &o)
 {
     OrderLine l;
-    l.productName = textOr(o.value(QLatin1String("product_name")), QStringLiteral("-"));
+    l.productName = orderText(o.value(QLatin1String("product_name")), QStringLiteral("-"));
     const QJsonValue variant = o.value(QLatin1String("variant_name"));
     if (json::isPresent(variant))
         l.variantName = json::text(variant);
@@ -72,12 +72,12 @@ OrderRecord OrderRecord::from(const QJsonObject &o)
     r.id = rowId(o.value(QLatin1String("id")));
     const QJsonValue invoice = o.value(QLatin1String("invoice_no"));
     r.hasInvoiceNo = json::isPresent(invoice);
-    r.invoiceNo = textOr(invoice, QStringLiteral("-"));
-    r.createdAt = textOr(o.value(QLatin1String("created_at")), QStringLiteral("-"));
-    r.cashier = textOr(firstOf({o.value(QLatin1String("cashier_name")), nameOf(o.value(QLatin1String("cashier"))),
+    r.invoiceNo = orderText(invoice, QStringLiteral("-"));
+    r.createdAt = orderText(o.value(QLatin1String("created_at")), QStringLiteral("-"));
+    r.cashier = orderText(firstOf({o.value(QLatin1String("cashier_name")), nameOf(o.value(QLatin1String("cashier"))),
                                 nameOf(o.value(QLatin1String("user"))), o.value(QLatin1String("cashier_id"))}),
                        QStringLiteral("-"));
-    r.customer = textOr(firstOf({nameOf(o.value(QLatin1String("contact"))), o.value(QLatin1String("walkin_name")),
+    r.customer = orderText(firstOf({nameOf(o.value(QLatin1String("contact"))), o.value(QLatin1String("walkin_name")),
                                  o.value(QLatin1String("customer_name"))}),
                         QStringLiteral("-"));
     const QJsonValue table = o.value(QLatin1String("table_name"));
@@ -100,9 +100,9 @@ OrderRecord OrderRecord::from(const QJsonObject &o)
     if (!r.change.isPositive())
         r.change = r.paid > r.total ? r.paid - r.total : Money();
 
-    r.businessName = textOr(o.value(QLatin1String("business_name")), QStringLiteral("VELKO POS"));
+    r.businessName = orderText(o.value(QLatin1String("business_name")), QStringLiteral("VELKO POS"));
     r.businessLogo = json::text(o.value(QLatin1String("business_logo")));
-    r.branchName = textOr(o.value(QLatin1String("branch_name")), QStringLiteral("Cabang Kasir Utama"));
+    r.branchName = orderText(o.value(QLatin1String("branch_name")), QStringLiteral("Cabang Kasir Utama"));
     r.branchAddress = json::text(o.value(QLatin1String("branch_address")));
     r.branchPhone = json::text(o.value(QLatin1String("branch_phone")));
     return r;
@@ -140,8 +140,8 @@ OrderRow OrderRow::from(const QJsonValue &v)
 {
     const QJsonObject o = v.toObject();
     return {rowId(o.value(QLatin1String("id"))),
-            textOr(o.value(QLatin1String("invoice_no")), QStringLiteral("-")),
-            textOr(o.value(QLatin1String("created_at")), QStringLiteral("-")),
+            orderText(o.value(QLatin1String("invoice_no")), QStringLiteral("-")),
+            orderText(o.value(QLatin1String("created_at")), QStringLiteral("-")),
             json::money(json::first(o, {"total", "grand_total"}))};
 }
 

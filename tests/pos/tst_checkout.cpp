@@ -116,7 +116,8 @@ private slots:
 
     void orderBodyHasTheKeysTheServerReads()
     {
-        QList<CartItem> cart = cartOf(QJsonArray{QJsonArray{25000, 2, 10, "Nasi Goreng"}});
+        // One row, wrapped: clang takes QJsonArray{QJsonArray{...}} for a copy of the inner array.
+        QList<CartItem> cart = cartOf(QJsonArray{QJsonValue(QJsonArray{25000, 2, 10, "Nasi Goreng"})});
         cart[0].notes = QStringLiteral("pedas");
         pos::OrderInput in;
         in.branchId = 3;

@@ -715,6 +715,8 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
+    // Answered halfway to the deadline, both on the tests' scale: on time on a busy machine too.
+    timing().kasbonWrite = testwait::ms(600);
     server.answerLateAfterWork("POST", "/orders/7/payments", timing().kasbonWrite / 2);
     bool answered = false;
     QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),

@@ -659,14 +659,17 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
 
     // Every frame while the checkout is on screen, and two pictures of its way out.
     QList<QStringList> frames;
-    const auto frame = connect(ui.window(), &QQuickWindow::frameSwapped, this, [&] {
+    // The watchers' context: gone with this function, before the locals they read, even when a
+    // check ends it early or the later picture is still due.
+    QObject watch;
+    const auto frame = connect(ui.window(), &QQuickWindow::frameSwapped, &watch, [&] {
         if (sheet->property("visible").toBool())
             frames << (shown() << QString::number(sheet->property("opacity").toReal(), 'f', 2));
     });
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-');
-    const auto shot = connect(t, &PosTerminalScreen::successRequested, this, [&] {
+    const auto shot = connect(t, &PosTerminalScreen::successRequested, &watch, [&] {
         ui.screenshot(QStringLiteral("checkout-going-") + tag);
-        QTimer::singleShot(60, this, [&] {
+        QTimer::singleShot(60, &watch, [&] {
             if (sheet->property("visible").toBool())
                 ui.screenshot(QStringLiteral("checkout-going-later-") + tag);
         });
@@ -733,11 +736,13 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     QFETCH(QSize, size);
     TestStore store;
     TimingOverride timings;
-    timings->request = 1500;
-    timings->resendAfter = 15000;
+    // On the tests' scale: the next customer's sale is answered within the deadline on a busy
+    // machine, the held one still outlasts it, and it comes due while the receipt is open.
+    timings->request = testwait::ms(1500);
+    timings->resendAfter = testwait::ms(15000);
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
-    server.holdThenWork("POST", "/orders", 4000);
+    server.holdThenWork("POST", "/orders", testwait::ms(4000));
     UiHarness ui;
     PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);

@@ -535,11 +535,13 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     QFETCH(QString, table);
     TestStore store;
     TimingOverride timings;
-    timings->request = 1000;
-    timings->resendAfter = 4000;
+    // On the tests' scale: the tables' reads come within the deadline on a busy machine, and the
+    // held order still outlasts it.
+    timings->request = testwait::ms(1000);
+    timings->resendAfter = testwait::ms(4000);
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
-    server.holdThenWork("POST", "/pos/place-table-order", 2500);
+    server.holdThenWork("POST", "/pos/place-table-order", testwait::ms(2500));
     const int placed = server.count("POST", "/pos/place-table-order"); // earlier tests' too
     UiHarness ui;
     QVERIFY(ui.loadMain());

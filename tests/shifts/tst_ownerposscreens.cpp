@@ -742,6 +742,8 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QCOMPARE(again.size(), 2);
     QVERIFY(again.last().header("Idempotency-Key") != sent.first().header("Idempotency-Key"));
     QCOMPARE(again.last().json, sent.first().json);
+    // The list read after it ends here: read during the next row, it would count as that row's.
+    QVERIFY(waitClientIdle(QStringLiteral("/owner/pos-pins")));
 }
 
 void TestOwnerPosScreens::aLostGenerationOutlivesItsPage_data()

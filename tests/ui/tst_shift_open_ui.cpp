@@ -142,7 +142,8 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     server.dropAnswersAfterWork("POST", QStringLiteral("/shifts/open"));
     ui.type(pin, QStringLiteral("VELKO1"));
     ui.key(Qt::Key_Return);
-    QVERIFY(UiHarness::waitFor([&] { return screen->openUnknown() && !screen->writing(); }, 10000));
+    // The opening's own deadline runs out first, then the look after it.
+    QVERIFY(UiHarness::waitFor([&] { return screen->openUnknown() && !screen->writing(); }, timing().request + 10000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Status pembukaan shift belum dapat dipastikan. Periksa koneksi lalu "
                                                   "coba lagi; shift akan diperiksa dulu sebelum dikirim ulang.")));
     QVERIFY(ui.isShown(QStringLiteral("shiftOpenForm")));
@@ -225,7 +226,8 @@ void TestShiftOpenUi::pinAskedAgainBeforeTheSameOpening()
         return open;
     };
     QVERIFY(UiHarness::waitFor([&] { return openShifts() == 1; }, 10000));
-    QVERIFY(waitClientIdle());
+    // Only the opening's own requests: the terminal behind it goes on loading.
+    QVERIFY(waitClientIdle(QStringLiteral("/shifts/open")));
     const QList<RecordedRequest> posts = server.requests("POST", QStringLiteral("/shifts/open"));
     QCOMPARE(posts.size(), 3);
     QCOMPARE(posts.last().header("idempotency-key"), before.last().header("idempotency-key"));

@@ -30,10 +30,14 @@ child_named() {
   return 1
 }
 
+# Below the kernel's range for outgoing connections and port-0 listeners: a port there can be
+# taken by any other test's connection between this probe and the server's bind.
 free_port() {
-  local p
+  local p low=32768
+  read -r low _ < /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  [ "$low" -gt 11024 ] || low=32768
   for _ in $(seq 1 50); do
-    p=$((20000 + RANDOM % 30000))
+    p=$((10000 + RANDOM % (low - 10000)))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
       echo "$p"
       return 0
@@ -83,6 +87,14 @@ run_case() {
     kill -0 "$script" 2>/dev/null || break
     sleep 0.1
   done
+  if [ -z "$started" ] && [ "${retried:-0}" -lt 3 ] && grep -q "is already in use" "$log"; then
+    # Taken after the probe (by a process outside this test): the case itself has not begun.
+    kill -TERM -- "-$script" 2>/dev/null; wait "$script" 2>/dev/null
+    [ -n "$test_xvfb" ] && { kill "$test_xvfb" 2>/dev/null; wait "$test_xvfb" 2>/dev/null; }
+    rm -rf "$home"
+    retried=$((${retried:-0} + 1)) run_case "$name"
+    return
+  fi
   if [ -z "$started" ]; then
     fail "the program did not start"; cat "$log"
     kill -TERM -- "-$script" 2>/dev/null; wait "$script" 2>/dev/null

@@ -108,6 +108,8 @@ private slots:
     void ownRecordsAreNeverLookAlikes();
     void aLookNeverSends_data();
     void aLookNeverSends();
+    void olderCachesMarksMoveToTheStore_data();
+    void olderCachesMarksMoveToTheStore();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -1449,4 +1451,165 @@ void TestKasbonService::aLookNeverSends()
     QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).isEmpty(), posts == 2);
     if (posts == 1)
         QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).mayResend, outcome == int(kasbon::ResendOutcome::Missing));
+}
+
+namespace {
+// What an earlier version kept: the waiting marks on the cached writes, beside their lives in the
+// store of unsettled writes. A new kasbon for Budi whose look-alike (another till's row 9) the
+// cashier is being asked about, and a cash payment of 300 on Ani's note 7; both went out at 08:59
+// and got no answer, neither was stored.
+const QString kHeldRef = QStringLiteral("0b6f3f0e-5b0a-4c9e-8f5e-2a0d6c1e9b11");
+const QString kPayRef = QStringLiteral("7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6");
+const char kMarkedCache[] =
+    R"([{"id":"KB-1709629140000","invoice_no":"KB/MANUAL/20240305/0","contact_id":null,"customer_name":"Budi",)"
+    R"("customer_phone":"0812","customer_avatar":null,"total_amount":5000,"paid_amount":0,"remaining_amount":5000,)"
+    R"("status":"unpaid","created_at":"2024-03-05T08:59:00.000","due_date":"2024-03-12T00:00:00.000","notes":"beras",)"
+    R"("items":[{"name":"beras","qty":1,"price":5000}],"repayments":[],)"
+    R"("client_ref":"0b6f3f0e-5b0a-4c9e-8f5e-2a0d6c1e9b11","sync_status":"pending","queued_at":1709629140000,)"
+    R"("seen_before":[],"sent_days":["2024-03-05"],"went_out":true,"filed":true,"look_alikes":1,"look_alike_keys":["9"]},)"
+    R"({"id":"9","invoice_no":"INV-KASBON","contact_id":null,"customer_name":"Budi","customer_phone":"0812",)"
+    R"("customer_avatar":null,"total_amount":5000,"paid_amount":0,"remaining_amount":5000,"status":"unpaid",)"
+    R"("created_at":"2024-03-05T08:59:20","due_date":"2024-03-12","notes":"beras","items":[],"repayments":[],)"
+    R"("carried":["notes","due_date"]},)"
+    R"({"id":"7","invoice_no":"INV-KASBON","contact_id":null,"customer_name":"Ani","customer_phone":"0811",)"
+    R"("customer_avatar":null,"total_amount":1000,"paid_amount":300,"remaining_amount":700,"status":"partial",)"
+    R"("created_at":"2024-03-01","due_date":"2024-03-20","notes":"","items":[],)"
+    R"("repayments":[{"id":"REP-1709629141000","kasbon_id":"7","invoice_no":"INV-KASBON","customer_name":"Ani",)"
+    R"("amount":300,"payment_method":"cash","created_at":"2024-03-05T08:59:01.000","notes":"cicilan","cashier_name":"Dewi",)"
+    R"("client_ref":"7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6","sync_status":"pending","queued_at":1709629141000,)"
+    R"("seen_before":[],"paid_before":0,"sent_days":["2024-03-05"],"went_out":true,"filed":true,"status_before":"unpaid"}],)"
+    R"("carried":["due_date"]}])";
+const char kMarkedLog[] =
+    R"([{"id":"REP-1709629141000","kasbon_id":"7","invoice_no":"INV-KASBON","customer_name":"Ani","amount":300,)"
+    R"("payment_method":"cash","created_at":"2024-03-05T08:59:01.000","notes":"cicilan","cashier_name":"Dewi",)"
+    R"("client_ref":"7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6","sync_status":"pending","queued_at":1709629141000,)"
+    R"("went_out":true,"sent_days":["2024-03-05"]}])";
+
+// The two lives as the earlier version filed them: key, body as sent, send time, the looks' verdicts.
+void fileAsBefore(const QString &base, const QDateTime &sentAt)
+{
+    PendingWrite create;
+    create.road = QStringLiteral("kasbon_create");
+    create.scope = WriteOwner{base, "17", 0}.scopeAt("kasbon:" + kHeldRef);
+    create.key = kHeldRef.toLatin1();
+    create.body = QJsonObject{{"payment_method", "kasbon"}, {"customer_name", "Budi"}, {"customer_phone", "0812"},
+                              {"total_amount", 5000}, {"due_date", "2024-03-12T00:00:00.000"}, {"notes", "beras"},
+                              {"outlet_id", 3}, {"client_ref", kHeldRef}};
+    create.sentAt = sentAt.toUTC();
+    create.gate.sent(sentAt);
+    create.gate.missing(Clock::momentOf(sentAt.addSecs(20))); // a look soon after found nothing
+    create.context = QJsonObject{{"path", "/orders"}, {"uid", "17"}};
+    create.what = QStringLiteral("Kasbon baru");
+    create.place = QStringLiteral("Budi");
+    create.amount = Money::fromRupiah(5000);
+    PendingWrite pay = create;
+    pay.road = QStringLiteral("kasbon_repay");
+    pay.scope = WriteOwner{base, "17", 0}.scopeAt("kasbon:" + kPayRef);
+    pay.key = kPayRef.toLatin1();
+    pay.body = QJsonObject{{"amount", 300}, {"payment_method", "cash"}, {"notes", "cicilan"}, {"outlet_id", 3}, {"client_ref", kPayRef}};
+    pay.gate = ResendGate();
+    pay.gate.sent(sentAt.addSecs(1));
+    pay.sentAt = sentAt.addSecs(1).toUTC();
+    pay.context = QJsonObject{{"path", "/orders/7/payments"}, {"uid", "17"}};
+    pay.what = QStringLiteral("Pembayaran kasbon");
+    pay.place = QStringLiteral("Ani (INV-KASBON)");
+    pay.amount = Money::fromRupiah(300);
+    QVERIFY(PendingWrites(LocalStore::instance()).save(create));
+    QVERIFY(PendingWrites(LocalStore::instance()).save(pay));
+}
+} // namespace
+
+void TestKasbonService::olderCachesMarksMoveToTheStore_data()
+{
+    QTest::addColumn<bool>("perUserKey"); // written under the older per-user key
+    QTest::addColumn<QString>("between"); // after the first read: "nothing", "restart", or "torn": the
+                                          // cache's rewrite lost (the older text back), then a restart
+    for (const bool perUser : {false, true})
+        for (const char *between : {"nothing", "restart", "torn"})
+            QTest::addRow("%s, %s", perUser ? "per-user key" : "per-server key", between) << perUser << QString::fromLatin1(between);
+}
+
+// The first read moves the marks into the writes' lives in the store, once, and drops them from
+// the cache and the log; each write keeps its key, server and gate. The held kasbon still waits
+// for the cashier's word, the payment is looked for and sent again with its first key: one each.
+void TestKasbonService::olderCachesMarksMoveToTheStore()
+{
+    QFETCH(bool, perUserKey);
+    QFETCH(QString, between);
+    LocalStore &s = LocalStore::instance();
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(
+        server, QJsonArray{row(7, "Ani", "0811", 1000), QJsonObject{{"id", 9}, {"customer_name", "Budi"}, {"customer_phone", "0812"},
+                                                                   {"amount", 5000}, {"paid_amount", 0}, {"remaining", 5000},
+                                                                   {"due_date", "2024-03-12"}, {"notes", "beras"}}});
+    const QDateTime sentAt = Clock::now().addSecs(-60);
+    fileAsBefore(server.apiBase(), sentAt);
+    const QList<PendingWrite> before = filed();
+    const QString listKey = KasbonService::getStorageKey(server.apiBase(), user);
+    const QString logKey = KasbonService::getRepaymentStorageKey(server.apiBase(), user);
+    QVERIFY(s.setString(perUserKey ? QStringLiteral("kasbon_list_uid_17_v2") : listKey, QString::fromUtf8(kMarkedCache)));
+    QVERIFY(s.setString(perUserKey ? QStringLiteral("kasbon_repayments_uid_17_v2") : logKey, QString::fromUtf8(kMarkedLog)));
+
+    const auto checkMoved = [&] {
+        QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), 3);
+        const QString cache = s.getString(listKey).value_or(QString()), log = s.getString(logKey).value_or(QString());
+        for (const char *mark : {"went_out", "sent_days", "seen_before", "paid_before", "look_alike", "filed", "unread_before"}) {
+            QVERIFY2(!cache.contains(QLatin1String(mark)), mark);
+            QVERIFY2(!log.contains(QLatin1String(mark)), mark);
+        }
+        QCOMPARE(cache.count(QStringLiteral(R"("sync_status":"sent")")), 2);
+        QVERIFY(log.contains(QStringLiteral(R"("sync_status":"sent")")));
+        QVERIFY(!s.contains("kasbon_list_uid_17_v2"));
+        // The same lives: key, server, body and gate; the marks with them.
+        const QList<PendingWrite> now = filed();
+        QCOMPARE(now.size(), 2);
+        for (const PendingWrite &w : now) {
+            const auto was = std::find_if(before.cbegin(), before.cend(), [&](const PendingWrite &b) { return b.key == w.key; });
+            QVERIFY(was != before.cend());
+            QCOMPARE(w.scope, was->scope);
+            QCOMPARE(w.body, was->body);
+            QCOMPARE(w.sentAt, was->sentAt);
+            QCOMPARE(w.gate.sentAt(), was->gate.sentAt());
+            QCOMPARE(w.gate.wasMissing(), was->gate.wasMissing());
+            const QJsonObject marks = w.context.value("marks").toObject();
+            if (w.key == kHeldRef.toLatin1())
+                QCOMPARE(marks.value("look_alike_keys").toArray(), QJsonArray{"9"});
+            else
+                QCOMPARE(marks.value("paid_before").toDouble(), 0.0);
+        }
+        const QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
+        QCOMPARE(waiting.size(), 2);
+        for (const kasbon::UnsentWrite &w : waiting) {
+            QVERIFY(w.wentOut);
+            QCOMPARE(w.lookAlikes, w.ref == kHeldRef ? 1 : 0);
+        }
+        QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()), "BELUM PASTI");
+        // The held kasbon counts nowhere; the payment is applied to its note.
+        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    };
+    checkMoved();
+    if (between == "torn")
+        QVERIFY(s.setString(listKey, QString::fromUtf8(kMarkedCache)));
+    if (between != "nothing") {
+        ResendGate::forgetRun();
+        checkMoved();
+    }
+
+    // The cashier's word is still asked for the held one; the payment goes out again once late enough.
+    pastTheWait();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kHeldRef)), kasbon::ResendOutcome::LookAlikes);
+    QCOMPARE(server.count("POST", "/orders"), 0);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kPayRef)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kHeldRef, true)), kasbon::ResendOutcome::Accepted);
+    for (const auto &[path, ref] : {std::pair{QStringLiteral("/orders"), kHeldRef}, std::pair{QStringLiteral("/orders/7/payments"), kPayRef}}) {
+        const QList<RecordedRequest> sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).header("idempotency-key"), ref.toLatin1());
+        QCOMPARE(sent.at(0).json.toObject().value("client_ref").toString(), ref);
+    }
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(filed().isEmpty());
+    QCOMPARE(int(ledger->debts().size()), 3);
+    QCOMPARE(paymentsOn(ledger, "7"), 1);
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 5000 + 700));
 }

@@ -110,6 +110,8 @@ private slots:
     void aLookNeverSends();
     void olderCachesMarksMoveToTheStore_data();
     void olderCachesMarksMoveToTheStore();
+    void lostWriteAgainstSlowStoreOwnTwinAndClock_data();
+    void lostWriteAgainstSlowStoreOwnTwinAndClock();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -1612,4 +1614,88 @@ void TestKasbonService::olderCachesMarksMoveToTheStore()
     QCOMPARE(int(ledger->debts().size()), 3);
     QCOMPARE(paymentsOn(ledger, "7"), 1);
     QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 5000 + 700));
+}
+
+void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("slowStore"); // stored after the first look found nothing; else never stored
+    QTest::addColumn<bool>("ownTwin");   // the till's own identical write, made after that look, answered
+    QTest::addColumn<qint64>("stepMs");  // the wall clock's step (0: none)
+    QTest::addColumn<bool>("duringLook"); // stepped while the due look reads
+    QList<WallClockStep::Case> clocks{{"no step", 0, false}};
+    clocks += WallClockStep::cases();
+    for (const bool create : {true, false})
+        for (const bool slow : {true, false})
+            for (const bool own : {true, false})
+                for (const WallClockStep::Case &c : std::as_const(clocks))
+                    QTest::addRow("%s, %s, %s, %s", create ? "new kasbon" : "repayment", slow ? "stored late" : "never stored",
+                                  own ? "own twin after the look" : "no twin", c.name)
+                        << create << slow << own << c.ms << c.duringLook;
+}
+
+// A write whose answer never came, on a server that ignores the key: the first look finds nothing
+// (too early to tell, whatever the wall clock did); the till may then make the same write again
+// and be answered. That own record is never taken for the lost one. Stored late, the lost write
+// turns up as the one look-alike and the cashier confirms it; never stored, it goes out again with
+// its first key once a look late enough on the clock that does not step found nothing. Each write
+// is one record.
+void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock()
+{
+    QFETCH(bool, create);
+    QFETCH(bool, slowStore);
+    QFETCH(bool, ownTwin);
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, duringLook);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    const auto stored = [&] { return create ? int(ledger->debts().size()) - 1 : paymentsOn(ledger, "7"); };
+    ledger->holdWrites(slowStore ? timing().kasbonWrite + 1500 : -1);
+    const QJsonObject lost = sendWrite(server, create, user);
+    QVERIFY(lost.value("pending").toBool() && lost.value("went_out").toBool());
+    const QString ref = lost.value("client_ref").toString();
+    const QJsonValue firstBody = server.requests("POST", path).last().json;
+
+    WallClockStep step(server, stepMs);
+    if (stepMs != 0 && !duringLook)
+        step.now();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wasMissing);
+    if (ownTwin) {
+        const QJsonObject twin = sendWrite(server, create, user);
+        QVERIFY(twin.value("success").toBool() && !twin.value("pending").toBool());
+    }
+    if (slowStore)
+        QTRY_COMPARE_WITH_TIMEOUT(stored(), ownTwin ? 2 : 1, testwait::ms(8000));
+
+    WallClockStep::letTheWaitPass();
+    if (stepMs != 0 && duringLook)
+        step.onNextRequest("GET", QString());
+    const kasbon::ResendOutcome got = QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref));
+    if (slowStore) {
+        QCOMPARE(got, kasbon::ResendOutcome::LookAlikes);
+        const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+        QCOMPARE(w.lookAlikes, 1); // the late record alone, never the till's own
+        QVERIFY(w.wasMissing);
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
+    } else {
+        QCOMPARE(got, kasbon::ResendOutcome::Accepted);
+    }
+    QCOMPARE(step.steps(), stepMs != 0 ? 1 : 0);
+
+    QList<RecordedRequest> ofLost;
+    for (const RecordedRequest &r : server.requests("POST", path))
+        if (r.header("idempotency-key") == ref.toLatin1())
+            ofLost.append(r);
+    QCOMPARE(ofLost.size(), slowStore ? 1 : 2);
+    QCOMPARE(ofLost.last().json, firstBody);
+    QCOMPARE(server.count("POST", path), ofLost.size() + (ownTwin ? 1 : 0));
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(filed().isEmpty());
+    const int writes = ownTwin ? 2 : 1;
+    QCOMPARE(stored(), writes);
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt,
+             Money::fromRupiah(create ? 1000 + 5000 * writes : 1000 - 300 * writes));
 }

@@ -1439,17 +1439,25 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
         // this look found nothing of it.
         const QString rowPrefix = json::text(waiting->record.value(QLatin1String("id"))) + u'/';
         const Money paidNow = serverPaid(waiting->record);
+        // What the payments ruled out added to the note's paid amount is theirs, not this one's:
+        // a later list never asks about them again as the note's grown total.
+        const Money ruledOut = waiting->create ? Money() : listedPaid(waiting->record, waiting->entry.value(kLookAlikeKeys).toArray());
         editWrite(user, ref, [&](QJsonObject &e) {
             QJsonArray seen = e.value(kSeenBefore).toArray();
+            bool grownTotal = false;
             for (const QJsonValue &k : e.value(kLookAlikeKeys).toArray()) {
                 QString key = k.toString();
                 if (!waiting->create && key.startsWith(rowPrefix))
                     key = key.mid(rowPrefix.size());
-                if (!waiting->create && key.startsWith(QLatin1String("paid")))
+                if (!waiting->create && key.startsWith(QLatin1String("paid"))) {
                     e.insert(kPaidBefore, paidNow.toJson()); // its note's total grew by another's payment
-                else if (!seen.contains(QJsonValue(key)))
+                    grownTotal = true;
+                } else if (!seen.contains(QJsonValue(key))) {
                     seen.append(key);
+                }
             }
+            if (!grownTotal && ruledOut.isPositive() && json::isPresent(e.value(kPaidBefore)))
+                e.insert(kPaidBefore, (json::money(e.value(kPaidBefore)) + ruledOut).toJson());
             e.insert(kSeenBefore, seen);
             e.remove(kLookAlikes);
             e.remove(kLookAlikeKeys);

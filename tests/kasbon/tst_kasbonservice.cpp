@@ -112,6 +112,8 @@ private slots:
     void olderCachesMarksMoveToTheStore();
     void lostWriteAgainstSlowStoreOwnTwinAndClock_data();
     void lostWriteAgainstSlowStoreOwnTwinAndClock();
+    void lookAlikesRuledOutAreNotAskedAgain_data();
+    void lookAlikesRuledOutAreNotAskedAgain();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -1698,4 +1700,42 @@ void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock()
     QCOMPARE(stored(), writes);
     QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt,
              Money::fromRupiah(create ? 1000 + 5000 * writes : 1000 - 300 * writes));
+}
+
+void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("new kasbon") << true;
+    QTest::newRow("repayment") << false;
+}
+
+// Another till's twin is listed; the cashier says it is not this write ("Bukan") while the wait
+// after the send still runs, so nothing goes out yet. The next lists never ask about that twin
+// again, neither as the row nor as what it added to the note's paid amount; once late enough the
+// write goes out with its first key. One record each.
+void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain()
+{
+    QFETCH(bool, create);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    ledger->holdWrites(-1);
+    ledger->twinBeforeNextWrites();
+    const QString ref = sendWrite(server, create, user).value("client_ref").toString();
+    fetch();
+    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::TooEarly);
+    for (int i = 0; i < 2; ++i) {
+        fetch();
+        const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+        QCOMPARE(w.lookAlikes, 0);
+        QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), ref), kasbon::WaitState::Unsure);
+    }
+    pastTheWait();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(server.count("POST", path), 2);
+    QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), ref.toLatin1());
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
 }

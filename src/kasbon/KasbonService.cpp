@@ -913,6 +913,19 @@ void takeOverLegacy(const QString &uid)
         qCWarning(lcKasbon) << "Kasbon: the older cache could not be taken over; it is read again next time";
 }
 
+// Read as it is kept (an older cache is taken over only with the user's whole record, which a
+// logout does not have): a write waits there, sent or not.
+bool holdsWaiting(const QJsonArray &kept)
+{
+    bool found = false;
+    eachEntry(kept, [&found](QJsonObject &e, const QJsonObject &, bool) {
+        const QString status = e.value(kSyncStatus).toString();
+        found = found || status == kPending || status == kSent;
+        return false;
+    });
+    return found;
+}
+
 bool anyMarks(const QJsonArray &entries)
 {
     bool found = false;
@@ -1672,7 +1685,7 @@ QStringList KasbonService::keysKeptAtLogout()
             continue;
         const QString server = QUrl::fromPercentEncoding(key.mid(kListPrefix.size(), at - kListPrefix.size()).toLatin1());
         const QJsonObject user{{QStringLiteral("id"), QUrl::fromPercentEncoding(key.mid(at + kUidPart.size()).toLatin1())}};
-        if (getStorageKey(server, user) == key && hasPendingWrites(server, user))
+        if (getStorageKey(server, user) == key && holdsWaiting(readArray(key, false)))
             kept << key << getRepaymentStorageKey(server, user);
     }
     static const QString refused = QStringLiteral("kasbon_refused_uid_");

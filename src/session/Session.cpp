@@ -41,12 +41,9 @@ bool clearUserSession()
     // A kasbon write the server has not taken yet must survive the logout: it is sent after the
     // same user signs in again.
     LocalStore &store = LocalStore::instance();
-    // Read first: taking over an older kasbon cache may file a write in the store of unsettled
-    // writes, which the next line must then keep.
-    const QStringList kasbonKeys = KasbonService::keysKeptAtLogout();
     // So must a write whose answer never came, until it is settled, and what each server has
     // shown of itself (its clock's zone, how it stores a sale's fields).
-    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + kasbonKeys
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout()
                                                + PendingWrites::keysKeptAtLogout(store)
                                                + OwnRecords::keysKeptAtLogout(store)
                                                + ServerClock::keysKeptAtLogout()

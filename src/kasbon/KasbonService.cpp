@@ -883,6 +883,79 @@ namespace {
 // The older per-user cache and log, written before they were kept per server: taken over once,
 // under the server they were written for. A write of theirs kept in the store of unsettled writes
 // names it; else it is the server the store is signed in to now, as it was when they were written.
+// An older per-user cache may hold writes sent to several servers (its user signed in to each).
+// A write kept in the store for a server other than `server` leaves `records` for that server's
+// cache, the only place it is looked for and sent again: a new kasbon whole, a payment with a copy
+// of its note. What goes where, by server (canonical).
+QHash<QString, QJsonArray> splitOffOtherServers(QJsonArray &records, const QString &server)
+{
+    const auto otherServer = [&server](const QJsonObject &e) -> QString {
+        if (!isPending(e))
+            return {};
+        const auto filed = filedWrite(e.value(kClientRef).toString());
+        if (!filed || !filed->owner() || WriteOwner::sameServer(filed->owner()->server, server))
+            return {};
+        return canonicalServer(filed->owner()->server);
+    };
+    QHash<QString, QJsonArray> out;
+    QJsonArray kept;
+    for (const QJsonValue &v : records) {
+        const QJsonObject rec = v.toObject();
+        if (const QString there = otherServer(rec); !there.isEmpty()) {
+            out[there].append(rec);
+            continue;
+        }
+        const QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        QSet<QString> servers;
+        for (const QJsonValue &p : reps)
+            if (const QString there = otherServer(p.toObject()); !there.isEmpty())
+                servers.insert(there);
+        // The note with only the waiting payments of `keepServer` ("" for `server`) on it.
+        const auto with = [&](const QString &keepServer) {
+            QJsonObject note = rec;
+            for (const QJsonValue &p : reps)
+                if (const QJsonObject e = p.toObject(); isPending(e) && otherServer(e) != keepServer)
+                    note = undoRepayment(note, e.value(kClientRef).toString());
+            return note;
+        };
+        kept.append(servers.isEmpty() ? rec : with(QString()));
+        for (const QString &there : std::as_const(servers))
+            out[there].append(with(there));
+    }
+    if (!out.isEmpty())
+        records = kept;
+    return out;
+}
+
+// `moved` joins the cache under `key`: a note it holds already takes the moved note's waiting
+// payments; anything else goes to the head.
+QJsonArray joinCache(const QJsonArray &moved, const QString &key)
+{
+    QJsonArray there = readArray(key, false);
+    QJsonArray head;
+    for (const QJsonValue &v : moved) {
+        const QJsonObject rec = v.toObject();
+        qsizetype at = -1;
+        if (!isPending(rec))
+            for (qsizetype i = 0; i < there.size() && at < 0; ++i)
+                if (json::text(there.at(i).toObject().value(QLatin1String("id"))) == json::text(rec.value(QLatin1String("id"))))
+                    at = i;
+        if (at < 0) {
+            head.append(rec);
+            continue;
+        }
+        QJsonObject note = there.at(at).toObject();
+        const QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        for (qsizetype j = reps.size() - 1; j >= 0; --j) // oldest first: each goes to the head
+            if (isPending(reps.at(j).toObject()))
+                note = applyRepayment(note, reps.at(j).toObject());
+        there.replace(at, note);
+    }
+    for (const QJsonValue &v : std::as_const(there))
+        head.append(v);
+    return head;
+}
+
 void takeOverLegacy(const QString &uid)
 {
     LocalStore &store = LocalStore::instance();
@@ -898,11 +971,19 @@ void takeOverLegacy(const QString &uid)
             server = filed->owner()->server;
             break;
         }
+    QJsonArray here = records;
+    const QHash<QString, QJsonArray> elsewhere = splitOffOtherServers(here, server);
     const QString newList = cacheKey(kListPrefix, server, uid), newLog = cacheKey(kLogPrefix, server, uid);
     const bool moved = store.transaction([&] {
         // A cache already kept under the server is newer than the old one.
-        if (list && !store.contains(newList) && !store.setString(newList, *list))
+        const QString text = elsewhere.isEmpty() ? list.value_or(QString()) : QString::fromUtf8(json::compact(here));
+        if (list && !store.contains(newList) && !store.setString(newList, text))
             return false;
+        for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it) {
+            const QString key = cacheKey(kListPrefix, it.key(), uid);
+            if (!store.setString(key, QString::fromUtf8(json::compact(joinCache(it.value(), key)))))
+                return false;
+        }
         if (log && !store.contains(newLog) && !store.setString(newLog, *log))
             return false;
         return (!list || store.remove(oldList)) && (!log || store.remove(oldLog));

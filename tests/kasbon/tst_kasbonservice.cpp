@@ -114,6 +114,7 @@ private slots:
     void lostWriteAgainstSlowStoreOwnTwinAndClock();
     void lookAlikesRuledOutAreNotAskedAgain_data();
     void lookAlikesRuledOutAreNotAskedAgain();
+    void olderCacheOfTwoServersIsSplit();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -1489,37 +1490,41 @@ const char kMarkedLog[] =
     R"("client_ref":"7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6","sync_status":"pending","queued_at":1709629141000,)"
     R"("went_out":true,"sent_days":["2024-03-05"]}])";
 
-// The two lives as the earlier version filed them: key, body as sent, send time, the looks' verdicts.
+// A life as an earlier version filed it: key, body as sent, send time, the looks' verdicts.
+PendingWrite filedBefore(const QString &base, bool create, const QString &ref, const QJsonObject &body, const QString &place,
+                         qint64 amount, const QDateTime &sentAt, const QString &path = QStringLiteral("/orders/7/payments"))
+{
+    PendingWrite w;
+    w.road = create ? QStringLiteral("kasbon_create") : QStringLiteral("kasbon_repay");
+    w.scope = WriteOwner{base, "17", 0}.scopeAt("kasbon:" + ref);
+    w.key = ref.toLatin1();
+    QJsonObject sent = body;
+    sent.insert("outlet_id", 3);
+    sent.insert("client_ref", ref);
+    w.body = sent;
+    w.sentAt = sentAt.toUTC();
+    w.gate.sent(sentAt);
+    w.context = QJsonObject{{"path", create ? QStringLiteral("/orders") : path}, {"uid", "17"}};
+    w.what = create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
+    w.place = place;
+    w.amount = Money::fromRupiah(amount);
+    return w;
+}
+
+QJsonObject createdBody(const QString &name, const QString &phone)
+{
+    return QJsonObject{{"payment_method", "kasbon"}, {"customer_name", name}, {"customer_phone", phone}, {"total_amount", 5000},
+                       {"due_date", "2024-03-12T00:00:00.000"}, {"notes", "beras"}};
+}
+
+const QJsonObject kPaidBody{{"amount", 300}, {"payment_method", "cash"}, {"notes", "cicilan"}};
+
 void fileAsBefore(const QString &base, const QDateTime &sentAt)
 {
-    PendingWrite create;
-    create.road = QStringLiteral("kasbon_create");
-    create.scope = WriteOwner{base, "17", 0}.scopeAt("kasbon:" + kHeldRef);
-    create.key = kHeldRef.toLatin1();
-    create.body = QJsonObject{{"payment_method", "kasbon"}, {"customer_name", "Budi"}, {"customer_phone", "0812"},
-                              {"total_amount", 5000}, {"due_date", "2024-03-12T00:00:00.000"}, {"notes", "beras"},
-                              {"outlet_id", 3}, {"client_ref", kHeldRef}};
-    create.sentAt = sentAt.toUTC();
-    create.gate.sent(sentAt);
+    PendingWrite create = filedBefore(base, true, kHeldRef, createdBody("Budi", "0812"), "Budi", 5000, sentAt);
     create.gate.missing(Clock::momentOf(sentAt.addSecs(20))); // a look soon after found nothing
-    create.context = QJsonObject{{"path", "/orders"}, {"uid", "17"}};
-    create.what = QStringLiteral("Kasbon baru");
-    create.place = QStringLiteral("Budi");
-    create.amount = Money::fromRupiah(5000);
-    PendingWrite pay = create;
-    pay.road = QStringLiteral("kasbon_repay");
-    pay.scope = WriteOwner{base, "17", 0}.scopeAt("kasbon:" + kPayRef);
-    pay.key = kPayRef.toLatin1();
-    pay.body = QJsonObject{{"amount", 300}, {"payment_method", "cash"}, {"notes", "cicilan"}, {"outlet_id", 3}, {"client_ref", kPayRef}};
-    pay.gate = ResendGate();
-    pay.gate.sent(sentAt.addSecs(1));
-    pay.sentAt = sentAt.addSecs(1).toUTC();
-    pay.context = QJsonObject{{"path", "/orders/7/payments"}, {"uid", "17"}};
-    pay.what = QStringLiteral("Pembayaran kasbon");
-    pay.place = QStringLiteral("Ani (INV-KASBON)");
-    pay.amount = Money::fromRupiah(300);
     QVERIFY(PendingWrites(LocalStore::instance()).save(create));
-    QVERIFY(PendingWrites(LocalStore::instance()).save(pay));
+    QVERIFY(PendingWrites(LocalStore::instance()).save(filedBefore(base, false, kPayRef, kPaidBody, "Ani (INV-KASBON)", 300, sentAt.addSecs(1))));
 }
 } // namespace
 
@@ -1738,4 +1743,78 @@ void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain()
     fetch();
     QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
     QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+}
+
+// One older per-user cache held writes of two servers (the user signed in to each): a new kasbon
+// sent to this one, a new kasbon and a payment on note 7 sent to the other. Each goes to its own
+// server's cache, is listed once, and is looked for and sent again only there, with its key.
+void TestKasbonService::olderCacheOfTwoServersIsSplit()
+{
+    LocalStore &s = LocalStore::instance();
+    QVERIFY(s.setString("api_url", server.apiBase()));
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger::installPlain(elsewhere, QJsonArray{row(7, "Ani", "0811", 1000)});
+    const QString hereRef = QStringLiteral("a1000000-0000-4000-8000-000000000001");
+    const QString thereRef = QStringLiteral("b1000000-0000-4000-8000-000000000002");
+    const QString payRef = QStringLiteral("b2000000-0000-4000-8000-000000000003");
+    const QDateTime sentAt = Clock::now().addSecs(-60);
+    PendingWrites pending(s);
+    QVERIFY(pending.save(filedBefore(server.apiBase(), true, hereRef, createdBody("Budi", "0812"), "Budi", 5000, sentAt)));
+    QVERIFY(pending.save(filedBefore(elsewhere.apiBase(), true, thereRef, createdBody("Citra", "0813"), "Citra", 5000, sentAt)));
+    QVERIFY(pending.save(filedBefore(elsewhere.apiBase(), false, payRef, kPaidBody, "Ani (INV-KASBON)", 300, sentAt)));
+    const auto created = [&](const QString &ref, const QString &name, const QString &phone) {
+        QJsonObject r = createdBody(name, phone);
+        r.insert("id", "KB-" + ref.left(2));
+        r.insert("remaining_amount", 5000);
+        r.insert("paid_amount", 0);
+        r.insert("status", "unpaid");
+        r.insert("repayments", QJsonArray());
+        r.insert("client_ref", ref);
+        r.insert("sync_status", "pending");
+        r.insert("went_out", true);
+        r.insert("filed", true);
+        r.insert("seen_before", QJsonArray());
+        return r;
+    };
+    QJsonObject note = *kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now());
+    note = kasbon::applyRepayment(note, QJsonObject{{"id", "REP-1"}, {"kasbon_id", "7"}, {"amount", 300}, {"payment_method", "cash"},
+                                                    {"notes", "cicilan"}, {"client_ref", payRef}, {"sync_status", "pending"},
+                                                    {"went_out", true}, {"filed", true}, {"seen_before", QJsonArray()},
+                                                    {"paid_before", 0}});
+    const QJsonArray older{created(hereRef, "Budi", "0812"), created(thereRef, "Citra", "0813"), note};
+    QVERIFY(s.setString("kasbon_list_uid_17_v2", QString::fromUtf8(json::compact(older))));
+
+    const auto refsOf = [](const QJsonArray &records) {
+        QStringList refs;
+        for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(records))
+            refs << w.ref;
+        return refs;
+    };
+    QCOMPARE(refsOf(KasbonService::loadLocalKasbon(server.apiBase(), user)), QStringList{hereRef});
+    QCOMPARE(refsOf(KasbonService::loadLocalKasbon(elsewhere.apiBase(), user)), (QStringList{thereRef, payRef}));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
+    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    for (const QString &base : {server.apiBase(), elsewhere.apiBase()}) {
+        QStringList listed, named;
+        for (const kasbon::UnsentWrite &w : KasbonService::waitingWrites(base, user))
+            (w.elsewhere.isEmpty() ? listed : named) << w.ref;
+        QCOMPARE(listed.size() + named.size(), 3); // each once
+        QCOMPARE(listed, base == server.apiBase() ? QStringList{hereRef} : (QStringList{thereRef, payRef}));
+    }
+
+    pastTheWait();
+    for (const QString &ref : {hereRef, thereRef, payRef}) {
+        const QString base = ref == hereRef ? server.apiBase() : elsewhere.apiBase();
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(base == server.apiBase() ? elsewhere.apiBase() : server.apiBase(), kToken, user, ref)),
+                 kasbon::ResendOutcome::NotWaiting);
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(base, kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    }
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.requests("POST", "/orders").at(0).header("idempotency-key"), hereRef.toLatin1());
+    QCOMPARE(server.count("POST", "/orders/7/payments"), 0);
+    QCOMPARE(elsewhere.count("POST", "/orders"), 1);
+    QCOMPARE(elsewhere.requests("POST", "/orders").at(0).header("idempotency-key"), thereRef.toLatin1());
+    QCOMPARE(elsewhere.count("POST", "/orders/7/payments"), 1);
+    QCOMPARE(elsewhere.requests("POST", "/orders/7/payments").at(0).header("idempotency-key"), payRef.toLatin1());
+    QVERIFY(filed().isEmpty());
 }

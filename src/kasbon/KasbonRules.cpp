@@ -507,6 +507,16 @@ Money serverPaid(const QJsonObject &record)
     return paid;
 }
 
+Money listedPaid(const QJsonObject &record, const QJsonArray &keys)
+{
+    const QString prefix = json::text(record.value(QLatin1String("id"))) + u'/';
+    Money sum;
+    for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
+        if (const QJsonObject e = p.toObject(); p.isObject() && !isPending(e) && keys.contains(QJsonValue(prefix + paymentKey(e))))
+            sum += json::money(e.value(QLatin1String("amount")));
+    return sum;
+}
+
 QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now)
 {
     return groupByCustomer(records, factsOf(records), now);

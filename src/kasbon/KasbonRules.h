@@ -127,6 +127,8 @@ QJsonArray lookAlikeIds(const QJsonArray &records, const QJsonObject &pending);
 QJsonArray listedPaymentKeys(const QJsonObject &record);
 // What the server had paid on `record`: its paid amount less the waiting payments applied here.
 Money serverPaid(const QJsonObject &record);
+// What the payments listed on `record` that `keys` name ("<note id>/<payment>") paid together.
+Money listedPaid(const QJsonObject &record, const QJsonArray &keys);
 
 struct CustomerGroup {
     QString key;

@@ -287,10 +287,13 @@ void refuseCreate(const Whose &user, const QString &ref)
     }
 }
 
+QJsonArray logAsRead(const QJsonArray &kept);
+void writeLog(const QString &key, const QJsonArray &log);
+
 void updateLog(const Whose &user, const QString &ref, const std::function<bool(QJsonArray &, qsizetype)> &change)
 {
     const QString key = KasbonService::getRepaymentStorageKey(user.server, user.user);
-    QJsonArray log = readArray(key, false);
+    QJsonArray log = logAsRead(readArray(key, false));
     for (qsizetype i = 0; i < log.size(); ++i)
         if (log.at(i).toObject().value(kClientRef).toString() == ref) {
             if (!change(log, i))
@@ -298,7 +301,7 @@ void updateLog(const Whose &user, const QString &ref, const std::function<bool(Q
             if (log.isEmpty()) // the one entry undone: as before it, no log at all
                 LocalStore::instance().remove(key);
             else
-                writeArray(key, log);
+                writeLog(key, log);
             return;
         }
 }
@@ -336,7 +339,7 @@ void editWrite(const Whose &user, const QString &ref, const std::function<void(Q
     // The log shows only whether it went out.
     updateLog(user, ref, [&](QJsonArray &log, qsizetype i) {
         QJsonObject e = log.at(i).toObject();
-        for (const QString &key : {kWentOut, kSentDays})
+        for (const QString &key : {kWentOut})
             if (repayment->contains(key))
                 e.insert(key, repayment->value(key));
             else
@@ -546,10 +549,200 @@ bool filedWritesReadable()
     return true;
 }
 
-// Files the waiting write (about to go out, or one an older run left in the cache alone) under
-// the server and the user; the wait before a look may tell starts now. False when the store
-// refused: it is then not sent.
-bool fileWrite(const QString &apiBase, const Whose &user, const Waiting &w)
+// The marks a write that went out carries while it waits (what was listed before it, which
+// look-alikes the last list held, the days it went out on): kept only with its life in the store
+// of unsettled writes, under "marks" in its context. The cache keeps the write itself and its
+// status: "pending" (waiting, never left) or "sent" (it went out: its life is in the store; gone
+// from there, the cashier let it go on the hub).
+const QString kMarks = QStringLiteral("marks");
+const QString kSent = QStringLiteral("sent");
+const QStringList kKeptMarks{kSentDays, kSeenBefore, kPaidBefore, kLookAlikes, kLookAlikeKeys, kUnreadBefore};
+
+QJsonObject marksOf(const QJsonObject &entry)
+{
+    QJsonObject marks;
+    for (const QString &key : kKeptMarks)
+        if (entry.contains(key))
+            marks.insert(key, entry.value(key));
+    return marks;
+}
+
+bool carriesMarks(const QJsonObject &entry)
+{
+    if (entry.contains(kWentOut) || entry.contains(kFiled))
+        return true;
+    for (const QString &key : kKeptMarks)
+        if (entry.contains(key))
+            return true;
+    return false;
+}
+
+// What a write settled in this run was listed beside before it went out: a fetch begun before
+// its answer still reads the list against it.
+QHash<QString, QJsonObject> s_settledMarks;
+
+// The kasbon writes the store keeps, by key.
+QHash<QString, PendingWrite> filedByRef()
+{
+    QHash<QString, PendingWrite> out;
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
+        if (isKasbonRoad(w.road))
+            out.insert(QString::fromLatin1(w.key), w);
+    return out;
+}
+
+// An entry as kept → as read here: a write that went out carries its marks from the store.
+// `filed` is read once, and only when some entry needs it.
+QJsonObject asRead(QJsonObject e, const std::function<const QHash<QString, PendingWrite> &()> &filed)
+{
+    const QString ref = e.value(kClientRef).toString();
+    if (ref.isEmpty())
+        return e;
+    const QString status = e.value(kSyncStatus).toString();
+    if (status == kSent || status == kPending) {
+        const auto w = filed().constFind(ref);
+        if (status == kPending && w == filed().cend())
+            return e; // it never left
+        e.insert(kSyncStatus, kPending);
+        e.insert(kWentOut, true);
+        e.insert(kFiled, true);
+        const QJsonObject marks = w != filed().cend() ? w->context.value(kMarks).toObject() : s_settledMarks.value(ref);
+        for (auto it = marks.begin(); it != marks.end(); ++it)
+            e.insert(it.key(), it.value());
+    } else if (const auto m = s_settledMarks.constFind(ref); m != s_settledMarks.cend() && status != kRejected) {
+        for (const QString &key : {kSeenBefore, kPaidBefore})
+            if (m->contains(key))
+                e.insert(key, m->value(key));
+    }
+    return e;
+}
+
+// An entry as read here → as kept: no marks, a filed write "sent". `wentOutIsSent`: the log
+// shows only whether it went out.
+QJsonObject asKept(QJsonObject e, bool wentOutIsSent = false)
+{
+    if (isPending(e) && e.value(wentOutIsSent ? kWentOut : kFiled).toBool())
+        e.insert(kSyncStatus, kSent);
+    for (const QString &key : kKeptMarks)
+        e.remove(key);
+    e.remove(kWentOut);
+    e.remove(kFiled);
+    return e;
+}
+
+// Every entry of `records` written here (each record and its repayments, by their reference)
+// through `change`, which says whether it changed one; `parent` is the record a repayment is on.
+using EntryChange = std::function<bool(QJsonObject &entry, const QJsonObject &parent, bool isRecord)>;
+QJsonArray eachEntry(const QJsonArray &records, const EntryChange &change)
+{
+    QJsonArray out = records;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QJsonObject rec = records.at(i).toObject();
+        bool changed = false;
+        if (rec.contains(kClientRef))
+            changed = change(rec, rec, true);
+        QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        bool repsChanged = false;
+        for (qsizetype j = 0; j < reps.size(); ++j) {
+            QJsonObject e = reps.at(j).toObject();
+            if (e.contains(kClientRef) && change(e, rec, false)) {
+                reps.replace(j, e);
+                repsChanged = true;
+            }
+        }
+        if (repsChanged)
+            rec.insert(QStringLiteral("repayments"), reps);
+        if (changed || repsChanged)
+            out.replace(i, rec);
+    }
+    return out;
+}
+
+// The log shows only whether a waiting payment went out ("sent").
+QJsonArray logAsRead(const QJsonArray &kept)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : kept) {
+        QJsonObject e = v.toObject();
+        if (v.isObject() && e.value(kSyncStatus).toString() == kSent) {
+            e.insert(kSyncStatus, kPending);
+            e.insert(kWentOut, true);
+            out.append(e);
+        } else {
+            out.append(v);
+        }
+    }
+    return out;
+}
+
+QJsonArray logAsKept(const QJsonArray &log)
+{
+    QJsonArray out;
+    for (const QJsonValue &v : log)
+        out.append(v.isObject() ? QJsonValue(asKept(v.toObject(), true)) : v);
+    return out;
+}
+
+void writeLog(const QString &key, const QJsonArray &log)
+{
+    writeArray(key, logAsKept(log));
+}
+
+QJsonArray readForm(const QJsonArray &kept)
+{
+    std::optional<QHash<QString, PendingWrite>> filed;
+    const auto lazy = [&filed]() -> const QHash<QString, PendingWrite> & {
+        if (!filed)
+            filed = filedByRef();
+        return *filed;
+    };
+    return eachEntry(kept, [&](QJsonObject &e, const QJsonObject &, bool) {
+        const QJsonObject read = asRead(e, lazy);
+        if (read == e)
+            return false;
+        e = read;
+        return true;
+    });
+}
+
+QJsonArray keptForm(const QJsonArray &records)
+{
+    return eachEntry(records, [](QJsonObject &e, const QJsonObject &, bool) {
+        const QJsonObject kept = asKept(e);
+        if (kept == e)
+            return false;
+        e = kept;
+        return true;
+    });
+}
+
+// The marks of the waiting writes in `records` go to their lives in the store (where they
+// changed); false when the store refused.
+bool keepMarks(const QJsonArray &records, const Whose &user)
+{
+    std::optional<QHash<QString, PendingWrite>> filed;
+    bool ok = true;
+    eachEntry(records, [&](QJsonObject &e, const QJsonObject &, bool) {
+        if (!isPending(e) || !e.value(kFiled).toBool())
+            return false;
+        if (!filed)
+            filed = filedByRef();
+        const auto w = filed->find(e.value(kClientRef).toString());
+        if (w == filed->end() || !ownedBy(*w, user))
+            return false;
+        const QJsonObject marks = marksOf(e);
+        if (w->context.value(kMarks).toObject() != marks) {
+            w->context.insert(kMarks, marks);
+            ok = PendingWrites(LocalStore::instance()).save(*w) && ok;
+        }
+        return false;
+    });
+    return ok;
+}
+
+// The write as it is filed under the server and the user, its marks with it; the wait before a
+// look may tell starts now.
+PendingWrite filedForm(const QString &apiBase, const Whose &user, const Waiting &w)
 {
     const QString ref = w.entry.value(kClientRef).toString();
     PendingWrite kept;
@@ -560,13 +753,22 @@ bool fileWrite(const QString &apiBase, const Whose &user, const Waiting &w)
     const qint64 queued = json::whole(w.entry.value(kQueuedAt));
     kept.sentAt = queued > 0 ? QDateTime::fromMSecsSinceEpoch(queued, QTimeZone::utc()) : Clock::now().toUTC();
     kept.gate.sent(Clock::moment());
-    kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), uidOf(user.user)}};
+    kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), uidOf(user.user)},
+                               {kMarks, marksOf(w.entry)}};
     kept.what = w.create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
     kept.place = w.customer;
     if (!w.create && json::isPresent(w.record.value(QLatin1String("invoice_no"))))
         kept.place += QStringLiteral(" (") + json::text(w.record.value(QLatin1String("invoice_no"))) + u')';
     kept.amount = json::money(w.create ? w.record.value(QLatin1String("total_amount")) : w.entry.value(QLatin1String("amount")));
-    if (!PendingWrites(LocalStore::instance()).save(kept)) {
+    return kept;
+}
+
+// Files the waiting write (about to go out, or one an older run left in the cache alone), with
+// its marks. False when the store refused: it is then not sent.
+bool fileWrite(const QString &apiBase, const Whose &user, const Waiting &w)
+{
+    const QString ref = w.entry.value(kClientRef).toString();
+    if (!PendingWrites(LocalStore::instance()).save(filedForm(apiBase, user, w))) {
         qCWarning(lcKasbon) << "A kasbon write could not be kept in the store, so it is not sent";
         return false;
     }
@@ -578,6 +780,8 @@ bool fileWrite(const QString &apiBase, const Whose &user, const Waiting &w)
 void forgetFiled(const QString &ref)
 {
     if (const auto w = filedWrite(ref)) {
+        if (const QJsonObject marks = w->context.value(kMarks).toObject(); !marks.isEmpty())
+            s_settledMarks.insert(ref, marks);
         UnsettledWrite life = lifeOf(*w);
         life.finish();
     }
@@ -679,6 +883,79 @@ namespace {
 // The older per-user cache and log, written before they were kept per server: taken over once,
 // under the server they were written for. A write of theirs kept in the store of unsettled writes
 // names it; else it is the server the store is signed in to now, as it was when they were written.
+// An older per-user cache may hold writes sent to several servers (its user signed in to each).
+// A write kept in the store for a server other than `server` leaves `records` for that server's
+// cache, the only place it is looked for and sent again: a new kasbon whole, a payment with a copy
+// of its note. What goes where, by server (canonical).
+QHash<QString, QJsonArray> splitOffOtherServers(QJsonArray &records, const QString &server)
+{
+    const auto otherServer = [&server](const QJsonObject &e) -> QString {
+        if (!isPending(e))
+            return {};
+        const auto filed = filedWrite(e.value(kClientRef).toString());
+        if (!filed || !filed->owner() || WriteOwner::sameServer(filed->owner()->server, server))
+            return {};
+        return canonicalServer(filed->owner()->server);
+    };
+    QHash<QString, QJsonArray> out;
+    QJsonArray kept;
+    for (const QJsonValue &v : records) {
+        const QJsonObject rec = v.toObject();
+        if (const QString there = otherServer(rec); !there.isEmpty()) {
+            out[there].append(rec);
+            continue;
+        }
+        const QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        QSet<QString> servers;
+        for (const QJsonValue &p : reps)
+            if (const QString there = otherServer(p.toObject()); !there.isEmpty())
+                servers.insert(there);
+        // The note with only the waiting payments of `keepServer` ("" for `server`) on it.
+        const auto with = [&](const QString &keepServer) {
+            QJsonObject note = rec;
+            for (const QJsonValue &p : reps)
+                if (const QJsonObject e = p.toObject(); isPending(e) && otherServer(e) != keepServer)
+                    note = undoRepayment(note, e.value(kClientRef).toString());
+            return note;
+        };
+        kept.append(servers.isEmpty() ? rec : with(QString()));
+        for (const QString &there : std::as_const(servers))
+            out[there].append(with(there));
+    }
+    if (!out.isEmpty())
+        records = kept;
+    return out;
+}
+
+// `moved` joins the cache under `key`: a note it holds already takes the moved note's waiting
+// payments; anything else goes to the head.
+QJsonArray joinCache(const QJsonArray &moved, const QString &key)
+{
+    QJsonArray there = readArray(key, false);
+    QJsonArray head;
+    for (const QJsonValue &v : moved) {
+        const QJsonObject rec = v.toObject();
+        qsizetype at = -1;
+        if (!isPending(rec))
+            for (qsizetype i = 0; i < there.size() && at < 0; ++i)
+                if (json::text(there.at(i).toObject().value(QLatin1String("id"))) == json::text(rec.value(QLatin1String("id"))))
+                    at = i;
+        if (at < 0) {
+            head.append(rec);
+            continue;
+        }
+        QJsonObject note = there.at(at).toObject();
+        const QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
+        for (qsizetype j = reps.size() - 1; j >= 0; --j) // oldest first: each goes to the head
+            if (isPending(reps.at(j).toObject()))
+                note = applyRepayment(note, reps.at(j).toObject());
+        there.replace(at, note);
+    }
+    for (const QJsonValue &v : std::as_const(there))
+        head.append(v);
+    return head;
+}
+
 void takeOverLegacy(const QString &uid)
 {
     LocalStore &store = LocalStore::instance();
@@ -694,11 +971,19 @@ void takeOverLegacy(const QString &uid)
             server = filed->owner()->server;
             break;
         }
+    QJsonArray here = records;
+    const QHash<QString, QJsonArray> elsewhere = splitOffOtherServers(here, server);
     const QString newList = cacheKey(kListPrefix, server, uid), newLog = cacheKey(kLogPrefix, server, uid);
     const bool moved = store.transaction([&] {
         // A cache already kept under the server is newer than the old one.
-        if (list && !store.contains(newList) && !store.setString(newList, *list))
+        const QString text = elsewhere.isEmpty() ? list.value_or(QString()) : QString::fromUtf8(json::compact(here));
+        if (list && !store.contains(newList) && !store.setString(newList, text))
             return false;
+        for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it) {
+            const QString key = cacheKey(kListPrefix, it.key(), uid);
+            if (!store.setString(key, QString::fromUtf8(json::compact(joinCache(it.value(), key)))))
+                return false;
+        }
         if (log && !store.contains(newLog) && !store.setString(newLog, *log))
             return false;
         return (!list || store.remove(oldList)) && (!log || store.remove(oldLog));
@@ -707,6 +992,75 @@ void takeOverLegacy(const QString &uid)
         qCInfo(lcKasbon).noquote() << "Kasbon: the older cache of user" << uid << "is now kept under" << canonicalServer(server);
     else
         qCWarning(lcKasbon) << "Kasbon: the older cache could not be taken over; it is read again next time";
+}
+
+// Read as it is kept (an older cache is taken over only with the user's whole record, which a
+// logout does not have): a write waits there, sent or not.
+bool holdsWaiting(const QJsonArray &kept)
+{
+    bool found = false;
+    eachEntry(kept, [&found](QJsonObject &e, const QJsonObject &, bool) {
+        const QString status = e.value(kSyncStatus).toString();
+        found = found || status == kPending || status == kSent;
+        return false;
+    });
+    return found;
+}
+
+bool anyMarks(const QJsonArray &entries)
+{
+    bool found = false;
+    eachEntry(entries, [&found](QJsonObject &e, const QJsonObject &, bool) {
+        found = found || carriesMarks(e);
+        return false;
+    });
+    return found;
+}
+
+// An older cache kept a waiting write's marks on the write itself, beside its life in the store
+// of unsettled writes. They move there once, and the cache keeps the write and its status: a
+// write kept in the store keeps it (its key, server and gate) and takes the marks it lacks; one
+// that went out and was never filed is filed now (its wait starts now: when it last went out
+// was not kept); one filed and gone from the store was let go on the hub and stays "sent" until
+// a look drops it. All or nothing: false when the store refused, and the cache is read as it
+// stands and taken over next time.
+bool takeOverMarks(const QJsonArray &raw, const Whose &user)
+{
+    LocalStore &store = LocalStore::instance();
+    PendingWrites pending(store);
+    const QHash<QString, PendingWrite> filed = filedByRef();
+    const QString listKey = KasbonService::getStorageKey(user.server, user.user);
+    const QString logKey = KasbonService::getRepaymentStorageKey(user.server, user.user);
+    return store.transaction([&] {
+        bool ok = true;
+        const QJsonArray kept = eachEntry(raw, [&](QJsonObject &e, const QJsonObject &rec, bool create) {
+            if (!carriesMarks(e))
+                return false;
+            const QString ref = e.value(kClientRef).toString();
+            if (isPending(e) && !ref.isEmpty()) {
+                if (const auto w = filed.constFind(ref); w != filed.cend()) {
+                    if (!w->context.contains(kMarks)) {
+                        PendingWrite given = *w;
+                        given.context.insert(kMarks, marksOf(e));
+                        ok = pending.save(given) && ok;
+                    }
+                    e.insert(kFiled, true);
+                } else if (!e.value(kFiled).toBool() && e.value(kWentOut).toBool()) {
+                    const QString customer = json::text(rec.value(QLatin1String("customer_name")));
+                    const Waiting w = create ? Waiting{true, QStringLiteral("/orders"), customer, e, e}
+                                             : Waiting{false, paymentsPath(json::text(rec.value(QLatin1String("id")))), customer, e, rec};
+                    ok = pending.save(filedForm(user.server, user, w)) && ok;
+                    e.insert(kFiled, true);
+                }
+            }
+            e = asKept(e);
+            return true;
+        });
+        if (!ok || !store.setString(listKey, QString::fromUtf8(json::compact(kept))))
+            return false;
+        const QJsonArray log = readArray(logKey, false);
+        return !anyMarks(log) || store.setString(logKey, QString::fromUtf8(json::compact(logAsKept(log))));
+    });
 }
 
 } // namespace
@@ -730,7 +1084,15 @@ QJsonArray KasbonService::loadLocalKasbon(const QString &server, const QJsonObje
             qCWarning(lcKasbon) << "Error parsing local kasbon cache: an element is not an object";
             return {};
         }
-    return a;
+    if (anyMarks(a)) {
+        if (server.isEmpty() || !takeOverMarks(a, Whose{server, user})) {
+            qCWarning(lcKasbon) << "Kasbon: the older cache's waiting marks could not be moved; it is read as it stands";
+            return a; // as it stands it is the form read here
+        }
+        qCInfo(lcKasbon) << "Kasbon: the waiting marks of the older cache are kept with their writes now";
+        return readForm(readArray(getStorageKey(server, user), true));
+    }
+    return readForm(a);
 }
 
 void KasbonService::saveLocalKasbon(const QJsonArray &records, const QString &server, const QJsonObject &user)
@@ -740,14 +1102,20 @@ void KasbonService::saveLocalKasbon(const QJsonArray &records, const QString &se
     for (const QJsonValue &v : records)
         if (!v.toObject().value(kIsSample).toBool()) // samples are never stored
             stored.append(v);
-    writeArray(getStorageKey(server, user), stored);
+    LocalStore &store = LocalStore::instance();
+    const bool saved = store.transaction([&] {
+        return keepMarks(stored, Whose{server, user})
+               && store.setString(getStorageKey(server, user), QString::fromUtf8(json::compact(keptForm(stored))));
+    });
+    if (!saved)
+        qCWarning(lcKasbon) << "Kasbon: the cache could not be written";
 }
 
 QJsonArray KasbonService::loadRepaymentLogs(const QString &server, const QJsonObject &user)
 {
     takeOverLegacy(uidOf(user));
     QJsonArray out;
-    for (const QJsonValue &v : readArray(getRepaymentStorageKey(server, user), false))
+    for (const QJsonValue &v : logAsRead(readArray(getRepaymentStorageKey(server, user), false)))
         if (v.isObject())
             out.append(v);
     return out;
@@ -757,9 +1125,9 @@ void KasbonService::saveRepaymentLog(const QJsonObject &entry, const QString &se
 {
     takeOverLegacy(uidOf(user));
     const QString key = getRepaymentStorageKey(server, user);
-    QJsonArray log = readArray(key, false);
+    QJsonArray log = logAsRead(readArray(key, false));
     log.prepend(entry);
-    writeArray(key, log);
+    writeLog(key, log);
 }
 
 QJsonArray KasbonService::getSeedKasbonData()
@@ -1165,17 +1533,25 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
         // this look found nothing of it.
         const QString rowPrefix = json::text(waiting->record.value(QLatin1String("id"))) + u'/';
         const Money paidNow = serverPaid(waiting->record);
+        // What the payments ruled out added to the note's paid amount is theirs, not this one's:
+        // a later list never asks about them again as the note's grown total.
+        const Money ruledOut = waiting->create ? Money() : listedPaid(waiting->record, waiting->entry.value(kLookAlikeKeys).toArray());
         editWrite(user, ref, [&](QJsonObject &e) {
             QJsonArray seen = e.value(kSeenBefore).toArray();
+            bool grownTotal = false;
             for (const QJsonValue &k : e.value(kLookAlikeKeys).toArray()) {
                 QString key = k.toString();
                 if (!waiting->create && key.startsWith(rowPrefix))
                     key = key.mid(rowPrefix.size());
-                if (!waiting->create && key.startsWith(QLatin1String("paid")))
+                if (!waiting->create && key.startsWith(QLatin1String("paid"))) {
                     e.insert(kPaidBefore, paidNow.toJson()); // its note's total grew by another's payment
-                else if (!seen.contains(QJsonValue(key)))
+                    grownTotal = true;
+                } else if (!seen.contains(QJsonValue(key))) {
                     seen.append(key);
+                }
             }
+            if (!grownTotal && ruledOut.isPositive() && json::isPresent(e.value(kPaidBefore)))
+                e.insert(kPaidBefore, (json::money(e.value(kPaidBefore)) + ruledOut).toJson());
             e.insert(kSeenBefore, seen);
             e.remove(kLookAlikes);
             e.remove(kLookAlikeKeys);
@@ -1204,7 +1580,7 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
     const QJsonArray seen = waiting->create ? lookAlikeIds(cache, waiting->entry) : listedPaymentKeys(waiting->record);
     const QJsonValue paidBefore = serverPaid(waiting->record).toJson();
     const bool create = waiting->create;
-    editWrite(user, ref, [&](QJsonObject &e) {
+    const auto goingOut = [&](QJsonObject &e) {
         QJsonArray all = e.value(kSeenBefore).toArray();
         for (const QJsonValue &k : seen)
             if (!all.contains(k))
@@ -1213,13 +1589,16 @@ QCoro::Task<ResendOutcome> KasbonService::resendWrite(QString apiBase, QString t
         if (!create)
             e.insert(kPaidBefore, paidBefore);
         markGoingOut(e);
-    });
-    if (!wasUnsure) {
-        waiting = findWaiting(KasbonService::loadLocalKasbon(user.server, user.user), ref);
-        if (!waiting || !fileWrite(apiBase, user, *waiting)) {
-            editWrite(user, ref, [&](QJsonObject &e) { markNotSent(e, before); });
+    };
+    if (wasUnsure) {
+        editWrite(user, ref, goingOut); // its marks live with its life in the store
+    } else {
+        // Never filed: its marks go into the store with it, or it stays as it was.
+        goingOut(waiting->entry);
+        if (create)
+            waiting->record = waiting->entry;
+        if (!fileWrite(apiBase, user, *waiting))
             co_return ResendOutcome::NotSent;
-        }
     }
     noteSend(ref);
     const QJsonObject body = create ? createBody(waiting->record, userRecord) : repaymentBody(waiting->entry, userRecord);
@@ -1387,7 +1766,7 @@ QStringList KasbonService::keysKeptAtLogout()
             continue;
         const QString server = QUrl::fromPercentEncoding(key.mid(kListPrefix.size(), at - kListPrefix.size()).toLatin1());
         const QJsonObject user{{QStringLiteral("id"), QUrl::fromPercentEncoding(key.mid(at + kUidPart.size()).toLatin1())}};
-        if (getStorageKey(server, user) == key && hasPendingWrites(server, user))
+        if (getStorageKey(server, user) == key && holdsWaiting(readArray(key, false)))
             kept << key << getRepaymentStorageKey(server, user);
     }
     static const QString refused = QStringLiteral("kasbon_refused_uid_");

@@ -3,9 +3,10 @@
 // server and user.
 // Writes are local first: the change is cached, then sent once with its Idempotency-Key (also
 // the body's "client_ref"). A write without a definite answer stays pending in the cache, "not
-// sent" when it never left and "unsure" when it went out; an unsure one also lives in the store
-// of unsettled writes (UnsettledWrite: its key, body, latest send and the looks' verdicts), where
-// the hub lists it too. A fetch settles it only when a row echoes its reference; look-alikes hold
+// sent" when it never left and "unsure" when it went out; an unsure one lives in the store of
+// unsettled writes (UnsettledWrite: its key, body, latest send, the looks' verdicts and its marks:
+// what was listed before it, the look-alikes of the last list), where the hub lists it too; the
+// cache keeps only the write and that it went out. An older cache's marks move there once. A fetch settles it only when a row echoes its reference; look-alikes hold
 // it for the cashier. It is sent again only when the cashier asks (resendWrite), after a look
 // begun late enough finds nothing, with the same key and body, and only on the server it was sent
 // to: another server's list is no look for it. The till's own records (answered to it, or taken by

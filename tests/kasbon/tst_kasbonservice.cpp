@@ -108,6 +108,13 @@ private slots:
     void ownRecordsAreNeverLookAlikes();
     void aLookNeverSends_data();
     void aLookNeverSends();
+    void olderCachesMarksMoveToTheStore_data();
+    void olderCachesMarksMoveToTheStore();
+    void lostWriteAgainstSlowStoreOwnTwinAndClock_data();
+    void lostWriteAgainstSlowStoreOwnTwinAndClock();
+    void lookAlikesRuledOutAreNotAskedAgain_data();
+    void lookAlikesRuledOutAreNotAskedAgain();
+    void olderCacheOfTwoServersIsSplit();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -1449,4 +1456,365 @@ void TestKasbonService::aLookNeverSends()
     QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).isEmpty(), posts == 2);
     if (posts == 1)
         QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).mayResend, outcome == int(kasbon::ResendOutcome::Missing));
+}
+
+namespace {
+// What an earlier version kept: the waiting marks on the cached writes, beside their lives in the
+// store of unsettled writes. A new kasbon for Budi whose look-alike (another till's row 9) the
+// cashier is being asked about, and a cash payment of 300 on Ani's note 7; both went out at 08:59
+// and got no answer, neither was stored.
+const QString kHeldRef = QStringLiteral("0b6f3f0e-5b0a-4c9e-8f5e-2a0d6c1e9b11");
+const QString kPayRef = QStringLiteral("7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6");
+const char kMarkedCache[] =
+    R"([{"id":"KB-1709629140000","invoice_no":"KB/MANUAL/20240305/0","contact_id":null,"customer_name":"Budi",)"
+    R"("customer_phone":"0812","customer_avatar":null,"total_amount":5000,"paid_amount":0,"remaining_amount":5000,)"
+    R"("status":"unpaid","created_at":"2024-03-05T08:59:00.000","due_date":"2024-03-12T00:00:00.000","notes":"beras",)"
+    R"("items":[{"name":"beras","qty":1,"price":5000}],"repayments":[],)"
+    R"("client_ref":"0b6f3f0e-5b0a-4c9e-8f5e-2a0d6c1e9b11","sync_status":"pending","queued_at":1709629140000,)"
+    R"("seen_before":[],"sent_days":["2024-03-05"],"went_out":true,"filed":true,"look_alikes":1,"look_alike_keys":["9"]},)"
+    R"({"id":"9","invoice_no":"INV-KASBON","contact_id":null,"customer_name":"Budi","customer_phone":"0812",)"
+    R"("customer_avatar":null,"total_amount":5000,"paid_amount":0,"remaining_amount":5000,"status":"unpaid",)"
+    R"("created_at":"2024-03-05T08:59:20","due_date":"2024-03-12","notes":"beras","items":[],"repayments":[],)"
+    R"("carried":["notes","due_date"]},)"
+    R"({"id":"7","invoice_no":"INV-KASBON","contact_id":null,"customer_name":"Ani","customer_phone":"0811",)"
+    R"("customer_avatar":null,"total_amount":1000,"paid_amount":300,"remaining_amount":700,"status":"partial",)"
+    R"("created_at":"2024-03-01","due_date":"2024-03-20","notes":"","items":[],)"
+    R"("repayments":[{"id":"REP-1709629141000","kasbon_id":"7","invoice_no":"INV-KASBON","customer_name":"Ani",)"
+    R"("amount":300,"payment_method":"cash","created_at":"2024-03-05T08:59:01.000","notes":"cicilan","cashier_name":"Dewi",)"
+    R"("client_ref":"7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6","sync_status":"pending","queued_at":1709629141000,)"
+    R"("seen_before":[],"paid_before":0,"sent_days":["2024-03-05"],"went_out":true,"filed":true,"status_before":"unpaid"}],)"
+    R"("carried":["due_date"]}])";
+const char kMarkedLog[] =
+    R"([{"id":"REP-1709629141000","kasbon_id":"7","invoice_no":"INV-KASBON","customer_name":"Ani","amount":300,)"
+    R"("payment_method":"cash","created_at":"2024-03-05T08:59:01.000","notes":"cicilan","cashier_name":"Dewi",)"
+    R"("client_ref":"7d1e2c3b-4a59-4687-9a0b-c1d2e3f4a5b6","sync_status":"pending","queued_at":1709629141000,)"
+    R"("went_out":true,"sent_days":["2024-03-05"]}])";
+
+// A life as an earlier version filed it: key, body as sent, send time, the looks' verdicts.
+PendingWrite filedBefore(const QString &base, bool create, const QString &ref, const QJsonObject &body, const QString &place,
+                         qint64 amount, const QDateTime &sentAt, const QString &path = QStringLiteral("/orders/7/payments"))
+{
+    PendingWrite w;
+    w.road = create ? QStringLiteral("kasbon_create") : QStringLiteral("kasbon_repay");
+    w.scope = WriteOwner{base, "17", 0}.scopeAt("kasbon:" + ref);
+    w.key = ref.toLatin1();
+    QJsonObject sent = body;
+    sent.insert("outlet_id", 3);
+    sent.insert("client_ref", ref);
+    w.body = sent;
+    w.sentAt = sentAt.toUTC();
+    w.gate.sent(sentAt);
+    w.context = QJsonObject{{"path", create ? QStringLiteral("/orders") : path}, {"uid", "17"}};
+    w.what = create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
+    w.place = place;
+    w.amount = Money::fromRupiah(amount);
+    return w;
+}
+
+QJsonObject createdBody(const QString &name, const QString &phone)
+{
+    return QJsonObject{{"payment_method", "kasbon"}, {"customer_name", name}, {"customer_phone", phone}, {"total_amount", 5000},
+                       {"due_date", "2024-03-12T00:00:00.000"}, {"notes", "beras"}};
+}
+
+const QJsonObject kPaidBody{{"amount", 300}, {"payment_method", "cash"}, {"notes", "cicilan"}};
+
+void fileAsBefore(const QString &base, const QDateTime &sentAt)
+{
+    PendingWrite create = filedBefore(base, true, kHeldRef, createdBody("Budi", "0812"), "Budi", 5000, sentAt);
+    create.gate.missing(Clock::momentOf(sentAt.addSecs(20))); // a look soon after found nothing
+    QVERIFY(PendingWrites(LocalStore::instance()).save(create));
+    QVERIFY(PendingWrites(LocalStore::instance()).save(filedBefore(base, false, kPayRef, kPaidBody, "Ani (INV-KASBON)", 300, sentAt.addSecs(1))));
+}
+} // namespace
+
+void TestKasbonService::olderCachesMarksMoveToTheStore_data()
+{
+    QTest::addColumn<bool>("perUserKey"); // written under the older per-user key
+    QTest::addColumn<QString>("between"); // after the first read: "nothing", "restart", or "torn": the
+                                          // cache's rewrite lost (the older text back), then a restart
+    for (const bool perUser : {false, true})
+        for (const char *between : {"nothing", "restart", "torn"})
+            QTest::addRow("%s, %s", perUser ? "per-user key" : "per-server key", between) << perUser << QString::fromLatin1(between);
+}
+
+// The first read moves the marks into the writes' lives in the store, once, and drops them from
+// the cache and the log; each write keeps its key, server and gate. The held kasbon still waits
+// for the cashier's word, the payment is looked for and sent again with its first key: one each.
+void TestKasbonService::olderCachesMarksMoveToTheStore()
+{
+    QFETCH(bool, perUserKey);
+    QFETCH(QString, between);
+    LocalStore &s = LocalStore::instance();
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(
+        server, QJsonArray{row(7, "Ani", "0811", 1000), QJsonObject{{"id", 9}, {"customer_name", "Budi"}, {"customer_phone", "0812"},
+                                                                   {"amount", 5000}, {"paid_amount", 0}, {"remaining", 5000},
+                                                                   {"due_date", "2024-03-12"}, {"notes", "beras"}}});
+    const QDateTime sentAt = Clock::now().addSecs(-60);
+    fileAsBefore(server.apiBase(), sentAt);
+    const QList<PendingWrite> before = filed();
+    const QString listKey = KasbonService::getStorageKey(server.apiBase(), user);
+    const QString logKey = KasbonService::getRepaymentStorageKey(server.apiBase(), user);
+    QVERIFY(s.setString(perUserKey ? QStringLiteral("kasbon_list_uid_17_v2") : listKey, QString::fromUtf8(kMarkedCache)));
+    QVERIFY(s.setString(perUserKey ? QStringLiteral("kasbon_repayments_uid_17_v2") : logKey, QString::fromUtf8(kMarkedLog)));
+
+    const auto checkMoved = [&] {
+        QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), 3);
+        const QString cache = s.getString(listKey).value_or(QString()), log = s.getString(logKey).value_or(QString());
+        for (const char *mark : {"went_out", "sent_days", "seen_before", "paid_before", "look_alike", "filed", "unread_before"}) {
+            QVERIFY2(!cache.contains(QLatin1String(mark)), mark);
+            QVERIFY2(!log.contains(QLatin1String(mark)), mark);
+        }
+        QCOMPARE(cache.count(QStringLiteral(R"("sync_status":"sent")")), 2);
+        QVERIFY(log.contains(QStringLiteral(R"("sync_status":"sent")")));
+        QVERIFY(!s.contains("kasbon_list_uid_17_v2"));
+        // The same lives: key, server, body and gate; the marks with them.
+        const QList<PendingWrite> now = filed();
+        QCOMPARE(now.size(), 2);
+        for (const PendingWrite &w : now) {
+            const auto was = std::find_if(before.cbegin(), before.cend(), [&](const PendingWrite &b) { return b.key == w.key; });
+            QVERIFY(was != before.cend());
+            QCOMPARE(w.scope, was->scope);
+            QCOMPARE(w.body, was->body);
+            QCOMPARE(w.sentAt, was->sentAt);
+            QCOMPARE(w.gate.sentAt(), was->gate.sentAt());
+            QCOMPARE(w.gate.wasMissing(), was->gate.wasMissing());
+            const QJsonObject marks = w.context.value("marks").toObject();
+            if (w.key == kHeldRef.toLatin1())
+                QCOMPARE(marks.value("look_alike_keys").toArray(), QJsonArray{"9"});
+            else
+                QCOMPARE(marks.value("paid_before").toDouble(), 0.0);
+        }
+        const QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
+        QCOMPARE(waiting.size(), 2);
+        for (const kasbon::UnsentWrite &w : waiting) {
+            QVERIFY(w.wentOut);
+            QCOMPARE(w.lookAlikes, w.ref == kHeldRef ? 1 : 0);
+        }
+        QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()), "BELUM PASTI");
+        // The held kasbon counts nowhere; the payment is applied to its note.
+        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    };
+    checkMoved();
+    if (between == "torn")
+        QVERIFY(s.setString(listKey, QString::fromUtf8(kMarkedCache)));
+    if (between != "nothing") {
+        ResendGate::forgetRun();
+        checkMoved();
+    }
+
+    // The cashier's word is still asked for the held one; the payment goes out again once late enough.
+    pastTheWait();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kHeldRef)), kasbon::ResendOutcome::LookAlikes);
+    QCOMPARE(server.count("POST", "/orders"), 0);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kPayRef)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kHeldRef, true)), kasbon::ResendOutcome::Accepted);
+    for (const auto &[path, ref] : {std::pair{QStringLiteral("/orders"), kHeldRef}, std::pair{QStringLiteral("/orders/7/payments"), kPayRef}}) {
+        const QList<RecordedRequest> sent = server.requests("POST", path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).header("idempotency-key"), ref.toLatin1());
+        QCOMPARE(sent.at(0).json.toObject().value("client_ref").toString(), ref);
+    }
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(filed().isEmpty());
+    QCOMPARE(int(ledger->debts().size()), 3);
+    QCOMPARE(paymentsOn(ledger, "7"), 1);
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 5000 + 700));
+}
+
+void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("slowStore"); // stored after the first look found nothing; else never stored
+    QTest::addColumn<bool>("ownTwin");   // the till's own identical write, made after that look, answered
+    QTest::addColumn<qint64>("stepMs");  // the wall clock's step (0: none)
+    QTest::addColumn<bool>("duringLook"); // stepped while the due look reads
+    QList<WallClockStep::Case> clocks{{"no step", 0, false}};
+    clocks += WallClockStep::cases();
+    for (const bool create : {true, false})
+        for (const bool slow : {true, false})
+            for (const bool own : {true, false})
+                for (const WallClockStep::Case &c : std::as_const(clocks))
+                    QTest::addRow("%s, %s, %s, %s", create ? "new kasbon" : "repayment", slow ? "stored late" : "never stored",
+                                  own ? "own twin after the look" : "no twin", c.name)
+                        << create << slow << own << c.ms << c.duringLook;
+}
+
+// A write whose answer never came, on a server that ignores the key: the first look finds nothing
+// (too early to tell, whatever the wall clock did); the till may then make the same write again
+// and be answered. That own record is never taken for the lost one. Stored late, the lost write
+// turns up as the one look-alike and the cashier confirms it; never stored, it goes out again with
+// its first key once a look late enough on the clock that does not step found nothing. Each write
+// is one record.
+void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock()
+{
+    QFETCH(bool, create);
+    QFETCH(bool, slowStore);
+    QFETCH(bool, ownTwin);
+    QFETCH(qint64, stepMs);
+    QFETCH(bool, duringLook);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    const auto stored = [&] { return create ? int(ledger->debts().size()) - 1 : paymentsOn(ledger, "7"); };
+    ledger->holdWrites(slowStore ? timing().kasbonWrite + 1500 : -1);
+    const QJsonObject lost = sendWrite(server, create, user);
+    QVERIFY(lost.value("pending").toBool() && lost.value("went_out").toBool());
+    const QString ref = lost.value("client_ref").toString();
+    const QJsonValue firstBody = server.requests("POST", path).last().json;
+
+    WallClockStep step(server, stepMs);
+    if (stepMs != 0 && !duringLook)
+        step.now();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wasMissing);
+    if (ownTwin) {
+        const QJsonObject twin = sendWrite(server, create, user);
+        QVERIFY(twin.value("success").toBool() && !twin.value("pending").toBool());
+    }
+    if (slowStore)
+        QTRY_COMPARE_WITH_TIMEOUT(stored(), ownTwin ? 2 : 1, testwait::ms(8000));
+
+    WallClockStep::letTheWaitPass();
+    if (stepMs != 0 && duringLook)
+        step.onNextRequest("GET", QString());
+    const kasbon::ResendOutcome got = QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref));
+    if (slowStore) {
+        QCOMPARE(got, kasbon::ResendOutcome::LookAlikes);
+        const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+        QCOMPARE(w.lookAlikes, 1); // the late record alone, never the till's own
+        QVERIFY(w.wasMissing);
+        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
+    } else {
+        QCOMPARE(got, kasbon::ResendOutcome::Accepted);
+    }
+    QCOMPARE(step.steps(), stepMs != 0 ? 1 : 0);
+
+    QList<RecordedRequest> ofLost;
+    for (const RecordedRequest &r : server.requests("POST", path))
+        if (r.header("idempotency-key") == ref.toLatin1())
+            ofLost.append(r);
+    QCOMPARE(ofLost.size(), slowStore ? 1 : 2);
+    QCOMPARE(ofLost.last().json, firstBody);
+    QCOMPARE(server.count("POST", path), ofLost.size() + (ownTwin ? 1 : 0));
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(filed().isEmpty());
+    const int writes = ownTwin ? 2 : 1;
+    QCOMPARE(stored(), writes);
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt,
+             Money::fromRupiah(create ? 1000 + 5000 * writes : 1000 - 300 * writes));
+}
+
+void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::newRow("new kasbon") << true;
+    QTest::newRow("repayment") << false;
+}
+
+// Another till's twin is listed; the cashier says it is not this write ("Bukan") while the wait
+// after the send still runs, so nothing goes out yet. The next lists never ask about that twin
+// again, neither as the row nor as what it added to the note's paid amount; once late enough the
+// write goes out with its first key. One record each.
+void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain()
+{
+    QFETCH(bool, create);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
+    ledger->holdWrites(-1);
+    ledger->twinBeforeNextWrites();
+    const QString ref = sendWrite(server, create, user).value("client_ref").toString();
+    fetch();
+    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::TooEarly);
+    for (int i = 0; i < 2; ++i) {
+        fetch();
+        const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+        QCOMPARE(w.lookAlikes, 0);
+        QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), ref), kasbon::WaitState::Unsure);
+    }
+    pastTheWait();
+    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(server.count("POST", path), 2);
+    QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), ref.toLatin1());
+    fetch();
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+}
+
+// One older per-user cache held writes of two servers (the user signed in to each): a new kasbon
+// sent to this one, a new kasbon and a payment on note 7 sent to the other. Each goes to its own
+// server's cache, is listed once, and is looked for and sent again only there, with its key.
+void TestKasbonService::olderCacheOfTwoServersIsSplit()
+{
+    LocalStore &s = LocalStore::instance();
+    QVERIFY(s.setString("api_url", server.apiBase()));
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    FakeKasbonLedger::installPlain(elsewhere, QJsonArray{row(7, "Ani", "0811", 1000)});
+    const QString hereRef = QStringLiteral("a1000000-0000-4000-8000-000000000001");
+    const QString thereRef = QStringLiteral("b1000000-0000-4000-8000-000000000002");
+    const QString payRef = QStringLiteral("b2000000-0000-4000-8000-000000000003");
+    const QDateTime sentAt = Clock::now().addSecs(-60);
+    PendingWrites pending(s);
+    QVERIFY(pending.save(filedBefore(server.apiBase(), true, hereRef, createdBody("Budi", "0812"), "Budi", 5000, sentAt)));
+    QVERIFY(pending.save(filedBefore(elsewhere.apiBase(), true, thereRef, createdBody("Citra", "0813"), "Citra", 5000, sentAt)));
+    QVERIFY(pending.save(filedBefore(elsewhere.apiBase(), false, payRef, kPaidBody, "Ani (INV-KASBON)", 300, sentAt)));
+    const auto created = [&](const QString &ref, const QString &name, const QString &phone) {
+        QJsonObject r = createdBody(name, phone);
+        r.insert("id", "KB-" + ref.left(2));
+        r.insert("remaining_amount", 5000);
+        r.insert("paid_amount", 0);
+        r.insert("status", "unpaid");
+        r.insert("repayments", QJsonArray());
+        r.insert("client_ref", ref);
+        r.insert("sync_status", "pending");
+        r.insert("went_out", true);
+        r.insert("filed", true);
+        r.insert("seen_before", QJsonArray());
+        return r;
+    };
+    QJsonObject note = *kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now());
+    note = kasbon::applyRepayment(note, QJsonObject{{"id", "REP-1"}, {"kasbon_id", "7"}, {"amount", 300}, {"payment_method", "cash"},
+                                                    {"notes", "cicilan"}, {"client_ref", payRef}, {"sync_status", "pending"},
+                                                    {"went_out", true}, {"filed", true}, {"seen_before", QJsonArray()},
+                                                    {"paid_before", 0}});
+    const QJsonArray older{created(hereRef, "Budi", "0812"), created(thereRef, "Citra", "0813"), note};
+    QVERIFY(s.setString("kasbon_list_uid_17_v2", QString::fromUtf8(json::compact(older))));
+
+    const auto refsOf = [](const QJsonArray &records) {
+        QStringList refs;
+        for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(records))
+            refs << w.ref;
+        return refs;
+    };
+    QCOMPARE(refsOf(KasbonService::loadLocalKasbon(server.apiBase(), user)), QStringList{hereRef});
+    QCOMPARE(refsOf(KasbonService::loadLocalKasbon(elsewhere.apiBase(), user)), (QStringList{thereRef, payRef}));
+    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
+    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    for (const QString &base : {server.apiBase(), elsewhere.apiBase()}) {
+        QStringList listed, named;
+        for (const kasbon::UnsentWrite &w : KasbonService::waitingWrites(base, user))
+            (w.elsewhere.isEmpty() ? listed : named) << w.ref;
+        QCOMPARE(listed.size() + named.size(), 3); // each once
+        QCOMPARE(listed, base == server.apiBase() ? QStringList{hereRef} : (QStringList{thereRef, payRef}));
+    }
+
+    pastTheWait();
+    for (const QString &ref : {hereRef, thereRef, payRef}) {
+        const QString base = ref == hereRef ? server.apiBase() : elsewhere.apiBase();
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(base == server.apiBase() ? elsewhere.apiBase() : server.apiBase(), kToken, user, ref)),
+                 kasbon::ResendOutcome::NotWaiting);
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(base, kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    }
+    QCOMPARE(server.count("POST", "/orders"), 1);
+    QCOMPARE(server.requests("POST", "/orders").at(0).header("idempotency-key"), hereRef.toLatin1());
+    QCOMPARE(server.count("POST", "/orders/7/payments"), 0);
+    QCOMPARE(elsewhere.count("POST", "/orders"), 1);
+    QCOMPARE(elsewhere.requests("POST", "/orders").at(0).header("idempotency-key"), thereRef.toLatin1());
+    QCOMPARE(elsewhere.count("POST", "/orders/7/payments"), 1);
+    QCOMPARE(elsewhere.requests("POST", "/orders/7/payments").at(0).header("idempotency-key"), payRef.toLatin1());
+    QVERIFY(filed().isEmpty());
 }

@@ -120,6 +120,25 @@ void LocalStore::reportError(const QString &key, const QString &message) const
     emit errorOccurred(key, message);
 }
 
+bool LocalStore::scrubFreedSpace()
+{
+    if (!m_open)
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // VACUUM copies the live rows into a new file over the old one; TRUNCATE then empties the
+    // journal, which still held the old pages as they were written.
+    if (!q.exec(QStringLiteral("VACUUM"))) {
+        reportError(QString(), QStringLiteral("scrub failed: ") + q.lastError().text());
+        return false;
+    }
+    if (m_wal && !q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
+        reportError(QString(), QStringLiteral("journal truncate failed: ") + q.lastError().text());
+        return false;
+    }
+    q.finish();
+    return true;
+}
+
 LocalStore::Read LocalStore::readRow(const QString &key) const
 {
     Read out;

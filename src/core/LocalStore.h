@@ -61,6 +61,11 @@ public:
     // Removes every key but `kept` in one statement: all of it happens or none.
     bool removeAllExcept(const QStringList &kept);
 
+    // Rewrites the file and empties its journal, so no byte of a removed or overwritten value is
+    // left in freed pages or old journal frames (used once a secret kept by an older version is
+    // taken out). Not inside a transaction. False when SQLite refused it.
+    bool scrubFreedSpace();
+
     // Several writes that stand or fall together. Writes made while a transaction is open join
     // it; a nested transaction joins the outer one. Without commit() everything is rolled back.
     class Transaction

@@ -63,6 +63,7 @@ private slots:
     void failedReadsAndDeletesAreReported();
     void writeAheadJournalIsChecked();
     void killedWriterLeavesEveryCompletedWrite();
+    void scrubLeavesNoOldBytes();
 };
 
 void TestLocalStore::valuesKeepTheirType_data()
@@ -288,6 +289,40 @@ void TestLocalStore::killedWriterLeavesEveryCompletedWrite()
         QVERIFY2(v.has_value(), qPrintable(QStringLiteral("write %1 lost").arg(i)));
         QVERIFY(v->endsWith(QString::number(i)));
     }
+}
+
+// A value overwritten in place still lies in the file's freed cells or the journal's old frames
+// until a scrub rewrites them.
+void TestLocalStore::scrubLeavesNoOldBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.db"));
+    const QByteArray secret("PIN-7319-SECRET");
+    const auto bytesOnDisk = [&path] {
+        QByteArray all;
+        for (const QString &f : {path, path + QStringLiteral("-wal")}) {
+            QFile file(f);
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    };
+    LocalStore store(path);
+    QVERIFY(store.isOpen());
+    // Big enough to need overflow pages, with neighbours, as a kept write's body is.
+    const QString filler(3000, QLatin1Char('x'));
+    QVERIFY(store.setString(QStringLiteral("before"), filler));
+    QVERIFY(store.setString(QStringLiteral("pending"), QString::fromLatin1(secret) + filler));
+    QVERIFY(store.setString(QStringLiteral("after"), filler));
+    QVERIFY(store.setString(QStringLiteral("pending"), QStringLiteral("{\"pin_asked\":true}") + filler));
+    QVERIFY2(bytesOnDisk().contains(secret), "the fixture no longer leaves the old value behind");
+
+    QVERIFY(store.scrubFreedSpace());
+    QVERIFY(!bytesOnDisk().contains(secret));
+    QVERIFY(store.getString(QStringLiteral("pending")).value_or(QString()).startsWith(QStringLiteral("{\"pin_asked\":true}")));
+    QCOMPARE(store.getString(QStringLiteral("before")), std::optional<QString>(filler));
+    QVERIFY(store.setString(QStringLiteral("later"), QStringLiteral("v")));
+    QCOMPARE(store.getString(QStringLiteral("later")), std::optional<QString>(QStringLiteral("v")));
 }
 
 int main(int argc, char *argv[])

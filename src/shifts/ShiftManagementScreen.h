@@ -32,6 +32,9 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QVariant activeShift READ activeShiftValue WRITE setActiveShift NOTIFY givenChanged)
     Q_PROPERTY(bool hasActiveShift READ hasActiveShift NOTIFY givenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // What the spinner waits for, in calm words under it (a lost answer being checked); empty
+    // when it says nothing. Never a snack bar over the waiting box.
+    Q_PROPERTY(QString waitingText READ waitingText NOTIFY loadingChanged)
     // An opening or a close is on its way or being checked: the page must stay where it is, so
     // its answer lands on this page (history and back are off).
     Q_PROPERTY(bool writing READ writing NOTIFY writingChanged)
@@ -75,6 +78,7 @@ public:
     void setActiveShift(const QVariant &shift);
     bool hasActiveShift() const { return m_activeShift.has_value(); }
     bool isLoading() const { return m_loading; }
+    QString waitingText() const { return m_loading ? m_waitingText : QString(); }
     bool writing() const { return m_writing; }
     // An opening or a close went out and its outcome is not known yet.
     bool openUnknown() const { return m_open.active() && m_open.unknown(); }
@@ -196,6 +200,8 @@ private:
     void setWriting(bool v);
     QCoro::Task<void> loadDetail(bool withSpinner);
     void setLoading(bool v);
+    // The spinner's words while a lost answer is checked; cleared with the spinner.
+    void setWaitingText(const QString &text);
     void setPinState(bool submitting, const QString &error);
     std::optional<qint64> fallbackBranchId() const;
     QString token() const;
@@ -203,6 +209,7 @@ private:
     std::optional<QJsonObject> m_activeShift;
     std::optional<QJsonObject> m_detail;
     bool m_loading = false;
+    QString m_waitingText;
     bool m_writing = false;
     bool m_started = false;
     QString m_openCash = QStringLiteral("100000");

@@ -59,6 +59,10 @@ QJsonObject keptOpening(QJsonObject body)
 
 ShiftManagementScreen::ShiftManagementScreen(QObject *parent) : SessionScreen(parent)
 {
+    // The notice names the opening on the open form and the close on the active shift: a page
+    // that follows a shift read open elsewhere drops the settled opening's notice.
+    connect(this, &ShiftManagementScreen::writingChanged, this, &ShiftManagementScreen::pendingChanged);
+    connect(this, &ShiftManagementScreen::givenChanged, this, &ShiftManagementScreen::pendingChanged);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
         if (m_activeShift)
             fetchShiftDetailSilent();

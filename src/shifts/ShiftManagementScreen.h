@@ -63,7 +63,7 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString openCandidateText READ openCandidateText NOTIFY openCandidateChanged)
     // The opening (open form) or close (active shift) kept from before whose outcome is not known:
     // what it was and that the button looks first. Empty when none.
-    Q_PROPERTY(QString pendingNotice READ pendingNotice NOTIFY writingChanged)
+    Q_PROPERTY(QString pendingNotice READ pendingNotice NOTIFY pendingChanged)
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
@@ -150,6 +150,8 @@ signals:
     void pinChanged();
     void closeBlockersChanged();
     void openCandidateChanged();
+    // With every change of the writes and of the view they belong to (writingChanged, givenChanged).
+    void pendingChanged();
     // After a shift was opened or closed: the opener reloads.
     void shiftDone();
     void pinDialogRequested();

@@ -629,7 +629,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
             co_return;
         }
         if (*closed) {
-            closedOnServer(kCloseFound);
+            closedOnServer(closeFoundText());
             co_return;
         }
         m_close.lookFoundNothing(lookStart);
@@ -665,7 +665,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
         if (!closed) {
             closeEndsOnPage(kCloseStillUnknown);
         } else if (*closed) {
-            closedOnServer(kCloseFound);
+            closedOnServer(closeFoundText());
         } else {
             m_close.lookFoundNothing(lookStart);
             closeEndsOnPage(m_close.mayResend() ? kCloseNotClosed
@@ -742,6 +742,18 @@ void ShiftManagementScreen::closedOnServer(const QString &message)
     emit shiftDone();
     emit successShown(message);
     emit pageCloseRequested();
+}
+
+QString ShiftManagementScreen::closeFoundText() const
+{
+    // Closed only after a look since the send found it open: this close stored late, or another
+    // device's, whose count may not be this one. Nothing can be sent to a closed shift; the
+    // cashier is told where to see what was recorded.
+    if (m_close.active() && m_close.gate().wasMissing())
+        return QStringLiteral("Shift sudah ditutup di server, tetapi pemeriksaan sebelumnya masih menemukannya terbuka: "
+                              "penutupan ini tercatat terlambat atau shift ditutup dari perangkat lain. Periksa kas "
+                              "akhir yang tercatat di Riwayat Shift.");
+    return kCloseFound;
 }
 
 void ShiftManagementScreen::closeEndsOnPage(const QString &error)

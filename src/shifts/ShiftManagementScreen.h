@@ -185,6 +185,8 @@ private:
     // The close's outcome as the server holds it: true when this shift is no longer open.
     QCoro::Task<std::optional<bool>> shiftClosedNow(qint64 id);
     void closedOnServer(const QString &message);
+    // What a look that found the shift closed says.
+    QString closeFoundText() const;
     // Whose the writes of this page are: the opening belongs to no shift yet.
     WriteOwner ownerOf(qint64 shiftId) const;
     // Writes an earlier page or run left unsettled, taken back; a close of a shift that is not

@@ -773,6 +773,7 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
     server.holdThenWork("POST", path, testwait::ms(2500));
     auto errors = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::errorShown);
     auto done = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::shiftDone);
+    auto successes = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::successShown);
     const auto press = [&] { pressWrite(*page, closing); };
     const QString waitText = closing ? QStringLiteral("Penutupan shift belum tercatat di server")
                                      : QStringLiteral("Pembukaan shift belum tercatat di server");
@@ -786,6 +787,7 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
         QVERIFY(closing ? page->closeUnknown() : page->openUnknown());
         errors = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::errorShown);
         done = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::shiftDone);
+        successes = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::successShown);
     }
     const int shown = errors->size();
     press(); // before the server is done: a look, nothing sent
@@ -802,6 +804,12 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
         page->acceptOpenCandidate();
     }
     QTRY_COMPARE_WITH_TIMEOUT(done->size(), 1, 5000);
+    if (closing) {
+        // Found closed only after a look found it open: said so, with where to see the count.
+        QVERIFY2(successes->last().first().toString().contains(QStringLiteral("tercatat terlambat atau shift ditutup dari "
+                                                                              "perangkat lain")),
+                 qPrintable(successes->last().first().toString()));
+    }
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
     if (closing) {

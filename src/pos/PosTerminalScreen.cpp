@@ -301,7 +301,6 @@ QCoro::Task<bool> PosTerminalScreen::reloadContacts()
     if (!r.ok() || !r.data().isArray())
         co_return false;
     m_contacts = r.data().toArray();
-    m_contactsRead = true;
     emit membersChanged();
     co_return true;
 }
@@ -712,7 +711,7 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
     if (key.isEmpty()) {
         // The members the server listed right before this goes out: a lost answer's member is a
         // new one.
-        co_await guarded(this, reloadContacts());
+        const bool readNow = co_await guarded(this, reloadContacts());
         m_membersBefore.clear();
         QJsonArray known;
         for (const QJsonValue &c : m_contacts) {
@@ -725,7 +724,9 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
         w.body = body;
         w.sentAt = Clock::now().toUTC();
         w.what = QStringLiteral("Pelanggan baru ") + name;
-        w.context = QJsonObject{{QStringLiteral("known_ids"), known}, {QStringLiteral("known_read"), m_contactsRead}};
+        // Only a list read right now tells which members were there before it went out: an
+        // older one misses those added since, by another till or by hand.
+        w.context = QJsonObject{{QStringLiteral("known_ids"), known}, {QStringLiteral("known_read"), readNow}};
         if (!m_memberWrite.begin(w)) {
             setMemberState(false, QString());
             showError(QStringLiteral("Pelanggan tidak dikirim: perangkat gagal mencatatnya lebih dulu. Silakan coba lagi."));

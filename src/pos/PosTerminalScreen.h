@@ -409,7 +409,6 @@ private:
     // A registration whose answer never came, kept with the members listed before it went out.
     UnsettledWrite m_memberWrite{QStringLiteral("member_save")};
     QSet<QString> m_membersBefore; // the members listed before the member on its way went out
-    bool m_contactsRead = false;   // a member list was read on this terminal (the known members)
     bool m_memberSaving = false;
     QString m_memberNotice;
     void setMemberState(bool saving, const QString &notice);

@@ -269,16 +269,22 @@ void OwnerPosPinScreen::settleGeneration(const Clock::Moment &lookStart)
             return;
         }
     }
-    // Alone only when the list before the send was read and no look since found it missing:
-    // else a new PIN of this right may be another's, and the owner reads the list.
-    const bool alone = found.size() == 1 && m_generation.kept().context.value(QLatin1String("known_read")).toBool()
-                       && !m_generation.gate().wasMissing();
+    // Alone only when the list before the send was read, no look since found it missing and it
+    // names no other maker: else a new PIN of this right may be another's, and the owner reads
+    // the list.
+    const std::optional<qint64> me = session() ? json::wholeOpt(session()->userRecord().value(QLatin1String("id"))) : std::nullopt;
+    const bool mine = found.size() == 1 && (!m_pins.at(found.first()).creatorId || m_pins.at(found.first()).creatorId == me);
+    const bool knownRead = m_generation.kept().context.value(QLatin1String("known_read")).toBool();
+    const bool missed = m_generation.gate().wasMissing();
+    const bool alone = mine && knownRead && !missed;
     m_generation.finish();
     if (found.size() == 1 && !alone) {
         emit noticeShown(QStringLiteral("PIN baru ") + m_pins.at(found.first()).pinText
-                         + QStringLiteral(" untuk hak ini ada di daftar, tetapi belum pasti itu PIN dari permintaan Anda "
-                                          "(pemeriksaan sebelumnya belum menemukannya). Periksa daftar PIN sebelum "
-                                          "memberikannya."));
+                         + QStringLiteral(" untuk hak ini ada di daftar, tetapi belum pasti itu PIN dari permintaan Anda (")
+                         + (!mine ? QStringLiteral("tercatat dibuat oleh pengguna lain")
+                            : missed ? QStringLiteral("pemeriksaan sebelumnya belum menemukannya")
+                                                               : QStringLiteral("daftar PIN sebelum permintaan tidak terbaca"))
+                         + QStringLiteral("). Periksa daftar PIN sebelum memberikannya."));
     } else if (found.size() == 1) {
         m_generatedPin = m_pins.at(found.first()).pinText;
         emit generatedChanged();

@@ -141,5 +141,6 @@ PinRow readPinRow(const QJsonObject &row)
     r.permissionCode = json::text(row.value(QLatin1String("permission_code")));
     r.permissionName = getPermissionName(r.permissionCode);
     r.creatorLine = QStringLiteral("Dibuat oleh: ") + json::text(row.value(QLatin1String("creator_name")), dash);
+    r.creatorId = json::wholeOpt(json::first(row, {"created_by", "creator_id", "user_id"}));
     return r;
 }

@@ -68,6 +68,8 @@ struct PinRow {
     QString creatorLine; // "Dibuat oleh: ..."
     QString detailLine;  // "Berlaku s/d: ..." or "Digunakan oleh: ..."; empty when none
     QString permissionCode; // as sent
+    // Who made it, when the row names them by id ("created_by", "creator_id", "user_id").
+    std::optional<qint64> creatorId;
     bool active() const { return status == QLatin1String("active"); }
     bool operator==(const PinRow &) const = default;
 };

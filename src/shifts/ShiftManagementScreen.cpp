@@ -59,6 +59,10 @@ QJsonObject keptOpening(QJsonObject body)
 
 ShiftManagementScreen::ShiftManagementScreen(QObject *parent) : SessionScreen(parent)
 {
+    // The notice names the opening on the open form and the close on the active shift: a page
+    // that follows a shift read open elsewhere drops the settled opening's notice.
+    connect(this, &ShiftManagementScreen::writingChanged, this, &ShiftManagementScreen::pendingChanged);
+    connect(this, &ShiftManagementScreen::givenChanged, this, &ShiftManagementScreen::pendingChanged);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
         if (m_activeShift)
             fetchShiftDetailSilent();
@@ -166,6 +170,16 @@ void ShiftManagementScreen::setLoading(bool v)
     if (v == m_loading)
         return;
     m_loading = v;
+    if (!v)
+        m_waitingText.clear();
+    emit loadingChanged();
+}
+
+void ShiftManagementScreen::setWaitingText(const QString &text)
+{
+    if (text == m_waitingText)
+        return;
+    m_waitingText = text;
     emit loadingChanged();
 }
 
@@ -307,22 +321,22 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::openShift
     if (!withPin)
         setLoading(true);
     setWriting(true);
-    const OpenOutcome outcome = co_await sendOpening(std::get<Money>(cash), std::move(pin));
+    OpenOutcome outcome = co_await sendOpening(std::get<Money>(cash), std::move(pin));
     setWriting(false);
-    if (!withPin)
-        setLoading(false);
+    if (withPin)
+        co_return outcome;
+    // Said once the spinner is gone: no error lies over the waiting box.
+    setLoading(false);
+    if (outcome.failure)
+        emit errorShown(*std::exchange(outcome.failure, std::nullopt));
     co_return outcome;
 }
 
 QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpening(Money cash, std::optional<QString> pin)
 {
     const bool withPin = pin.has_value();
-    const auto fail = [this, withPin](const QString &message) {
-        if (withPin)
-            return OpenOutcome{std::nullopt, message};
-        emit errorShown(message);
-        return OpenOutcome{};
-    };
+    // Shown by the caller: in the PIN dialog, or once the spinner is gone.
+    const auto fail = [](const QString &message) { return OpenOutcome{std::nullopt, message}; };
     const qint64 branch = *m_selectedBranchId;
     applyBranchContext(branch);
 
@@ -391,7 +405,7 @@ QCoro::Task<ShiftManagementScreen::OpenOutcome> ShiftManagementScreen::sendOpeni
         if (withPin)
             setPinState(true, kOpenUnknown);
         else
-            emit errorShown(kOpenUnknown);
+            setWaitingText(kOpenUnknown);
         const Clock::Moment lookStart = Clock::moment();
         const ActiveShift found = co_await lookForOpenShift(branch);
         if (!found)
@@ -615,7 +629,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
             co_return;
         }
         if (*closed) {
-            closedOnServer(kCloseFound);
+            closedOnServer(closeFoundText());
             co_return;
         }
         m_close.lookFoundNothing(lookStart);
@@ -645,13 +659,13 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     m_close.settle(r);
 
     if (r.writeUnsettled()) {
-        emit errorShown(kCloseUnknown);
+        setWaitingText(kCloseUnknown);
         const Clock::Moment lookStart = Clock::moment();
         const std::optional<bool> closed = co_await shiftClosedNow(*id);
         if (!closed) {
             closeEndsOnPage(kCloseStillUnknown);
         } else if (*closed) {
-            closedOnServer(kCloseFound);
+            closedOnServer(closeFoundText());
         } else {
             m_close.lookFoundNothing(lookStart);
             closeEndsOnPage(m_close.mayResend() ? kCloseNotClosed
@@ -723,18 +737,31 @@ void ShiftManagementScreen::closedOnServer(const QString &message)
     // The sales this till saw in the shift are of no use once it is closed with nothing unsettled.
     if (const auto id = m_activeShift ? shiftIdOf(*m_activeShift) : std::nullopt)
         PendingWrites(LocalStore::instance()).dropSeenOfShift(sessionApiBase(), *id);
-    emit shiftDone();
-    emit successShown(message);
     setWriting(false);
     setLoading(false);
+    emit shiftDone();
+    emit successShown(message);
     emit pageCloseRequested();
+}
+
+QString ShiftManagementScreen::closeFoundText() const
+{
+    // Closed only after a look since the send found it open: this close stored late, or another
+    // device's, whose count may not be this one. Nothing can be sent to a closed shift; the
+    // cashier is told where to see what was recorded.
+    if (m_close.active() && m_close.gate().wasMissing())
+        return QStringLiteral("Shift sudah ditutup di server, tetapi pemeriksaan sebelumnya masih menemukannya terbuka: "
+                              "penutupan ini tercatat terlambat atau shift ditutup dari perangkat lain. Periksa kas "
+                              "akhir yang tercatat di Riwayat Shift.");
+    return kCloseFound;
 }
 
 void ShiftManagementScreen::closeEndsOnPage(const QString &error)
 {
-    emit errorShown(error);
+    // Said once the spinner is gone: no error lies over the waiting box.
     setWriting(false);
     setLoading(false);
+    emit errorShown(error);
 }
 
 void ShiftManagementScreen::openHistory()
@@ -834,7 +861,12 @@ ShiftManagementScreen::OpenOutcome ShiftManagementScreen::openingFound(const QJs
     const QJsonValue branch = json::first(shift, {"branch_id"});
     const bool cashAgrees = !json::isPresent(cash) || json::money(cash) == json::money(sent.value(QLatin1String("open_cash")));
     const bool branchAgrees = !json::isPresent(branch) || json::wholeOpt(branch) == json::wholeOpt(sent.value(QLatin1String("branch_id")));
-    if (cashAgrees && branchAgrees && !m_open.gate().wasMissing()) {
+    // A shift that names another user as its opener is another cashier's, never this opening's
+    // alone (an opener given as a name, not an id, tells nothing).
+    const std::optional<qint64> opener = json::wholeOpt(json::first(shift, {"user_id", "cashier_id", "opened_by", "created_by"}));
+    const std::optional<qint64> me = session() ? json::wholeOpt(session()->userRecord().value(QLatin1String("id"))) : std::nullopt;
+    const bool openerAgrees = !opener || opener == me;
+    if (cashAgrees && branchAgrees && openerAgrees && !m_open.gate().wasMissing()) {
         m_open.finish();
         return OpenOutcome{takeOpenShift(shift, chosenMode, kOpenFound), std::nullopt};
     }
@@ -854,7 +886,8 @@ ShiftManagementScreen::OpenOutcome ShiftManagementScreen::openingFound(const QJs
     m_openCandidateText = QStringLiteral("Jawaban server untuk pembukaan shift Anda (kas awal Rp ")
                           + formatRupiah(json::money(sent.value(QLatin1String("open_cash"))))
                           + QStringLiteral(") tidak diterima. Server kini menunjukkan shift terbuka: ") + said.join(QStringLiteral(", "))
-                          + (m_open.gate().wasMissing()
+                          + (!openerAgrees ? QStringLiteral(". Shift ini tercatat atas nama pengguna lain.")
+                             : m_open.gate().wasMissing()
                                  ? QStringLiteral(". Shift ini baru muncul setelah pemeriksaan sebelumnya tidak menemukannya.")
                                  : QStringLiteral(". Datanya tidak sama dengan yang dikirim."))
                           + QStringLiteral(" Apakah ini shift yang Anda buka?");

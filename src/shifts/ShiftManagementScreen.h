@@ -32,6 +32,9 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QVariant activeShift READ activeShiftValue WRITE setActiveShift NOTIFY givenChanged)
     Q_PROPERTY(bool hasActiveShift READ hasActiveShift NOTIFY givenChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // What the spinner waits for, in calm words under it (a lost answer being checked); empty
+    // when it says nothing. Never a snack bar over the waiting box.
+    Q_PROPERTY(QString waitingText READ waitingText NOTIFY loadingChanged)
     // An opening or a close is on its way or being checked: the page must stay where it is, so
     // its answer lands on this page (history and back are off).
     Q_PROPERTY(bool writing READ writing NOTIFY writingChanged)
@@ -60,7 +63,7 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString openCandidateText READ openCandidateText NOTIFY openCandidateChanged)
     // The opening (open form) or close (active shift) kept from before whose outcome is not known:
     // what it was and that the button looks first. Empty when none.
-    Q_PROPERTY(QString pendingNotice READ pendingNotice NOTIFY writingChanged)
+    Q_PROPERTY(QString pendingNotice READ pendingNotice NOTIFY pendingChanged)
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
@@ -75,6 +78,7 @@ public:
     void setActiveShift(const QVariant &shift);
     bool hasActiveShift() const { return m_activeShift.has_value(); }
     bool isLoading() const { return m_loading; }
+    QString waitingText() const { return m_loading ? m_waitingText : QString(); }
     bool writing() const { return m_writing; }
     // An opening or a close went out and its outcome is not known yet.
     bool openUnknown() const { return m_open.active() && m_open.unknown(); }
@@ -146,6 +150,8 @@ signals:
     void pinChanged();
     void closeBlockersChanged();
     void openCandidateChanged();
+    // With every change of the writes and of the view they belong to (writingChanged, givenChanged).
+    void pendingChanged();
     // After a shift was opened or closed: the opener reloads.
     void shiftDone();
     void pinDialogRequested();
@@ -179,6 +185,8 @@ private:
     // The close's outcome as the server holds it: true when this shift is no longer open.
     QCoro::Task<std::optional<bool>> shiftClosedNow(qint64 id);
     void closedOnServer(const QString &message);
+    // What a look that found the shift closed says.
+    QString closeFoundText() const;
     // Whose the writes of this page are: the opening belongs to no shift yet.
     WriteOwner ownerOf(qint64 shiftId) const;
     // Writes an earlier page or run left unsettled, taken back; a close of a shift that is not
@@ -196,6 +204,8 @@ private:
     void setWriting(bool v);
     QCoro::Task<void> loadDetail(bool withSpinner);
     void setLoading(bool v);
+    // The spinner's words while a lost answer is checked; cleared with the spinner.
+    void setWaitingText(const QString &text);
     void setPinState(bool submitting, const QString &error);
     std::optional<qint64> fallbackBranchId() const;
     QString token() const;
@@ -203,6 +213,7 @@ private:
     std::optional<QJsonObject> m_activeShift;
     std::optional<QJsonObject> m_detail;
     bool m_loading = false;
+    QString m_waitingText;
     bool m_writing = false;
     bool m_started = false;
     QString m_openCash = QStringLiteral("100000");

@@ -67,10 +67,24 @@ Page {
     BackgroundOrnaments {}
 
     BusyIndicator {
+        id: spinner
         objectName: "shiftSpinner"
         anchors.centerIn: parent
         visible: shiftScreen.isLoading
         running: visible
+    }
+    // A lost answer being checked: said calmly under the spinner, not as an error over it.
+    Label {
+        objectName: "shiftWaitingText"
+        anchors.top: spinner.bottom
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(480, parent.width - 48)
+        visible: shiftScreen.isLoading && text !== ""
+        text: shiftScreen.waitingText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: Theme.text
     }
 
     ScrollView {

@@ -55,6 +55,8 @@ private slots:
     void clockStepNeverHastensNorStallsTheResend();
     void recordSeenAfterALookWithoutItIsSaidSo();
     void unsettledClockingOutlivesThePage();
+    void slowStoreSettlesTheClockingOnce_data();
+    void slowStoreSettlesTheClockingOnce();
     void anEarlierDaysClockingIsOnlyLetGo_data();
     void anEarlierDaysClockingIsOnlyLetGo();
     void registrationWithoutAnswerIsReadBack();
@@ -689,6 +691,59 @@ void TestAttendanceScreen::unsettledClockingOutlivesThePage()
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
     QCOMPARE(server.requests("POST", "/attendance/clock-in").first().header("idempotency-key"), kept.first().key);
+    QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+    QVERIFY(PendingWrites(**store).all().isEmpty());
+}
+
+void TestAttendanceScreen::slowStoreSettlesTheClockingOnce_data()
+{
+    QTest::addColumn<bool>("clockOut");
+    QTest::addColumn<bool>("restart"); // the program restarted between the send and the next look
+    for (const bool out : {false, true})
+        for (const bool restart : {false, true})
+            QTest::addRow("%s, %s", out ? "clock-out" : "clock-in", restart ? "restart before the look" : "same run")
+                << out << restart;
+}
+
+// A slow server stores the clocking only well after the deadline: the look at once finds
+// nothing, and neither the action nor "Kirim Ulang" sends anything before a look begun late
+// enough found nothing, in the same run or after a restart. Once stored, the next look finds it
+// and says it came late. One clocking, one post, on a server that keeps no key.
+void TestAttendanceScreen::slowStoreSettlesTheClockingOnce()
+{
+    QFETCH(bool, clockOut);
+    QFETCH(bool, restart);
+    timing().request = 300;
+    auto s = open();
+    readyToClock(*s, clockOut);
+    const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
+    const QString what = clockOut ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
+    server.holdThenWork("POST", path, testwait::ms(2500));
+    takeSelfie(*s);
+    QTRY_COMPARE_WITH_TIMEOUT(s->unsettledPhase(), QStringLiteral("waiting"), testwait::ms(8000));
+    QCOMPARE(server.handled("POST", path), 0); // the look began before the work was done
+    QVERIFY(!s->canResend());
+    s->resendClock();
+    s->pressAction();
+    if (restart) {
+        s.reset();
+        ResendGate::forgetRun();
+        s = open();
+        QTRY_COMPARE_WITH_TIMEOUT(s->unsettledPhase(), QStringLiteral("waiting"), testwait::ms(8000));
+        QVERIFY(!s->canResend());
+        s->resendClock();
+    }
+    QCOMPARE(server.count("POST", path), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(8000));
+    snacks.clear();
+    s->lookAgain();
+    QTRY_VERIFY(!s->clockUnsettled());
+    QVERIFY(clockOut ? s->clockedOut() : s->clockedIn());
+    QVERIFY2(!snacks.isEmpty() && snacks.last().first.startsWith(what + QStringLiteral(" tercatat di server. Pemeriksaan "
+                                                                                       "sebelumnya belum menemukannya")),
+             qPrintable(snacks.isEmpty() ? QString() : snacks.last().first));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
     QVERIFY(PendingWrites(**store).all().isEmpty());
 }

@@ -457,10 +457,10 @@ private slots:
         QCOMPARE(t->memberNotice(), QString());
     }
 
-    // Lost with its read after it (a 500 after the work, then the member list fails, or a slow
-    // server that stores the member only after the till gave up): the next "Simpan" reads the
-    // members first and sends nothing before a look begun late enough; the member is found once
-    // stored. One member.
+    // Lost with its read after it (a 500 after the work, the member lists before and after it
+    // failing, or a slow server that stores the member only after the till gave up): the next
+    // "Simpan" reads the members first and sends nothing before a look begun late enough; the
+    // member is found once stored and left to the cashier to pick. One member.
     void registrationSettledByReadingFirst_data()
     {
         QTest::addColumn<bool>("held"); // else a 500 after the work, whose read also fails
@@ -472,10 +472,8 @@ private slots:
         QFETCH(bool, held);
         TestStore store;
         TimingOverride shortRequests;
-        shortRequests->request = 800;
-        server.setKeyMemory(false);
-        auto t = openTerminal(server, token);
-        QTRY_COMPARE(t->memberLabels().size(), 2);
+        auto t = registrationTerminal(*shortRequests);
+        QVERIFY(t);
         if (held) {
             server.holdThenWork("POST", "/contacts", 1500);
         } else {
@@ -504,12 +502,10 @@ private slots:
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(t->memberLabels().size(), 3);
         QCOMPARE(t->memberNotice(), QString());
-        if (held) {
-            // Listed only after a look found it missing: the cashier picks it, it is not taken alone.
-            QVERIFY(snackTexts(snacks).join('|').contains("belum pasti dari pendaftaran ini"));
-        } else {
-            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
-        }
+        // Listed only after a look found it missing, or with no list read right before the send:
+        // the cashier picks it, it is not taken alone.
+        QVERIFY(!t->selectedMember());
+        QVERIFY(snackTexts(snacks).join('|').contains("belum pasti dari pendaftaran ini"));
     }
 
     // A look-alike member stored by another till before the send was read right before it, so
@@ -526,10 +522,8 @@ private slots:
         QFETCH(bool, twinDuringWork);
         TestStore store;
         TimingOverride shortRequests;
-        shortRequests->request = 800;
-        server.setKeyMemory(false);
-        auto t = openTerminal(server, token);
-        QTRY_COMPARE(t->memberLabels().size(), 2);
+        auto t = registrationTerminal(*shortRequests);
+        QVERIFY(t);
         const QJsonObject same{{"name", "Dewi Lestari"}, {"phone", "0811"}};
         if (twinDuringWork) {
             server.twinDuringWork("POST", "/contacts");
@@ -605,6 +599,87 @@ private slots:
         }
         QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), name + QStringLiteral(" (0811)"));
         QVERIFY(PendingWrites(*store).all().isEmpty());
+    }
+
+    // A lost registration's member is taken alone only when the members were read right before
+    // it went out and no look since found it missing: stored late by a slow server, a look-alike
+    // stored by another till after a look found none, or a list before the send that could not
+    // be read, each leaves the choice to the cashier. A restart between the send and the look
+    // changes none of it. Never a second post, on a server that keeps no key.
+    void registrationSettledOnlyByAFairLook_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("stored, answer dropped") << "dropped" << false << true;
+        QTest::newRow("list before the send unread, stored, answer dropped") << "unread" << false << false;
+        for (const bool restart : {false, true}) {
+            const char *when = restart ? "restart before the look" : "same run";
+            QTest::addRow("slow store, %s", when) << "slow" << restart << false;
+            QTest::addRow("look-alike by another till after the look, %s", when) << "other" << restart << false;
+        }
+    }
+    void registrationSettledOnlyByAFairLook()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, restart);
+        QFETCH(bool, alone);
+        TestStore store;
+        TimingOverride shortRequests;
+        auto t = registrationTerminal(*shortRequests);
+        QVERIFY(t);
+        if (how == "slow") {
+            server.holdThenWork("POST", "/contacts", testwait::ms(2500));
+        } else if (how == "other") {
+            server.hangBeforeWork("POST", "/contacts");
+        } else {
+            if (how == "unread")
+                server.failAnswersAfterWork("GET", "/contacts", 500); // the read right before the send
+            server.dropAnswersAfterWork("POST", "/contacts");
+        }
+        auto finished = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        auto snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished->wait(testwait::ms(5000)));
+        if (how == "slow" || how == "other") {
+            QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+            if (restart) {
+                t.reset();
+                ResendGate::forgetRun();
+                t = openTerminal(server, token);
+                finished = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+                snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+                QTRY_VERIFY(!t->memberSaving());
+                QVERIFY(waitClientIdle());
+                QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
+            }
+            if (how == "slow") {
+                QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, testwait::ms(8000));
+            } else {
+                const ApiResult other = QCoro::waitFor(ApiClient::instance().postJson(
+                    server.apiBase(), "/contacts", token, QJsonObject{{"name", "Dewi Lestari"}, {"phone", "0811"}}));
+                QVERIFY(other.answered() && other.statusTrue());
+            }
+            QVERIFY(t->registerMember("Dewi Lestari", "0811")); // a look first
+            QVERIFY(finished->wait(testwait::ms(5000)));
+        }
+        QVERIFY(waitClientIdle());
+        const auto tills = server.requests("POST", "/contacts");
+        QCOMPARE(std::count_if(tills.cbegin(), tills.cend(), [](const RecordedRequest &r) {
+                     return !r.header("Idempotency-Key").isEmpty();
+                 }),
+                 1);
+        QCOMPARE(t->memberLabels().size(), 3);
+        QCOMPARE(t->memberNotice(), QString());
+        QVERIFY(PendingWrites(*store).all().isEmpty());
+        if (alone) {
+            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+            QVERIFY(snackTexts(*snacks).contains("Pelanggan berhasil ditambahkan"));
+        } else {
+            QVERIFY(!t->selectedMember());
+            QVERIFY2(snackTexts(*snacks).join('|').contains("belum pasti dari pendaftaran ini"),
+                     qPrintable(snackTexts(*snacks).join('|')));
+        }
     }
 
     void refusedRegistrations_data()
@@ -725,13 +800,22 @@ private slots:
 private:
     // A terminal whose registration of "Dewi Lestari" went out and was never worked on nor
     // answered, on a server that honours no key; none when it did not come to that.
-    std::unique_ptr<PosTerminalScreen> registrationUnseen(Timing &shortRequests)
+    // A terminal with its two members listed, on a server that keeps no key, whose calls give up
+    // sooner than the shipped deadline; none when the members did not load.
+    std::unique_ptr<PosTerminalScreen> registrationTerminal(Timing &shortRequests)
     {
         shortRequests.request = 800;
         server.setKeyMemory(false);
-        server.hangBeforeWork("POST", "/contacts");
         auto t = openTerminal(server, token);
         if (!QTest::qWaitFor([&] { return t->memberLabels().size() == 2; }, testwait::ms(5000)))
+            return nullptr;
+        return t;
+    }
+    std::unique_ptr<PosTerminalScreen> registrationUnseen(Timing &shortRequests)
+    {
+        server.hangBeforeWork("POST", "/contacts");
+        auto t = registrationTerminal(shortRequests);
+        if (!t)
             return nullptr;
         QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
         if (!t->registerMember("Dewi Lestari", "0811") || !finished.wait(testwait::ms(5000)))

@@ -88,6 +88,8 @@ private slots:
     void aSettledGenerationsKeyIsNeverSentAgain();
     void aLostGenerationOutlivesItsPage_data();
     void aLostGenerationOutlivesItsPage();
+    void aNewPinIsTakenAloneOnlyByAFairLook_data();
+    void aNewPinIsTakenAloneOnlyByAFairLook();
     void clockStepNeverHastensNorStallsTheVerdict_data();
     void clockStepNeverHastensNorStallsTheVerdict();
     void generationHeldPastTheDeadlineMakesOnePin();
@@ -813,6 +815,103 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
     QVERIFY(PendingWrites(*store).all().isEmpty());
+}
+
+void TestOwnerPosScreens::aNewPinIsTakenAloneOnlyByAFairLook_data()
+{
+    QTest::addColumn<QString>("how");    // "lost" after the work, "slow" store, "other": another's PIN
+    QTest::addColumn<int>("maker");      // the new row's "created_by"; 0: none given
+    QTest::addColumn<bool>("restart");   // the program restarted between the send and the look
+    QTest::addColumn<QString>("reason"); // why the owner is asked; empty: taken alone
+    const QString missed = QStringLiteral("pemeriksaan sebelumnya belum menemukannya");
+    QTest::newRow("lost after the work") << "lost" << 0 << false << "";
+    QTest::newRow("lost after the work, made by this owner") << "lost" << 1 << false << "";
+    QTest::newRow("lost after the work, made by another user") << "lost" << 7 << false << "tercatat dibuat oleh pengguna lain";
+    for (const bool restart : {false, true}) {
+        const char *when = restart ? "restart before the look" : "same run";
+        QTest::addRow("slow store, %s", when) << "slow" << 0 << restart << missed;
+        QTest::addRow("another's PIN after a look found none, %s", when) << "other" << 0 << restart << missed;
+    }
+}
+
+// A new PIN of the right asked for, listed after a generation whose answer never came, is taken
+// as its PIN alone only when the list before the send was read, no look since found it missing
+// and it names no other maker; else the owner is shown it to check. A restart between the send
+// and the look changes none of it. Never a second generation, on a server that keeps no key.
+void TestOwnerPosScreens::aNewPinIsTakenAloneOnlyByAFairLook()
+{
+    QFETCH(QString, how);
+    QFETCH(int, maker);
+    QFETCH(bool, restart);
+    QFETCH(QString, reason);
+    TestStore store;
+    timing().ownerReports = testwait::ms(400);
+    server.setKeyMemory(false);
+    bool listNew = false;
+    server.on("GET", QStringLiteral("/owner/pos-pins"), [&listNew, maker](const RecordedRequest &) {
+        QJsonArray rows{QJsonObject{{"id", 1}, {"pin_code", "OLD000"}, {"status", "active"}, {"permission_code", "pos.open_session"}}};
+        QJsonObject made{{"id", 9}, {"pin_code", "NEW999"}, {"status", "active"}, {"permission_code", "pos.open_session"}};
+        if (maker)
+            made.insert("created_by", maker);
+        if (listNew)
+            rows.prepend(made);
+        return pinList(rows);
+    });
+    const QString path = QStringLiteral("/owner/pos-pins/generate");
+    if (how == "other") {
+        server.on("POST", path, FakeResponse::hanging());
+    } else {
+        server.on("POST", path, [&listNew](const RecordedRequest &) {
+            listNew = true;
+            return FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"pin", "NEW999"}}}});
+        });
+    }
+    if (how == "lost")
+        server.dropAnswersAfterWork("POST", path);
+    else if (how == "slow")
+        server.holdThenWork("POST", path, testwait::ms(2500));
+    SessionContext *owner = session(QJsonObject{{"id", 1}});
+    auto page = openPins(owner);
+    auto notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
+    auto ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
+    page->generatePin();
+    QVERIFY(ended->wait(testwait::ms(5000)));
+    QTRY_VERIFY(!page->isLoading()); // the list read after the lost answer
+    if (how != "lost") {
+        QVERIFY(page->generationUnknown()); // read before the server was done: no verdict
+        if (restart) {
+            page.reset();
+            ResendGate::forgetRun();
+            page = std::make_unique<OwnerPosPinScreen>();
+            page->setSession(owner);
+            notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
+            ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
+            QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
+            page->start();
+            QVERIFY(listed.wait(testwait::ms(8000)));
+            QTRY_VERIFY(!page->isLoading());
+            QVERIFY(page->generationUnknown());
+        }
+        if (how == "slow")
+            QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(8000));
+        else
+            listNew = true;
+        page->generatePin(); // a read
+        QVERIFY(ended->wait(testwait::ms(5000)));
+    }
+    QVERIFY(waitClientIdle(QStringLiteral("/owner/pos-pins")));
+    QCOMPARE(server.count("POST", path), 1);
+    QVERIFY(!page->generationUnknown());
+    QVERIFY(PendingWrites(*store).all().isEmpty());
+    if (reason.isEmpty()) {
+        QCOMPARE(page->generatedPin(), QStringLiteral("NEW999"));
+        return;
+    }
+    QCOMPARE(page->generatedPin(), QString());
+    QVERIFY(!notices->isEmpty());
+    const QString said = notices->last().first().toString();
+    QVERIFY2(said.startsWith(QStringLiteral("PIN baru NEW999 untuk hak ini ada di daftar")) && said.contains(reason),
+             qPrintable(said));
 }
 
 void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict_data()

@@ -355,12 +355,19 @@ void TestShiftScreen::openingWithoutAnswerOpensOnce()
     QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     QSignalSpy successes(page.get(), &ShiftManagementScreen::successShown);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    // While the look runs the spinner says so itself: no error message over it.
+    QStringList waiting;
+    connect(page.get(), &ShiftManagementScreen::loadingChanged, this, [&] {
+        if (!page->waitingText().isEmpty() && waiting.value(waiting.size() - 1) != page->waitingText())
+            waiting << page->waitingText();
+    });
     page->openShiftNow();
     QVERIFY(page->writing());
     QVERIFY(terminal.wait(testwait::ms(8000)));
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().first().toString(),
-             QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang memeriksa shift aktif..."));
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(waiting, QStringList{QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang "
+                                                 "memeriksa shift aktif...")});
+    QCOMPARE(page->waitingText(), QString());
     QCOMPARE(successes.size(), 1);
     QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah dibuka."));
     QCOMPARE(done.size(), 1);
@@ -400,9 +407,7 @@ void TestShiftScreen::openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked()
     QStringList shown;
     for (const auto &e : errors)
         shown << e.first().toString();
-    QCOMPARE(shown, (QStringList{QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah dibuka, sedang "
-                                                "memeriksa shift aktif..."),
-                                 QStringLiteral("Status pembukaan shift belum dapat dipastikan. Periksa koneksi lalu "
+    QCOMPARE(shown, (QStringList{QStringLiteral("Status pembukaan shift belum dapat dipastikan. Periksa koneksi lalu "
                                                 "coba lagi; shift akan diperiksa dulu sebelum dikirim ulang.")}));
     QVERIFY(page->openUnknown());
     QVERIFY(!page->isLoading());
@@ -412,7 +417,7 @@ void TestShiftScreen::openingLostBeforeTheWorkIsSentAgainOnlyWhenAsked()
 
     // Pressed at once: no shift yet, but the server may still be at work: nothing is sent.
     page->openShiftNow();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, 5000);
     QVERIFY2(errors.last().first().toString().startsWith(QStringLiteral("Pembukaan shift belum tercatat di server")),
              qPrintable(errors.last().first().toString()));
     QVERIFY(page->openUnknown());
@@ -618,12 +623,17 @@ void TestShiftScreen::closeWithoutAnswerClosesOnce()
     QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
     page->setCloseCash(QStringLiteral("250000"));
+    QStringList waiting;
+    connect(page.get(), &ShiftManagementScreen::loadingChanged, this, [&] {
+        if (!page->waitingText().isEmpty() && waiting.value(waiting.size() - 1) != page->waitingText())
+            waiting << page->waitingText();
+    });
     page->closeShift();
     QVERIFY(page->writing());
     QVERIFY(closed.wait(testwait::ms(8000)));
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().first().toString(),
-             QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang memeriksa status shift..."));
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(waiting, QStringList{QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
+                                                 "memeriksa status shift...")});
     QCOMPARE(successes.size(), 1);
     QCOMPARE(successes.first().first().toString(), QStringLiteral("Shift sudah ditutup."));
     QCOMPARE(done.size(), 1);
@@ -654,8 +664,8 @@ void TestShiftScreen::closeLookFailsThenFindsItClosed()
     QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
     page->setCloseCash(QStringLiteral("100"));
     page->closeShift();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 2, 5000);
-    QCOMPARE(errors.at(1).first().toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+    QCOMPARE(errors.at(0).first().toString(),
              QStringLiteral("Status penutupan shift belum dapat dipastikan. Periksa koneksi lalu tekan \"Tutup Shift "
                             "Sekarang\" untuk memeriksa lagi."));
     QVERIFY(page->closeUnknown());
@@ -738,17 +748,21 @@ void TestShiftScreen::closeLookAsksTheShiftsBranch()
 void TestShiftScreen::heldPastTheDeadlineHappensOnce_data()
 {
     QTest::addColumn<bool>("closing"); // else the opening
-    QTest::newRow("opening") << false;
-    QTest::newRow("close") << true;
+    QTest::addColumn<bool>("restart"); // the program restarted between the early look and the next
+    for (const bool closing : {false, true})
+        for (const bool restart : {false, true})
+            QTest::addRow("%s, %s", closing ? "close" : "opening", restart ? "restart before the next look" : "same run")
+                << closing << restart;
 }
 
 // A slow server holds the opening or the close past the page's deadline and does the work only
 // then: the look at once finds nothing done, yet however often the cashier presses before a
-// look begun late enough, nothing more is sent; once the work is done the look finds it. One
-// shift opened, or closed once.
+// look begun late enough, nothing more is sent, in the same run or after a restart; once the
+// work is done the look finds it. One shift opened, or closed once.
 void TestShiftScreen::heldPastTheDeadlineHappensOnce()
 {
     QFETCH(bool, closing);
+    QFETCH(bool, restart);
     TestStore store;
     timing().request = 400;
     server.setKeyMemory(false);
@@ -756,30 +770,46 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
     const DemoWrite write = demoWrite(closing);
     const QString path = write.path;
     auto page = openPage(s, write.given);
-    server.holdThenWork("POST", path, 1500);
-    QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
-    QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
+    server.holdThenWork("POST", path, testwait::ms(2500));
+    auto errors = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::errorShown);
+    auto done = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::shiftDone);
+    auto successes = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::successShown);
     const auto press = [&] { pressWrite(*page, closing); };
     const QString waitText = closing ? QStringLiteral("Penutupan shift belum tercatat di server")
                                      : QStringLiteral("Pembukaan shift belum tercatat di server");
     press();
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() && errors.last().first().toString().startsWith(waitText), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!errors->isEmpty() && errors->last().first().toString().startsWith(waitText), 5000);
     QTRY_VERIFY(!page->writing());
-    const int shown = errors.size();
+    if (restart) {
+        page.reset();
+        ResendGate::forgetRun();
+        page = openPage(s, write.given);
+        QVERIFY(closing ? page->closeUnknown() : page->openUnknown());
+        errors = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::errorShown);
+        done = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::shiftDone);
+        successes = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::successShown);
+    }
+    const int shown = errors->size();
     press(); // before the server is done: a look, nothing sent
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), shown + 1, 5000);
-    QVERIFY(errors.last().first().toString().startsWith(waitText));
+    QTRY_COMPARE_WITH_TIMEOUT(errors->size(), shown + 1, 5000);
+    QVERIFY(errors->last().first().toString().startsWith(waitText));
     QTRY_VERIFY(!page->writing());
     QCOMPARE(server.count("POST", path), 1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, 5000); // the held write is done
+    QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(8000)); // the held write is done
     press();
     if (!closing) {
         // Open only after looks found none: the cashier says it is this opening.
         QTRY_VERIFY_WITH_TIMEOUT(!page->openCandidateText().isEmpty(), 5000);
         page->acceptOpenCandidate();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(done->size(), 1, 5000);
+    if (closing) {
+        // Found closed only after a look found it open: said so, with where to see the count.
+        QVERIFY2(successes->last().first().toString().contains(QStringLiteral("tercatat terlambat atau shift ditutup dari "
+                                                                              "perangkat lain")),
+                 qPrintable(successes->last().first().toString()));
+    }
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
     if (closing) {
@@ -935,7 +965,9 @@ void TestShiftScreen::closeSeesKasbonWrites()
 
 void TestShiftScreen::writeKeptAcrossPages_data()
 {
-    heldPastTheDeadlineHappensOnce_data();
+    QTest::addColumn<bool>("closing"); // else the opening
+    QTest::newRow("opening") << false;
+    QTest::newRow("close") << true;
 }
 
 // An opening or close whose answer never came (the server never did it) outlives its page: a
@@ -1151,6 +1183,12 @@ void TestShiftScreen::openShiftUnlikeTheOpeningIsAskedAbout_data()
     QTest::newRow("without the fields") << QJsonObject{{"id", 51}} << false;
     QTest::newRow("other cash") << QJsonObject{{"id", 51}, {"branch_id", 3}, {"open_cash", "250000"}} << true;
     QTest::newRow("other branch") << QJsonObject{{"id", 51}, {"branch_id", 4}, {"starting_cash", 100000}} << true;
+    QTest::newRow("opened by this cashier") << QJsonObject{{"id", 51}, {"branch_id", 3}, {"open_cash", 100000}, {"user_id", 2}}
+                                            << false;
+    QTest::newRow("opened by another cashier")
+        << QJsonObject{{"id", 51}, {"branch_id", 3}, {"open_cash", 100000}, {"user_id", "9"}, {"opened_by", 9}} << true;
+    QTest::newRow("opener given by name") << QJsonObject{{"id", 51}, {"branch_id", 3}, {"open_cash", 100000}, {"opened_by", "kasir"}}
+                                          << false;
 }
 
 // An opening whose answer never came, and an open shift on the server: taken alone only when it

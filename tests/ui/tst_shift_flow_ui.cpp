@@ -38,6 +38,7 @@ private slots:
     }
 
     void openSellAndCloseBlind();
+    void closeWithLateAnswer_data();
     void closeWithLateAnswer();
     void closeRefusedOverATablePayment_data();
     void closeRefusedOverATablePayment();
@@ -218,19 +219,30 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     ui.screenshot(QStringLiteral("shift-history-tab"));
 }
 
+void TestShiftFlowUi::closeWithLateAnswer_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
 // The close reaches the server but its answer comes after the deadline, on a server that keeps no
-// idempotency keys: the page says the outcome is unknown, stays put (history and back off) while
-// it reads the open shift, then shows what the server holds: closed, back to the hub.
+// idempotency keys: the page says the outcome is unknown under its spinner (no error message over
+// it), stays put (history and back off) while it reads the open shift, then shows what the
+// server holds: closed, back to the hub.
 void TestShiftFlowUi::closeWithLateAnswer()
 {
+    QFETCH(QSize, size);
     TestStore store;
+    server.reset();
+    server.loadDemoData();
     server.setKeyMemory(false);
     const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
     const qint64 id = shift["id"].toInteger();
     const QString closePath = QStringLiteral("/shifts/") + QString::number(id) + QStringLiteral("/close");
     UiHarness ui;
     QVERIFY(ui.loadMain());
-    ui.window()->resize(1366, 768);
+    ui.window()->resize(size);
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
@@ -255,24 +267,33 @@ void TestShiftFlowUi::closeWithLateAnswer()
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
     ui.click(count);
     ui.type(count, QStringLiteral("725000"));
-    // While it looks (0.8 s, which a busy machine may pass between two glances): the message,
-    // the page held, history and back off.
+    // While it looks (0.8 s, which a busy machine may pass between two glances): the words under
+    // the spinner, the page held, history and back off; never a message bar over it.
+    const QString unknownText = QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
+                                               "memeriksa status shift...");
     QObject *snack = ui.findObject(QStringLiteral("snackBar"));
     QPointer<QQuickItem> spinner = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftSpinner")));
+    QPointer<QQuickItem> words = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftWaitingText")));
     QPointer<QQuickItem> history = ui.find(QStringLiteral("shiftHistoryButton"));
     QPointer<QQuickItem> back = ui.find(QStringLiteral("pageBack"));
-    QVERIFY(snack && spinner && history && back);
-    Witness waiting(snack, {"visible", "text"}, [&] {
-        return snack->property("visible").toBool()
-               && snack->property("text").toString()
-                      == QStringLiteral("Jawaban server tidak diterima. Shift mungkin sudah ditutup, sedang "
-                                        "memeriksa status shift...")
-               && spinner && spinner->isVisible() && history && !history->isEnabled() && back && !back->isEnabled();
+    QVERIFY(snack && spinner && words && history && back);
+    Witness barOverTheSpinner(snack, {"visible", "text"}, [&] {
+        return snack->property("visible").toBool() && spinner && spinner->isVisible();
+    });
+    Witness waiting(words, {"visible", "text"}, [&] {
+        return words && words->isVisible() && words->property("text").toString() == unknownText && spinner
+               && spinner->isVisible() && history && !history->isEnabled() && back && !back->isEnabled();
     });
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
     QVERIFY(waiting.wait(5000));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("shift-close-unknown"));
+    if (words && words->isVisible()) {
+        // Wholly in the window, below the spinner.
+        const QRectF r = words->mapRectToScene(QRectF(0, 0, words->width(), words->height()));
+        QVERIFY(QRectF(0, 0, size.width(), size.height()).contains(r));
+        QVERIFY(r.top() >= spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height())).bottom());
+    }
+    ui.screenshot(QStringLiteral("shift-close-unknown-%1x%2").arg(size.width()).arg(size.height()));
 
     // The spinner hides the view while the look runs: wait for the hub itself.
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 10000));
@@ -280,7 +301,8 @@ void TestShiftFlowUi::closeWithLateAnswer()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah ditutup.")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("openTerminalButton")); }, 8000));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("shift-close-found"));
+    ui.screenshot(QStringLiteral("shift-close-found-%1x%2").arg(size.width()).arg(size.height()));
+    QVERIFY(!barOverTheSpinner.seen());
     QCOMPARE(server.count("POST", closePath), 1);
     QCOMPARE(server.handled("POST", closePath), 1);
     const QJsonObject closed = server.demoShifts().last().toObject();

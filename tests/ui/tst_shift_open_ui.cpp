@@ -11,6 +11,8 @@
 #include "UiHarness.h"
 #include "UiSteps.h"
 
+#include <algorithm>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -161,6 +163,11 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("ID: ") + QString::number(opened["id"].toInteger())));
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Shift Belum Dibuka")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah dibuka.")));
+    // The settled opening is no longer said to be unsure.
+    const QStringList shown = visibleTexts(ui.window());
+    QVERIFY2(std::none_of(shown.cbegin(), shown.cend(),
+                          [](const QString &t) { return t.startsWith(QStringLiteral("Pembukaan shift sebelumnya")); }),
+             qPrintable(shown.join(u'|')));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-page-follows-hub"));
     // The first asked for the PIN; the second, with it, opened the shift.

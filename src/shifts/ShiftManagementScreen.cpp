@@ -813,6 +813,9 @@ QCoro::Task<void> ShiftManagementScreen::restoreWrites()
             w.context.insert(kPinAsked, true);
             if (!PendingWrites(LocalStore::instance()).save(w))
                 qCWarning(lcShifts) << "the kept opening could not be stored again without its PIN";
+            // The old value's bytes stay in freed pages and the journal until rewritten.
+            else if (!LocalStore::instance().scrubFreedSpace())
+                qCWarning(lcShifts) << "the settings file could not be scrubbed of the old PIN";
         }
         m_open.restore(w);
         // Opened with the shift the hub read open: it is weighed as this opening's look (when the

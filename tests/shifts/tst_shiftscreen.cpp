@@ -1153,6 +1153,11 @@ void TestShiftScreen::openingWithAPinKeepsNoPin()
     page = openPage(s);
     QVERIFY(page->openUnknown());
     QVERIFY2(!storedText().contains(pin), qPrintable(storedText()));
+    // Nor do the file's freed pages or its journal.
+    for (const QString &file : {QStringLiteral("/settings.db"), QStringLiteral("/settings.db-wal")}) {
+        QFile raw(store.dir() + file);
+        QVERIFY(!raw.open(QIODevice::ReadOnly) || !raw.readAll().contains(pin.toUtf8()));
+    }
     QVERIFY2(page->pendingNotice().contains(QStringLiteral("PIN supervisor diminta lagi")), qPrintable(page->pendingNotice()));
     QSignalSpy askedAgain(page.get(), &ShiftManagementScreen::pinDialogRequested);
     QSignalSpy terminal(page.get(), &ShiftManagementScreen::terminalRequested);

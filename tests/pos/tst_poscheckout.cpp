@@ -18,6 +18,7 @@
 #include "ResendGate.h"
 #include "PrintWorkflowSheet.h"
 #include "ServerClock.h"
+#include "PosOpening.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -30,51 +31,16 @@
 
 #include <QCoroTask>
 
+using namespace posopening;
+
 namespace {
 
-QString signIn(FakeBusinessServer &server, const QString &email = QStringLiteral("kasir@velko.test"))
-{
-    const QJsonObject body{{"email", email}, {"password", "kasir123"}};
-    const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
-    return json::text(json::at(r.body, {"data", "token"}));
-}
-
-const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
-                        {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
-                        {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
-
-std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId,
-                                               const QJsonObject &user = kUser)
-{
-    auto t = std::make_unique<PosTerminalScreen>();
-    t->setSession(new SessionContext({token, user, {}, LocalStore::instance().getInt(SessionKeys::branchId),
-                                      server.apiBase()},
-                                     t.get()));
-    t->setShiftId(shiftId);
-    t->open();
-    return t;
-}
-
-int rowOf(PosTerminalScreen &t, const QString &name)
-{
-    for (int r = 0; r < t.products()->rowCount(); ++r)
-        if (t.products()->at(r)->name == name)
-            return r;
-    return -1;
-}
+const QJsonObject kUser = posopening::cashier();
 
 // The demo's invoice number of its sale `id` today, sold in the terminal's branch (3).
 QString demoInvoice(qint64 id)
 {
     return fakedemo::invoiceNumber(QDate::currentDate(), 3, id);
-}
-
-QStringList snackTexts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const auto &args : spy)
-        out.append(args.at(0).toString());
-    return out;
 }
 
 } // namespace
@@ -83,16 +49,10 @@ class TestPosCheckout : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        timing() = Timing{};
-        server.reset();
-        server.loadDemoData();
+        freshDemo(server);
         token = signIn(server);
         QVERIFY(!token.isEmpty());
         server.clearRequests();
@@ -103,7 +63,7 @@ private slots:
         (*store)->setInt(SessionKeys::branchId, 3);
         shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
         QVERIFY(shiftId > 0);
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
         QTRY_COMPARE(t->memberLabels().size(), 2);
@@ -927,7 +887,7 @@ private slots:
         cashier.insert("id", 5);
         FakeBusinessServer &where = otherServer ? other : server;
         server.clearRequests();
-        t = openTerminal(where, token, shiftId, otherServer ? kUser : cashier);
+        t = openTerminal(where, token, {.shiftId = shiftId, .user = otherServer ? kUser : cashier});
         c = t->checkout();
         QTRY_VERIFY(!t->isLoading());
         QVERIFY(waitClientIdle());
@@ -942,7 +902,7 @@ private slots:
         QVERIFY(PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
         // Its own cashier on its own server takes it back.
         c = nullptr;
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(c->isOpen());
         QVERIFY(c->outcomeUnknown());
@@ -1009,7 +969,7 @@ private slots:
             LocalStore::setInstance(restarted.get());
             ServerClock::instance().reset();
         }
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         QVERIFY(c->isOpen());
@@ -1041,7 +1001,7 @@ private slots:
         QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
         // Settled: the next opening has nothing to bring back.
         c = nullptr;
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(!c->isOpen());
         QVERIFY(!c->outcomeUnknown());
@@ -1551,7 +1511,7 @@ private slots:
             restarted = std::make_unique<LocalStore>((*store)->path());
             LocalStore::setInstance(restarted.get());
             ServerClock::instance().reset();
-            t = openTerminal(server, token, shiftId);
+            t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
             c = t->checkout();
             QVERIFY(c->isOpen());
         } else {
@@ -1686,7 +1646,7 @@ private slots:
             restarted = std::make_unique<LocalStore>((*store)->path());
             LocalStore::setInstance(restarted.get());
             ResendGate::forgetRun();
-            t = openTerminal(server, token, shiftId);
+            t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
             c = t->checkout();
         }
         QSignalSpy backSuccess(t.get(), &PosTerminalScreen::successRequested);
@@ -1735,7 +1695,7 @@ private:
     {
         c = nullptr;
         t.reset();
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
     }

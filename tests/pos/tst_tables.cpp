@@ -12,6 +12,7 @@
 #include "KasbonService.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "PosOpening.h"
 #include "ResendGate.h"
 #include "PosTerminalScreen.h"
 #include "ShiftManagementScreen.h"
@@ -30,18 +31,11 @@
 
 #include <QCoroTask>
 
+using namespace posopening;
+
 namespace {
 
-QString signIn(FakeBusinessServer &server)
-{
-    const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
-    const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
-    return json::text(json::at(r.body, {"data", "token"}));
-}
-
-const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
-                        {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
-                        {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
+const QJsonObject kUser = posopening::cashier();
 
 // A drink with tax: three of them carry 3,300 tax.
 Product matcha()
@@ -64,14 +58,6 @@ Product croissant()
     p.basePrice = p.price;
     p.categoryName = QStringLiteral("Makanan");
     return p;
-}
-
-QStringList snackTexts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const auto &args : spy)
-        out.append(args.at(0).toString());
-    return out;
 }
 
 } // namespace
@@ -109,12 +95,10 @@ class TestTables : public QObject
     // A terminal of `user` on this server and shift, opened.
     std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
     {
-        auto term = std::make_unique<PosTerminalScreen>();
-        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
-        term->setShiftId(shiftId);
-        term->open();
-        return term;
+        return openTerminal(server, token, {.shiftId = shiftId, .user = user, .storedBranch = false});
     }
+    // What the view gives the cashier's terminal on this shift (no stored branch), before it opens.
+    Opening cashierOpening() const { return {.shiftId = shiftId, .user = kUser, .storedBranch = false}; }
     // "Kirim Ulang" on the payment held after a read found nothing: the same body with the same
     // key as `first`, and its receipt.
     void resendHeldPayment(const QString &path, const RecordedRequest &first)
@@ -131,18 +115,12 @@ class TestTables : public QObject
     QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
 
 private slots:
-    void initTestCase()
-    {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        timing() = Timing{};
+        freshDemo(server);
         // Every read counts as late here unless a test waits for the due read itself.
         timing().resendAfter = 0;
-        server.reset();
-        server.loadDemoData();
         token = signIn(server);
         QVERIFY(!token.isEmpty());
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
@@ -151,10 +129,7 @@ private slots:
         t.reset();
         store.reset();
         store = std::make_unique<TestStore>();
-        t = std::make_unique<PosTerminalScreen>();
-        t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(shiftId);
-        t->open();
+        t = terminalOf(kUser);
         QTRY_VERIFY(!t->isLoading());
         QTRY_COMPARE(t->memberLabels().size(), 2);
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
@@ -1003,9 +978,7 @@ private slots:
         QVERIFY(waitClientIdle());
         const RecordedRequest first = server.requests("POST", path).first();
 
-        t = std::make_unique<PosTerminalScreen>();
-        t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(shiftId);
+        t = newTerminal(server, token, cashierOpening());
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy opened(t->tablePayment(), &TablePayment::openRequested);
         t->open();
@@ -1231,9 +1204,7 @@ private slots:
             snacks.reset();
             t.reset();
             ResendGate::forgetRun();
-            t = std::make_unique<PosTerminalScreen>();
-            t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-            t->setShiftId(shiftId);
+            t = newTerminal(server, token, cashierOpening());
             snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
             t->open();
         }
@@ -1283,9 +1254,7 @@ private slots:
         }
         QVERIFY(server.repeatAsAnotherParty("POST", path) != 0); // paid elsewhere, while "not found"
         if (restart) {
-            t = std::make_unique<PosTerminalScreen>();
-            t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-            t->setShiftId(shiftId);
+            t = newTerminal(server, token, cashierOpening());
             snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
             t->open();
         } else {

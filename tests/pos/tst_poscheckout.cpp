@@ -48,6 +48,26 @@ QString demoInvoice(qint64 id)
 class TestPosCheckout : public QObject
 {
     Q_OBJECT
+    // The sale lost on the way is offered as the one stored sale for `reason` (the `posts`-th
+    // sale's number) and the cashier takes it.
+    void takeOfferedSale(int posts, const QString &reason)
+    {
+        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+        QVERIFY2(c->unknownText().contains(reason), qPrintable(c->unknownText()));
+        QCOMPARE(c->choices().size(), 1);
+        QVERIFY(c->choices().first().toString().startsWith(demoInvoice(88 + posts - 1)));
+        c->chooseStored(0);
+    }
+    // Settled: `posts` sales from as many POSTs, the receipt the last one's.
+    void settledOnce(const QSignalSpy &success, int posts)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88 + posts - 1));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), posts);
+        QCOMPARE(server.takenOrders().size(), posts);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(startServer(server)); }
     void init()
@@ -751,19 +771,12 @@ private slots:
         ++posts;
         QTRY_VERIFY_WITH_TIMEOUT(!c->processing(), 8000);
         QVERIFY2(c->payLabel() != QStringLiteral("Kirim Ulang"), qPrintable(c->unknownText()));
-        const QString invoice = demoInvoice(88 + posts - 1);
         if (choice) {
-            QVERIFY(c->choosing());
-            QVERIFY2(c->unknownText().contains(QStringLiteral("kasir yang tercatat berbeda")), qPrintable(c->unknownText()));
-            QCOMPARE(c->choices().size(), 1);
-            QVERIFY(c->choices().first().toString().startsWith(invoice));
-            c->chooseStored(0);
+            takeOfferedSale(posts, QStringLiteral("kasir yang tercatat berbeda"));
+            if (QTest::currentTestFailed())
+                return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
-        QCOMPARE(t->receiptView().value("invoice").toString(), invoice);
-        QVERIFY(waitClientIdle());
-        QCOMPARE(server.count("POST", "/orders"), posts);
-        QCOMPARE(server.takenOrders().size(), posts);
+        settledOnce(success, posts);
     }
 
     // The wall clock steps right after a lost sale went out (a time sync): forward, the look at
@@ -843,17 +856,10 @@ private slots:
         c->pay();
         ++posts;
         QTRY_VERIFY_WITH_TIMEOUT(!c->processing(), 8000);
-        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
-        QVERIFY2(c->unknownText().contains(QStringLiteral("jumlah dibayar yang tercatat berbeda")), qPrintable(c->unknownText()));
-        QCOMPARE(c->choices().size(), 1);
-        const QString invoice = demoInvoice(88 + posts - 1);
-        QVERIFY(c->choices().first().toString().startsWith(invoice));
-        c->chooseStored(0);
-        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
-        QCOMPARE(t->receiptView().value("invoice").toString(), invoice);
-        QVERIFY(waitClientIdle());
-        QCOMPARE(server.count("POST", "/orders"), posts);
-        QCOMPARE(server.takenOrders().size(), posts);
+        takeOfferedSale(posts, QStringLiteral("jumlah dibayar yang tercatat berbeda"));
+        if (QTest::currentTestFailed())
+            return;
+        settledOnce(success, posts);
     }
 
     // A sale kept unsettled is its server's, its cashier's and its shift's: a terminal of another

@@ -92,6 +92,29 @@ class TestTables : public QObject
         QTRY_VERIFY(t->hasTableOrder());
         QTRY_VERIFY(!t->isLoading());
     }
+    // T1's order shown, the server's key memory off, the till's deadline at 1 s and its due look
+    // `resendAfterMs` after a send: the path of T1's payment.
+    QString openT1OrderHeld(int resendAfterMs)
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return {};
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = resendAfterMs;
+        return shownOrderPath() + "/pay";
+    }
+    // The table's sheet opened and its read of the shift's sales done, Rp 50.000 handed over and
+    // paid; false when the read did not end.
+    bool payFiftyThousand()
+    {
+        t->showTableCheckoutSheet();
+        if (!waitClientIdle())
+            return false;
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        return true;
+    }
     // A terminal of `user` on this server and shift, opened.
     std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
     {
@@ -1039,19 +1062,12 @@ private slots:
     void heldTablePaymentGivesOneRecord()
     {
         QFETCH(bool, earlyReadFails);
-        openT1Order();
+        const QString path = openT1OrderHeld(3500);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 3500;
-        const QString path = shownOrderPath() + "/pay";
         server.holdThenWork("POST", path, 2000);
         TableWrite *write = t->tablePayment()->write();
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
-        t->tablePayment()->typeAmount("50000");
-        t->tablePayment()->pay();
+        QVERIFY(payFiftyThousand());
         QTRY_COMPARE(server.count("POST", path), 1);
         const int reads = server.count("GET", "/pos/table-order/1");
         if (earlyReadFails)
@@ -1084,19 +1100,12 @@ private slots:
     // sent again with its key. One payment.
     void aSetAsideTablePaymentComesBackWhenDue()
     {
-        openT1Order();
+        const QString path = openT1OrderHeld(3000);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 3000;
-        const QString path = shownOrderPath() + "/pay";
         const QString cancelPath = shownOrderPath() + "/cancel";
         server.hangBeforeWork("POST", path, 1);
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle());
-        t->tablePayment()->typeAmount("50000");
-        t->tablePayment()->pay();
+        QVERIFY(payFiftyThousand());
         TableWrite *write = t->tablePayment()->write();
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, 5000);
         QVERIFY(write->canSetAside());
@@ -1152,14 +1161,10 @@ private slots:
         QFETCH(QString, firstLook);
         QFETCH(bool, nextSale);
         QFETCH(bool, restart);
-        openT1Order();
+        const QString path = openT1OrderHeld(6000);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 6000;
         const QJsonValue t1Order = t->currentTableOrder()->value("id");
-        const QString path = shownOrderPath() + "/pay";
         server.holdThenWork("POST", path, 3000); // stored after the read at the deadline
         if (firstLook == "failed")
             server.hangBeforeWork("GET", "/pos/table-order/1", 1);
@@ -1234,18 +1239,11 @@ private slots:
     void lateTableTwinGivesAChoice()
     {
         QFETCH(bool, restart);
-        openT1Order();
+        const QString path = openT1OrderHeld(300);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 300;
-        const QString path = shownOrderPath() + "/pay";
         server.hangBeforeWork("POST", path, 1);
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle());
-        t->tablePayment()->typeAmount("50000");
-        t->tablePayment()->pay();
+        QVERIFY(payFiftyThousand());
         QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound, 5000);
         QVERIFY(waitClientIdle());
         if (restart) {

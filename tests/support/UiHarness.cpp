@@ -53,9 +53,9 @@ void collectTexts(QQuickItem *item, QStringList &out)
 
 // Warnings that tell of a fault in the program, never of the test's own doing: a binding that
 // feeds itself, a picture asked for that the provider could not give, a script that failed, a
-// network reply ended twice. Qt 6.4 also says the last by itself when several requests meet one
-// refused connection (docs/qt-notes.md, "Ending"): the fake server answers on every address the
-// program asks (its site port included), so here it means a reply this program ended twice.
+// network reply ended twice. Qt 6.4 also says the last by itself when a picture whose address
+// failed (refused, 404) is cancelled before its end (docs/qt-notes.md, "Ending"): the fake server
+// answers on every address the program asks, its site port included, with the demo's pictures.
 constexpr const char *kQmlFaults[] = {"Binding loop detected", "Failed to get image from provider", "TypeError",
                                       "ReferenceError", "this method must only be called once"};
 

@@ -539,17 +539,19 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     QFETCH(QString, table);
     TestStore store;
     TimingOverride timings;
-    // On the tests' scale: the tables' reads come within the deadline on a busy machine, and the
-    // held order still outlasts it.
-    timings->request = testwait::ms(1000);
     timings->resendAfter = testwait::ms(4000);
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
     server.holdThenWork("POST", "/pos/place-table-order", testwait::ms(2500));
     const int placed = server.count("POST", "/pos/place-table-order"); // earlier tests' too
     UiHarness ui;
+    // The terminal's opening reads on their shipped deadline: a starved machine took longer than
+    // the short one below for the tables, and the page then had none.
     PosTerminalScreen *t = openTables(ui, size);
     QVERIFY(t);
+    // On the tests' scale: the order's reads come within the deadline on a busy machine, and the
+    // held order still outlasts it.
+    timings->request = testwait::ms(1000);
     uisteps::settle();
     QVERIFY(orderOnTable(ui, t, table));
 

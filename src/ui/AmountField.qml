@@ -7,7 +7,8 @@ import QtQuick.Controls.Material
 // read ("Rp 200.000"), so a zero too many shows while it is typed. Taking the focus (a click or
 // Tab) selects the whole text, so typing replaces a prefilled amount instead of adding to it.
 // A key or a paste that would take the amount past what it can show and store as money is
-// refused, and a tip above the field says the limit ("Maksimal Rp 9.999.999.999").
+// refused, and the amount at its right end then says the limit ("Maksimal Rp 9.999.999.999"), in
+// the field's own room: a tip beside it lay over the controls around (the discount's Rp/% chips).
 TextField {
     id: field
     // An icon before "Rp " (the kasbon forms).
@@ -51,12 +52,6 @@ TextField {
         id: limit
         onRefused: field.limitHit = true
     }
-    ToolTip {
-        objectName: field.objectName + "Limit"
-        visible: field.limitHit && field.activeFocus
-        text: AmountText.limitText
-    }
-
     // Ends "the focus came now" once the event that brought it has been handled.
     Timer {
         id: focusCame
@@ -86,9 +81,11 @@ TextField {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         visible: field.echoShown && text !== ""
-        // A text set from outside that the field would not take shows the limit instead.
-        text: field.acceptableInput ? AmountText.echo(field.text) : AmountText.limitText
-        color: field.acceptableInput ? Theme.subtleText : Theme.error
+        // A key refused for the limit, or a text set from outside that the field would not take,
+        // shows the limit instead.
+        readonly property bool atLimit: field.limitHit || !field.acceptableInput
+        text: atLimit ? AmountText.limitText : AmountText.echo(field.text)
+        color: atLimit ? Theme.error : Theme.subtleText
         font.weight: Font.DemiBold
     }
 }

@@ -2,6 +2,7 @@
 #include "FakeBusinessServer.h"
 #include "TestWait.h"
 
+#include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,9 +90,33 @@ private slots:
     {
         QVERIFY(server.start());
         QVERIFY(server.port() != 0);
-        QCOMPARE(server.host(), QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        QCOMPARE(server.apiBase(), QStringLiteral("http://127.0.0.1:%1/velko/public/api/v1").arg(server.port()));
-        QCOMPARE(server.staticBase(), QStringLiteral("http://127.0.0.1:%1/velko/public").arg(server.port()));
+        // A loopback address of its own, with the site on its port 8080.
+        const QString address = server.host().section(u':', 0, 0);
+        QVERIFY2(QHostAddress(address).isLoopback() && QHostAddress(address) != QHostAddress(QHostAddress::LocalHost),
+                 qPrintable(address));
+        QCOMPARE(server.host(), QStringLiteral("%1:%2").arg(address).arg(server.port()));
+        QCOMPARE(server.apiBase(), QStringLiteral("http://%1:%2/velko/public/api/v1").arg(address).arg(server.port()));
+        QCOMPARE(server.staticBase(), QStringLiteral("http://%1:%2/velko/public").arg(address).arg(server.port()));
+        QVERIFY(server.hasSite());
+        QCOMPARE(server.siteHost(), address + QStringLiteral(":8080"));
+    }
+
+    // The site root answers on port 8080 of the server's address, the API and static files do not.
+    void siteAnswersOnItsOwnPort()
+    {
+        server.onSite(QStringLiteral("/uploads/a.png"), [](const RecordedRequest &) {
+            return FakeResponse::bytes(200, "png", "image/png");
+        });
+        const Answer site = finish(send("GET", QStringLiteral("http://%1/uploads/a.png").arg(server.siteHost())));
+        QCOMPARE(site.status.toInt(), 200);
+        QCOMPARE(site.body, QByteArray("png"));
+        const Answer missing = finish(send("GET", QStringLiteral("http://%1/uploads/b.png").arg(server.siteHost())));
+        QCOMPARE(missing.status.toInt(), 404);
+        // A second server takes an address of its own, its site port too.
+        FakeBusinessServer other;
+        QVERIFY(other.start());
+        QVERIFY(other.hasSite());
+        QVERIFY(other.siteHost() != server.siteHost());
     }
 
     void init()

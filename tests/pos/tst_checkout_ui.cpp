@@ -399,7 +399,7 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
     QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(twin));
     QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("Transaksi sudah tersimpan")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
-    QVERIFY(!uisteps::popupShown(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
     QCOMPARE(t->cartLineCount(), 2);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
@@ -574,7 +574,7 @@ void TestCheckoutUi::oneMatchAfterAFailedReadIsTheCashiers()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
     QVERIFY(!ui.isShown(QStringLiteral("storedChoice_1")));
-    QVERIFY(!uisteps::popupShown(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedNoneOfThese"))));
@@ -770,7 +770,7 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     QVERIFY(UiHarness::waitFor([&] { return said(QStringLiteral("sudah waktunya diperiksa lagi")); }, 30000));
     uisteps::settle();
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(!uisteps::popupShown(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(!ui.isShown(QStringLiteral("checkoutSheet")));
     QCOMPARE(t->receiptView().value("invoice").toString(), next);
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successDone"))));
     const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());

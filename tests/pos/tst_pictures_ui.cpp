@@ -22,7 +22,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRandomGenerator>
 
 #include <QCoroTask>
 
@@ -48,12 +47,10 @@ private slots:
     void initTestCase()
     {
         ClickSound::setMuted(true);
-        // Both on one loopback address of their own: the first candidate is port 8080 of the API's
-        // host, and other tests on this machine may listen on 127.0.0.1.
-        const quint32 r = QRandomGenerator::global()->bounded(1u, 250u * 250u);
-        const QHostAddress host(QStringLiteral("127.%1.%2.7").arg(r / 250 + 1).arg(r % 250 + 1));
-        QVERIFY(shop.start(host));
-        QVERIFY2(site.start(host, 8080), "port 8080 of the test's loopback address is taken");
+        // The site (port 8080 of the API's host, the first candidate) on the server's own loopback
+        // address: other tests on this machine listen beside it.
+        QVERIFY(shop.start());
+        QVERIFY2(shop.hasSite(), "port 8080 of no loopback address was free");
         shop.loadDemoData();
         const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
         const ApiResult r2 = QCoro::waitFor(ApiClient::instance().postJson(shop.apiBase(), "/login", {}, body));
@@ -65,7 +62,6 @@ private slots:
 
 private:
     FakeBusinessServer shop;
-    FakeBusinessServer site;
     QString token;
 };
 
@@ -74,10 +70,10 @@ void TestPicturesUi::cardsWhilePicturesAreMissing()
     TestStore store;
     timing().productImage = 8000;
     // Kopi's picture comes late; Croissant's is nowhere, so it is never stored either.
-    site.onSite(QStringLiteral("/uploads/products/kopi.png"), [](const RecordedRequest &) {
+    shop.onSite(QStringLiteral("/uploads/products/kopi.png"), [](const RecordedRequest &) {
         return FakeResponse::bytes(200, FakeDemoPos::picturePng(QStringLiteral("#8D6E63")), "image/png").delayed(2500);
     });
-    site.onSite(QStringLiteral("/uploads/products/croissant.png"),
+    shop.onSite(QStringLiteral("/uploads/products/croissant.png"),
                 [](const RecordedRequest &) { return FakeResponse::empty(404); });
     shop.onStatic(QStringLiteral("/uploads/products/croissant.png"), FakeResponse::empty(404));
 
@@ -120,8 +116,8 @@ void TestPicturesUi::cardsWhilePicturesAreMissing()
 
     // The direct load went without the token and kept nothing of its own.
     const QString first = pos::firstImageUrl(QStringLiteral("uploads/products/kopi.png"), shop.apiBase());
-    QCOMPARE(first, QStringLiteral("http://") + site.host() + QStringLiteral("/uploads/products/kopi.png"));
-    const QList<RecordedRequest> asked = site.requests("GET", QStringLiteral("/uploads/products/kopi.png"));
+    QCOMPARE(first, QStringLiteral("http://") + shop.siteHost() + QStringLiteral("/uploads/products/kopi.png"));
+    const QList<RecordedRequest> asked = shop.requests("GET", QStringLiteral("/uploads/products/kopi.png"));
     QVERIFY(std::any_of(asked.cbegin(), asked.cend(), [](const RecordedRequest &r) { return r.header("authorization").isEmpty(); }));
     QVERIFY(!LocalStore::instance().contains(ApiImageProvider::cacheKey(first)));
     QVERIFY(!LocalStore::instance().contains(pos::productImageKey(4)));

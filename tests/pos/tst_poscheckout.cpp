@@ -18,6 +18,7 @@
 #include "ResendGate.h"
 #include "PrintWorkflowSheet.h"
 #include "ServerClock.h"
+#include "PosOpening.h"
 #include "Session.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -30,38 +31,11 @@
 
 #include <QCoroTask>
 
+using namespace posopening;
+
 namespace {
 
-QString signIn(FakeBusinessServer &server, const QString &email = QStringLiteral("kasir@velko.test"))
-{
-    const QJsonObject body{{"email", email}, {"password", "kasir123"}};
-    const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
-    return json::text(json::at(r.body, {"data", "token"}));
-}
-
-const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
-                        {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
-                        {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
-
-std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, qint64 shiftId,
-                                               const QJsonObject &user = kUser)
-{
-    auto t = std::make_unique<PosTerminalScreen>();
-    t->setSession(new SessionContext({token, user, {}, LocalStore::instance().getInt(SessionKeys::branchId),
-                                      server.apiBase()},
-                                     t.get()));
-    t->setShiftId(shiftId);
-    t->open();
-    return t;
-}
-
-int rowOf(PosTerminalScreen &t, const QString &name)
-{
-    for (int r = 0; r < t.products()->rowCount(); ++r)
-        if (t.products()->at(r)->name == name)
-            return r;
-    return -1;
-}
+const QJsonObject kUser = posopening::cashier();
 
 // The demo's invoice number of its sale `id` today, sold in the terminal's branch (3).
 QString demoInvoice(qint64 id)
@@ -69,30 +43,36 @@ QString demoInvoice(qint64 id)
     return fakedemo::invoiceNumber(QDate::currentDate(), 3, id);
 }
 
-QStringList snackTexts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const auto &args : spy)
-        out.append(args.at(0).toString());
-    return out;
-}
-
 } // namespace
 
 class TestPosCheckout : public QObject
 {
     Q_OBJECT
-private slots:
-    void initTestCase()
+    // The sale lost on the way is offered as the one stored sale for `reason` (the `posts`-th
+    // sale's number) and the cashier takes it.
+    void takeOfferedSale(int posts, const QString &reason)
     {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
+        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+        QVERIFY2(c->unknownText().contains(reason), qPrintable(c->unknownText()));
+        QCOMPARE(c->choices().size(), 1);
+        QVERIFY(c->choices().first().toString().startsWith(demoInvoice(88 + posts - 1)));
+        c->chooseStored(0);
     }
+    // Settled: `posts` sales from as many POSTs, the receipt the last one's.
+    void settledOnce(const QSignalSpy &success, int posts)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
+        QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88 + posts - 1));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), posts);
+        QCOMPARE(server.takenOrders().size(), posts);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        timing() = Timing{};
-        server.reset();
-        server.loadDemoData();
+        freshDemo(server);
         token = signIn(server);
         QVERIFY(!token.isEmpty());
         server.clearRequests();
@@ -103,7 +83,7 @@ private slots:
         (*store)->setInt(SessionKeys::branchId, 3);
         shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
         QVERIFY(shiftId > 0);
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
         QTRY_COMPARE(t->memberLabels().size(), 2);
@@ -791,19 +771,12 @@ private slots:
         ++posts;
         QTRY_VERIFY_WITH_TIMEOUT(!c->processing(), 8000);
         QVERIFY2(c->payLabel() != QStringLiteral("Kirim Ulang"), qPrintable(c->unknownText()));
-        const QString invoice = demoInvoice(88 + posts - 1);
         if (choice) {
-            QVERIFY(c->choosing());
-            QVERIFY2(c->unknownText().contains(QStringLiteral("kasir yang tercatat berbeda")), qPrintable(c->unknownText()));
-            QCOMPARE(c->choices().size(), 1);
-            QVERIFY(c->choices().first().toString().startsWith(invoice));
-            c->chooseStored(0);
+            takeOfferedSale(posts, QStringLiteral("kasir yang tercatat berbeda"));
+            if (QTest::currentTestFailed())
+                return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
-        QCOMPARE(t->receiptView().value("invoice").toString(), invoice);
-        QVERIFY(waitClientIdle());
-        QCOMPARE(server.count("POST", "/orders"), posts);
-        QCOMPARE(server.takenOrders().size(), posts);
+        settledOnce(success, posts);
     }
 
     // The wall clock steps right after a lost sale went out (a time sync): forward, the look at
@@ -883,17 +856,10 @@ private slots:
         c->pay();
         ++posts;
         QTRY_VERIFY_WITH_TIMEOUT(!c->processing(), 8000);
-        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
-        QVERIFY2(c->unknownText().contains(QStringLiteral("jumlah dibayar yang tercatat berbeda")), qPrintable(c->unknownText()));
-        QCOMPARE(c->choices().size(), 1);
-        const QString invoice = demoInvoice(88 + posts - 1);
-        QVERIFY(c->choices().first().toString().startsWith(invoice));
-        c->chooseStored(0);
-        QTRY_COMPARE_WITH_TIMEOUT(success.size(), posts, 5000);
-        QCOMPARE(t->receiptView().value("invoice").toString(), invoice);
-        QVERIFY(waitClientIdle());
-        QCOMPARE(server.count("POST", "/orders"), posts);
-        QCOMPARE(server.takenOrders().size(), posts);
+        takeOfferedSale(posts, QStringLiteral("jumlah dibayar yang tercatat berbeda"));
+        if (QTest::currentTestFailed())
+            return;
+        settledOnce(success, posts);
     }
 
     // A sale kept unsettled is its server's, its cashier's and its shift's: a terminal of another
@@ -927,7 +893,7 @@ private slots:
         cashier.insert("id", 5);
         FakeBusinessServer &where = otherServer ? other : server;
         server.clearRequests();
-        t = openTerminal(where, token, shiftId, otherServer ? kUser : cashier);
+        t = openTerminal(where, token, {.shiftId = shiftId, .user = otherServer ? kUser : cashier});
         c = t->checkout();
         QTRY_VERIFY(!t->isLoading());
         QVERIFY(waitClientIdle());
@@ -942,7 +908,7 @@ private slots:
         QVERIFY(PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
         // Its own cashier on its own server takes it back.
         c = nullptr;
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(c->isOpen());
         QVERIFY(c->outcomeUnknown());
@@ -1009,7 +975,7 @@ private slots:
             LocalStore::setInstance(restarted.get());
             ServerClock::instance().reset();
         }
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         QVERIFY(c->isOpen());
@@ -1041,7 +1007,7 @@ private slots:
         QVERIFY(!PendingWrites(LocalStore::instance()).load(CartCheckout::kRoad, scope()));
         // Settled: the next opening has nothing to bring back.
         c = nullptr;
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(!c->isOpen());
         QVERIFY(!c->outcomeUnknown());
@@ -1551,7 +1517,7 @@ private slots:
             restarted = std::make_unique<LocalStore>((*store)->path());
             LocalStore::setInstance(restarted.get());
             ServerClock::instance().reset();
-            t = openTerminal(server, token, shiftId);
+            t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
             c = t->checkout();
             QVERIFY(c->isOpen());
         } else {
@@ -1686,7 +1652,7 @@ private slots:
             restarted = std::make_unique<LocalStore>((*store)->path());
             LocalStore::setInstance(restarted.get());
             ResendGate::forgetRun();
-            t = openTerminal(server, token, shiftId);
+            t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
             c = t->checkout();
         }
         QSignalSpy backSuccess(t.get(), &PosTerminalScreen::successRequested);
@@ -1735,7 +1701,7 @@ private:
     {
         c = nullptr;
         t.reset();
-        t = openTerminal(server, token, shiftId);
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
     }

@@ -8,6 +8,7 @@
 #include "LocalStore.h"
 #include "LogCapture.h"
 #include "PendingWrites.h"
+#include "PosOpening.h"
 #include "PosTerminalScreen.h"
 #include "ProductPictures.h"
 #include "Session.h"
@@ -21,66 +22,23 @@
 
 #include <QCoroTask>
 
-namespace {
-
-QString signIn(FakeBusinessServer &server)
-{
-    const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
-    const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
-    return json::text(json::at(r.body, {"data", "token"}));
-}
-
-// A terminal opened on the fake server, the way the view opens it.
-std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &server, const QString &token, int mode = 0)
-{
-    auto t = std::make_unique<PosTerminalScreen>();
-    // The working branch as the start-up check reads it: the stored one.
-    t->setSession(new SessionContext({token, QJsonObject{{"id", 2}, {"branch_id", 1}}, {},
-                                      LocalStore::instance().getInt(SessionKeys::branchId), server.apiBase()},
-                                     t.get()));
-    t->setShiftId(5);
-    t->setMode(mode);
-    t->open();
-    return t;
-}
-
-bool waitLoaded(PosTerminalScreen &t)
-{
-    return QTest::qWaitFor([&] { return !t.isLoading(); }, testwait::ms(5000));
-}
-
-QStringList snackTexts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const auto &args : spy)
-        out.append(args.at(0).toString());
-    return out;
-}
-
-int rowOf(PosTerminalScreen &t, const QString &name)
-{
-    for (int r = 0; r < t.products()->rowCount(); ++r)
-        if (t.products()->at(r)->name == name)
-            return r;
-    return -1;
-}
-
-} // namespace
+using namespace posopening;
 
 class TestPosTerminal : public QObject
 {
     Q_OBJECT
-private slots:
-    void initTestCase()
+    // The site root holds no picture: the static files are asked after it.
+    void withoutSitePictures()
     {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
+        for (const char *path : {"/uploads/products/kopi.png", "/uploads/products/croissant.png"})
+            server.onSite(QString::fromLatin1(path), [](const RecordedRequest &) { return FakeResponse::empty(404); });
     }
+
+private slots:
+    void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        timing() = Timing{};
-        server.reset();
-        server.loadDemoData();
+        freshDemo(server);
         token = signIn(server);
         QVERIFY(!token.isEmpty());
         server.clearRequests();
@@ -171,7 +129,7 @@ private slots:
     void retailEnterAddsByCode()
     {
         TestStore store;
-        auto t = openTerminal(server, token, 2);
+        auto t = openTerminal(server, token, {.mode = 2});
         QVERIFY(waitLoaded(*t));
         server.on("GET", "/products", FakeResponse::ok(QJsonObject{{"products", QJsonArray{
             QJsonObject{{"id", 40}, {"name", "Gula Pasir 1kg"}, {"sku", "ABC-01"}, {"price", 16000}},
@@ -203,7 +161,7 @@ private slots:
     void enterDoesNothingOutsideRetail()
     {
         TestStore store;
-        auto t = openTerminal(server, token, 0);
+        auto t = openTerminal(server, token, {.mode = 0});
         QVERIFY(waitLoaded(*t));
         t->retailEnter("KSGA-01");
         QCOMPARE(t->cartLineCount(), 0);
@@ -309,7 +267,7 @@ private slots:
         QFETCH(int, answeredId);
         QFETCH(QString, selected);
         TestStore store;
-        auto t = openTerminal(server, token, 1);
+        auto t = openTerminal(server, token, {.mode = 1});
         QTRY_COMPARE(t->memberLabels().size(), 2);
         t->setCustomerType("member");
         QCOMPARE(t->selectedMemberIndex(), 0); // the first member when none was chosen
@@ -695,7 +653,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, message);
         TestStore store;
-        auto t = openTerminal(server, token, 1);
+        auto t = openTerminal(server, token, {.mode = 1});
         QTRY_COMPARE(t->memberLabels().size(), 2);
         t->selectMember(1);
         const FakeResponse answers[] = {FakeResponse::json(201, QJsonObject{{"data", QJsonObject{{"id", 1}}}}),
@@ -714,6 +672,7 @@ private slots:
     {
         TestStore store;
         store->setString(SessionKeys::serverStaticBase, server.staticBase());
+        withoutSitePictures();
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
         QTRY_VERIFY(!t->pictures()->sourceFor(t->products()->products().at(3)).isEmpty());
@@ -742,6 +701,7 @@ private slots:
     {
         TestStore store;
         store->setString(SessionKeys::serverStaticBase, server.staticBase());
+        withoutSitePictures();
         server.onStatic("/uploads/products/kopi.png", FakeResponse::html(200, "<html>login</html>"));
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));

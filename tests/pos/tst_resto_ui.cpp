@@ -67,6 +67,23 @@ private:
         QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
         return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
     }
+    // The window (resized to `size` when given) signed in and the terminal on its tables page
+    // with the four tables loaded; null when it did not get there.
+    PosTerminalScreen *openTables(UiHarness &ui, QSize size = {})
+    {
+        if (!ui.loadMain())
+            return nullptr;
+        if (size.isValid())
+            ui.window()->resize(size);
+        PosTerminalScreen *t = openTerminal(ui);
+        if (!t || !uisteps::shown(ui, QStringLiteral("restoTablesPage")))
+            return nullptr;
+        if (!UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000)) {
+            qWarning() << "tables" << t->tables().size() << "loading" << t->isLoading();
+            return nullptr;
+        }
+        return t;
+    }
     // A free table chosen on the grid, one Croissant Butter put in its cart and ordered.
     static bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
     {
@@ -142,12 +159,9 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(printer.start());
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openTables(ui);
     QVERIFY(t);
     QCOMPARE(t->currentRestoMode(), 1);
-    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables"));
     QVERIFY(noShortcutActs(ui, t));
@@ -272,10 +286,8 @@ void TestRestoUi::aTablePaymentWaitedOut()
 {
     TestStore store;
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openTables(ui);
     QVERIFY(t);
-    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
     uisteps::settle();
     // T2 was seated by the road before.
     QVERIFY(pos::isTableOccupied(t->tables().at(1)));
@@ -359,12 +371,8 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     TestStore store;
     uisteps::ScreenReaderOn reader;
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    ui.window()->resize(size);
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openTables(ui, size);
     QVERIFY(t);
-    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY2(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000), qPrintable(QString::number(t->tables().size()) + QString::number(t->isLoading())));
     uisteps::settle();
     QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tablesPageBack")));
     QVERIFY(orderOnTable(ui, t, QStringLiteral("T3")));
@@ -461,12 +469,8 @@ void TestRestoUi::tablePageShowsEveryLine()
 
     TestStore store;
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    ui.window()->resize(size);
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openTables(ui, size);
     QVERIFY(t);
-    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
@@ -535,21 +539,19 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     QFETCH(QString, table);
     TestStore store;
     TimingOverride timings;
-    // On the tests' scale: the tables' reads come within the deadline on a busy machine, and the
-    // held order still outlasts it.
-    timings->request = testwait::ms(1000);
     timings->resendAfter = testwait::ms(4000);
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
     server.holdThenWork("POST", "/pos/place-table-order", testwait::ms(2500));
     const int placed = server.count("POST", "/pos/place-table-order"); // earlier tests' too
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    ui.window()->resize(size);
-    PosTerminalScreen *t = openTerminal(ui);
+    // The terminal's opening reads on their shipped deadline: a starved machine took longer than
+    // the short one below for the tables, and the page then had none.
+    PosTerminalScreen *t = openTables(ui, size);
     QVERIFY(t);
-    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    // On the tests' scale: the order's reads come within the deadline on a busy machine, and the
+    // held order still outlasts it.
+    timings->request = testwait::ms(1000);
     uisteps::settle();
     QVERIFY(orderOnTable(ui, t, table));
 

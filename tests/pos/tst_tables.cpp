@@ -12,6 +12,7 @@
 #include "KasbonService.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "PosOpening.h"
 #include "ResendGate.h"
 #include "PosTerminalScreen.h"
 #include "ShiftManagementScreen.h"
@@ -30,18 +31,11 @@
 
 #include <QCoroTask>
 
+using namespace posopening;
+
 namespace {
 
-QString signIn(FakeBusinessServer &server)
-{
-    const QJsonObject body{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
-    const ApiResult r = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, body));
-    return json::text(json::at(r.body, {"data", "token"}));
-}
-
-const QJsonObject kUser{{"id", 2}, {"name", "Sari"}, {"branch_id", 1},
-                        {"branch", QJsonObject{{"name", "Cabang Kemang"}}},
-                        {"assignments", QJsonArray{QJsonObject{{"permissions", QJsonArray{"pos.sale", "pos.kasbon"}}}}}};
+const QJsonObject kUser = posopening::cashier();
 
 // A drink with tax: three of them carry 3,300 tax.
 Product matcha()
@@ -64,14 +58,6 @@ Product croissant()
     p.basePrice = p.price;
     p.categoryName = QStringLiteral("Makanan");
     return p;
-}
-
-QStringList snackTexts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const auto &args : spy)
-        out.append(args.at(0).toString());
-    return out;
 }
 
 } // namespace
@@ -106,15 +92,36 @@ class TestTables : public QObject
         QTRY_VERIFY(t->hasTableOrder());
         QTRY_VERIFY(!t->isLoading());
     }
+    // T1's order shown, the server's key memory off, the till's deadline at 1 s and its due look
+    // `resendAfterMs` after a send: the path of T1's payment.
+    QString openT1OrderHeld(int resendAfterMs)
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return {};
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = resendAfterMs;
+        return shownOrderPath() + "/pay";
+    }
+    // The table's sheet opened and its read of the shift's sales done, Rp 50.000 handed over and
+    // paid; false when the read did not end.
+    bool payFiftyThousand()
+    {
+        t->showTableCheckoutSheet();
+        if (!waitClientIdle())
+            return false;
+        t->tablePayment()->typeAmount("50000");
+        t->tablePayment()->pay();
+        return true;
+    }
     // A terminal of `user` on this server and shift, opened.
     std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
     {
-        auto term = std::make_unique<PosTerminalScreen>();
-        term->setSession(new SessionContext({token, user, {}, std::nullopt, server.apiBase()}, term.get()));
-        term->setShiftId(shiftId);
-        term->open();
-        return term;
+        return openTerminal(server, token, {.shiftId = shiftId, .user = user, .storedBranch = false});
     }
+    // What the view gives the cashier's terminal on this shift (no stored branch), before it opens.
+    Opening cashierOpening() const { return {.shiftId = shiftId, .user = kUser, .storedBranch = false}; }
     // "Kirim Ulang" on the payment held after a read found nothing: the same body with the same
     // key as `first`, and its receipt.
     void resendHeldPayment(const QString &path, const RecordedRequest &first)
@@ -131,18 +138,12 @@ class TestTables : public QObject
     QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
 
 private slots:
-    void initTestCase()
-    {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        timing() = Timing{};
+        freshDemo(server);
         // Every read counts as late here unless a test waits for the due read itself.
         timing().resendAfter = 0;
-        server.reset();
-        server.loadDemoData();
         token = signIn(server);
         QVERIFY(!token.isEmpty());
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
@@ -151,10 +152,7 @@ private slots:
         t.reset();
         store.reset();
         store = std::make_unique<TestStore>();
-        t = std::make_unique<PosTerminalScreen>();
-        t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(shiftId);
-        t->open();
+        t = terminalOf(kUser);
         QTRY_VERIFY(!t->isLoading());
         QTRY_COMPARE(t->memberLabels().size(), 2);
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
@@ -1003,9 +1001,7 @@ private slots:
         QVERIFY(waitClientIdle());
         const RecordedRequest first = server.requests("POST", path).first();
 
-        t = std::make_unique<PosTerminalScreen>();
-        t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-        t->setShiftId(shiftId);
+        t = newTerminal(server, token, cashierOpening());
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy opened(t->tablePayment(), &TablePayment::openRequested);
         t->open();
@@ -1066,19 +1062,12 @@ private slots:
     void heldTablePaymentGivesOneRecord()
     {
         QFETCH(bool, earlyReadFails);
-        openT1Order();
+        const QString path = openT1OrderHeld(3500);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 3500;
-        const QString path = shownOrderPath() + "/pay";
         server.holdThenWork("POST", path, 2000);
         TableWrite *write = t->tablePayment()->write();
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
-        t->tablePayment()->typeAmount("50000");
-        t->tablePayment()->pay();
+        QVERIFY(payFiftyThousand());
         QTRY_COMPARE(server.count("POST", path), 1);
         const int reads = server.count("GET", "/pos/table-order/1");
         if (earlyReadFails)
@@ -1111,19 +1100,12 @@ private slots:
     // sent again with its key. One payment.
     void aSetAsideTablePaymentComesBackWhenDue()
     {
-        openT1Order();
+        const QString path = openT1OrderHeld(3000);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 3000;
-        const QString path = shownOrderPath() + "/pay";
         const QString cancelPath = shownOrderPath() + "/cancel";
         server.hangBeforeWork("POST", path, 1);
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle());
-        t->tablePayment()->typeAmount("50000");
-        t->tablePayment()->pay();
+        QVERIFY(payFiftyThousand());
         TableWrite *write = t->tablePayment()->write();
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, 5000);
         QVERIFY(write->canSetAside());
@@ -1179,14 +1161,10 @@ private slots:
         QFETCH(QString, firstLook);
         QFETCH(bool, nextSale);
         QFETCH(bool, restart);
-        openT1Order();
+        const QString path = openT1OrderHeld(6000);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 6000;
         const QJsonValue t1Order = t->currentTableOrder()->value("id");
-        const QString path = shownOrderPath() + "/pay";
         server.holdThenWork("POST", path, 3000); // stored after the read at the deadline
         if (firstLook == "failed")
             server.hangBeforeWork("GET", "/pos/table-order/1", 1);
@@ -1231,9 +1209,7 @@ private slots:
             snacks.reset();
             t.reset();
             ResendGate::forgetRun();
-            t = std::make_unique<PosTerminalScreen>();
-            t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-            t->setShiftId(shiftId);
+            t = newTerminal(server, token, cashierOpening());
             snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
             t->open();
         }
@@ -1263,18 +1239,11 @@ private slots:
     void lateTableTwinGivesAChoice()
     {
         QFETCH(bool, restart);
-        openT1Order();
+        const QString path = openT1OrderHeld(300);
         if (QTest::currentTestFailed())
             return;
-        server.setKeyMemory(false);
-        timing().request = 1000;
-        timing().resendAfter = 300;
-        const QString path = shownOrderPath() + "/pay";
         server.hangBeforeWork("POST", path, 1);
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle());
-        t->tablePayment()->typeAmount("50000");
-        t->tablePayment()->pay();
+        QVERIFY(payFiftyThousand());
         QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound, 5000);
         QVERIFY(waitClientIdle());
         if (restart) {
@@ -1283,9 +1252,7 @@ private slots:
         }
         QVERIFY(server.repeatAsAnotherParty("POST", path) != 0); // paid elsewhere, while "not found"
         if (restart) {
-            t = std::make_unique<PosTerminalScreen>();
-            t->setSession(new SessionContext({token, kUser, {}, std::nullopt, server.apiBase()}, t.get()));
-            t->setShiftId(shiftId);
+            t = newTerminal(server, token, cashierOpening());
             snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
             t->open();
         } else {

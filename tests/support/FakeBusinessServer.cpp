@@ -284,18 +284,75 @@ bool FakeBusinessServer::start(const QHostAddress &address, quint16 port)
     return true;
 }
 
+bool FakeBusinessServer::start()
+{
+    // 250 * 250 * 254 addresses: a few tries find one whose port 8080 is free.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const quint32 r = QRandomGenerator::global()->bounded(250u * 250u * 254u);
+        const QHostAddress address(QStringLiteral("127.%1.%2.%3")
+                                       .arg(r / (250u * 254u) + 1)
+                                       .arg(r / 254u % 250u + 1)
+                                       .arg(r % 254u + 1));
+        auto *site = new QTcpServer(this);
+        auto *api = new QTcpServer(this);
+        if (site->listen(address, kSitePort) && api->listen(address, 0)) {
+            bind(api);
+            bind(site);
+            m_tcp = api;
+            m_siteTcp = site;
+            return true;
+        }
+        delete api;
+        delete site;
+    }
+    qWarning("FakeBusinessServer: no loopback address with port %u free: listening on 127.0.0.1 without the site",
+             unsigned(kSitePort));
+    return start(QHostAddress::LocalHost);
+}
+
+bool FakeBusinessServer::serveSite(quint16 sitePort)
+{
+    if (!m_tcp || m_siteTcp)
+        return false;
+    auto *site = new QTcpServer(this);
+    if (!site->listen(m_tcp->serverAddress(), sitePort)) {
+        delete site;
+        return false;
+    }
+    bind(site);
+    m_siteTcp = site;
+    return true;
+}
+
 quint16 FakeBusinessServer::port() const
 {
     return m_tcp ? m_tcp->serverPort() : 0;
 }
 
-QString FakeBusinessServer::host() const
+namespace {
+QString hostText(const QTcpServer *tcp)
 {
-    QHostAddress addr = m_tcp ? m_tcp->serverAddress() : QHostAddress(QHostAddress::LocalHost);
+    const QHostAddress addr = tcp ? tcp->serverAddress() : QHostAddress(QHostAddress::LocalHost);
     QString h = addr.toString();
     if (addr.protocol() == QAbstractSocket::IPv6Protocol)
         h = QLatin1Char('[') + h + QLatin1Char(']');
-    return h + QLatin1Char(':') + QString::number(port());
+    return h + QLatin1Char(':') + QString::number(tcp ? tcp->serverPort() : 0);
+}
+} // namespace
+
+QString FakeBusinessServer::host() const
+{
+    return hostText(m_tcp);
+}
+
+bool FakeBusinessServer::hasSite() const
+{
+    return !m_siteTcp.isNull();
+}
+
+QString FakeBusinessServer::siteHost() const
+{
+    return hostText(m_siteTcp);
 }
 
 QString FakeBusinessServer::apiBase() const

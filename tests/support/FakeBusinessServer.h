@@ -81,11 +81,24 @@ public:
     explicit FakeBusinessServer(QObject *parent = nullptr);
     ~FakeBusinessServer() override;
 
-    bool start(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
+    // The site root of a real server answers on port 8080 of the API's host, where the client
+    // asks for a product picture first (onSite). start() listens on a free port of a loopback
+    // address of its own (127.x.y.z) and on port 8080 of that address for the site, trying
+    // other addresses while either is taken: tests run side by side, and a refused 8080 makes
+    // Qt 6.4 warn "must only be called once" (docs/qt-notes.md, "Ending"), which the UI harness
+    // counts as a fault.
+    static constexpr quint16 kSitePort = 8080;
+    bool start();
+    // Listens on `address` only (no site port unless serveSite is asked).
+    bool start(const QHostAddress &address, quint16 port = 0);
+    // Also answers on `sitePort` of the address it listens on, as the site root; false when taken.
+    bool serveSite(quint16 sitePort = kSitePort);
+    bool hasSite() const;
+    QString siteHost() const; // "127.x.y.z:8080"
     quint16 port() const;
-    QString host() const;       // "127.0.0.1:PORT"
-    QString apiBase() const;    // "http://127.0.0.1:PORT/velko/public/api/v1"
-    QString staticBase() const; // "http://127.0.0.1:PORT/velko/public"
+    QString host() const;       // "127.x.y.z:PORT"
+    QString apiBase() const;    // "http://127.x.y.z:PORT/velko/public/api/v1"
+    QString staticBase() const; // "http://127.x.y.z:PORT/velko/public"
 
     // A route path ending in "*" matches every path with that prefix; exact routes win, then the
     // longest prefix. A later route for the same method and path replaces the earlier one.
@@ -253,6 +266,7 @@ private:
     static QJsonObject historyOrder(const QJsonObject &taken);
 
     QPointer<QTcpServer> m_tcp;
+    QPointer<QTcpServer> m_siteTcp;
     QList<Route> m_routes;
     QMap<QString, FakeHandler> m_static;
     QMap<QString, FakeHandler> m_site;

@@ -110,8 +110,9 @@ QJsonArray largeCatalog(int count)
 } // namespace FakeDemoPos
 
 // The point of sale's demo routes: the catalog with services and pictures, members and
-// employees. Pictures: Kopi Susu's is served to anyone; Croissant's answers 401 to a request
-// that carries "Authorization" (as servers behind a static-file proxy do) and 200 without.
+// employees. Pictures, among the static files and at the site root: Kopi Susu's is served to
+// anyone; Croissant's answers 401 to a request that carries "Authorization" (as servers behind a
+// static-file proxy do) and 200 without.
 void loadDemoPos(FakeBusinessServer &server, const QJsonObject &data)
 {
     QJsonArray products = data.value(QLatin1String("products")).toArray();
@@ -177,10 +178,15 @@ void loadDemoPos(FakeBusinessServer &server, const QJsonObject &data)
                   return FakeResponse::ok(QJsonObject{{QStringLiteral("employees"), employees}});
               }));
 
-    server.onStatic(QStringLiteral("/uploads/products/kopi.png"),
-                    FakeResponse::bytes(200, FakeDemoPos::picturePng(QStringLiteral("#8D6E63")), "image/png"));
+    const QByteArray kopi = FakeDemoPos::picturePng(QStringLiteral("#8D6E63"));
     const QByteArray croissant = FakeDemoPos::picturePng(QStringLiteral("#FFB74D"));
-    server.onStatic(QStringLiteral("/uploads/products/croissant.png"), [croissant](const RecordedRequest &r) {
+    const FakeHandler kopiFile = [kopi](const RecordedRequest &) { return FakeResponse::bytes(200, kopi, "image/png"); };
+    const FakeHandler croissantFile = [croissant](const RecordedRequest &r) {
         return r.header("authorization").isEmpty() ? FakeResponse::bytes(200, croissant, "image/png") : unauthorised();
-    });
+    };
+    server.onStatic(QStringLiteral("/uploads/products/kopi.png"), kopiFile);
+    server.onStatic(QStringLiteral("/uploads/products/croissant.png"), croissantFile);
+    // The site root (port 8080 of the host, the first place asked) holds the same public files.
+    server.onSite(QStringLiteral("/uploads/products/kopi.png"), kopiFile);
+    server.onSite(QStringLiteral("/uploads/products/croissant.png"), croissantFile);
 }

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <utility>
 
 // The QML module lives in a static library: pull its plugin into every UI test.
@@ -51,11 +52,12 @@ void collectTexts(QQuickItem *item, QStringList &out)
 }
 
 // Warnings that tell of a fault in the program, never of the test's own doing: a binding that
-// feeds itself, a picture asked for that the provider could not give, a script that failed.
-// Qt's "must only be called once" is not among them: Qt 6.4 reports it by itself when several
-// requests meet one refused connection (docs/qt-notes.md, "Ending").
+// feeds itself, a picture asked for that the provider could not give, a script that failed, a
+// network reply ended twice. Qt 6.4 also says the last by itself when a picture whose address
+// failed (refused, 404) is cancelled before its end (docs/qt-notes.md, "Ending"): the fake server
+// answers on every address the program asks, its site port included, with the demo's pictures.
 constexpr const char *kQmlFaults[] = {"Binding loop detected", "Failed to get image from provider", "TypeError",
-                                      "ReferenceError"};
+                                      "ReferenceError", "this method must only be called once"};
 
 QMutex g_logLock; // image providers log from their own threads
 QStringList g_qmlWarnings;
@@ -164,7 +166,15 @@ QObject *UiHarness::findObject(const QString &objectName, int timeoutMs) const
 
 bool UiHarness::isShown(const QString &objectName) const
 {
-    return m_window && findVisible(m_window->contentItem(), objectName) != nullptr;
+    if (!m_window)
+        return false;
+    if (findVisible(m_window->contentItem(), objectName))
+        return true;
+    // A popup is no item: its own `visible` says whether it is on screen (its exit included).
+    const QList<QObject *> named = m_window->findChildren<QObject *>(objectName);
+    return std::any_of(named.cbegin(), named.cend(), [](const QObject *o) {
+        return o->inherits("QQuickPopup") && o->property("visible").toBool();
+    });
 }
 
 bool UiHarness::waitFor(const std::function<bool()> &condition, int timeoutMs)

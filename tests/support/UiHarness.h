@@ -1,9 +1,9 @@
 #pragma once
 // Drives the real program window in tests: loads the root QML, finds items by objectName,
 // clicks and types like a person, and writes screenshots into the build folder. While it lives it
-// listens to the log: a QML warning of the kinds a clean run never gives (a binding loop, a
-// picture the image provider failed, a script error) fails the test when the harness goes, with
-// the warnings listed.
+// listens to the log: a warning of the kinds a clean run never gives (a binding loop, a picture
+// the image provider failed, a script error, a network reply ended twice) fails the test when the
+// harness goes, with the warnings listed.
 #include <QPointF>
 #include <QString>
 #include <functional>
@@ -33,7 +33,8 @@ public:
     // The first visible item (or any object) with this objectName, waiting up to `timeoutMs`.
     QQuickItem *find(const QString &objectName, int timeoutMs = 5000) const;
     QObject *findObject(const QString &objectName, int timeoutMs = 5000) const;
-    // Whether an item with that name is visible now.
+    // Whether an item or a popup (a Popup, Dialog, Drawer or sheet, which are no items) with that
+    // name is visible now; a popup counts while it opens and closes too.
     bool isShown(const QString &objectName) const;
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);

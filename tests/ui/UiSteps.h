@@ -193,14 +193,6 @@ inline bool popupOpen(UiHarness &ui, const QString &name)
     return p && p->property("opened").toBool();
 }
 
-// Whether the popup named `name` is on screen, opening or closing included (UiHarness::isShown
-// looks at items only and never sees a popup).
-inline bool popupShown(UiHarness &ui, const QString &name)
-{
-    QObject *p = ui.findObject(name, 0);
-    return p && p->property("visible").toBool();
-}
-
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)

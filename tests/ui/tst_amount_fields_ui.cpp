@@ -5,6 +5,7 @@
 #include "ClickSound.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
+#include "PosOpening.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
@@ -18,17 +19,11 @@ class TestAmountFieldsUi : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-    }
+    void initTestCase() { QVERIFY(posopening::startServer(server)); }
     void init()
     {
-        timing() = Timing{};
+        posopening::freshDemo(server);
         timing().hubRefresh = 1000; // the hub reads a shift opened elsewhere soon
-        server.reset();
-        server.loadDemoData();
     }
     void everyAmountFieldKeepsToItsLimit_data() { uisteps::addWindowSizes(); }
     void everyAmountFieldKeepsToItsLimit();
@@ -47,7 +42,8 @@ private:
         return uisteps::sheetClosed(ui, name);
     }
     // The field named `name` on screen: the largest amount is taken and shown beside it, the key
-    // past it and a pasted 56 digits are refused with the limit said; a normal amount after.
+    // past it and a pasted 56 digits are refused with the limit said in its place (inside the
+    // field, over nothing around it); a normal amount after.
     bool keepsToItsLimit(UiHarness &ui, const QString &name, const QString &shot)
     {
         QQuickItem *field = ui.find(name);
@@ -60,26 +56,24 @@ private:
         ui.click(field);
         if (!field->hasActiveFocus())
             return fault(name + QStringLiteral(" took no focus"));
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 10; ++i)
             QTest::keyClick(ui.window(), Qt::Key_9);
-        const QString text = field->property("text").toString();
-        if (text != QStringLiteral("9999999999"))
-            return fault(name + QStringLiteral(" holds ") + text);
         QQuickItem *echo = ui.find(name + QStringLiteral("Echo"), 0);
         if (!echo || !echo->isVisible() || echo->property("text").toString() != QStringLiteral("Rp 9.999.999.999"))
             return fault(name + QStringLiteral(": no echo of the largest amount"));
-        QObject *tip = ui.findObject(name + QStringLiteral("Limit"), 0);
-        if (!tip || !UiHarness::waitFor([&] { return tip->property("opened").toBool(); }, 3000)
-            || tip->property("text").toString() != QStringLiteral("Maksimal Rp 9.999.999.999"))
+        // The key past it is refused, and the amount's place says the limit.
+        QTest::keyClick(ui.window(), Qt::Key_9);
+        const QString text = field->property("text").toString();
+        if (text != QStringLiteral("9999999999"))
+            return fault(name + QStringLiteral(" holds ") + text);
+        if (!UiHarness::waitFor([&] { return echo->property("text").toString() == QStringLiteral("Maksimal Rp 9.999.999.999"); }, 3000))
             return fault(name + QStringLiteral(": the limit is not said"));
         uisteps::settle();
         ui.screenshot(shot);
-        // Seen whole: the echo inside the field beside the digits, the tip inside the window.
+        // Seen whole: the limit inside the field beside the digits.
         const qreal digitsEnd = field->property("leftPadding").toReal() + field->property("contentWidth").toReal();
         if (!uisteps::fullyOnScreen(echo) || echo->x() < digitsEnd || echo->x() + echo->width() > field->width())
-            return fault(name + QStringLiteral(": the echo is cut or covers the digits"));
-        if (!uisteps::fullyOnScreen(qvariant_cast<QQuickItem *>(tip->property("contentItem"))))
-            return fault(name + QStringLiteral(": the limit is cut"));
+            return fault(name + QStringLiteral(": the limit is cut or covers the digits"));
 
         // A paste of 56 digits over the selected amount is refused whole.
         QGuiApplication::clipboard()->setText(QString(56, u'9'));
@@ -87,15 +81,15 @@ private:
         QTest::keyClick(ui.window(), Qt::Key_V, Qt::ControlModifier);
         if (field->property("text").toString() != QStringLiteral("9999999999"))
             return fault(name + QStringLiteral(" took the paste: ") + field->property("text").toString());
+        if (echo->property("text").toString() != QStringLiteral("Maksimal Rp 9.999.999.999"))
+            return fault(name + QStringLiteral(": the refused paste is not said"));
 
-        // A normal amount typed over it: its echo, and the tip gone.
+        // A normal amount typed over it: its echo again, the limit no longer said.
         QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
         for (const char c : QByteArray("50000"))
             QTest::keyClick(ui.window(), c);
         if (echo->property("text").toString() != QStringLiteral("Rp 50.000"))
-            return fault(name + QStringLiteral(": echo ") + echo->property("text").toString());
-        if (!UiHarness::waitFor([&] { return !tip->property("visible").toBool(); }, 3000))
-            return fault(name + QStringLiteral(": the limit stays said"));
+            return fault(name + QStringLiteral(": the limit stays said, or echo ") + echo->property("text").toString());
         return true;
     }
     static bool fault(const QString &what)

@@ -37,6 +37,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The program asks for a product picture first at port 8080 of the server's host (a real
+    // server's site root): answered here, rather than refused.
+    if (port != FakeBusinessServer::kSitePort && !server.serveSite())
+        err << "Port " << FakeBusinessServer::kSitePort << " pada 127.0.0.1 sudah dipakai: gambar produk "
+            << "dicari dulu di sana, lalu di server ini." << Qt::endl;
+
     out << "Velko demo server berjalan di " << server.apiBase() << Qt::endl
         << Qt::endl
         << "Di layar login pilih \"Lokal (Offline)\" dan isi IP Address Server Lokal:" << Qt::endl

@@ -1628,7 +1628,6 @@ private slots:
         QFETCH(bool, nextSale);
         QFETCH(bool, restart);
         TimingOverride shortRequests;
-        shortRequests->request = 800;
         shortRequests->resendAfter = 4000;
         server.setKeyMemory(false);
         if (firstLook == "late")
@@ -1639,6 +1638,10 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         t->showCheckoutSheet();
+        if (firstLook == "failed")
+            shortRequests->request = 800; // the look after it gives up as soon
+        else
+            nextSaleGivesUpAfter(800);
         c->pay();
         QTRY_COMPARE(server.count("POST", "/orders"), 1);
         if (firstLook == "failed")
@@ -1647,6 +1650,7 @@ private slots:
         QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
         c->setAside();
         QVERIFY(!c->isOpen());
+        shortRequests->request = Timing().request; // the next sale and the due look
         if (firstLook == "late")
             QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
         QString nextInvoice;

@@ -72,6 +72,9 @@ private slots:
     void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
+        // The read of the shift's sales right before a send: the fake server answers on this
+        // thread, and a busy machine holding it back is not a list that cannot be read.
+        timing().knownBefore = testwait::ms(Timing().knownBefore);
         freshDemo(server);
         token = signIn(server);
         QVERIFY(!token.isEmpty());
@@ -95,6 +98,7 @@ private slots:
     }
     void cleanup()
     {
+        disconnect(postDeadline);
         c = nullptr;
         t.reset();
         if (restarted) {
@@ -357,13 +361,13 @@ private slots:
     void saleNotFoundIsSentAgainOnlyWhenAsked()
     {
         TimingOverride shortRequests;
-        shortRequests->request = 500;
         shortRequests->resendAfter = 300; // the look after the deadline is late enough
         firstSaleNeverStored();
         QVERIFY(waitClientIdle());
         const int shiftReads = server.count("GET", shiftPath());
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
+        nextSaleGivesUpAfter(500);
         c->pay();
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 5000);
         QVERIFY(waitClientIdle("/orders"));
@@ -505,7 +509,6 @@ private slots:
         server.setShiftDetailWithoutOrders(listed);
         server.setListPageSize(listed ? 20 : 0);
         TimingOverride shortRequests;
-        shortRequests->request = 800;
         shortRequests->resendAfter = 300; // the look after the deadline is late enough
         server.setKeyMemory(false);
         reopen(); // a terminal on a server in this mode
@@ -547,6 +550,7 @@ private slots:
         const int posts = server.count("POST", "/orders");
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        nextSaleGivesUpAfter(800);
         c->pay();
         QTRY_COMPARE(server.count("POST", "/orders"), posts + 1);
         const qint64 ours = 88 + orders;
@@ -948,7 +952,6 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(bool, restart);
         TimingOverride shortRequests;
-        shortRequests->request = 1000;
         shortRequests->resendAfter = 300; // the look after the deadline is late enough
         server.setKeyMemory(false);
         if (stored)
@@ -959,6 +962,7 @@ private slots:
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
         const Money total = t->totals().total;
+        nextSaleGivesUpAfter(1000);
         c->pay();
         QTRY_COMPARE(server.count("POST", "/orders"), 1);
         const RecordedRequest sent = server.requests("POST", "/orders").first();
@@ -1427,16 +1431,26 @@ private slots:
         QFETCH(int, labelSettle);
         QFETCH(bool, sends);
         TimingOverride timings;
-        timings->request = 500;
         timings->resendAfter = resendAfter;
         firstSaleNeverStored();
         QVERIFY(waitClientIdle());
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
+        // Every label the button shows, in order: a look may end after the due time on a busy
+        // machine, and the due look then follows at once.
+        QStringList labels;
+        QObject watching;
+        connect(c, &CartCheckout::changed, &watching, [&] {
+            if (!c->payLabel().isEmpty() && labels.value(labels.size() - 1) != c->payLabel())
+                labels.append(c->payLabel());
+        });
+        nextSaleGivesUpAfter(500);
         c->pay();
-        if (resendAfter > 1000) // an early look first: nothing yet, no verdict
-            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
+        const QStringList shown = resendAfter > 1000 // an early look first: nothing yet, no verdict
+                                      ? QStringList{QStringLiteral("Periksa Lagi"), QStringLiteral("Kirim Ulang")}
+                                      : QStringList{QStringLiteral("Kirim Ulang")};
+        QCOMPARE(labels, shown);
         QVERIFY(waitClientIdle("/orders"));
         timings->labelSettle = labelSettle;
         const int reads = server.count("GET", shiftPath());
@@ -1614,7 +1628,6 @@ private slots:
         QFETCH(bool, nextSale);
         QFETCH(bool, restart);
         TimingOverride shortRequests;
-        shortRequests->request = 800;
         shortRequests->resendAfter = 4000;
         server.setKeyMemory(false);
         if (firstLook == "late")
@@ -1625,6 +1638,10 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         t->showCheckoutSheet();
+        if (firstLook == "failed")
+            shortRequests->request = 800; // the look after it gives up as soon
+        else
+            nextSaleGivesUpAfter(800);
         c->pay();
         QTRY_COMPARE(server.count("POST", "/orders"), 1);
         if (firstLook == "failed")
@@ -1633,6 +1650,7 @@ private slots:
         QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
         c->setAside();
         QVERIFY(!c->isOpen());
+        shortRequests->request = Timing().request; // the next sale and the due look
         if (firstLook == "late")
             QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
         QString nextInvoice;
@@ -1706,6 +1724,23 @@ private:
         QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
     }
 
+    // The till's next POST of a sale gives up after `ms`, its answer never coming in time; every
+    // other request keeps its deadline. The fake server answers on this thread, so a busy machine
+    // slows every read: a catalog or a look cut short by the POST's deadline takes another road
+    // (a failed look waits for "Periksa Lagi").
+    void nextSaleGivesUpAfter(int ms)
+    {
+        const int full = timing().request;
+        timing().request = ms;
+        disconnect(postDeadline);
+        postDeadline = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, full](const RecordedRequest &r) {
+            if (r.method != "POST" || !r.path.endsWith(QLatin1String("/orders")))
+                return;
+            disconnect(postDeadline);
+            timing().request = full; // the POST went out on the short one
+        });
+    }
+
     // A sale posted to the server by another party than this till, with `bearer`'s token.
     void postElsewhere(const QJsonObject &body, const QString &bearer)
     {
@@ -1734,6 +1769,7 @@ private:
 
     FakeBusinessServer server;
     QString token;
+    QMetaObject::Connection postDeadline; // nextSaleGivesUpAfter() until the POST went out
     std::unique_ptr<TestStore> store;
     std::unique_ptr<LocalStore> restarted; // the same file opened by a new run
     std::unique_ptr<PosTerminalScreen> t;

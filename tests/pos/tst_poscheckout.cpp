@@ -1477,7 +1477,7 @@ private slots:
         shortRequests->request = 800;
         server.setKeyMemory(false);
         QVERIFY(waitClientIdle());
-        server.hangBeforeWork("GET", shiftPath()); // the read before the send: gives up at 800 ms
+        server.hangBeforeWork("GET", shiftPath()); // the read before the send gives up on its own deadline
         server.hangBeforeWork("POST", "/orders");
         QStringList states;
         QObject watching;

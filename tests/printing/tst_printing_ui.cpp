@@ -101,14 +101,18 @@ private slots:
                                       {std::nullopt, QStringLiteral("00:11:22:33:44:55")}});
         PrintWorkflowSheet *sheet = sheetOf("posSheetView");
         QVERIFY(sheet);
-        // Long enough to be seen on a busy machine and on a display whose fonts are still being cached.
-        sheet->setScanDelayMs(testwait::ms(4000));
+        // The scan answers only once the scanning stage has been looked at: a timed scan may end
+        // before a busy machine (or a display still caching its fonts) gets to look.
+        paired.hold();
+        sheet->setScanDelayMs(0);
 
         openSheet("posSheetView");
         QVERIFY(appeared(QStringLiteral("printSheetTitle")));
+        QCOMPARE(sheet->step(), int(PrintWorkflowSheet::Searching));
         QVERIFY2(texts().contains(QStringLiteral("Memindai perangkat Bluetooth & Wi-Fi terdekat...")),
                  qPrintable(texts().join(u'|') + QStringLiteral(" step ") + QString::number(int(sheet->step()))));
         shot(QStringLiteral("print-sheet-0-searching"));
+        paired.release();
 
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
         const QStringList choosing = texts();

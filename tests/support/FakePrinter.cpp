@@ -1,6 +1,7 @@
 #include "FakePrinter.h"
 
 #include "PrinterHelper.h"
+#include "SignalLatch.h"
 #include "TestWait.h"
 
 #include <QHostAddress>
@@ -110,12 +111,34 @@ QString FakePrinter::refusingHost()
     return QStringLiteral("127.0.0.254");
 }
 
+FakeBluetoothPrinters::~FakeBluetoothPrinters()
+{
+    release();
+    BluetoothPrinterList::setInstance(nullptr);
+}
+
+void FakeBluetoothPrinters::hold()
+{
+    if (!m_gate)
+        m_gate = std::make_shared<SignalLatch>();
+}
+
+void FakeBluetoothPrinters::release()
+{
+    if (m_gate)
+        m_gate->release();
+    m_gate.reset();
+}
+
 QCoro::Task<BluetoothScan> FakeBluetoothPrinters::pairedPrinters()
 {
+    // The answer is taken now: the fake may be gone by the time a held scan goes on.
     BluetoothScan scan;
     if (m_error.isEmpty())
         scan.printers = m_printers;
     else
         scan.error = m_error;
+    if (const std::shared_ptr<SignalLatch> gate = m_gate)
+        co_await gate->wait();
     co_return scan;
 }

@@ -9,8 +9,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "BluetoothPrinterList.h"
+
+class SignalLatch;
 
 class QTcpServer;
 class QTcpSocket;
@@ -66,11 +69,17 @@ public:
     {
         BluetoothPrinterList::setInstance(this);
     }
-    ~FakeBluetoothPrinters() override { BluetoothPrinterList::setInstance(nullptr); }
+    ~FakeBluetoothPrinters() override;
 
     QCoro::Task<BluetoothScan> pairedPrinters() override;
+
+    // Scans asked from now on answer only at release(): a test sees the scanning stage for as
+    // long as it needs, however busy the machine.
+    void hold();
+    void release();
 
 private:
     QList<BluetoothPrinter> m_printers;
     QString m_error;
+    std::shared_ptr<SignalLatch> m_gate; // set while held; a waiting scan keeps its own share
 };

@@ -26,7 +26,8 @@ private:
 inline Timing stretchedTiming()
 {
     Timing t;
-    for (int *deadline : {&t.request, &t.startupCheck, &t.logoDownload, &t.employeeList, &t.productImage, &t.knownBefore})
+    for (int *deadline : {&t.request, &t.startupCheck, &t.logoDownload, &t.employeeList, &t.productImage,
+                          &t.knownBefore, &t.reportFallback, &t.ownerReports, &t.stockList})
         *deadline = testwait::ms(*deadline);
     return t;
 }

@@ -4,6 +4,7 @@
 #include "FakeBusinessServer.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -25,7 +26,9 @@ private slots:
     {
         server.reset();
         server.loadDemoData();
-        timing() = Timing{};
+        // A busy machine holding back the fake server (on this thread) is no server gone quiet:
+        // a sign-in or a report past the shipped deadline would fail or take another road.
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         Clock::setFixed(QDateTime(QDate(2024, 12, 15), QTime(15, 30)));
     }
@@ -94,6 +97,9 @@ private:
     {
         QVERIFY(ui.click(QStringLiteral("navReports")));
         QVERIFY(ui.click(QStringLiteral("tabKinerja")));
+        // The tab's answers in and laid out first: the branch ranking growing above the analyses
+        // would move the card from under the click.
+        QVERIFY(uisteps::settleLoaded());
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("analysisCard_salesTrend")));
         QVERIFY(ui.find(QStringLiteral("trendContent"), 8000));
         uisteps::settle();
@@ -187,6 +193,8 @@ void TestOwnerLayoutUi::demoConsole()
 
     // The product report opens at its top: the summary cards' captions in view.
     QVERIFY(ui.click(QStringLiteral("tabLaporan")));
+    // Likewise the period's figures and cost split above the report cards.
+    QVERIFY(uisteps::settleLoaded());
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("reportCard_productSales")));
     QVERIFY(ui.find(QStringLiteral("ownerProductSalesReportView")));
     QVERIFY(ui.find(QStringLiteral("productCard_0"), 8000));

@@ -10,6 +10,7 @@
 #include "PrinterHelper.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
@@ -32,7 +33,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         timing().printerSettle = 0;
         setCurrentApiBaseUrl(QString());
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(15, 30)));

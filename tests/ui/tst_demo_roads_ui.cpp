@@ -41,7 +41,7 @@ private:
 
 void TestDemoRoadsUi::cashierAndOwnerSeeTheDay()
 {
-    timing() = Timing{};
+    timing() = stretchedTiming();
     server.loadDemoData();
     QString firstPart;
     {

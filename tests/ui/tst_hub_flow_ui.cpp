@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -30,7 +31,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 15)));
     }

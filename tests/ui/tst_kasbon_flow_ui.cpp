@@ -8,6 +8,7 @@
 #include "KasbonService.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -28,7 +29,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         timing().request = testwait::ms(1500);
         setCurrentApiBaseUrl(QString());
         server.setKeyMemory(true);

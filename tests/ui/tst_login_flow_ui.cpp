@@ -10,6 +10,7 @@
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -31,7 +32,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 15)));
     }

@@ -3,6 +3,7 @@
 #include "FakeBusinessServer.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -23,7 +24,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(15, 30)));
     }

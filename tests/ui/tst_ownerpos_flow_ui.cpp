@@ -9,6 +9,7 @@
 #include "ShiftManagementScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -32,7 +33,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         // Today's seeded sales stay put while the flow runs.
         Clock::setFixed(QDateTime(QDate::currentDate(), QTime(12, 0)));

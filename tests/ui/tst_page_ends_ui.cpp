@@ -5,6 +5,7 @@
 #include "FakeBusinessServer.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -119,7 +120,7 @@ private slots:
         // Midday of today: the demo has sales of today, and the payslips of this month and the
         // one before, whatever the hour the suite runs.
         Clock::setFixed(QDateTime(QDate::currentDate(), QTime(13, 0)));
-        timing() = Timing{};
+        timing() = stretchedTiming();
         server.reset();
         server.loadDemoData();
     }

@@ -9,6 +9,7 @@
 #include "Session.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -27,7 +28,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
         Clock::setFixed(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
         server.reset();

@@ -6,6 +6,7 @@
 #include "PosTerminalScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "Theme.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
@@ -29,7 +30,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         // Each flow opens its own shift with a fresh demo PIN.
         server.reset();
         server.loadDemoData();

@@ -11,6 +11,7 @@
 #include "ShiftManagementScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 #include "Witness.h"
@@ -33,7 +34,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         setCurrentApiBaseUrl(QString());
     }
 

@@ -8,10 +8,12 @@
 #include "ShiftManagementScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,7 +26,7 @@ private slots:
     void initTestCase() { QVERIFY(server.start()); }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         server.reset();
         server.loadDemoData();
     }
@@ -118,9 +120,11 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     ShiftManagementScreen *screen = toOpenForm(ui);
     QVERIFY(screen);
 
-    // The page asks for its branch's shift and is refused; the hub asks for the cashier's.
-    server.on("GET", QStringLiteral("/shifts/active"), [this](const RecordedRequest &r) {
-        if (!r.queryValue(QStringLiteral("branch_id")).isEmpty())
+    // The page asks for its branch's shift and is refused; the hub asks for the cashier's, and is
+    // refused too until the test has seen the unsure opening (its refresh would end it at once).
+    const auto hubReads = std::make_shared<bool>(false); // the route may outlive this function
+    server.on("GET", QStringLiteral("/shifts/active"), [this, hubReads](const RecordedRequest &r) {
+        if (!*hubReads || !r.queryValue(QStringLiteral("branch_id")).isEmpty())
             return FakeResponse::fail(503, QStringLiteral("Server sibuk"));
         QJsonValue open;
         for (const QJsonValue &s : server.demoShifts())
@@ -153,6 +157,7 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     ui.screenshot(QStringLiteral("shift-open-unsure"));
 
     // The hub's refresh reads the shift open.
+    *hubReads = true;
     QQuickItem *active = ui.find(QStringLiteral("activeShiftView"), 8000);
     QVERIFY(active);
     QVERIFY(UiHarness::waitFor([&] { return !uisteps::popupOpen(ui, QStringLiteral("pinDialog")); }, 5000));

@@ -6,6 +6,7 @@
 #include "FakeBusinessServer.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
@@ -27,7 +28,7 @@ private slots:
     }
     void init()
     {
-        timing() = Timing{};
+        timing() = stretchedTiming();
         server.reset();
         server.loadDemoData();
     }

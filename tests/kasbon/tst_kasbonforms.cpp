@@ -45,7 +45,7 @@ private slots:
         store = std::make_unique<TestStore>();
         timingOverride = std::make_unique<TimingOverride>();
         timing().request = 2000;
-        timing().kasbonWrite = 600;
+        timing().kasbonWrite = testwait::ms(600); // the POST reaches the server first, however busy the machine
         Clock::setFixed(kNow);
     }
     void cleanup()

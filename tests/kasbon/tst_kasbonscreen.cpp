@@ -8,6 +8,7 @@
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "KasbonHomeScreen.h"
+#include "PendingWrites.h"
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -43,7 +44,9 @@ private slots:
         store = std::make_unique<TestStore>();
         timingOverride = std::make_unique<TimingOverride>();
         timing().request = 2000;
-        timing().kasbonWrite = 600;
+        // A write gives up on its answer this soon; long enough for the POST to reach the
+        // server (on this thread) on a busy machine.
+        timing().kasbonWrite = testwait::ms(600);
         Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
         server.setKeyMemory(false);
     }
@@ -272,6 +275,12 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
     QTRY_VERIFY(!s->isLoading());
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
+    if (role(s->groups(), 0, "remainingText").toString() != QLatin1String("Rp 700")) { // what the merge was given
+        qWarning().noquote() << "cache:" << json::compact(KasbonService::loadLocalKasbon(server.apiBase(), kUser));
+        for (const PendingWrite &w : PendingWrites(**store).all())
+            qWarning().noquote() << "filed:" << w.road << json::compact(w.context);
+        qWarning().noquote() << "server:" << json::compact(ledger->debts());
+    }
     QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 700");
     const bool serverHasIt = answer != "hanging";
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), serverHasIt ? 700.0 : 1000.0);

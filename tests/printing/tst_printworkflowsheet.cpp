@@ -349,6 +349,7 @@ private slots:
     void anEarlierOpeningsScanIsDropped()
     {
         store().setString(kStoredIp, QStringLiteral("10.0.0.2"));
+        FakeBluetoothPrinters paired;
         PrintWorkflowSheet sheet;
         sheet.setScanDelayMs(0);
         sheet.open();
@@ -357,10 +358,13 @@ private slots:
         // Reopened before the first scan ended: only the newest opening shows its result.
         sheet.open();
         store().setString(kStoredIp, QStringLiteral("10.0.0.3"));
-        sheet.setScanDelayMs(200); // ends after the first one
+        // The second scan answers only once the first has been seen to end: a timed one could
+        // end in the same pass of the event loop on a busy machine.
+        paired.hold();
         auto second = sheet.loadPrinterAndScanTask();
         QTRY_VERIFY(firstDone);
         QCOMPARE(sheet.step(), int(PrintWorkflowSheet::Searching));
+        paired.release();
         QCoro::waitFor(second);
         QCOMPARE(sheet.step(), int(PrintWorkflowSheet::Choosing));
         QCOMPARE(sheet.selectedLabel(), QStringLiteral("Printer Wi-Fi (10.0.0.3)"));

@@ -57,6 +57,10 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     // A page still sliding in would move the item from under the click.
     if (QQuickItem *stack = ui.find(QStringLiteral("pageStack"), 0))
         UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000);
+    // Items made as an answer comes in are placed by their layouts only at the next frame: scrolled
+    // to before that, from where they were made, they move away from under the click (off the
+    // window when the answer came after the page had slid in).
+    UiHarness::nextFrame(ui.window());
     scrollIntoView(item);
     // Clicked where it is drawn: a list moved into view lays out its delegates, and a row whose
     // buttons have just appeared places them (until then they lie on one another), before the

@@ -64,6 +64,17 @@ class TestTableWrite : public QObject
         return w;
     }
 
+    // The wall clock held still from the send on: the first read begins before the wait is over
+    // however long a busy machine takes to make it, and the due read waits until the test has
+    // seen the write waiting and lets the wait pass (passWait).
+    static QDateTime holdClock()
+    {
+        const QDateTime sentAt = Clock::now();
+        Clock::setFixed(sentAt);
+        return sentAt;
+    }
+    static void passWait(const QDateTime &sentAt) { Clock::setFixed(sentAt.addMSecs(timing().resendAfter)); }
+
 private slots:
     void initTestCase() { QVERIFY(server.start()); }
     void init()
@@ -78,6 +89,7 @@ private slots:
         readTables.clear();
         found = 0;
     }
+    void cleanup() { Clock::setFixed(QDateTime()); }
 
     void lostThenNotFoundThenSentAgain()
     {
@@ -132,6 +144,7 @@ private slots:
         server.on("POST", kPath, FakeResponse::dropped());
         server.on("GET", kRead, [&open](const RecordedRequest &) { return orderRead(open); });
         auto w = makeWrite();
+        const QDateTime sentAt = holdClock();
         w->send(request(server.apiBase()), 3);
         QTRY_COMPARE(w->stage(), TableWrite::Stage::Waiting);
         QVERIFY(w->unsettled());
@@ -144,6 +157,7 @@ private slots:
         QCOMPARE(server.count("GET", kRead), 1);
         if (landsLate)
             open = false;
+        passWait(sentAt);
         QTRY_COMPARE(server.count("GET", kRead), 2); // the due read, by itself
         if (landsLate) {
             QTRY_COMPARE(w->stage(), TableWrite::Stage::Confirming);
@@ -197,12 +211,14 @@ private slots:
                                {"grand_total", 150000}};
         };
         w->amount = [] { return std::optional(Money::fromRupiah(150000)); };
+        const QDateTime sentAt = holdClock();
         w->send(request(server.apiBase()), 3);
         QTRY_COMPARE(w->stage(), TableWrite::Stage::Waiting); // "Periksa Lagi", "Sisihkan", "Lepaskan"
         QCOMPARE(w->shownRecord(), QString());
         timing().labelSettle = labelSettle;
         if (landsLate)
             open = false;
+        passWait(sentAt); // the due read, by itself
         QTRY_COMPARE_WITH_TIMEOUT(w->stage(), landsLate ? TableWrite::Stage::Confirming : TableWrite::Stage::NotFound, 5000);
         QVERIFY(waitClientIdle());
         const bool read = labelSettle == 0;

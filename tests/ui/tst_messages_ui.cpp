@@ -52,9 +52,10 @@ void TestMessagesUi::messageShowsAboveAnOpenDialog()
     QObject *dialog = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue(ui.window()->contentItem())}});
     QVERIFY2(dialog, qPrintable(component.errorString()));
-    QSignalSpy opened(dialog, SIGNAL(opened()));
     QMetaObject::invokeMethod(dialog, "open");
-    QVERIFY(opened.wait(testwait::ms()));
+    // Opened once its enter transition has run. Material's own, it steps by frames, and the first
+    // frames of a process's first dialog take seconds on a busy machine: as long as a sheet's.
+    QVERIFY(UiHarness::waitFor([&] { return dialog->property("opened").toBool(); }, 10000));
 
     QMetaObject::invokeMethod(ui.window(), call.toLatin1().constData(),
                               Q_ARG(QVariant, QStringLiteral("Printer tidak menjawab")));

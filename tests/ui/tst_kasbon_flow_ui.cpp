@@ -381,7 +381,7 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     TestStore store;
     server.loadDemoData();
     server.setKeyMemory(false);
-    timing().kasbonWrite = 1500;
+    timing().kasbonWrite = testwait::ms(1500); // the POST goes out first, however busy the machine
     timing().resendAfter = 15000;
     UiHarness ui;
     cashierOpensKasbon(ui);
@@ -475,7 +475,9 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     server.loadDemoData();
     server.setKeyMemory(false);
     FakeKasbonLedger::of(server)->setPlainRows(true);
-    timing().kasbonWrite = 1200;
+    // Past this the answer is lost; on a busy machine a shorter deadline can end before the POST
+    // even goes out, and the write is then plainly not sent.
+    timing().kasbonWrite = testwait::ms(1200);
     UiHarness ui;
     QVERIFY(ui.loadMain());
     ui.window()->resize(1366, 768);
@@ -625,8 +627,8 @@ void TestKasbonFlowUi::lookAlikeAsksBeforeKirimUlang()
     server.setKeyMemory(false);
     FakeKasbonLedger *ledger = FakeKasbonLedger::of(server);
     ledger->setPlainRows(true);
-    timing().kasbonWrite = 1200;
-    timing().resendAfter = 4000;
+    timing().kasbonWrite = testwait::ms(1200); // the POST goes out first, however busy the machine
+    timing().resendAfter = timing().kasbonWrite + 2800;
     UiHarness ui;
     cashierOpensKasbon(ui);
     QVERIFY(!QTest::currentTestFailed());

@@ -200,6 +200,9 @@ void TestShiftOpenUi::pinAskedAgainBeforeTheSameOpening()
     ui.type(pin, QStringLiteral("VELKO1"));
     ui.key(Qt::Key_Return);
     QVERIFY(UiHarness::waitFor([&] { return screen->openUnknown() && !screen->pinSubmitting(); }, 10000));
+    // Only the lost opening had the short deadline: the look before the resend, and the resend,
+    // take what a busy machine needs.
+    timing().request = stretchedTiming().request;
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pinCancel")));
     // Gone, its closing fade and dimmed overlay too, so the next click reaches the form.
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("pinDialog"))->property("visible").toBool(); }, 5000));

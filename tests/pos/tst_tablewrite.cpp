@@ -10,6 +10,7 @@
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "WallClockStep.h"
 
 #include <QSignalSpy>
 #include <QScopeGuard>
@@ -64,17 +65,6 @@ class TestTableWrite : public QObject
         return w;
     }
 
-    // The wall clock held still from the send on: the first read begins before the wait is over
-    // however long a busy machine takes to make it, and the due read waits until the test has
-    // seen the write waiting and lets the wait pass (passWait).
-    static QDateTime holdClock()
-    {
-        const QDateTime sentAt = Clock::now();
-        Clock::setFixed(sentAt);
-        return sentAt;
-    }
-    static void passWait(const QDateTime &sentAt) { Clock::setFixed(sentAt.addMSecs(timing().resendAfter)); }
-
 private slots:
     void initTestCase() { QVERIFY(server.start()); }
     void init()
@@ -89,7 +79,6 @@ private slots:
         readTables.clear();
         found = 0;
     }
-    void cleanup() { Clock::setFixed(QDateTime()); }
 
     void lostThenNotFoundThenSentAgain()
     {
@@ -144,7 +133,10 @@ private slots:
         server.on("POST", kPath, FakeResponse::dropped());
         server.on("GET", kRead, [&open](const RecordedRequest &) { return orderRead(open); });
         auto w = makeWrite();
-        const QDateTime sentAt = holdClock();
+        // The wall clock held from the send on: the first read begins before the wait is over
+        // however long a busy machine takes to make it, and the due read waits until the test
+        // has seen the write waiting.
+        const WallClockStep held(server, 0);
         w->send(request(server.apiBase()), 3);
         QTRY_COMPARE(w->stage(), TableWrite::Stage::Waiting);
         QVERIFY(w->unsettled());
@@ -157,7 +149,7 @@ private slots:
         QCOMPARE(server.count("GET", kRead), 1);
         if (landsLate)
             open = false;
-        passWait(sentAt);
+        WallClockStep::letTheWaitPass();
         QTRY_COMPARE(server.count("GET", kRead), 2); // the due read, by itself
         if (landsLate) {
             QTRY_COMPARE(w->stage(), TableWrite::Stage::Confirming);
@@ -211,14 +203,14 @@ private slots:
                                {"grand_total", 150000}};
         };
         w->amount = [] { return std::optional(Money::fromRupiah(150000)); };
-        const QDateTime sentAt = holdClock();
+        const WallClockStep held(server, 0); // as above
         w->send(request(server.apiBase()), 3);
         QTRY_COMPARE(w->stage(), TableWrite::Stage::Waiting); // "Periksa Lagi", "Sisihkan", "Lepaskan"
         QCOMPARE(w->shownRecord(), QString());
         timing().labelSettle = labelSettle;
         if (landsLate)
             open = false;
-        passWait(sentAt); // the due read, by itself
+        WallClockStep::letTheWaitPass(); // the due read, by itself
         QTRY_COMPARE_WITH_TIMEOUT(w->stage(), landsLate ? TableWrite::Stage::Confirming : TableWrite::Stage::NotFound, 5000);
         QVERIFY(waitClientIdle());
         const bool read = labelSettle == 0;

@@ -311,7 +311,8 @@ void TestRestoUi::aTablePaymentWaitedOut()
     const QString payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
     const int taken = int(server.takenOrders().size());
     server.setKeyMemory(false);
-    timing().request = 1500;
+    TimingOverride lost;
+    lost->request = 1500;
     server.answerLateAfterWork("POST", payPath, 4000);
     server.hangBeforeWork("GET", QStringLiteral("/pos/table-order/2"), 1);
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -345,6 +346,9 @@ void TestRestoUi::aTablePaymentWaitedOut()
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-pay-unknown"));
     QCOMPARE(server.count("POST", payPath), 1);
+    // Only the lost payment and the look after it have the short deadline: on a busy machine the
+    // read asked for below may take longer than it.
+    lost->request = stretchedTiming().request;
 
     // Read again: the table is paid; the receipt is the stored sale's.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteCheck")));
@@ -358,7 +362,6 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(!t->tableBusy());
-    timing().request = stretchedTiming().request;
 }
 
 // T3's whole order paid as one split part: its receipt closes onto the free tables, as a whole

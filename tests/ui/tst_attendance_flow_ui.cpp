@@ -235,6 +235,9 @@ void TestAttendanceFlowUi::clockInUnknownThenSettled()
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockUnsettledText"))));
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockLookAgain"))));
     ui.screenshot(QStringLiteral("attendance-clock-unknown-") + tag);
+    // Only the lost clock-in has the short deadline: on a busy machine the looks below may take
+    // longer than it.
+    t->request = stretchedTiming().request;
 
     // A minute on, a look finds nothing: it may go again.
     Clock::setFixed(QDateTime(today, QTime(8, 21, 1)));

@@ -311,9 +311,11 @@ void TestRestoUi::aTablePaymentWaitedOut()
     const QString payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
     const int taken = int(server.takenOrders().size());
     server.setKeyMemory(false);
+    // The payment's deadline is the table's reads' too, the one asked for below as well: on the
+    // tests' scale, so a busy machine's read is not taken for a lost one; the answer comes later.
     TimingOverride lost;
-    lost->request = 1500;
-    server.answerLateAfterWork("POST", payPath, 4000);
+    lost->request = testwait::ms(2500);
+    server.answerLateAfterWork("POST", payPath, testwait::ms(6000));
     server.hangBeforeWork("GET", QStringLiteral("/pos/table-order/2"), 1);
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
@@ -339,15 +341,14 @@ void TestRestoUi::aTablePaymentWaitedOut()
     ui.screenshot(QStringLiteral("resto-pay-held"));
 
     // The answer is late and the read of the table gets none either: the window says so.
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 8000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 2 * 2500 + 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja mungkin sudah tercatat, tetapi pesanan meja tidak dapat diperiksa. "
                                                   "Periksa lagi sebelum melanjutkan.")));
     QVERIFY(ui.findObject(QStringLiteral("tableCheckoutSheet"))->property("opened").toBool());
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-pay-unknown"));
     QCOMPARE(server.count("POST", payPath), 1);
-    // Only the lost payment and the look after it have the short deadline: on a busy machine the
-    // read asked for below may take longer than it.
+    // The program's other reads from here on have the usual time.
     lost->request = stretchedTiming().request;
 
     // Read again: the table is paid; the receipt is the stored sale's.
@@ -558,7 +559,7 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     uisteps::settle();
     QVERIFY(orderOnTable(ui, t, table));
 
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 8000)); // nothing yet: wait
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 2 * 2500 + 8000)); // nothing yet: wait
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteOurs"), 15000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteRecord")));
     const QString record = ui.findObject(QStringLiteral("tableWriteRecordText"))->property("text").toString();

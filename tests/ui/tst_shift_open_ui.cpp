@@ -156,7 +156,9 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-open-unsure"));
 
-    // The hub's refresh reads the shift open.
+    // The hub's refresh reads the shift open. Its message shows for a few seconds: a busy machine
+    // may look after they are over.
+    const auto found = uisteps::messageWitness(ui, QStringLiteral("Shift sudah dibuka."));
     *hubReads = true;
     QQuickItem *active = ui.find(QStringLiteral("activeShiftView"), 8000);
     QVERIFY(active);
@@ -167,7 +169,7 @@ void TestShiftOpenUi::pageFollowsTheHubAfterAnUnsureOpening()
     QCOMPARE(opened["status"].toString(), QStringLiteral("open"));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("ID: ") + QString::number(opened["id"].toInteger())));
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Shift Belum Dibuka")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift sudah dibuka.")));
+    QVERIFY(found->wait());
     // The settled opening is no longer said to be unsure.
     const QStringList shown = visibleTexts(ui.window());
     QVERIFY2(std::none_of(shown.cbegin(), shown.cend(),

@@ -51,7 +51,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
 
     // The hub: the restaurant shift and today's figures.
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift Aktif")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));

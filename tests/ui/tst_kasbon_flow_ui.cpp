@@ -65,7 +65,7 @@ private:
     {
         QVERIFY(ui.loadMain());
         QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-        QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
         QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
         QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
         openKasbon(ui);
@@ -278,7 +278,7 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("loginButton")));
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000));
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
 
@@ -482,7 +482,7 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     QVERIFY(ui.loadMain());
     ui.window()->resize(1366, 768);
     QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
     openKasbon(ui);

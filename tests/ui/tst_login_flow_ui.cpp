@@ -140,7 +140,7 @@ void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("keyProbe")); }, 3000));
 
     // The POS card opens the cashier hub above the launcher; its back arrow returns.
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QCOMPARE(stackDepth(ui), 2);
     uisteps::settle();
@@ -148,7 +148,7 @@ void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
     QVERIFY(ui.click(QStringLiteral("pageBack")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("homeView")); }, 3000));
 
-    QVERIFY(ui.click(QStringLiteral("moduleCard_attendance")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
     QVERIFY(ui.find(QStringLiteral("attendanceHomeView"), 3000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-attendance"));
@@ -233,7 +233,7 @@ void TestLoginFlowUi::employeeOpensThePayslip()
     uisteps::settle();
     ui.screenshot(QStringLiteral("launcher-employee"));
 
-    QVERIFY(ui.click(QStringLiteral("moduleCard_payslip")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_payslip")));
     QVERIFY(ui.find(QStringLiteral("payslipView"), 3000));
     QVERIFY(ui.find(QStringLiteral("payslipContent"), 5000)); // this month's draft
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Maret 2024")));
@@ -268,7 +268,7 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QCOMPARE(launcherView->findChild<NuvHomeScreen *>()->session(), session.data());
 
     uisteps::settle(); // the cards are in place
-    QVERIFY(ui.click(QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
     QQuickItem *hubView = ui.find(QStringLiteral("homeView"), 3000);
     QVERIFY(hubView);
     QVERIFY(waitIdle(ui));

@@ -193,7 +193,7 @@ bool UiHarness::nextFrame(QQuickWindow *window)
     auto *frame = new QSignalSpy(window, &QQuickWindow::frameSwapped);
     frame->setParent(window);
     window->update();
-    const bool swapped = frame->wait(2000);
+    const bool swapped = frame->wait(testwait::ms(2000));
     QObject::disconnect(window, nullptr, frame, nullptr);
     frame->deleteLater();
     return swapped;

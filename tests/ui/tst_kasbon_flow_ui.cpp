@@ -476,8 +476,9 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     server.setKeyMemory(false);
     FakeKasbonLedger::of(server)->setPlainRows(true);
     // Past this the answer is lost; on a busy machine a shorter deadline can end before the POST
-    // even goes out, and the write is then plainly not sent.
-    timing().kasbonWrite = testwait::ms(1200);
+    // even goes out (beside a busy loop per core 3.6 s did once), and the write is then plainly
+    // not sent.
+    timing().kasbonWrite = testwait::ms(2500);
     UiHarness ui;
     QVERIFY(ui.loadMain());
     ui.window()->resize(1366, 768);
@@ -505,7 +506,10 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     ui.screenshot(QStringLiteral("kasbon-create-1366x768"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
     QVERIFY(ui.find(QStringLiteral("unsent0"), 10000));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("BELUM PASTI")));
+    QVERIFY2(uisteps::showsText(ui, QStringLiteral("BELUM PASTI")),
+             qPrintable(QStringLiteral("stored %1; shown: %2")
+                            .arg(server.handled("POST", QStringLiteral("/orders")) - handledBefore)
+                            .arg(visibleTexts(ui.window()).join(u'|'))));
     QVERIFY(UiHarness::waitFor([&] {
         return visibleTexts(ui.window()).join(u'|').contains(
             QStringLiteral("Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam "));

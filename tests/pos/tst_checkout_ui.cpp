@@ -436,6 +436,9 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     TestStore store;
     TimingOverride shortRequests;
     shortRequests->request = testwait::ms(8000);
+    // The look that comes by itself once the sale is due: on a busy machine a minute can pass
+    // before the cashier's "Periksa Lagi" below, and that look would settle the sale first.
+    shortRequests->resendAfter = testwait::ms(60000);
     server.setKeyMemory(false);
     server.answerLateAfterWork("POST", "/orders", testwait::ms(6000));
     {

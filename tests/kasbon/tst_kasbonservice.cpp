@@ -157,7 +157,9 @@ void TestKasbonService::init()
     store = std::make_unique<TestStore>();
     timingOverride = std::make_unique<TimingOverride>();
     timing().request = 2000;
-    timing().kasbonWrite = 600;
+    // A write must go out before this: on the tests' scale, as a busy machine can hold it back
+    // longer than a quiet one's 600 ms (and it is then plainly not sent).
+    timing().kasbonWrite = testwait::ms(600);
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
     user = kUser;
     server.setKeyMemory(false);

@@ -559,7 +559,7 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     uisteps::settle();
     QVERIFY(orderOnTable(ui, t, table));
 
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 2 * 2500 + 8000)); // nothing yet: wait
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 8000)); // nothing yet: wait
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteOurs"), 15000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteRecord")));
     const QString record = ui.findObject(QStringLiteral("tableWriteRecordText"))->property("text").toString();

@@ -313,8 +313,9 @@ void TestRestoUi::aTablePaymentWaitedOut()
     server.setKeyMemory(false);
     // The payment's deadline is the table's reads' too, the one asked for below as well: on the
     // tests' scale, so a busy machine's read is not taken for a lost one; the answer comes later.
+    const int lostAfterMs = 2500;
     TimingOverride lost;
-    lost->request = testwait::ms(2500);
+    lost->request = testwait::ms(lostAfterMs);
     server.answerLateAfterWork("POST", payPath, testwait::ms(6000));
     server.hangBeforeWork("GET", QStringLiteral("/pos/table-order/2"), 1);
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -341,7 +342,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     ui.screenshot(QStringLiteral("resto-pay-held"));
 
     // The answer is late and the read of the table gets none either: the window says so.
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 2 * 2500 + 8000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 2 * lostAfterMs + 8000)); // the payment, then the read
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja mungkin sudah tercatat, tetapi pesanan meja tidak dapat diperiksa. "
                                                   "Periksa lagi sebelum melanjutkan.")));
     QVERIFY(ui.findObject(QStringLiteral("tableCheckoutSheet"))->property("opened").toBool());

@@ -69,6 +69,11 @@ AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
       m_position(AttendanceDevices::factory().position())
 {
     m_now = Clock::now();
+    // Every label the view shows changes with `changed`: the guards time each change.
+    connect(this, &AttendanceHomeScreen::changed, this, [this] {
+        m_actionGuard.shown(actionLabel());
+        m_unsettledGuard.shown(unsettledButtonsLabel());
+    });
     m_clockTimer.setInterval(timing().attendanceClock);
     connect(&m_clockTimer, &QTimer::timeout, this, [this] {
         m_now = Clock::now();
@@ -537,6 +542,45 @@ void AttendanceHomeScreen::resendClock()
 {
     if (!m_closed && canResend())
         sendClock(true);
+}
+
+QString AttendanceHomeScreen::unsettledButtonsLabel() const
+{
+    const QString phase = unsettledPhase();
+    if (phase == QLatin1String("waiting") || phase == QLatin1String("lookFailed"))
+        return QStringLiteral("Periksa Lagi");
+    if (phase == QLatin1String("notRecorded"))
+        return QStringLiteral("Batalkan / Kirim Ulang");
+    return {};
+}
+
+bool AttendanceHomeScreen::pressWasALook()
+{
+    if (m_unsettledGuard.pressed() != QLatin1String("Periksa Lagi"))
+        return false;
+    if (!m_closed && m_look == Look::NotRecorded && !m_isProcessing)
+        lookForClock();
+    return true;
+}
+
+void AttendanceHomeScreen::pressResend()
+{
+    if (!pressWasALook())
+        resendClock();
+}
+
+void AttendanceHomeScreen::pressCancel()
+{
+    if (!pressWasALook())
+        cancelClock();
+}
+
+void AttendanceHomeScreen::pressActionButton()
+{
+    // Aimed at the label before ("Memproses...", or "Scan Wajah" before a held photo made it
+    // "Konfirmasi"): pressed again once read.
+    if (m_actionGuard.pressed() == actionLabel())
+        pressAction();
 }
 
 void AttendanceHomeScreen::cancelClock()

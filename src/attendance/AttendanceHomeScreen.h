@@ -5,6 +5,7 @@
 // Takes no values: the session comes from the store through ApiService.
 #include "AttendanceDevices.h"
 #include "AttendanceService.h"
+#include "PressGuard.h"
 #include "SessionScreen.h"
 #include "UnsettledWrite.h"
 
@@ -95,6 +96,12 @@ public:
     Q_INVOKABLE void resendClock();
     Q_INVOKABLE void cancelClock();
     Q_INVOKABLE void dismissLetGoNotice();
+    // The buttons' own presses: each acts on the label that could be read at its place
+    // (PressGuard). "Kirim Ulang" or "Batalkan" just in place of "Periksa Lagi" only looks; the
+    // action button just after its label changed does nothing.
+    Q_INVOKABLE void pressActionButton();
+    Q_INVOKABLE void pressResend();
+    Q_INVOKABLE void pressCancel();
 
     bool isLoading() const { return m_isLoading; }
     bool isProcessing() const { return m_isProcessing; }
@@ -164,6 +171,11 @@ private:
     QCoro::Task<void> handleClockAction();
     QCoro::Task<void> sendClock(bool again);
     QCoro::Task<void> lookForClock();
+    // What the unsettled card's buttons say at their place, for the guard.
+    QString unsettledButtonsLabel() const;
+    // A press on the card's buttons that was aimed at "Periksa Lagi": a look, if one may run.
+    bool pressWasALook();
+    PressGuard m_actionGuard, m_unsettledGuard;
     void scheduleLook();
     void finishClockWrite();
     void restoreClockWrite();

@@ -396,7 +396,7 @@ Page {
                 scale: screen.isProcessing ? 1 : 1 + 0.02 * page.pulse
                 Material.background: enabled ? (screen.clockedIn ? Theme.accent : Theme.present) : Theme.divider
                 Material.elevation: enabled ? 2 : 0
-                onClicked: screen.pressAction()
+                onClicked: screen.pressActionButton()
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }
@@ -532,7 +532,7 @@ Page {
                             text: "Batalkan"
                             flat: true
                             Material.foreground: Theme.subtleText
-                            onClicked: screen.cancelClock()
+                            onClicked: screen.pressCancel()
                         }
                         Button {
                             objectName: "clockResend"
@@ -543,7 +543,7 @@ Page {
                             Material.background: Theme.accent
                             Material.foreground: Theme.onAccent
                             Material.elevation: 0
-                            onClicked: screen.resendClock()
+                            onClicked: screen.pressResend()
                         }
                     }
                 }

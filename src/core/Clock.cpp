@@ -1,21 +1,21 @@
 #include "Clock.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace {
 QDateTime g_fixed;
 qint64 g_wallStep = 0;   // added to the real wall clock (tests)
 qint64 g_monoOffset = 0; // added to the monotonic clock (tests letting time pass)
 Timing g_timing;
+QString g_bootOverride;
 
-QElapsedTimer &elapsed()
+QString readBootId()
 {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll().trimmed());
 }
 } // namespace
 
@@ -26,7 +26,24 @@ QDateTime Clock::now()
 
 qint64 Clock::monotonicMs()
 {
-    return elapsed().elapsed() + g_monoOffset;
+    // The system's monotonic clock: its reference is the machine's start, shared by every run.
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference() + g_monoOffset;
+}
+
+QString Clock::bootId()
+{
+    if (!g_bootOverride.isEmpty())
+        return g_bootOverride;
+    // Only a monotonic clock's readings outlive a run; any other reference tells nothing.
+    static const QString id = QElapsedTimer::clockType() == QElapsedTimer::MonotonicClock ? readBootId() : QString();
+    return id;
+}
+
+void Clock::setBootId(const QString &id)
+{
+    g_bootOverride = id;
 }
 
 Clock::Moment Clock::moment()

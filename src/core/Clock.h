@@ -6,8 +6,11 @@ namespace Clock {
 // The local time now; a fixed or offset time once a test has set one. It may step (a time sync,
 // the user setting the clock).
 QDateTime now();
-// Milliseconds on a clock that never steps, counted within this run only.
+// Milliseconds on a clock that never steps, counted from the machine's start: readings of
+// earlier runs of the same boot compare with it.
 qint64 monotonicMs();
+// Which start of the machine the monotonic readings belong to (empty when not known).
+QString bootId();
 // One moment on both clocks. `mono` is -1 when not known (a time not read from this clock).
 struct Moment {
     QDateTime wall;
@@ -23,6 +26,8 @@ Moment momentOf(const QDateTime &wall);
 void setFixed(const QDateTime &t);
 // Tests: the wall clock steps by `ms` (forward or back) while time does not pass.
 void stepWall(qint64 ms);
+// Tests: the machine started again as `id` (an empty id goes back to the real one).
+void setBootId(const QString &id);
 }
 
 // Every deadline and period of the program, in milliseconds.

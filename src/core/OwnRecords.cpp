@@ -28,6 +28,24 @@ OwnRecords OwnRecords::shiftSales(LocalStore &store, const QString &server, qint
     return OwnRecords(store, server, QStringLiteral("shift:") + QString::number(shiftId) + QStringLiteral("/sales"));
 }
 
+QList<qint64> OwnRecords::keptShifts(const LocalStore &store, const QString &server)
+{
+    const QString head = kPrefix + QStringLiteral("server:") + recordKeyPart(canonicalServer(server))
+                         + QStringLiteral("/shift:");
+    const QString tail = QStringLiteral("/sales");
+    QList<qint64> out;
+    for (const QString &key : store.keysWithPrefix(head)) {
+        if (!key.endsWith(tail))
+            continue;
+        bool ok = false;
+        const qint64 id = QStringView(key).mid(head.size(), key.size() - head.size() - tail.size()).toLongLong(&ok);
+        if (ok && id > 0)
+            out.append(id);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 OwnRecords OwnRecords::ofUser(LocalStore &store, const QString &server, const QString &kind, const QString &user)
 {
     return OwnRecords(store, server, QStringLiteral("user:") + recordKeyPart(user) + u'/' + recordKeyPart(kind));

@@ -23,6 +23,9 @@ public:
     OwnRecords(LocalStore &store, const QString &server, const QString &list);
     // The sales of shift `shiftId` of `server` (0: sales made with no shift known).
     static OwnRecords shiftSales(LocalStore &store, const QString &server, qint64 shiftId);
+    // The shifts of `server` whose sales lists are kept (once read closed with nothing of them
+    // kept, PendingWrites::dropSeenOfShift lets each go).
+    static QList<qint64> keptShifts(const LocalStore &store, const QString &server);
     // The records of `kind` ("kasbon", "kasbon_payment") `user` made on `server`.
     static OwnRecords ofUser(LocalStore &store, const QString &server, const QString &kind, const QString &user);
 

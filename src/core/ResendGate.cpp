@@ -57,6 +57,22 @@ ResendGate::Anchor ResendGate::anchor() const
     return {it->wall, it->mono, it->before};
 }
 
+void ResendGate::takeBack(const QJsonObject &o) const
+{
+    if (!m_sentAt.isValid())
+        return;
+    auto &anchors = runAnchors();
+    const QString key = text(m_sentAt);
+    const QString boot = o.value(QLatin1String("boot")).toString();
+    if (anchors.contains(key) || boot.isEmpty() || boot != Clock::bootId())
+        return;
+    bool ok = false;
+    const qint64 mono = o.value(QLatin1String("sent_mono")).toString().toLongLong(&ok);
+    // A reading still to come cannot be of this boot: the wall clock decides as for another boot.
+    if (ok && mono <= Clock::monotonicMs())
+        anchors.insert(key, {m_sentAt, mono, 0});
+}
+
 void ResendGate::missing(const Clock::Moment &lookStart)
 {
     if (!m_missingAt.isValid())
@@ -122,6 +138,13 @@ QString ResendGate::stillWorkingText(const QString &subject, const QDateTime &no
 QJsonObject ResendGate::toJson() const
 {
     QJsonObject o{{QStringLiteral("sent_at"), text(m_sentAt)}};
+    const QString boot = Clock::bootId();
+    if (m_sentAt.isValid() && !boot.isEmpty()) {
+        // Where the wait counts from on the clock that does not step, for a later run of this boot.
+        const Anchor a = anchor();
+        o.insert(QStringLiteral("sent_mono"), QString::number(a.mono - a.before));
+        o.insert(QStringLiteral("boot"), boot);
+    }
     if (m_missingAt.isValid())
         o.insert(QStringLiteral("missing_at"), text(m_missingAt));
     if (m_missingLate)
@@ -137,6 +160,7 @@ ResendGate ResendGate::fromJson(const QJsonObject &o, const QDateTime &sentAt)
         g.m_sentAt = sentAt.toUTC();
     g.m_missingAt = timeOf(o.value(QLatin1String("missing_at")));
     g.m_missingLate = o.value(QLatin1String("missing_late")).toBool() && g.m_missingAt.isValid();
+    g.takeBack(o);
     g.anchor(); // counts from this first read in this run at the latest
     return g;
 }

@@ -9,8 +9,9 @@
 // The till's own clocks measure the wait, the server's clock and zone play no part: within a run
 // both the monotonic clock and the wall clock must have let the wait pass (a time sync stepping
 // the wall clock forward never makes a look late; a step back past the send no longer counts).
-// A write taken back from an earlier run counts from its send time by the wall clock, and from
-// the moment it was taken back when that time is still to come.
+// A write taken back from an earlier run of the same boot counts from the monotonic reading kept
+// with its send; one of another boot (or kept without it) counts from its send time by the wall
+// clock, and from the moment it was taken back when that time is still to come.
 #include "Clock.h"
 
 #include <QDateTime>
@@ -53,9 +54,9 @@ public:
     // shift") may still be in the server's hands, and when to try again.
     QString stillWorkingText(const QString &subject, const QDateTime &now) const;
 
-    // Kept with a pending write; an entry without it starts from its send time. A send made in
-    // this run keeps its monotonic reading; one of an earlier run counts from the first time this
-    // run read it.
+    // Kept with a pending write; an entry without it starts from its send time. A send keeps its
+    // monotonic reading and the boot it belongs to; one of another boot counts from the first
+    // time this run read it.
     QJsonObject toJson() const;
     static ResendGate fromJson(const QJsonObject &o, const QDateTime &sentAt);
     // Tests: forget which sends were made or read in this run (a new run).
@@ -70,6 +71,8 @@ private:
         qint64 before = 0;
     };
     Anchor anchor() const;
+    // An earlier run of this boot sent it: the wait counts from that send's monotonic reading.
+    void takeBack(const QJsonObject &o) const;
     QDateTime m_sentAt;     // UTC
     QDateTime m_missingAt;  // the first look that found nothing (UTC); invalid: none
     bool m_missingLate = false;

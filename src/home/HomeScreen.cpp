@@ -6,6 +6,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "OwnRecords.h"
 #include "PendingWrites.h"
 #include "RoleRules.h"
 #include "Session.h"
@@ -240,6 +241,25 @@ QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
     if (mode == Mode::WithIndicator)
         setLoadingShift(false);
     reloadStrayWrites();
+    if (shift && !m_keptShiftsLooked) {
+        m_keptShiftsLooked = true;
+        dropListsOfClosedShifts(*shift ? shiftIdOf(**shift) : std::nullopt);
+    }
+}
+
+QCoro::Task<void> HomeScreen::dropListsOfClosedShifts(std::optional<qint64> openId)
+{
+    // The sales lists of shifts closed since (on another device too) would be kept for ever: a
+    // read of each, once per hub, lets go those closed with nothing of them kept.
+    const QString base = baseUrl(), bearer = token();
+    for (const qint64 id : OwnRecords::keptShifts(LocalStore::instance(), base)) {
+        if (id == openId || !PendingWrites(LocalStore::instance()).ofShift(base, id).isEmpty())
+            continue;
+        const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/shifts/") + QString::number(id),
+                                                                             bearer, {}, timing().request, this));
+        if (r.ok() && json::text(json::at(r.body, {"data", "status"})) == QLatin1String("closed"))
+            PendingWrites(LocalStore::instance()).dropSeenOfShift(base, id);
+    }
 }
 
 QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)

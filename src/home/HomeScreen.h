@@ -113,6 +113,7 @@ private:
     QCoro::Task<void> fetchActiveShift(Mode mode);
     QCoro::Task<void> fetchTodaySummary(Mode mode);
     QCoro::Task<void> loadBoth();
+    QCoro::Task<void> dropListsOfClosedShifts(std::optional<qint64> openId);
     void tick();
     void setLoadingShift(bool v);
     void setLoadingSummary(bool v);
@@ -121,6 +122,7 @@ private:
     QString userId() const;
     QVariantList m_strays;
     bool m_shiftKnown = false;
+    bool m_keptShiftsLooked = false; // the kept lists of closed shifts were read for once
     // Store entries whose read the store itself refused since this hub opened.
     QSet<QString> m_failedKeys;
     int m_tab = 0;

@@ -157,8 +157,8 @@ Page {
                 }
             }
 
-            StrayWritesCard { screen: screen }
-
+            // Right under the shift card: the writes listed below must never push it under the
+            // bottom bar of a 1280x720 window.
             HubWideButton {
                 objectName: "openTerminalButton"
                 visible: screen.hasShift
@@ -167,6 +167,9 @@ Page {
                 tone: Theme.hubGreen
                 onClicked: screen.openTerminal()
             }
+
+            StrayWritesCard { screen: screen }
+
             HubWideButton {
                 objectName: "kasbonButton"
                 visible: screen.showsKasbon

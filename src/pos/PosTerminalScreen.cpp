@@ -604,12 +604,23 @@ void PosTerminalScreen::setWalkinName(const QString &n)
     emit walkinNameChanged();
 }
 
+void PosTerminalScreen::letMemberCandidatesGo()
+{
+    m_memberCandidates.clear();
+    if (m_memberWrite.active())
+        m_memberWrite.finish();
+    emit memberRegistrationChanged();
+}
+
 void PosTerminalScreen::selectMember(int index)
 {
     if (index < 0 || index >= m_contacts.size())
         return;
     m_selectedMember = m_contacts.at(index).toObject();
     emit membersChanged();
+    // The cashier picked one of the look-alikes of a lost registration: that settles it.
+    if (m_memberCandidates.contains(json::text(m_selectedMember->value(QLatin1String("id")))))
+        letMemberCandidatesGo();
 }
 
 bool PosTerminalScreen::registerMember(const QString &name, const QString &phone)
@@ -658,6 +669,7 @@ QCoro::Task<bool> PosTerminalScreen::lookForLostMember()
         co_return false;
     }
     const QList<qsizetype> found = pos::newMembersMatching(m_contacts, m_membersBefore, name, phone);
+    m_memberCandidates.clear();
     // Alone only when the list before the send was read and no look since found it missing.
     const bool alone = found.size() == 1 && m_memberWrite.kept().context.value(QLatin1String("known_read")).toBool()
                        && !m_memberWrite.gate().wasMissing();
@@ -670,7 +682,11 @@ QCoro::Task<bool> PosTerminalScreen::lookForLostMember()
         co_return false;
     }
     if (!found.isEmpty()) {
-        m_memberWrite.finish();
+        // Still this attempt until the cashier picks one of them: "Simpan" with the same data
+        // looks again, never a new key.
+        m_memberCandidates.clear();
+        for (const qsizetype i : found)
+            m_memberCandidates.insert(json::text(m_contacts.at(i).toObject().value(QLatin1String("id"))));
         setMemberState(false, QString());
         showError(found.size() > 1
                       ? QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan "
@@ -698,7 +714,10 @@ QCoro::Task<void> PosTerminalScreen::addNewMember(QString name, QString phone)
         // it missing.
         const bool edited = m_memberWrite.body() != QJsonValue(body);
         if (!co_await guarded(this, lookForLostMember())) {
-            if (edited && !m_memberWrite.active() && m_memberNotice.isEmpty())
+            // Told of the look-alikes, the cashier's edited data is another registration.
+            if (edited && m_memberWrite.active() && !m_memberCandidates.isEmpty())
+                letMemberCandidatesGo();
+            else if (edited && !m_memberWrite.active() && m_memberNotice.isEmpty())
                 showError(QStringLiteral("Pendaftaran sebelumnya sudah tercatat; data yang diubah belum dikirim. "
                                          "Tekan \"Simpan\" lagi untuk mendaftarkannya sebagai pelanggan baru."));
             co_return;

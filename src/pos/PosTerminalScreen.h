@@ -409,6 +409,10 @@ private:
     // A registration whose answer never came, kept with the members listed before it went out.
     UnsettledWrite m_memberWrite{QStringLiteral("member_save")};
     QSet<QString> m_membersBefore; // the members listed before the member on its way went out
+    // New members that fit a lost registration but may not be its own: until the cashier picks
+    // one, "Simpan" with the same data only looks again.
+    QSet<QString> m_memberCandidates;
+    void letMemberCandidatesGo();
     bool m_memberSaving = false;
     QString m_memberNotice;
     void setMemberState(bool saving, const QString &notice);

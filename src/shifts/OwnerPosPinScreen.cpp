@@ -161,9 +161,9 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
         co_return;
     setLoading(false);
     if (!r.answered() || (r.ok() && !r.data().isObject())) {
-        emit errorShown(kNetworkRead);
+        emit errorShown(kNetworkRead + unsettledGenerationText());
     } else if (!r.ok()) {
-        emit errorShown(refusal(r, QStringLiteral("Gagal mengambil daftar PIN.")));
+        emit errorShown(refusal(r, QStringLiteral("Gagal mengambil daftar PIN.")) + unsettledGenerationText());
     } else {
         m_pins.clear();
         m_listRead = true;
@@ -184,6 +184,22 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
         }
     }
     emit pinsLoaded();
+}
+
+QString OwnerPosPinScreen::unsettledGenerationText() const
+{
+    if (!generationUnknown())
+        return {};
+    // The list could not tell what the kept generation did: the owner learns it is still kept
+    // and that nothing goes out before a list is read.
+    const PendingWrite &w = m_generation.kept();
+    const QString when = w.sentAt.isValid() ? QStringLiteral(" yang dikirim pukul ")
+                                                  + w.sentAt.toLocalTime().toString(QStringLiteral("HH:mm"))
+                                            : QString();
+    return QStringLiteral(" Permintaan ") + (w.what.isEmpty() ? QStringLiteral("PIN otorisasi") : w.what) + when
+           + QStringLiteral(" belum pasti: PIN itu mungkin sudah dibuat. Tidak ada PIN baru yang dibuat sebelum daftar "
+                            "PIN terbaca; tekan \"Perbarui Daftar PIN\" atau \"Generate PIN Otorisasi\" untuk "
+                            "memeriksanya lagi.");
 }
 
 void OwnerPosPinScreen::generatePin()

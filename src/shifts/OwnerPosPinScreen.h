@@ -59,6 +59,8 @@ public:
     bool isRevoking(qint64 id) const { return m_revoking.contains(id); }
     // A generation whose answer was lost and that no list read since has settled.
     bool generationUnknown() const { return m_generation.active() && m_generation.unknown(); }
+    // Said after a list that could not be read while a generation of unknown outcome is kept.
+    QString unsettledGenerationText() const;
 
     Q_INVOKABLE void fetchPins();
     Q_INVOKABLE void generatePin();

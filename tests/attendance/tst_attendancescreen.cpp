@@ -51,6 +51,8 @@ private slots:
     void nothingFoundWaitsThenTheSamePhotoGoesAgain_data();
     void nothingFoundWaitsThenTheSamePhotoGoesAgain();
     void theLookRunsByItselfWhenDue();
+    void aPressActsOnTheLabelThatCouldBeRead_data();
+    void aPressActsOnTheLabelThatCouldBeRead();
     void clockStepNeverHastensNorStallsTheResend_data();
     void clockStepNeverHastensNorStallsTheResend();
     void recordSeenAfterALookWithoutItIsSaidSo();
@@ -589,6 +591,58 @@ void TestAttendanceScreen::theLookRunsByItselfWhenDue()
     const QList<RecordedRequest> posts = server.requests("POST", "/attendance/clock-in");
     QCOMPARE(posts.size(), 2);
     QVERIFY(posts.at(1).header("idempotency-key") != posts.at(0).header("idempotency-key"));
+}
+
+void TestAttendanceScreen::aPressActsOnTheLabelThatCouldBeRead_data()
+{
+    QTest::addColumn<bool>("resend"); // else "Batalkan"
+    QTest::newRow("Kirim Ulang") << true;
+    QTest::newRow("Batalkan") << false;
+}
+
+// "Kirim Ulang" and "Batalkan" take the place of "Periksa Lagi" when the due look ends "not
+// recorded": pressed before the new label could be read, they only look. The action button's
+// new label, just shown, is not acted on either.
+void TestAttendanceScreen::aPressActsOnTheLabelThatCouldBeRead()
+{
+    QFETCH(bool, resend);
+    timing().resendAfter = 400;
+    auto s = openWithClockingUnseen(false);
+    QVERIFY(s);
+    QCOMPARE(s->unsettledPhase(), QStringLiteral("waiting"));
+    timing().labelSettle = 60000; // every press below comes sooner than a label can be read
+    Clock::setFixed(Clock::now().addMSecs(400));
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(s->canResend());
+    const int reads = server.count("GET", "/attendance/today");
+    const auto press = [&] { resend ? s->pressResend() : s->pressCancel(); };
+    press();
+    QTRY_COMPARE(server.count("GET", "/attendance/today"), reads + 1);
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
+    QCOMPARE(PendingWrites(**store).all().size(), 1);
+
+    timing().labelSettle = 0; // read now
+    press();
+    if (!resend) {
+        QVERIFY(!s->clockUnsettled());
+        QVERIFY(PendingWrites(**store).all().isEmpty());
+        return;
+    }
+    QTRY_VERIFY(s->clockedIn());
+    QVERIFY(!s->clockUnsettled());
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 2);
+    QCOMPARE(s->actionLabel(), QStringLiteral("Clock Out — Scan Wajah"));
+    // Pressed, the action opens the camera or says why it may not yet (a clock-out this early).
+    const auto acted = [&] { return devices->camerasMade + int(snacks.size()); };
+    const int before = acted();
+    timing().labelSettle = 60000;
+    s->pressActionButton(); // "Memproses..." was there a moment ago
+    QCOMPARE(acted(), before);
+    timing().labelSettle = 0;
+    s->pressActionButton();
+    QTRY_COMPARE(acted(), before + 1);
 }
 
 void TestAttendanceScreen::clockStepNeverHastensNorStallsTheResend_data()

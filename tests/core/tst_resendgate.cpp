@@ -1,6 +1,6 @@
-// The wait before a lost write may go out again: counted on a clock that does not step within a
-// run, from the send by the wall clock across runs, from the restore when the send time is still
-// to come.
+// The wait before a lost write may go out again: counted on a clock that does not step, across
+// runs of one boot too; from the send by the wall clock across boots, from the restore when the
+// send time is still to come.
 #include "Clock.h"
 #include "ResendGate.h"
 #include "TestMain.h"
@@ -17,48 +17,71 @@ private slots:
         ResendGate::forgetRun();
         Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(21, 0, 0)));
     }
-    void cleanup() { Clock::setFixed({}); }
+    void cleanup()
+    {
+        Clock::setFixed({});
+        Clock::setBootId({});
+    }
 
-    // The wall clock steps by `stepMs` right after the send (or, with a restart, while the program
-    // is closed), then `passMs` pass on both clocks before the look begins.
+    // The wall clock steps by `stepMs` right after the send (a time sync: no time passes), or the
+    // program is closed while `stepMs` pass on both clocks; then `passMs` pass on both clocks
+    // before the look begins. A restart takes the gate back from its stored form, in the same
+    // boot (the send's monotonic reading counts) or after the machine started again (only the
+    // wall clock tells what passed).
     void lateEnoughOnlyOnceTheWaitPassed_data()
     {
         QTest::addColumn<qint64>("stepMs");
-        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("restart");
         QTest::addColumn<qint64>("passMs");
         QTest::addColumn<bool>("late");
-        QTest::newRow("no step, 59 s") << 0LL << false << 59000LL << false;
-        QTest::newRow("no step, 60 s") << 0LL << false << 60000LL << true;
-        QTest::newRow("2 min forward, 10 s") << 120000LL << false << 10000LL << false;
-        QTest::newRow("2 min forward, 59 s") << 120000LL << false << 59000LL << false;
-        QTest::newRow("2 min forward, 60 s") << 120000LL << false << 60000LL << true;
-        QTest::newRow("30 s back, 60 s") << -30000LL << false << 60000LL << false;
-        QTest::newRow("30 s back, 90 s") << -30000LL << false << 90000LL << true;
-        QTest::newRow("2 min back, 59 s") << -120000LL << false << 59000LL << false;
-        QTest::newRow("2 min back, 60 s") << -120000LL << false << 60000LL << true;
-        // Across runs only the wall clock tells what passed while the program was closed.
-        QTest::newRow("restart 40 s later, 19 s") << 40000LL << true << 19000LL << false;
-        QTest::newRow("restart 40 s later, 20 s") << 40000LL << true << 20000LL << true;
-        QTest::newRow("restart 5 min later, at once") << 300000LL << true << 0LL << true;
-        QTest::newRow("restart with the send 1 h ahead, 59 s") << -3600000LL << true << 59000LL << false;
-        QTest::newRow("restart with the send 1 h ahead, 60 s") << -3600000LL << true << 60000LL << true;
+        const QString none, sameBoot = QStringLiteral("same boot"), newBoot = QStringLiteral("new boot");
+        QTest::newRow("no step, 59 s") << 0LL << false << none << 59000LL << false;
+        QTest::newRow("no step, 60 s") << 0LL << false << none << 60000LL << true;
+        QTest::newRow("2 min forward, 10 s") << 120000LL << false << none << 10000LL << false;
+        QTest::newRow("2 min forward, 59 s") << 120000LL << false << none << 59000LL << false;
+        QTest::newRow("2 min forward, 60 s") << 120000LL << false << none << 60000LL << true;
+        QTest::newRow("30 s back, 60 s") << -30000LL << false << none << 60000LL << false;
+        QTest::newRow("30 s back, 90 s") << -30000LL << false << none << 90000LL << true;
+        QTest::newRow("2 min back, 59 s") << -120000LL << false << none << 59000LL << false;
+        QTest::newRow("2 min back, 60 s") << -120000LL << false << none << 60000LL << true;
+        // A crash right after a time sync: the same boot's monotonic reading still counts.
+        QTest::newRow("2 min forward, restart, 0 s") << 120000LL << false << sameBoot << 0LL << false;
+        QTest::newRow("2 min forward, restart, 59 s") << 120000LL << false << sameBoot << 59000LL << false;
+        QTest::newRow("2 min forward, restart, 60 s") << 120000LL << false << sameBoot << 60000LL << true;
+        QTest::newRow("2 min back, restart, 59 s") << -120000LL << false << sameBoot << 59000LL << false;
+        QTest::newRow("2 min back, restart, 60 s") << -120000LL << false << sameBoot << 60000LL << true;
+        for (const QString &boot : {sameBoot, newBoot}) {
+            const QByteArray b = boot.toUtf8();
+            QTest::addRow("%s, closed 40 s, 19 s", b.constData()) << 40000LL << true << boot << 19000LL << false;
+            QTest::addRow("%s, closed 40 s, 20 s", b.constData()) << 40000LL << true << boot << 20000LL << true;
+            QTest::addRow("%s, closed 5 min, at once", b.constData()) << 300000LL << true << boot << 0LL << true;
+        }
+        // Across boots only the wall clock tells what passed.
+        QTest::newRow("new boot, 2 min forward, at once") << 120000LL << false << newBoot << 0LL << true;
+        QTest::newRow("new boot, send 1 h ahead, 59 s") << -3600000LL << false << newBoot << 59000LL << false;
+        QTest::newRow("new boot, send 1 h ahead, 60 s") << -3600000LL << false << newBoot << 60000LL << true;
     }
     void lateEnoughOnlyOnceTheWaitPassed()
     {
         QFETCH(qint64, stepMs);
-        QFETCH(bool, restart);
+        QFETCH(bool, closed);
+        QFETCH(QString, restart);
         QFETCH(qint64, passMs);
         QFETCH(bool, late);
         ResendGate gate;
         gate.sent(Clock::moment());
         QCOMPARE(gate.msUntilDue(Clock::moment()), 60000);
-        if (restart) // closed for a while (the wall clock's step is all that is known of it)
+        if (closed)
             Clock::setFixed(Clock::now().addMSecs(stepMs));
         else
             Clock::stepWall(stepMs);
-        if (restart) {
+        if (!restart.isEmpty()) {
+            const QJsonObject kept = gate.toJson();
             ResendGate::forgetRun();
-            gate = ResendGate::fromJson(gate.toJson(), {});
+            if (restart == QStringLiteral("new boot"))
+                Clock::setBootId(QStringLiteral("another-boot"));
+            gate = ResendGate::fromJson(kept, {});
         }
         Clock::setFixed(Clock::now().addMSecs(passMs));
         const Clock::Moment look = Clock::moment();
@@ -68,6 +91,20 @@ private slots:
         gate.missing(look);
         QCOMPARE(gate.mayResend(), late);
         QVERIFY(gate.wasMissing());
+    }
+
+    // A stored reading that cannot be of this boot's clock (still to come) is not trusted: the
+    // wall clock decides, as for another boot.
+    void aReadingStillToComeCountsOnTheWallClock()
+    {
+        ResendGate gate;
+        gate.sent(Clock::moment());
+        QJsonObject kept = gate.toJson();
+        QVERIFY(kept.contains(QStringLiteral("sent_mono")));
+        kept.insert(QStringLiteral("sent_mono"), QString::number(Clock::monotonicMs() + 3600000));
+        Clock::stepWall(120000);
+        ResendGate::forgetRun();
+        QVERIFY(ResendGate::fromJson(kept, {}).lateEnough(Clock::moment()));
     }
 
     // Read again in the same run (every list of the store reads it afresh), a send keeps its

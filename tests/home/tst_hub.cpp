@@ -1,8 +1,10 @@
 #include "ApiClient.h"
+#include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoHub.h"
 #include "HomeScreen.h"
+#include "OwnRecords.h"
 #include "Json.h"
 #include "PendingWrites.h"
 #include "Session.h"
@@ -51,6 +53,8 @@ private slots:
     void shiftPageGetsTheShift();
     void strayWritesAreShown();
     void kasbonWritesAreShown();
+    void closedShiftsListsGo_data();
+    void closedShiftsListsGo();
 
 private:
     std::unique_ptr<HomeScreen> openHub(const QVariantList &assignments = assignmentsAt(1))
@@ -412,6 +416,59 @@ void TestHub::kasbonWritesAreShown()
     QCOMPARE(kasbon.value("title").toString(), QStringLiteral("Kasbon baru, Budi, Rp 5.000, 14/12/2026 19:30"));
     QVERIFY(kasbon.value("detail").toString().startsWith(QStringLiteral("Diperiksa di halaman Kas Bon.")));
     QVERIFY(!kasbon.value("detail").toString().contains(QStringLiteral("Shift #")));
+}
+
+void TestHub::closedShiftsListsGo_data()
+{
+    QTest::addColumn<QString>("read");   // what the read of shift 30 answers
+    QTest::addColumn<bool>("writeKept"); // a write of shift 30 is still unsettled
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("closed") << QStringLiteral("closed") << false << true;
+    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false;
+    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false;
+    QTest::newRow("read failed") << QStringLiteral("500") << false << false;
+}
+
+// The till's own sales lists of shifts closed since, on another device too, go once a read shows
+// the shift closed with nothing of it kept: the open shift's and another server's stay.
+void TestHub::closedShiftsListsGo()
+{
+    QFETCH(QString, read);
+    QFETCH(bool, writeKept);
+    QFETCH(bool, gone);
+    TestStore store;
+    const QString other = QStringLiteral("http://lokal.test/api");
+    for (qint64 shift : {30, 42})
+        QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), shift).add(shift * 10));
+    QVERIFY(OwnRecords::shiftSales(*store, other, 30).add(300));
+    QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 30)).add({301}));
+    if (writeKept) {
+        PendingWrite w;
+        w.road = QStringLiteral("cart_sale");
+        w.scope = WriteOwner{server.apiBase(), "2", 30}.scope();
+        w.key = "kept-key";
+        w.body = QJsonObject{{"items", QJsonArray{}}};
+        w.sentAt = Clock::now().toUTC();
+        QVERIFY(PendingWrites(*store).save(w));
+    }
+    server.on("GET", QStringLiteral("/shifts/30"),
+              read == QStringLiteral("500") ? FakeResponse::fail(500, QStringLiteral("Server error"))
+                                            : FakeResponse::ok(QJsonObject{{"id", 30}, {"status", read}}));
+    serveShift(fakehub::shift(42, false));
+    auto hub = openHub();
+    QVERIFY(waitClientIdle());
+    QCOMPARE(OwnRecords::shiftSales(*store, server.apiBase(), 30).ids().isEmpty(), gone);
+    QCOMPARE(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 30)).ids().isEmpty(), gone);
+    QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), 42).contains(420));
+    QVERIFY(OwnRecords::shiftSales(*store, other, 30).contains(300));
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/42")), 0);
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/30")), writeKept ? 0 : 1);
+    // Once per hub: the silent refresh reads nothing more.
+    QSignalSpy changed(hub.get(), &HomeScreen::shiftChanged);
+    hub->loadDashboardData();
+    QVERIFY(changed.wait(testwait::ms(5000)));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/30")), writeKept ? 0 : 1);
 }
 
 VELKO_TEST_MAIN(TestHub)

@@ -464,6 +464,7 @@ private slots:
         // the cashier picks it, it is not taken alone.
         QVERIFY(!t->selectedMember());
         QVERIFY(snackTexts(snacks).join('|').contains("belum pasti dari pendaftaran ini"));
+        sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)");
     }
 
     // A look-alike member stored by another till before the send was read right before it, so
@@ -498,11 +499,12 @@ private slots:
         QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(t->memberLabels().size(), 4);
         QCOMPARE(t->memberNotice(), QString());
-        QVERIFY(PendingWrites(*store).all().isEmpty());
         if (twinDuringWork) {
             QCOMPARE(t->selectedMemberIndex(), 1);
             QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
+            sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)");
         } else {
+            QVERIFY(PendingWrites(*store).all().isEmpty());
             QCOMPARE(t->selectedMemberIndex(), 3);
             QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
         }
@@ -629,14 +631,15 @@ private slots:
                  1);
         QCOMPARE(t->memberLabels().size(), 3);
         QCOMPARE(t->memberNotice(), QString());
-        QVERIFY(PendingWrites(*store).all().isEmpty());
         if (alone) {
+            QVERIFY(PendingWrites(*store).all().isEmpty());
             QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
             QVERIFY(snackTexts(*snacks).contains("Pelanggan berhasil ditambahkan"));
         } else {
             QVERIFY(!t->selectedMember());
             QVERIFY2(snackTexts(*snacks).join('|').contains("belum pasti dari pendaftaran ini"),
                      qPrintable(snackTexts(*snacks).join('|')));
+            sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)", restart);
         }
     }
 
@@ -781,6 +784,44 @@ private:
         if (!t->registerMember("Dewi Lestari", "0811") || !finished.wait(testwait::ms(5000)))
             return nullptr;
         return t;
+    }
+
+    // A lost registration left to the cashier's pick (`label`'s members fit it) stays the same
+    // attempt, on this terminal or one opened again: "Simpan" with the same data looks again and
+    // sends nothing, even once the wait has passed; picking one of them settles it.
+    void sameDataOnlyLooksUntilPicked(std::unique_ptr<PosTerminalScreen> &t, LocalStore &store, const QString &label,
+                                      bool reopen = false)
+    {
+        const QList<PendingWrite> kept = PendingWrites(store).all(QStringLiteral("member_save"));
+        QCOMPARE(kept.size(), 1);
+        const int posts = server.count("POST", "/contacts");
+        if (reopen) {
+            t.reset();
+            ResendGate::forgetRun();
+            t = openTerminal(server, token);
+            QTRY_VERIFY(!t->memberSaving());
+            QVERIFY(waitClientIdle());
+            QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
+        }
+        const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+        for (const bool waited : {false, true}) {
+            if (waited)
+                Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
+            QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+            QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+            QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+            QVERIFY(finished.wait(testwait::ms(5000)));
+            QVERIFY(waitClientIdle());
+            QCOMPARE(server.count("POST", "/contacts"), posts);
+            QVERIFY2(snackTexts(snacks).join('|').contains("pilih member yang benar"), qPrintable(snackTexts(snacks).join('|')));
+            QCOMPARE(PendingWrites(store).all(QStringLiteral("member_save")).size(), 1);
+        }
+        const qsizetype picked = t->memberLabels().indexOf(label);
+        QVERIFY(picked >= 0);
+        t->selectMember(int(picked));
+        QCOMPARE(t->selectedMemberIndex(), int(picked));
+        QVERIFY(PendingWrites(store).all().isEmpty());
+        QVERIFY(t->memberPending().isEmpty());
     }
 
     FakeBusinessServer server;

@@ -93,6 +93,8 @@ private slots:
     void clockStepNeverHastensNorStallsTheVerdict_data();
     void clockStepNeverHastensNorStallsTheVerdict();
     void generationHeldPastTheDeadlineMakesOnePin();
+    void aFailedLookNamesTheKeptGeneration_data();
+    void aFailedLookNamesTheKeptGeneration();
     void theResultCardFollowsTheList_data();
     void theResultCardFollowsTheList();
 
@@ -123,6 +125,35 @@ private:
         if (!loaded.wait(testwait::ms(8000)))
             qWarning("the first list did not load");
         return page;
+    }
+    // The page, with a generation sent whose answer never came (the server's route is set by the
+    // test) and the list read after it; none when it did not come to that.
+    std::unique_ptr<OwnerPosPinScreen> pinsWithGenerationLost(SessionContext *s)
+    {
+        auto page = openPins(s);
+        QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+        page->generatePin();
+        if (!ended.wait(testwait::ms(5000))
+            || !QTest::qWaitFor([&] { return !page->isLoading(); }, testwait::ms(5000)) || !page->generationUnknown())
+            return nullptr;
+        return page;
+    }
+    // The page made again over the same store, as after a restart, with its spies: its first list
+    // read leaves the kept generation of unknown outcome unsettled.
+    void restartPins(SessionContext *s, std::unique_ptr<OwnerPosPinScreen> &page, std::unique_ptr<QSignalSpy> &notices,
+                     std::unique_ptr<QSignalSpy> &ended)
+    {
+        page.reset();
+        ResendGate::forgetRun();
+        page = std::make_unique<OwnerPosPinScreen>();
+        page->setSession(s);
+        notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
+        ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
+        QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
+        page->start();
+        QVERIFY(listed.wait(testwait::ms(8000)));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->generationUnknown());
     }
     QString login(const char *email, const char *password)
     {
@@ -774,12 +805,8 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
     });
     server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
     SessionContext *owner = session(QJsonObject{{"id", 1}});
-    auto page = openPins(owner);
-    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
-    page->generatePin();
-    QVERIFY(ended.wait(testwait::ms(5000)));
-    QTRY_VERIFY(!page->isLoading());
-    QVERIFY(page->generationUnknown());
+    auto page = pinsWithGenerationLost(owner);
+    QVERIFY(page);
     const QList<PendingWrite> kept = PendingWrites(*store).all(QStringLiteral("pin_generate"));
     QCOMPARE(kept.size(), 1);
     page.reset();
@@ -880,17 +907,9 @@ void TestOwnerPosScreens::aNewPinIsTakenAloneOnlyByAFairLook()
     if (how != "lost") {
         QVERIFY(page->generationUnknown()); // read before the server was done: no verdict
         if (restart) {
-            page.reset();
-            ResendGate::forgetRun();
-            page = std::make_unique<OwnerPosPinScreen>();
-            page->setSession(owner);
-            notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
-            ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
-            QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
-            page->start();
-            QVERIFY(listed.wait(testwait::ms(8000)));
-            QTRY_VERIFY(!page->isLoading());
-            QVERIFY(page->generationUnknown());
+            restartPins(owner, page, notices, ended);
+            if (QTest::currentTestFailed())
+                return;
         }
         if (how == "slow")
             QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(8000));
@@ -918,51 +937,62 @@ void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict_data()
 {
     QTest::addColumn<qint64>("stepMs");
     QTest::addColumn<bool>("duringLook"); // stepped while the due list is on its way
+    QTest::addColumn<bool>("restart");    // the page made again over the same store after the step
     for (const WallClockStep::Case &c : WallClockStep::cases())
-        QTest::newRow(c.name) << c.ms << c.duringLook;
+        for (const bool restart : {false, true})
+            QTest::addRow("%s%s", c.name, restart ? ", restart" : "") << c.ms << c.duringLook << restart;
 }
 
 // The wall clock steps after a generation whose answer never came went out: a press at once only
 // reads the list and says the server may still be at work, however far forward it went; once the
 // wait has passed on the clock that does not step, the list read then tells that no PIN was made,
-// however far back it went. Never a second generation.
+// however far back it went. A restart of the same boot changes none of it. Never a second
+// generation.
 void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict()
 {
     QFETCH(qint64, stepMs);
     QFETCH(bool, duringLook);
+    QFETCH(bool, restart);
     TestStore store;
     timing().ownerReports = 400;
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList(QJsonArray{activePin(1, "OLD000")}));
     server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
-    auto page = openPins(session(QJsonObject{{"id", 1}}));
-    QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
-    QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
+    SessionContext *owner = session(QJsonObject{{"id", 1}});
+    auto page = openPins(owner);
+    auto ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
+    auto notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
     page->generatePin();
-    QVERIFY(ended.wait(testwait::ms(5000)));
+    QVERIFY(ended->wait(testwait::ms(5000)));
     QTRY_VERIFY(!page->isLoading());
     QVERIFY(page->generationUnknown());
 
     WallClockStep step(server, stepMs);
     if (!duringLook)
         step.now();
-    notices.clear();
+    if (restart) {
+        restartPins(owner, page, notices, ended); // its first list is no verdict either
+        if (QTest::currentTestFailed())
+            return;
+    }
+    const int pressed = int(ended->size()); // the presses before, on this page
+    notices->clear();
     page->generatePin(); // at once: a read, nothing sent
-    QTRY_COMPARE(ended.size(), 2);
+    QTRY_COMPARE(ended->size(), pressed + 1);
     QTRY_VERIFY(!page->isLoading());
     QVERIFY(page->generationUnknown());
-    QVERIFY(!notices.isEmpty());
-    QVERIFY2(notices.last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")),
-             qPrintable(notices.last().first().toString()));
+    QVERIFY(!notices->isEmpty());
+    QVERIFY2(notices->last().first().toString().startsWith(QStringLiteral("PIN baru belum tercatat di server")),
+             qPrintable(notices->last().first().toString()));
 
     WallClockStep::letTheWaitPass();
     if (duringLook)
         step.onNextRequest("GET", QStringLiteral("/owner/pos-pins"));
     page->generatePin();
-    QTRY_COMPARE(ended.size(), 3);
+    QTRY_COMPARE(ended->size(), pressed + 2);
     QTRY_VERIFY(!page->isLoading());
     QCOMPARE(step.steps(), 1);
     QVERIFY(!page->generationUnknown());
-    QCOMPARE(notices.last().first().toString(), kNotMade);
+    QCOMPARE(notices->last().first().toString(), kNotMade);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
     QVERIFY(PendingWrites(*store).all().isEmpty());
@@ -1003,6 +1033,59 @@ void TestOwnerPosScreens::generationHeldPastTheDeadlineMakesOnePin()
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(server.demoPosPins().size(), pinsBefore + 1);
+}
+
+void TestOwnerPosScreens::aFailedLookNamesTheKeptGeneration_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("time-out") << FakeResponse::hanging() << QStringLiteral("Kesalahan jaringan. Gagal mengambil data.");
+    QTest::newRow("refused") << FakeResponse::json(500, QJsonObject{{"status", false}})
+                             << QStringLiteral("Gagal mengambil daftar PIN.");
+}
+
+// A list that cannot be read while a generation of unknown outcome is kept (the page reopened, as
+// after a restart): the page names that generation and what happens next, and its press still
+// only reads.
+void TestOwnerPosScreens::aFailedLookNamesTheKeptGeneration()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(QString, head);
+    const QString path = QStringLiteral("/owner/pos-pins/generate");
+    server.on("POST", path, FakeResponse::hanging());
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD")}));
+    TestStore store;
+    timing().ownerReports = testwait::ms(400);
+    SessionContext *owner = session(QJsonObject{{"id", 1}});
+    auto page = pinsWithGenerationLost(owner);
+    QVERIFY(page);
+    const PendingWrite kept = PendingWrites(*store).all(QStringLiteral("pin_generate")).value(0);
+    QVERIFY(!kept.what.isEmpty());
+    page.reset();
+
+    server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
+    page = std::make_unique<OwnerPosPinScreen>();
+    page->setSession(owner);
+    QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
+    QSignalSpy listed(page.get(), &OwnerPosPinScreen::pinsLoaded);
+    page->start();
+    QVERIFY(listed.wait(testwait::ms(8000)));
+    QVERIFY(page->generationUnknown());
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().first().toString(),
+             head + QStringLiteral(" Permintaan ") + kept.what + QStringLiteral(" yang dikirim pukul ")
+                 + kept.sentAt.toLocalTime().toString(QStringLiteral("HH:mm"))
+                 + QStringLiteral(" belum pasti: PIN itu mungkin sudah dibuat. Tidak ada PIN baru yang dibuat sebelum "
+                                  "daftar PIN terbaca; tekan \"Perbarui Daftar PIN\" atau \"Generate PIN Otorisasi\" "
+                                  "untuk memeriksanya lagi."));
+    QSignalSpy again(page.get(), &OwnerPosPinScreen::generationEnded);
+    page->generatePin(); // a read that fails again: nothing sent
+    QVERIFY(again.wait(testwait::ms(5000)));
+    QCOMPARE(errors.size(), 2);
+    QVERIFY(page->generationUnknown());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", path), 1);
+    QCOMPARE(PendingWrites(*store).all().size(), 1);
 }
 
 void TestOwnerPosScreens::theResultCardFollowsTheList_data()

@@ -207,6 +207,7 @@ void TestAttendanceFlowUi::clockInUnknownThenSettled()
     fakedemo::setAttendanceOncePerDay(server, false);
     TestStore store;
     TimingOverride t;
+    t->labelSettle = 0; // the employee reads every label before pressing
     const QDate today = QDate::currentDate();
     Clock::setFixed(QDateTime(today, QTime(8, 20)));
     UiHarness ui;

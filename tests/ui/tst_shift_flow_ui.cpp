@@ -414,10 +414,27 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     QVERIFY(!showsTextContaining(ui, QStringLiteral("tidak lagi ditangani kasir"), 0));
     QVERIFY(!showsTextContaining(ui, QStringLiteral("5b1d0c7e-table-pay"), 0));
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Sisihkan")));
-    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("strayLetGo0"))));
+    // As the hub opens: the terminal's button whole above the bottom bar, the card's head below it.
     uisteps::settle();
+    QQuickItem *terminalButton = ui.find(QStringLiteral("openTerminalButton"));
+    QVERIFY(uisteps::fullyOnScreen(terminalButton));
+    QVERIFY(!uisteps::overlap(terminalButton, ui.find(QStringLiteral("hubTab0"))));
+    QQuickItem *card = ui.find(QStringLiteral("strayWritesCard"));
+    const QRectF cardOnScreen = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const QQuickItem *scroll = ui.find(QStringLiteral("hubHomeScroll"));
+    const QRectF scrollOnScreen = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+    QVERIFY2(cardOnScreen.top() + 60 < scrollOnScreen.bottom(), "the card's title lies below the fold");
     const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
     ui.screenshot(QStringLiteral("hub-stray-write") + tag);
+    // Each row offers "Lepaskan", in reach once scrolled to.
+    for (const QString &name : {QStringLiteral("strayLetGo0"), QStringLiteral("strayLetGo1")}) {
+        QVERIFY(ui.find(name));
+        QCOMPARE(ui.find(name)->property("text").toString(), QStringLiteral("Lepaskan"));
+    }
+    uisteps::scrollIntoView(ui.find(QStringLiteral("strayLetGo1")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("strayLetGo1"))));
+    ui.screenshot(QStringLiteral("hub-stray-write-scrolled") + tag);
 
     // The rows as listed: which one is the set-aside sale.
     const QVariantList rows = ui.findObject(QStringLiteral("homeScreen"))->property("strayWrites").toList();

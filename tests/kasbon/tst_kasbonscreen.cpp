@@ -336,6 +336,15 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Kirim Ulang");
     QCOMPARE(role(s->unsentWrites(), 0, "action").toString(), "send");
+    // A press sooner after the change than "Kirim Ulang" can be read was aimed at "Periksa Lagi";
+    // one after it has been readable stands for "Kirim Ulang".
+    const int settle = timing().labelSettle;
+    timing().labelSettle = 60 * 60 * 1000;
+    QCOMPARE(s->pressOnWrite(ref).value("action").toString(), "look");
+    QCOMPARE(s->pressOnWrite(ref).value("askFirst").toBool(), false);
+    timing().labelSettle = 0;
+    QCOMPARE(s->pressOnWrite(ref).value("action").toString(), "send");
+    timing().labelSettle = settle;
 
     // "Kirim Ulang" sends, with its first key and body.
     notices.clear();

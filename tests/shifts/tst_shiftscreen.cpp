@@ -3,6 +3,9 @@
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "HomeScreen.h"
+#include "KasbonRules.h"
+#include "KasbonService.h"
+#include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "Session.h"
 #include "SessionContext.h"
@@ -62,6 +65,8 @@ private slots:
     void closeWaitsForUnsettledWrites();
     void closeSeesKasbonWrites_data();
     void closeSeesKasbonWrites();
+    void closeSeesKasbonWritesNeverSent_data();
+    void closeSeesKasbonWritesNeverSent();
     void writeKeptAcrossPages_data();
     void writeKeptAcrossPages();
     void clockStepNeverHastensNorStallsTheResend_data();
@@ -961,6 +966,83 @@ void TestShiftScreen::closeSeesKasbonWrites()
     QVERIFY(closed.wait(testwait::ms(5000)));
     QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
     QCOMPARE(pending.all().size(), 1); // the kasbon write still waits, on the kasbon page
+}
+
+void TestShiftScreen::closeSeesKasbonWritesNeverSent_data()
+{
+    QTest::addColumn<QString>("write"); // "create" or a repayment's method
+    QTest::addColumn<QString>("send");  // "kept" (never sent) or "lost" (sent, no answer, never stored)
+    QTest::addColumn<bool>("otherServer");
+    QTest::addColumn<QString>("gate");  // "holds", "named" or "none"
+    QTest::addColumn<QString>("title"); // how the row begins
+    const QString repayNeverSent = QStringLiteral("Pembayaran kasbon (belum terkirim), Budi (KB/7), Rp 30.000");
+    QTest::newRow("cash repayment never sent") << "cash" << "kept" << false << "holds" << repayNeverSent;
+    QTest::newRow("QRIS repayment never sent") << "qris" << "kept" << false << "named" << repayNeverSent;
+    QTest::newRow("new kasbon never sent") << "create" << "kept" << false << "named"
+                                           << "Kasbon baru (belum terkirim), Sari, Rp 25.000";
+    QTest::newRow("a never-sent cash repayment of another server") << "cash" << "kept" << true << "none" << "";
+    QTest::newRow("cash repayment of unknown outcome") << "cash" << "lost" << false << "holds"
+                                                       << "Pembayaran kasbon, Budi (KB/7), Rp 30.000";
+    QTest::newRow("new kasbon of unknown outcome") << "create" << "lost" << false << "named" << "Kasbon baru, Sari, Rp 25.000";
+}
+
+// A kasbon write that never left lives in the kasbon cache alone, not in the store of unsettled
+// writes; the close sees it as it sees one of unknown outcome: a cash repayment holds it (its cash
+// is in the counted drawer, unknown to the server), a new kasbon or a QRIS repayment is named.
+void TestShiftScreen::closeSeesKasbonWritesNeverSent()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, send);
+    QFETCH(bool, otherServer);
+    QFETCH(QString, gate);
+    QFETCH(QString, title);
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}}));
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "closed"}}));
+    const QJsonObject note{{"id", 7}, {"kasbon_number", "KB/7"}, {"customer_name", "Budi"}, {"customer_phone", "0811"}, {"amount", 50000},
+                           {"paid_amount", 0}, {"remaining", 50000}, {"due_date", "2026-12-20"}};
+    FakeKasbonLedger::installPlain(server, QJsonArray{note});
+    const QString kasbonServer = otherServer ? QStringLiteral("http://lokal.test/api") : server.apiBase();
+    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(note, Clock::now())}, kasbonServer, cashier());
+    // "kept": no token to send it with, as when the session had none; "lost": the server never
+    // answers and never stores it.
+    const QString token = send == "kept" ? QString() : QStringLiteral("1|token");
+    if (send == "lost")
+        server.hangBeforeWork("POST", write == "create" ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments"));
+    const QJsonObject r = write == "create"
+                              ? QCoro::waitFor(KasbonService::createKasbon(kasbonServer, "Dewi", "Sari", "0812", Clock::now(), {},
+                                                                           Money::fromRupiah(25000), token, cashier()))
+                              : QCoro::waitFor(KasbonService::processRepayment(kasbonServer, "Dewi", "7", "", write, token,
+                                                                               Money::fromRupiah(30000), cashier()));
+    QVERIFY2(r.value("pending").toBool(), qPrintable(json::compact(r)));
+    QVERIFY(waitClientIdle());
+    // Only a write that went out is in the store of unsettled writes.
+    QCOMPARE(PendingWrites(*store).all().size(), send == "lost" ? 1 : 0);
+    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
+    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
+    page->setCloseCash(QStringLiteral("100"));
+    page->closeShift();
+    QVERIFY(waitClientIdle());
+    if (gate == "none") {
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+        return;
+    }
+    QCOMPARE(page->closeBlockers().size(), 1);
+    const QVariantMap row = page->closeBlockers().first().toMap();
+    QVERIFY2(row.value("title").toString().startsWith(title), qPrintable(row.value("title").toString()));
+    QVERIFY(row.value("detail").toString().startsWith(QStringLiteral("Milik Anda · Ref. ")));
+    QCOMPARE(page->closeNoticesOnly(), gate == "named");
+    page->continueClose();
+    if (gate == "holds") {
+        QVERIFY(waitClientIdle());
+        QCOMPARE(page->closeBlockers().size(), 1);
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
+        return;
+    }
+    QVERIFY(closed.wait(testwait::ms(5000)));
+    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QVERIFY(KasbonService::hasPendingWrites(kasbonServer, cashier())); // it still waits, on the kasbon page
 }
 
 void TestShiftScreen::writeKeptAcrossPages_data()

@@ -40,6 +40,8 @@ private slots:
     void unsentKasbonWaitsForTheCashier();
     void unsureKasbonIsSettledByRefresh();
     void lookAlikeAsksBeforeKirimUlang();
+    void searchKeepsTheKeyboard_data();
+    void searchKeepsTheKeyboard();
 
 private:
     // A sheet or dialog (a Popup, no item) that has finished opening.
@@ -693,3 +695,41 @@ void TestKasbonFlowUi::lookAlikeAsksBeforeKirimUlang()
 
 VELKO_TEST_MAIN(TestKasbonFlowUi)
 #include "tst_kasbon_flow_ui.moc"
+
+void TestKasbonFlowUi::searchKeepsTheKeyboard_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// A cashier clicks the search field and types a name letter by letter, the list filtering under
+// each letter before the next: every letter lands in the field, which keeps the keyboard.
+void TestKasbonFlowUi::searchKeepsTheKeyboard()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    UiHarness ui;
+    cashierOpensKasbon(ui);
+    ui.window()->resize(size);
+    QVERIFY(UiHarness::waitFor([&] { return ui.window()->size() == size; }));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonSearch")));
+    QQuickItem *field = ui.find(QStringLiteral("kasbonSearch"));
+    QVERIFY(UiHarness::waitFor([&] { return field->hasActiveFocus(); }));
+    const QString word = QStringLiteral("Hendra");
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const int asked = server.count("GET", QStringLiteral("/kasbon/list"));
+        QTest::keyClick(ui.window(), word.at(i).toLatin1());
+        // The list asked again and shows what it brought before the next letter.
+        QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/kasbon/list")) > asked; }));
+        QVERIFY(UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(QStringLiteral("Yuliana Pertiwi")); }, 5000));
+        uisteps::settle();
+        field = ui.find(QStringLiteral("kasbonSearch"));
+        QCOMPARE(field->property("text").toString(), word.left(i + 1));
+        QVERIFY2(field->hasActiveFocus(), qPrintable(QStringLiteral("the keyboard left the field after \"%1\"").arg(word.left(i + 1))));
+    }
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 1 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Hendra Wijaya")));
+    ui.screenshot(QStringLiteral("kasbon-search-word-%1x%2").arg(size.width()).arg(size.height()));
+}

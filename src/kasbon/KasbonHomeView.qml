@@ -242,6 +242,10 @@ Page {
                         boundsBehavior: Flickable.DragOverBounds
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
+                        // No current card: a view gives its current item the focus of its scope
+                        // whenever the list is made anew (each search letter), which would take
+                        // the keyboard from the search field in the header.
+                        currentIndex: -1
                         header: KasbonListHeader {
                             // The cards' span: 16 from each side.
                             width: list.width - 32

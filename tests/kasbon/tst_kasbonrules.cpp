@@ -547,7 +547,9 @@ void TestKasbonRules::mergeKeepsAPaymentOnARecordMadeDuringTheFetch()
     QCOMPARE(merged.size(), 1);
     const QJsonObject rec = merged.at(0).toObject();
     QCOMPARE(rec.value("id").toString(), "31");
-    QCOMPARE(rec.value("remaining_amount").toDouble(), 60.0);
+    // An older cache counted it at once; on the server's row it stands beside the figures.
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 100.0);
+    QCOMPARE(waitingPaid(rec), Money::fromRupiah(40));
     QCOMPARE(rec.value("repayments").toArray().size(), 1);
     QVERIFY(isPending(rec.value("repayments").toArray().at(0).toObject()));
     QCOMPARE(unsentWrites(merged).size(), 1);

@@ -732,9 +732,10 @@ void TestKasbonService::overlappingFetchesSendNothing()
     QTRY_COMPARE(done, 2);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
-    // Still waiting, once, on top of the server's row.
+    // Still waiting, once, beside the server's row.
     const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
-    QCOMPARE(rec.value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
+    QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(300));
     QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).size(), 1);
 }
 
@@ -773,10 +774,11 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
                                                                Money::fromRupiah(300), user))
                     .value("pending")
                     .toBool());
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
-    // A fetch keeps the payments that wait on top of the server's rows.
+    QCOMPARE(kasbon::waitingPaid(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), Money::fromRupiah(300));
+    // A fetch keeps the payments that wait beside the server's rows.
     fetch();
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 1000.0);
+    QCOMPARE(kasbon::waitingPaid(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), Money::fromRupiah(300));
 
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
     for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)))
@@ -854,7 +856,8 @@ void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
     const QJsonArray cache = KasbonService::loadLocalKasbon(server.apiBase(), user);
     QCOMPARE(cache.size(), 1);
     const QJsonObject rec = cache.at(0).toObject();
-    QCOMPARE(rec.value("remaining_amount").toDouble(), 3000.0);
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 5000.0);
+    QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(2000));
     QCOMPARE(rec.value("repayments").toArray().size(), 1);
     QCOMPARE(kasbon::unsentWrites(cache).size(), 1);
     QCOMPARE(server.count("POST", "/orders"), 1);
@@ -1813,7 +1816,7 @@ void TestKasbonService::olderCacheOfTwoServersIsSplit()
     QCOMPARE(refsOf(KasbonService::loadLocalKasbon(server.apiBase(), user)), QStringList{hereRef});
     QCOMPARE(refsOf(KasbonService::loadLocalKasbon(elsewhere.apiBase(), user)), (QStringList{thereRef, payRef}));
     QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
-    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
     for (const QString &base : {server.apiBase(), elsewhere.apiBase()}) {
         QStringList listed, named;
         for (const kasbon::UnsentWrite &w : KasbonService::waitingWrites(base, user))
@@ -1942,13 +1945,13 @@ void TestKasbonService::ownRecordsLeaveWithTheirPaidOffNote()
     fetch();
     QCOMPARE(own("kasbon"), QSet<QString>{note});
     QCOMPARE(own("kasbon_payment").size(), 2); // nothing paid off yet
-    pay(note, 600);
     if (createWaits) {
         server.hangBeforeWork("POST", "/orders");
         QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Sari", "0813", Clock::now(), {},
                                                    Money::fromRupiah(500), kToken, user));
         QVERIFY(waitClientIdle());
     }
+    pay(note, 600);
     fetch();
     QCOMPARE(own("kasbon"), createWaits ? QSet<QString>{note} : QSet<QString>());
     const QSet<QString> payments = own("kasbon_payment");

@@ -243,9 +243,11 @@ Page {
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
                         // No current card: a view gives its current item the focus of its scope
-                        // whenever the list is made anew (each search letter), which would take
-                        // the keyboard from the search field in the header.
+                        // whenever its rows are made anew (each search letter), which would take
+                        // the keyboard from the search field in the header. A new model makes the
+                        // first card current again, so it is cleared then too.
                         currentIndex: -1
+                        onModelChanged: currentIndex = -1
                         header: KasbonListHeader {
                             // The cards' span: 16 from each side.
                             width: list.width - 32

@@ -123,7 +123,9 @@ Page {
             if (action === "focusSearch" && field) {
                 tabs.currentIndex = 0
                 field.forceActiveFocus()
-            } else if (action === "blurSearch") {
+            } else if (action === "blurSearch" && field) {
+                // The field leaves its scope's focus: else the scope hands the keyboard back to it.
+                field.focus = false
                 keys.forceActiveFocus()
             } else if (action === "clearSearch" && field) {
                 field.text = ""

@@ -100,6 +100,18 @@ private:
         QQuickItem *button = ui.find(QStringLiteral("resend0"), 0);
         return button ? button->property("text").toString() : QString();
     }
+    // What a press on the row's button would do now ("look", "send"), as the page reads its label.
+    static QString pressWouldDo(UiHarness &ui, int row)
+    {
+        QObject *screen = qvariant_cast<QObject *>(ui.find(QStringLiteral("kasbonHomeView"))->property("kasbon"));
+        QQuickItem *rowItem = ui.find(QStringLiteral("unsent") + QString::number(row), 0);
+        if (!screen || !rowItem)
+            return {};
+        QVariantMap aimed;
+        QMetaObject::invokeMethod(screen, "pressOnWrite", Q_RETURN_ARG(QVariantMap, aimed),
+                                  Q_ARG(QString, rowItem->property("writeRef").toString()));
+        return aimed.value(QStringLiteral("action")).toString();
+    }
     // Where the kasbon list and its cards lie in the window.
     static QList<QRectF> cardPlaces(UiHarness &ui)
     {
@@ -313,7 +325,10 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-search"));
     // Esc twice: the focus goes, then the search.
+    QVERIFY(ui.find(QStringLiteral("kasbonSearch"))->hasActiveFocus()); // the list filtered under it
     ui.key(Qt::Key_Escape);
+    QVERIFY(!ui.find(QStringLiteral("kasbonSearch"))->hasActiveFocus());
+    QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonSearch")), "text").toString(), QStringLiteral("Hendra"));
     ui.key(Qt::Key_Escape);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
     QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonSearch")), "text").toString(), QString());
@@ -420,6 +435,8 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi "
                                                   "dengan kunci yang sama.")));
     QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
+    // The cashier reads the new label before pressing it: a press sooner stands for the old one.
+    QVERIFY(UiHarness::waitFor([&] { return pressWouldDo(ui, 0) == QStringLiteral("send"); }, 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("resend0")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim ke server.")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));

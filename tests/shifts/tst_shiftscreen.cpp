@@ -104,6 +104,27 @@ private:
             qWarning("the page's spinner stayed");
         return page;
     }
+    struct ClosePress {
+        std::unique_ptr<ShiftManagementScreen> page;
+        std::unique_ptr<QSignalSpy> closed;
+    };
+    // The cashier presses the close of shift 12 with 100 counted; the client is idle after.
+    ClosePress pressCloseOf12()
+    {
+        ClosePress p{openPage(session(cashier()), QVariantMap{{"id", 12}}), nullptr};
+        p.closed = std::make_unique<QSignalSpy>(p.page.get(), &ShiftManagementScreen::pageCloseRequested);
+        p.page->setCloseCash(QStringLiteral("100"));
+        p.page->closeShift();
+        if (!waitClientIdle())
+            qWarning("the client did not go idle");
+        return p;
+    }
+    // The page closed, the close sent once (it may have closed while the client went idle).
+    bool closedOnce(const ClosePress &p)
+    {
+        return QTest::qWaitFor([&] { return p.closed->count() == 1; }, testwait::ms(5000))
+               && server.count("POST", QStringLiteral("/shifts/12/close")) == 1;
+    }
     static QJsonObject cashier()
     {
         return QJsonObject{{"id", 2}, {"username", "kasir"}, {"role", "kasir"},
@@ -934,15 +955,10 @@ void TestShiftScreen::closeSeesKasbonWrites()
     w.amount = Money::fromRupiah(50000);
     PendingWrites pending(*store);
     QVERIFY(pending.save(w));
-    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
-    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
-    page->setCloseCash(QStringLiteral("100"));
-    page->closeShift();
-    QVERIFY(waitClientIdle());
+    const ClosePress press = pressCloseOf12();
+    ShiftManagementScreen *page = press.page.get();
     if (gate == "none") {
-        // It may have closed while the client went idle, before a wait for the signal began.
-        QTRY_COMPARE(closed.count(), 1);
-        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+        QVERIFY(closedOnce(press));
         return;
     }
     // Named, whose and how much, and nothing sent.
@@ -963,8 +979,7 @@ void TestShiftScreen::closeSeesKasbonWrites()
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
         return;
     }
-    QVERIFY(closed.wait(testwait::ms(5000)));
-    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QVERIFY(closedOnce(press));
     QCOMPARE(pending.all().size(), 1); // the kasbon write still waits, on the kasbon page
 }
 
@@ -1018,30 +1033,24 @@ void TestShiftScreen::closeSeesKasbonWritesNeverSent()
     QVERIFY(waitClientIdle());
     // Only a write that went out is in the store of unsettled writes.
     QCOMPARE(PendingWrites(*store).all().size(), send == "lost" ? 1 : 0);
-    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
-    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
-    page->setCloseCash(QStringLiteral("100"));
-    page->closeShift();
-    QVERIFY(waitClientIdle());
+    const ClosePress press = pressCloseOf12();
     if (gate == "none") {
-        QTRY_COMPARE(closed.count(), 1);
-        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+        QVERIFY(closedOnce(press));
         return;
     }
-    QCOMPARE(page->closeBlockers().size(), 1);
-    const QVariantMap row = page->closeBlockers().first().toMap();
+    QCOMPARE(press.page->closeBlockers().size(), 1);
+    const QVariantMap row = press.page->closeBlockers().first().toMap();
     QVERIFY2(row.value("title").toString().startsWith(title), qPrintable(row.value("title").toString()));
     QVERIFY(row.value("detail").toString().startsWith(QStringLiteral("Milik Anda · Ref. ")));
-    QCOMPARE(page->closeNoticesOnly(), gate == "named");
-    page->continueClose();
+    QCOMPARE(press.page->closeNoticesOnly(), gate == "named");
+    press.page->continueClose();
+    QVERIFY(waitClientIdle());
     if (gate == "holds") {
-        QVERIFY(waitClientIdle());
-        QCOMPARE(page->closeBlockers().size(), 1);
+        QCOMPARE(press.page->closeBlockers().size(), 1);
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
         return;
     }
-    QVERIFY(closed.wait(testwait::ms(5000)));
-    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QVERIFY(closedOnce(press));
     QVERIFY(KasbonService::hasPendingWrites(kasbonServer, cashier())); // it still waits, on the kasbon page
 }
 

@@ -42,6 +42,7 @@ private slots:
     void lookAlikeAsksBeforeKirimUlang();
     void searchKeepsTheKeyboard_data();
     void searchKeepsTheKeyboard();
+    void waitingRepaymentStandsBeside();
 
 private:
     // A sheet or dialog (a Popup, no item) that has finished opening.
@@ -749,4 +750,39 @@ void TestKasbonFlowUi::searchKeepsTheKeyboard()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 1 Nota Transaksi")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Hendra Wijaya")));
     ui.screenshot(QStringLiteral("kasbon-search-word-%1x%2").arg(size.width()).arg(size.height()));
+}
+
+// A repayment whose answer never comes is shown beside its customer's remaining and counted in
+// none of the figures ("Total Sisa Piutang", "Terbayar", "Pelunasan Hari Ini") until settled.
+void TestKasbonFlowUi::waitingRepaymentStandsBeside()
+{
+    TestStore store;
+    server.loadDemoData();
+    UiHarness ui;
+    cashierOpensKasbon(ui);
+    QVERIFY(!QTest::currentTestFailed());
+    ui.window()->resize(QSize(1280, 720));
+    QVERIFY(UiHarness::waitFor([&] { return ui.window()->size() == QSize(1280, 720); }));
+    ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
+    const QString todayBefore = QQmlProperty::read(ui.find(QStringLiteral("kasbonHomeView")), "kasbon.todayRepaymentsText").toString();
+    server.hangBeforeWork("POST", QStringLiteral("/orders/2/payments"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
+    QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceDetail0")));
+    QVERIFY(opened(ui, QStringLiteral("kasbonDetailDialog")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("detailPay")));
+    QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentSave")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }, 15000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Menunggu server: Rp 80.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 205.000"))); // the customer's remaining, as the server holds it
+    QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonHomeView")), "kasbon.todayRepaymentsText").toString(), todayBefore);
+    uisteps::waitSnackGone(ui);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-repayment-waiting-1280x720"));
 }

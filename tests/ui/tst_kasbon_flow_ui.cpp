@@ -767,17 +767,13 @@ void TestKasbonFlowUi::waitingRepaymentStandsBeside()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
     const QString todayBefore = QQmlProperty::read(ui.find(QStringLiteral("kasbonHomeView")), "kasbon.todayRepaymentsText").toString();
     server.hangBeforeWork("POST", QStringLiteral("/orders/2/payments"));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupDetails")));
-    QVERIFY(opened(ui, QStringLiteral("invoicesSheet")));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoiceDetail0")));
-    QVERIFY(opened(ui, QStringLiteral("kasbonDetailDialog")));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("detailPay")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupPay")));
     QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Invoice: KSB/DEMO/002")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentSave")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }, 15000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("invoicesClose")));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("invoicesSheet"))->property("visible").toBool(); }));
+    QCOMPARE(server.count("POST", QStringLiteral("/orders/2/payments")), 1);
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Menunggu server: Rp 80.000")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 205.000"))); // the customer's remaining, as the server holds it

@@ -100,6 +100,20 @@ bool OwnRecords::clear()
     return m_store.remove(m_key);
 }
 
+bool OwnRecords::remove(const QSet<QString> &ids)
+{
+    const QSet<QString> all = this->ids();
+    const QSet<QString> left = all - ids;
+    if (left.size() == all.size())
+        return true;
+    if (left.isEmpty())
+        return clear();
+    QStringList sorted(left.cbegin(), left.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return m_store.setString(m_key, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sorted))
+                                                          .toJson(QJsonDocument::Compact)));
+}
+
 QStringList OwnRecords::keysKeptAtLogout(const LocalStore &store)
 {
     return store.keysWithPrefix(kPrefix);

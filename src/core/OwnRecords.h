@@ -39,6 +39,8 @@ public:
     bool add(const QList<qint64> &ids);
     bool add(qint64 id) { return add(QList<qint64>{id}); }
     bool clear();
+    // Takes them out (a list that ends empty goes); false when the store refused the write.
+    bool remove(const QSet<QString> &ids);
 
     QString storeKey() const { return m_key; }
     // Facts of what this till did: a logout keeps them.

@@ -87,6 +87,14 @@ AppDialog {
                 Label { Layout.fillWidth: true; text: "Sisa Kasbon:"; font.weight: Font.Bold; color: Theme.text }
                 Label { objectName: "detailRemaining"; text: dialog.info.remainingText || ""; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.error }
             }
+            Label {
+                objectName: "detailWaiting"
+                Layout.alignment: Qt.AlignRight
+                visible: (dialog.info.waitingText || "").length > 0
+                text: dialog.info.waitingText || ""
+                font.pixelSize: 12
+                color: Theme.warning
+            }
             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider; visible: (dialog.info.payments || []).length > 0 }
             Label { visible: (dialog.info.payments || []).length > 0; text: "Riwayat Pembayaran:"; font.weight: Font.Bold; color: Theme.text }
             Repeater {

@@ -1,4 +1,5 @@
 #include "KasbonForms.h"
+#include "KasbonWaiting.h"
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
@@ -57,7 +58,7 @@ void KasbonForm::refusalSeen(const QJsonObject &result)
 }
 
 KasbonRepaymentForm::KasbonRepaymentForm(KasbonHomeScreen *screen, const QJsonObject &record)
-    : KasbonForm(screen, Kind::Repayment), m_record(record), m_remaining(kasbon::remainingOf(record))
+    : KasbonForm(screen, Kind::Repayment), m_record(record), m_remaining(kasbon::owedAfterWaiting(record))
 {
 }
 

@@ -15,6 +15,7 @@ Rectangle {
     required property string countText
     required property string detailText
     required property string remainingText
+    required property string waitingText
     required property bool hasRemaining
     required property string totalDebtText
     required property string totalPaidText
@@ -120,6 +121,13 @@ Rectangle {
                     font.pixelSize: 20
                     font.weight: Font.Bold
                     color: card.hasRemaining ? Theme.stockOut : Theme.success
+                }
+                Label {
+                    objectName: "groupWaiting"
+                    visible: card.waitingText.length > 0
+                    text: card.waitingText
+                    font.pixelSize: 11
+                    color: Theme.warning
                 }
             }
             Column {

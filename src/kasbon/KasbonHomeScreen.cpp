@@ -1,4 +1,5 @@
 #include "KasbonHomeScreen.h"
+#include "KasbonWaiting.h"
 #include "Clock.h"
 #include "DesktopKeyboardHelper.h"
 #include "Format.h"
@@ -39,6 +40,13 @@ QString actionOf(const kasbon::UnsentWrite &w)
     return stillInWait(w) ? QStringLiteral("look") : QStringLiteral("send");
 }
 
+// Its button's label as a press reads it: what it does, and whether "Kirim Ulang" asks first.
+QString pressLabel(const kasbon::UnsentWrite &w)
+{
+    const QString action = actionOf(w);
+    return action == QLatin1String("send") && w.lookAlikes > 0 ? QStringLiteral("send:ask") : action;
+}
+
 // What a waiting write's row tells the cashier.
 QString unsentNote(const kasbon::UnsentWrite &w)
 {
@@ -72,7 +80,7 @@ QString recordMark(const QJsonObject &r)
 
 bool canPayRecord(const QJsonObject &r)
 {
-    return kasbon::remainingOf(r).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
+    return kasbon::owedAfterWaiting(r).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
 }
 
 QString dateOf(const QJsonObject &o)
@@ -101,6 +109,12 @@ QString unbroken(QString text)
     return text.replace(u' ', QChar(0x00A0));
 }
 
+// Beside a remaining amount: what waits for the server on it, counted once settled.
+QString waitingText(Money waiting)
+{
+    return waiting.isPositive() ? QStringLiteral("Menunggu server: ") + formatRpFull(waiting) : QString();
+}
+
 QString panelBadge(const QJsonObject &r)
 {
     if (!kasbon::remainingOf(r).isPositive())
@@ -120,6 +134,7 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                      return QStringLiteral("Rincian Nota & Item (") + QString::number(g.kasbonCount) + u')';
                  }},
                 {"remainingText", [](const CustomerGroup &g) { return formatRupiah(g.totalRemaining); }},
+                {"waitingText", [](const CustomerGroup &g) { return waitingText(g.totalWaiting); }},
                 {"hasRemaining", [](const CustomerGroup &g) { return g.totalRemaining.isPositive(); }},
                 {"totalDebtText", [](const CustomerGroup &g) { return QStringLiteral("Total Piutang: ") + formatRupiah(g.totalDebt); }},
                 {"totalPaidText", [](const CustomerGroup &g) { return QStringLiteral("Terbayar: ") + formatRupiah(g.totalPaid); }},
@@ -150,8 +165,10 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                 {"overdue", [](const QJsonObject &r) { return kasbon::isOverdue(r, Clock::now()); }},
                 {"hasRemaining", [](const QJsonObject &r) { return kasbon::remainingOf(r).isPositive(); }},
                 {"subtitle", [](const QJsonObject &r) {
+                     const QString waiting = waitingText(kasbon::waitingPaid(r));
                      return QStringLiteral("Sisa: ") + formatRpFull(kasbon::remainingOf(r)) + QStringLiteral(" • Total: ")
-                            + formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")));
+                            + formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")))
+                            + (waiting.isEmpty() ? QString() : QStringLiteral(" • ") + waiting);
                  }},
                 {"createdText", [](const QJsonObject &r) { return QStringLiteral("Tgl Transaksi: ") + dateOf(r); }},
                 {"dueText", [](const QJsonObject &r) { return dueText(r); }},
@@ -299,6 +316,13 @@ void KasbonHomeScreen::applySummaryAndLogs()
     }
     m_logs.reset(rows);
     m_unsent.reset(KasbonService::waitingWrites(sessionApiBase(), who));
+    // Each row's button label, timed: the rows are made anew here, the guards outlive them.
+    QHash<QString, PressGuard> guards;
+    for (const kasbon::UnsentWrite &w : m_unsent.rows()) {
+        guards.insert(w.ref, m_pressGuards.value(w.ref));
+        guards[w.ref].shown(pressLabel(w));
+    }
+    m_pressGuards = guards;
     bool waiting = false;
     for (const kasbon::UnsentWrite &w : m_unsent.rows())
         waiting = waiting || (stillInWait(w) && w.lookDue.isValid());
@@ -334,6 +358,12 @@ void KasbonHomeScreen::resendWrite(int row, bool notTheLookAlikes)
     if (row < 0 || row >= m_unsent.count())
         return;
     actOnWrite(m_unsent.at(row).ref, actionOf(m_unsent.at(row)), notTheLookAlikes);
+}
+
+QVariantMap KasbonHomeScreen::pressOnWrite(const QString &ref) const
+{
+    const QString label = m_pressGuards.value(ref).pressed();
+    return {{QStringLiteral("action"), label.section(u':', 0, 0)}, {QStringLiteral("askFirst"), label.endsWith(QLatin1String(":ask"))}};
 }
 
 void KasbonHomeScreen::actOnWrite(const QString &ref, const QString &action, bool notTheLookAlikes)
@@ -623,6 +653,7 @@ void KasbonHomeScreen::showDetailModal(int panel)
                 {QStringLiteral("totalText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount")))},
                 {QStringLiteral("paidText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))},
                 {QStringLiteral("remainingText"), formatRupiah(kasbon::remainingOf(r))},
+                {QStringLiteral("waitingText"), waitingText(kasbon::waitingPaid(r))},
                 {QStringLiteral("payments"), payments},
                 {QStringLiteral("canPay"), canPayRecord(r)},
                 {QStringLiteral("mark"), recordMark(r)}};

@@ -24,6 +24,7 @@
 #include "KasbonRules.h"
 #include "KasbonService.h"
 #include "LatestOnly.h"
+#include "PressGuard.h"
 #include "RowListModel.h"
 
 class KasbonHomeScreen : public SessionScreen, public QQmlParserStatus
@@ -142,6 +143,10 @@ public:
     // What a row's button said when it was pressed ("look" or "send", the row's `action` then),
     // for the write under `ref`: a look never sends, whatever the row says by the time it runs.
     Q_INVOKABLE void actOnWrite(const QString &ref, const QString &action, bool notTheLookAlikes = false);
+    // What a press begun now on the row of `ref` stands for, as PressGuard reads its label: a
+    // label that changed under the pointer too recently to be read gives way to the one before.
+    // {"action": "look", "send" or "" (no button), "askFirst": whether "Kirim Ulang" asks first}.
+    Q_INVOKABLE QVariantMap pressOnWrite(const QString &ref) const;
     // Every second while a write waits out the time after its send: the countdown, and once
     // the wait is over, one look by itself.
     void tick();
@@ -227,5 +232,6 @@ private:
     bool m_opened = false;
     QTimer m_clock;
     QHash<QString, QDateTime> m_lookedWhenDue; // by reference: the send whose due look was made
+    QHash<QString, PressGuard> m_pressGuards;  // by reference: the labels its row's button showed
 
 };

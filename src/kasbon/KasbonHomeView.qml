@@ -123,7 +123,9 @@ Page {
             if (action === "focusSearch" && field) {
                 tabs.currentIndex = 0
                 field.forceActiveFocus()
-            } else if (action === "blurSearch") {
+            } else if (action === "blurSearch" && field) {
+                // The field leaves its scope's focus: else the scope hands the keyboard back to it.
+                field.focus = false
                 keys.forceActiveFocus()
             } else if (action === "clearSearch" && field) {
                 field.text = ""
@@ -242,6 +244,12 @@ Page {
                         boundsBehavior: Flickable.DragOverBounds
                         ScrollBar.vertical: ScrollBar {}
                         model: screen.isLoading ? null : screen.groups
+                        // No current card: a view gives its current item the focus of its scope
+                        // whenever its rows are made anew (each search letter), which would take
+                        // the keyboard from the search field in the header. A new model makes the
+                        // first card current again, so it is cleared then too.
+                        currentIndex: -1
+                        onModelChanged: currentIndex = -1
                         header: KasbonListHeader {
                             // The cards' span: 16 from each side.
                             width: list.width - 32

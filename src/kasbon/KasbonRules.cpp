@@ -1,4 +1,5 @@
 #include "KasbonRules.h"
+#include "KasbonWaiting.h"
 #include "ApiResult.h"
 #include "Format.h"
 #include "Json.h"
@@ -284,8 +285,10 @@ RecordFacts factsOf(const QJsonObject &record)
         const QJsonObject e = p.toObject();
         f.pending = f.pending || isPending(e);
         f.unsure = f.unsure || isUnsure(e);
-        if (isHeld(e))
-            continue; // the server's figures may hold it already
+        if (!countedInFigures(e)) {
+            f.waiting += json::money(e.value(QLatin1String("amount"))); // beside the figures until settled
+            continue;
+        }
         f.repayments.append({json::text(e.value(QLatin1String("created_at"))), json::money(e.value(QLatin1String("amount")))});
     }
     return f;
@@ -502,7 +505,7 @@ Money serverPaid(const QJsonObject &record)
 {
     Money paid = amountOf(record, QStringLiteral("paid_amount"));
     for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
-        if (const QJsonObject e = p.toObject(); isPending(e) && !isHeld(e))
+        if (const QJsonObject e = p.toObject(); isPending(e) && countedInFigures(e))
             paid -= json::money(e.value(QLatin1String("amount")));
     return paid;
 }
@@ -549,6 +552,7 @@ QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<Reco
         g.totalDebt += f.total;
         g.totalPaid += f.paid;
         g.totalRemaining += f.remaining;
+        g.totalWaiting += f.waiting;
         ++g.kasbonCount;
         if (f.remaining.isPositive())
             ++g.unpaidCount;
@@ -593,7 +597,7 @@ int payTarget(const CustomerGroup &g)
 {
     for (int i = 0; i < g.invoices.size(); ++i) {
         const QJsonObject r = g.invoices.at(i).toObject();
-        if (remainingOf(r).isPositive() && !r.value(kIsSample).toBool() && !isPending(r))
+        if (owedAfterWaiting(r).isPositive() && !r.value(kIsSample).toBool() && !isPending(r))
             return i;
     }
     return -1;
@@ -701,6 +705,11 @@ QString pendingWriteMessage(bool create, const QString &customer, Money amount, 
 
 QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry)
 {
+    if (isPending(entry)) {
+        QJsonObject waiting = entry;
+        waiting.remove(kStatusBefore);
+        return holdRepayment(record, waiting);
+    }
     const Money amount = json::money(entry.value(QLatin1String("amount")));
     const Money left = remainingOf(record) - amount;
     const Money paid = amountOf(record, QStringLiteral("paid_amount")) + amount;
@@ -725,7 +734,7 @@ QJsonObject undoRepayment(QJsonObject record, const QString &clientRef)
             continue;
         repayments.removeAt(i);
         record.insert(QStringLiteral("repayments"), repayments);
-        if (isHeld(e))
+        if (!countedInFigures(e))
             break; // it never changed the figures
         const Money amount = json::money(e.value(QLatin1String("amount")));
         const Money left = remainingOf(record) + amount;

@@ -68,6 +68,7 @@ struct RecordFacts {
     QString status; // lower-cased; "unpaid" when missing
     QString due;    // "due_date" as written
     Money total, paid, remaining;
+    Money waiting; // repayments not settled yet: beside the figures, in none of them
     bool sample = false;
     bool pending = false; // the record or one of its repayments waits for the server
     bool unsure = false;  // one of those went out without an answer
@@ -136,6 +137,7 @@ struct CustomerGroup {
     QString customerPhone;
     QJsonValue customerAvatar;
     Money totalDebt, totalPaid, totalRemaining;
+    Money totalWaiting; // repayments not settled yet, beside the remaining
     int kasbonCount = 0;
     int unpaidCount = 0;
     bool hasOverdue = false;
@@ -157,8 +159,8 @@ struct Badge {
     QColor colour;
 };
 Badge statusBadge(const CustomerGroup &g);
-// The record that "Bayar Kas Bon" pays: the first with something left that is neither a sample
-// nor waiting for the server. -1 when none.
+// The record that "Bayar Kas Bon" pays: the first with something left beside its waiting
+// repayments that is neither a sample nor waiting for the server. -1 when none.
 int payTarget(const CustomerGroup &g);
 
 // The filter badge's short name.
@@ -243,8 +245,9 @@ QList<UnsentWrite> unsentWrites(const QJsonArray &records);
 // worded for one or for several; `wasMissing`: they turned up after a look had found nothing.
 QString lookAlikeNote(int count, bool wasMissing);
 
-// A repayment applied to a record: remaining − amount, paid + amount, the status, the entry at
-// the head of its repayments.
+// A repayment applied to a record: the entry at the head of its repayments and, once settled,
+// remaining − amount, paid + amount and the status; one still waiting for the server is held
+// beside the figures (KasbonWaiting).
 QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry);
 // The change undone: the entry removed and its amount given back (a held entry gave nothing).
 QJsonObject undoRepayment(QJsonObject record, const QString &clientRef);

@@ -1,4 +1,6 @@
 #include "KasbonService.h"
+#include "KasbonOwnRecords.h"
+#include "KasbonWaiting.h"
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Format.h"
@@ -241,12 +243,9 @@ qsizetype findByRef(const QJsonArray &records, const QString &ref, bool inRepaym
 
 // The records this till was answered with, or the cashier took for a write, on this server:
 // never a look-alike of another write. Kasbon rows by id; payments as "<note id>/<payment>".
-const QString kOwnKasbon = QStringLiteral("kasbon");
-const QString kOwnPayment = QStringLiteral("kasbon_payment");
-
 OwnRecords ownList(const Whose &user, const QString &kind)
 {
-    return OwnRecords::ofUser(LocalStore::instance(), user.server, kind, WriteOwner::userOf(user.user));
+    return ownKasbonList(LocalStore::instance(), user.server, WriteOwner::userOf(user.user), kind);
 }
 
 QSet<QString> ownRecords(const Whose &user)
@@ -376,6 +375,7 @@ QJsonObject confirmRepayment(const Whose &user, const QString &ref)
             }
         }
         rec.insert(QStringLiteral("repayments"), reps);
+        rec = countRepayment(rec, ref); // settled: in its note's figures now
         cache.replace(i, rec);
         KasbonService::saveLocalKasbon(cache, user.server, user.user);
     }
@@ -1259,6 +1259,8 @@ QCoro::Task<KasbonList> KasbonService::fetchKasbonList(QString apiBase, QString 
             const QJsonArray merged = mergeFetched(collected, KasbonService::loadLocalKasbon(user.server, user.user), writtenSince(since),
                                                    &settled, ownRecords(user));
             KasbonService::saveLocalKasbon(merged, user.server, user.user);
+            if (!dropPaidOffNotes(LocalStore::instance(), user.server, WriteOwner::userOf(user.user), collected, merged))
+                qCWarning(lcKasbon) << "Kasbon: the till's own records of paid-off notes could not be dropped";
             if (!settled.isEmpty()) {
                 qCInfo(lcKasbon).noquote() << "Kasbon: the list holds" << settled.size() << "write(s) without an answer";
                 settleInLog(user, settled);
@@ -1404,7 +1406,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
             return result(false, QStringLiteral("Kasbon ini belum terkirim ke server. Pembayaran bisa dicatat setelah terkirim."));
         if (!amount.isPositive())
             return result(false, QStringLiteral("Nominal pembayaran harus lebih dari 0."));
-        const Money remaining = remainingOf(record);
+        const Money remaining = owedAfterWaiting(record); // what waits on it is not to be paid twice
         if (settledAmount(amount, remaining) > remaining)
             return result(false, QStringLiteral("Nominal melebihi sisa piutang (Rp ") + formatRupiah(remaining) + QStringLiteral(")."));
         return std::nullopt;
@@ -1418,7 +1420,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
         if (const auto no = refusal()) // as the server holds it now
             co_return *no;
     const QJsonObject record = cache.at(at).toObject();
-    amount = settledAmount(amount, remainingOf(record)); // "100%" of a remaining with a fraction pays it off
+    amount = settledAmount(amount, owedAfterWaiting(record)); // "100%" of a remaining with a fraction pays it off
 
     const QDateTime now = Clock::now();
     const QString ref = QString::fromLatin1(ApiRequest::newIdempotencyKey());
@@ -1450,7 +1452,7 @@ QCoro::Task<QJsonObject> KasbonService::processRepayment(QString apiBase, QStrin
     KasbonService::saveRepaymentLog(logged, user.server, user.user);
     noteWrite(ref);
 
-    const Money left = remainingOf(updated);
+    const Money left = owedAfterWaiting(updated); // as it will be once this payment settles
     const bool lunas = !left.isPositive();
     QJsonObject out = result(true, lunas ? QStringLiteral("Pelunasan Kasbon ") + json::text(record.value(QLatin1String("customer_name")))
                                                + QStringLiteral(" Berhasil! Status: LUNAS ✨")

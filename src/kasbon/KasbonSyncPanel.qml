@@ -141,10 +141,12 @@ Column {
                     enabled: !unsent.sending && !unsent.checking
                     flat: true
                     Material.foreground: Theme.accent
+                    // A label that changed under the pointer too recently to be read is not what was aimed at.
                     onPressed: {
-                        pressedAction = unsent.action
+                        const aimed = panel.kasbon.pressOnWrite(unsent.writeRef)
+                        pressedAction = aimed.action
                         pressedRef = unsent.writeRef
-                        pressedAskFirst = unsent.askFirst
+                        pressedAskFirst = aimed.askFirst
                     }
                     onCanceled: pressedAction = ""
                     onClicked: {

@@ -1,6 +1,9 @@
 set(AREA_SOURCES
   KasbonRules.h KasbonRules.cpp
+  KasbonWaiting.h KasbonWaiting.cpp
   KasbonService.h KasbonService.cpp
+  KasbonUnsent.h KasbonUnsent.cpp
+  KasbonOwnRecords.h KasbonOwnRecords.cpp
   KasbonForms.h KasbonForms.cpp
   KasbonHomeScreen.h KasbonHomeScreen.cpp
 )

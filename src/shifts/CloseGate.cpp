@@ -1,6 +1,8 @@
 #include "CloseGate.h"
 #include "Json.h"
 
+#include <QSet>
+
 namespace {
 // The kasbon roads as they are filed in the store of unsettled writes.
 const QString kKasbonCreate = QStringLiteral("kasbon_create");
@@ -14,17 +16,20 @@ bool paidInCash(const PendingWrite &w)
 } // namespace
 
 CloseGate closeGateOf(const QList<PendingWrite> &shiftWrites, const QList<PendingWrite> &all, const QString &server,
-                      const QString &user)
+                      const QString &user, const QList<PendingWrite> &neverSent)
 {
     CloseGate gate;
     const auto isKasbon = [](const PendingWrite &w) { return w.road == kKasbonCreate || w.road == kKasbonRepay; };
     for (const PendingWrite &w : shiftWrites)
         if (!isKasbon(w))
             gate.holds.append(w);
-    for (const PendingWrite &w : all) {
+    QSet<QByteArray> seen;
+    for (const PendingWrite &w : all + neverSent) {
         const auto owner = w.owner();
-        if (!isKasbon(w) || !owner || !WriteOwner::sameServer(owner->server, server) || owner->user != user)
+        if (!isKasbon(w) || !owner || !WriteOwner::sameServer(owner->server, server) || owner->user != user
+            || seen.contains(w.key))
             continue;
+        seen.insert(w.key);
         if (w.road == kKasbonRepay && paidInCash(w))
             gate.holds.append(w);
         else

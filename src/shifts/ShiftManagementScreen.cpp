@@ -6,6 +6,7 @@
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "CloseGate.h"
+#include "KasbonUnsent.h"
 #include "Session.h"
 #include "ShiftRules.h"
 
@@ -592,13 +593,16 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     }
     // A sale or payment of this shift whose answer never came is settled in the terminal first:
     // a closed shift would leave it without its road. So is a cash kasbon repayment of this
-    // cashier's; a new kasbon or another repayment is named, and the close goes on once seen.
+    // cashier's, sent without an answer or never sent; a new kasbon or another repayment is named,
+    // and the close goes on once seen.
     // Whoever sent it on this till, table roads included; the close itself is this page's to settle.
     const QString me = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
     const PendingWrites kept(LocalStore::instance());
     QList<PendingWrite> ofShift = kept.ofShift(sessionApiBase(), *id);
     ofShift.removeIf([this](const PendingWrite &w) { return w.road == m_close.road(); });
-    const CloseGate gate = closeGateOf(ofShift, kept.all(), sessionApiBase(), me);
+    const QList<PendingWrite> kasbonNeverSent =
+        session() ? kasbon::writesNeverSent(sessionApiBase(), session()->userRecord()) : QList<PendingWrite>();
+    const CloseGate gate = closeGateOf(ofShift, kept.all(), sessionApiBase(), me, kasbonNeverSent);
     bool seen = true;
     for (const PendingWrite &w : gate.notices)
         seen = seen && m_seenCloseNotices.contains(w.key);

@@ -55,6 +55,19 @@ private slots:
         QVERIFY(OwnRecords::shiftSales(*store, kServerA, 12).ids().isEmpty());
         QVERIFY(OwnRecords::ofUser(*store, kServerA, "kasbon", "7").contains(QStringLiteral("KB-1")));
     }
+
+    // Ids taken out leave the rest; a list taken out whole leaves no key behind.
+    void removedIdsGoAndAnEmptyListWithThem()
+    {
+        TestStore store;
+        OwnRecords own = OwnRecords::ofUser(*store, kServerA, "kasbon_payment", "7");
+        QVERIFY(own.add(QStringList{"7/P1", "7/P2", "9/P1"}));
+        QVERIFY(own.remove({"7/P1", "7/P2", "8/P1"}));
+        QCOMPARE(own.ids(), QSet<QString>{"9/P1"});
+        QVERIFY(own.remove({"9/P1"}));
+        QVERIFY(own.ids().isEmpty());
+        QVERIFY(!store->contains(own.storeKey()));
+    }
 };
 
 VELKO_TEST_MAIN(TestOwnRecords)

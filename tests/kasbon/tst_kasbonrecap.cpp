@@ -260,8 +260,10 @@ void TestKasbonRecap::detailAndItem()
     QCOMPARE(d.value("title").toString(), "Detail Kas Bon #KSB/2");
     QCOMPARE(d.value("lines").toList().at(0).toMap().value("text").toString(), "• Minyak x2");
     QCOMPARE(d.value("lines").toList().at(0).toMap().value("amountText").toString(), "Rp 70.000");
-    QCOMPARE(d.value("paidText").toString(), "Rp 30.000");
-    QCOMPARE(d.value("remainingText").toString(), "Rp 40.000");
+    // The server's figures; the waiting payment beside them until settled.
+    QCOMPARE(d.value("paidText").toString(), "Rp 20.000");
+    QCOMPARE(d.value("remainingText").toString(), "Rp 50.000");
+    QCOMPARE(d.value("waitingText").toString(), "Menunggu server: Rp 10.000");
     QCOMPARE(d.value("mark").toString(), "BELUM PASTI");
     const QVariantList payments = d.value("payments").toList();
     QCOMPARE(payments.size(), 1); // the server's list has no repayments of its own here

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "Json.h"
 #include "KasbonRules.h"
+#include "KasbonWaiting.h"
 #include "TestMain.h"
 
 #include <ctime>
@@ -453,11 +454,23 @@ void TestKasbonRules::repaymentLowersStoredFigures()
     // A record without a total: the stored remaining is what a payment lowers.
     const QJsonObject rec = obj(R"({"id":"9","paid_amount":0,"remaining_amount":5000,"status":"unpaid","repayments":"x"})");
     const QJsonObject entry = obj(R"({"amount":1,"client_ref":"r1","sync_status":"pending"})");
-    const QJsonObject paid = applyRepayment(rec, entry);
+    // Waiting for the server: beside the figures, and what may still be paid leaves it out.
+    const QJsonObject waiting = applyRepayment(rec, entry);
+    QCOMPARE(waiting.value("remaining_amount").toDouble(), 5000.0);
+    QCOMPARE(waiting.value("paid_amount").toDouble(), 0.0);
+    QCOMPARE(waiting.value("status").toString(), "unpaid");
+    QCOMPARE(waiting.value("repayments").toArray().size(), 1);
+    QCOMPARE(waitingPaid(waiting), Money::fromRupiah(1));
+    QCOMPARE(owedAfterWaiting(waiting), Money::fromRupiah(4999));
+    QCOMPARE(undoRepayment(waiting, "r1").value("remaining_amount").toDouble(), 5000.0);
+    QCOMPARE(undoRepayment(waiting, "r1").value("repayments").toArray(), QJsonArray());
+    // Settled: in the figures, once.
+    const QJsonObject paid = countRepayment(waiting, "r1");
     QCOMPARE(paid.value("remaining_amount").toDouble(), 4999.0);
     QCOMPARE(paid.value("paid_amount").toDouble(), 1.0);
     QCOMPARE(paid.value("status").toString(), "partial");
-    QCOMPARE(paid.value("repayments").toArray().size(), 1);
+    QCOMPARE(waitingPaid(paid), Money());
+    QCOMPARE(countRepayment(paid, "r1"), paid);
     const QJsonObject undone = undoRepayment(paid, "r1");
     QCOMPARE(undone.value("remaining_amount").toDouble(), 5000.0);
     QCOMPARE(undone.value("paid_amount").toDouble(), 0.0);
@@ -481,8 +494,10 @@ void TestKasbonRules::mergeKeepsWhatWaits()
     QCOMPARE(merged.size(), 4);
     QCOMPARE(merged.at(0).toObject().value("id").toString(), "KB-1"); // pending record at the head
     const QJsonObject seven = merged.at(1).toObject();
-    QCOMPARE(seven.value("remaining_amount").toDouble(), 70.0);
-    QCOMPARE(seven.value("status").toString(), "partial");
+    // The waiting payment stands beside the server's figures.
+    QCOMPARE(seven.value("remaining_amount").toDouble(), 100.0);
+    QCOMPARE(seven.value("status").toString(), "unpaid");
+    QCOMPARE(waitingPaid(seven), Money::fromRupiah(30));
     QCOMPARE(seven.value("repayments").toArray().size(), 1);
     QCOMPARE(merged.at(2).toObject().value("id").toString(), "9");
     // The server no longer lists "8": the record stays with the payment that waits for it.
@@ -532,7 +547,9 @@ void TestKasbonRules::mergeKeepsAPaymentOnARecordMadeDuringTheFetch()
     QCOMPARE(merged.size(), 1);
     const QJsonObject rec = merged.at(0).toObject();
     QCOMPARE(rec.value("id").toString(), "31");
-    QCOMPARE(rec.value("remaining_amount").toDouble(), 60.0);
+    // An older cache counted it at once; on the server's row it stands beside the figures.
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 100.0);
+    QCOMPARE(waitingPaid(rec), Money::fromRupiah(40));
     QCOMPARE(rec.value("repayments").toArray().size(), 1);
     QVERIFY(isPending(rec.value("repayments").toArray().at(0).toObject()));
     QCOMPARE(unsentWrites(merged).size(), 1);
@@ -657,23 +674,23 @@ void TestKasbonRules::mergeHoldsARepaymentForItsNote_data()
         << 2 << 300.0;
     QTest::newRow("a new payment by another method")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"qris","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << 0 << 300.0;
+        << 0 << 600.0;
     // Its day decides nothing: only whether the note listed it before the send.
     QTest::newRow("a new payment dated another day")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","created_at":"2024-03-04"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
         << 1 << 600.0;
     QTest::newRow("a new payment with other notes")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","notes":"titipan","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << 0 << 300.0;
+        << 0 << 600.0;
     QTest::newRow("a new payment with its notes")
         << R"({"id":"7","amount":1000,"paid_amount":400,"payments":[{"id":"P2","amount":300,"payment_method":"cash","notes":"Cicilan","created_at":"2024-03-05"},{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
         << 1 << 600.0;
     QTest::newRow("only the payment listed before")
         << R"({"id":"7","amount":1000,"paid_amount":100,"payments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"
-        << 0 << 600.0;
+        << 0 << 900.0;
     QTest::newRow("no payments listed, paid grown by it") << R"({"id":"7","amount":1000,"paid_amount":400})" << 1 << 600.0;
     QTest::newRow("no payments listed, paid grown by more") << R"({"id":"7","amount":1000,"paid_amount":450})" << 2 << 550.0;
-    QTest::newRow("no payments listed, paid as before") << R"({"id":"7","amount":1000,"paid_amount":100})" << 0 << 600.0;
+    QTest::newRow("no payments listed, paid as before") << R"({"id":"7","amount":1000,"paid_amount":100})" << 0 << 900.0;
 }
 
 void TestKasbonRules::mergeHoldsARepaymentForItsNote()
@@ -698,13 +715,14 @@ void TestKasbonRules::mergeHoldsARepaymentForItsNote()
     {
         QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
         QCOMPARE(recordPendingLabel(rec), "BELUM PASTI");
-        // Today's repayments: the server's, and the waiting one only while none may be it.
+        // Today's repayments: the server's; the waiting one stands beside them until settled.
         const Summary s = summarise(merged, kNow.date());
         Money listedToday;
         for (const QJsonValue &p : rec.value("repayments").toArray())
             if (!isPending(p.toObject()) && p.toObject().value("created_at").toString().startsWith("2024-03-05"))
                 listedToday += json::money(p.toObject().value("amount"));
-        QCOMPARE(s.todayRepayments, lookAlikes > 0 ? listedToday : listedToday + Money::fromRupiah(300));
+        QCOMPARE(s.todayRepayments, listedToday);
+        QCOMPARE(waitingPaid(rec), Money::fromRupiah(300));
     }
 }
 
@@ -742,7 +760,7 @@ void TestKasbonRules::settledPaymentIsNotTakenAgain()
         QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":200,"payments":[{"id":"P1","amount":200,"payment_method":"cash","client_ref":"p1"}]})"), kNow)},
         QJsonArray{note}, {}, &done);
     QCOMPARE(done, QStringList{"p1"});
-    QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0);
+    QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 800.0); // the second waits beside it
     // Then the second: paid 500, its payment echoed beside the first.
     done.clear();
     merged = mergeFetched(

@@ -232,9 +232,12 @@ void TestKasbonScreen::historyMarksWritesThatWait()
     QCOMPARE(role(s->repaymentLogs(), 0, "cashierName").toString(), "Dewi");
     QCOMPARE(role(s->repaymentLogs(), 0, "amountText").toString(), "Rp 400");
     QCOMPARE(role(s->repaymentLogs(), 0, "dateText").toString(), "5/3/2024");
-    QCOMPARE(s->todayRepaymentsText(), "Rp 400");
+    // Not settled: beside the note's remaining, in none of the figures.
+    QCOMPARE(s->todayRepaymentsText(), "Rp 0");
     QVERIFY(role(s->groups(), 0, "hasPending").toBool());
-    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 600");
+    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 1.000");
+    QCOMPARE(role(s->groups(), 0, "waitingText").toString(), "Menunggu server: Rp 400");
+    QCOMPARE(role(s->groups(), 0, "totalPaidText").toString(), "Terbayar: Rp 0");
 }
 
 void TestKasbonScreen::loadsOverlappingASaveSendItOnce_data()
@@ -275,14 +278,17 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
     QTRY_VERIFY(!s->isLoading());
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
-    if (role(s->groups(), 0, "remainingText").toString() != QLatin1String("Rp 700")) { // what the merge was given
+    const bool serverHasIt = answer != "hanging";
+    // The server's remaining; the payment waits beside it, counted once settled.
+    const QString remaining = serverHasIt ? QStringLiteral("Rp 700") : QStringLiteral("Rp 1.000");
+    if (role(s->groups(), 0, "remainingText").toString() != remaining) { // what the merge was given
         qWarning().noquote() << "cache:" << json::compact(KasbonService::loadLocalKasbon(server.apiBase(), kUser));
         for (const PendingWrite &w : PendingWrites(**store).all())
             qWarning().noquote() << "filed:" << w.road << json::compact(w.context);
         qWarning().noquote() << "server:" << json::compact(ledger->debts());
     }
-    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), "Rp 700");
-    const bool serverHasIt = answer != "hanging";
+    QCOMPARE(role(s->groups(), 0, "remainingText").toString(), remaining);
+    QCOMPARE(role(s->groups(), 0, "waitingText").toString(), "Menunggu server: Rp 300");
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), serverHasIt ? 700.0 : 1000.0);
     // Either way it waits for the cashier, counted once: what the server holds (a look-alike
     // there, no echo) is the cashier's to confirm.
@@ -336,6 +342,15 @@ void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(role(s->unsentWrites(), 0, "resendText").toString(), "Kirim Ulang");
     QCOMPARE(role(s->unsentWrites(), 0, "action").toString(), "send");
+    // A press sooner after the change than "Kirim Ulang" can be read was aimed at "Periksa Lagi";
+    // one after it has been readable stands for "Kirim Ulang".
+    const int settle = timing().labelSettle;
+    timing().labelSettle = 60 * 60 * 1000;
+    QCOMPARE(s->pressOnWrite(ref).value("action").toString(), "look");
+    QCOMPARE(s->pressOnWrite(ref).value("askFirst").toBool(), false);
+    timing().labelSettle = 0;
+    QCOMPARE(s->pressOnWrite(ref).value("action").toString(), "send");
+    timing().labelSettle = settle;
 
     // "Kirim Ulang" sends, with its first key and body.
     notices.clear();

@@ -10,7 +10,10 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
+#include "CloseGate.h"
 #include "KasbonService.h"
+#include "KasbonUnsent.h"
+#include "KasbonWaiting.h"
 #include "LocalStore.h"
 #include "OwnRecords.h"
 #include "PendingWrites.h"
@@ -115,6 +118,10 @@ private slots:
     void lookAlikesRuledOutAreNotAskedAgain_data();
     void lookAlikesRuledOutAreNotAskedAgain();
     void olderCacheOfTwoServersIsSplit();
+    void waitingRepaymentCountsOnceSettled_data();
+    void waitingRepaymentCountsOnceSettled();
+    void ownRecordsLeaveWithTheirPaidOffNote_data();
+    void ownRecordsLeaveWithTheirPaidOffNote();
 
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
@@ -634,6 +641,17 @@ void TestKasbonService::writeThatNeverLeftIsNotSent()
     for (const QJsonValue &v : cache)
         QCOMPARE(kasbon::recordPendingLabel(v.toObject()), "BELUM TERKIRIM");
     QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(closed, user).at(0).toObject()), "BELUM TERKIRIM");
+    // Neither is in the store of unsettled writes, yet the shift close sees both: the cash
+    // repayment holds it, the new kasbon is named.
+    QVERIFY(filed().isEmpty());
+    const CloseGate gate = closeGateOf({}, {}, closed, WriteOwner::userOf(user), kasbon::writesNeverSent(closed, user));
+    QCOMPARE(gate.holds.size(), 1);
+    QCOMPARE(gate.holds.at(0).road, "kasbon_repay");
+    QCOMPARE(gate.holds.at(0).amount, Money::fromRupiah(300));
+    QCOMPARE(gate.notices.size(), 1);
+    QCOMPARE(gate.notices.at(0).road, "kasbon_create");
+    QCOMPARE(gate.notices.at(0).amount, Money::fromRupiah(5000));
+    QVERIFY(closeGateOf({}, {}, server.apiBase(), WriteOwner::userOf(user), kasbon::writesNeverSent(closed, user)).holds.isEmpty());
     // A resend that cannot leave either: still not sent.
     const QString ref = created.value("kasbon").toObject().value("client_ref").toString();
     QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(closed, kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
@@ -714,9 +732,10 @@ void TestKasbonService::overlappingFetchesSendNothing()
     QTRY_COMPARE(done, 2);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
-    // Still waiting, once, on top of the server's row.
+    // Still waiting, once, beside the server's row.
     const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
-    QCOMPARE(rec.value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
+    QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(300));
     QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).size(), 1);
 }
 
@@ -755,10 +774,11 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
                                                                Money::fromRupiah(300), user))
                     .value("pending")
                     .toBool());
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
-    // A fetch keeps the payments that wait on top of the server's rows.
+    QCOMPARE(kasbon::waitingPaid(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), Money::fromRupiah(300));
+    // A fetch keeps the payments that wait beside the server's rows.
     fetch();
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 700.0);
+    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 1000.0);
+    QCOMPARE(kasbon::waitingPaid(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), Money::fromRupiah(300));
 
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
     for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)))
@@ -836,7 +856,8 @@ void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
     const QJsonArray cache = KasbonService::loadLocalKasbon(server.apiBase(), user);
     QCOMPARE(cache.size(), 1);
     const QJsonObject rec = cache.at(0).toObject();
-    QCOMPARE(rec.value("remaining_amount").toDouble(), 3000.0);
+    QCOMPARE(rec.value("remaining_amount").toDouble(), 5000.0);
+    QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(2000));
     QCOMPARE(rec.value("repayments").toArray().size(), 1);
     QCOMPARE(kasbon::unsentWrites(cache).size(), 1);
     QCOMPARE(server.count("POST", "/orders"), 1);
@@ -1795,7 +1816,7 @@ void TestKasbonService::olderCacheOfTwoServersIsSplit()
     QCOMPARE(refsOf(KasbonService::loadLocalKasbon(server.apiBase(), user)), QStringList{hereRef});
     QCOMPARE(refsOf(KasbonService::loadLocalKasbon(elsewhere.apiBase(), user)), (QStringList{thereRef, payRef}));
     QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
-    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
     for (const QString &base : {server.apiBase(), elsewhere.apiBase()}) {
         QStringList listed, named;
         for (const kasbon::UnsentWrite &w : KasbonService::waitingWrites(base, user))
@@ -1819,4 +1840,121 @@ void TestKasbonService::olderCacheOfTwoServersIsSplit()
     QCOMPARE(elsewhere.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(elsewhere.requests("POST", "/orders/7/payments").at(0).header("idempotency-key"), payRef.toLatin1());
     QVERIFY(filed().isEmpty());
+}
+
+void TestKasbonService::waitingRepaymentCountsOnceSettled_data()
+{
+    QTest::addColumn<QString>("first");  // how the payment's first send ends: "kept" (not sent), "lost", "late"
+    QTest::addColumn<QString>("settle"); // "resend" (answered) or "list" (echoed by the next read)
+    QTest::newRow("never sent, then Kirim Ulang") << "kept" << "resend";
+    QTest::newRow("unknown outcome, never stored, then Kirim Ulang") << "lost" << "resend";
+    QTest::newRow("unknown outcome, stored late, then the list echoes it") << "late" << "list";
+}
+
+// A repayment not settled yet stands beside its note: the note's paid and remaining amounts, the
+// group's "Terbayar" and "Pelunasan Hari Ini" hold it only once settled, and what may still be
+// paid on the note leaves it out. One payment on the server, on a server that ignores the key.
+void TestKasbonService::waitingRepaymentCountsOnceSettled()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, settle);
+    FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    ledger->setPlainRows(settle != "list");
+    fetch();
+    const QString path = QStringLiteral("/orders/7/payments");
+    if (first == "lost")
+        server.hangBeforeWork("POST", path);
+    else if (first == "late")
+        server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
+    const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash",
+                                                                            first == "kept" ? QString() : kToken,
+                                                                            Money::fromRupiah(300), user));
+    QVERIFY(paid.value("pending").toBool());
+    QCOMPARE(json::money(paid.value("remaining_amount")), Money::fromRupiah(700)); // as it will be once settled
+    QVERIFY(waitClientIdle());
+    const auto note = [&] {
+        for (const QJsonValue &v : KasbonService::loadLocalKasbon(server.apiBase(), user))
+            if (json::text(v.toObject().value("id")) == "7")
+                return v.toObject();
+        return QJsonObject();
+    };
+    const auto counted = [&](Money paidAmount, Money waiting) {
+        const QJsonObject n = note();
+        QCOMPARE(kasbon::amountOf(n, "paid_amount"), paidAmount);
+        QCOMPARE(kasbon::remainingOf(n), Money::fromRupiah(1000) - paidAmount);
+        QCOMPARE(kasbon::waitingPaid(n), waiting);
+        const kasbon::Summary sum = KasbonService::getKasbonSummary(server.apiBase(), user);
+        QCOMPARE(sum.todayRepayments, paidAmount);
+        QCOMPARE(sum.totalDebt, Money::fromRupiah(1000) - paidAmount);
+        const QList<kasbon::CustomerGroup> groups = kasbon::groupByCustomer(QJsonArray{n}, Clock::now());
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups.at(0).totalPaid, paidAmount);
+        QCOMPARE(groups.at(0).totalWaiting, waiting);
+    };
+    counted(Money(), Money::fromRupiah(300));
+    // What waits is not to be paid again: 800 is more than the 700 left beside it.
+    const QJsonObject over = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", QString(),
+                                                                            Money::fromRupiah(800), user));
+    QVERIFY(!over.value("success").toBool());
+    QCOMPARE(over.value("message").toString(), "Nominal melebihi sisa piutang (Rp 700).");
+    if (first == "lost") { // a read while it waits leaves it beside the figures too
+        fetch();
+        counted(Money(), Money::fromRupiah(300));
+    }
+    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
+    if (settle == "resend") {
+        pastTheWait();
+        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    } else {
+        fetch();
+    }
+    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    counted(Money::fromRupiah(300), Money());
+    fetch(); // the server's own figures say the same
+    counted(Money::fromRupiah(300), Money());
+    QCOMPARE(server.count("POST", path), first == "kept" ? 1 : 2 - (settle == "list" ? 1 : 0));
+}
+
+void TestKasbonService::ownRecordsLeaveWithTheirPaidOffNote_data()
+{
+    QTest::addColumn<bool>("createWaits"); // a new kasbon of unknown outcome waits at the last read
+    QTest::newRow("nothing waits") << false;
+    QTest::newRow("a new kasbon waits") << true;
+}
+
+// The till's own records stay as small as what is open: a note's ids go once a read lists it paid
+// off with nothing of this till waiting on it; its row id stays while a new kasbon waits, which
+// could otherwise take that row for itself.
+void TestKasbonService::ownRecordsLeaveWithTheirPaidOffNote()
+{
+    QFETCH(bool, createWaits);
+    FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
+    fetch();
+    const auto own = [&](const QString &kind) { return OwnRecords::ofUser(LocalStore::instance(), server.apiBase(), kind, "17").ids(); };
+    const QJsonObject made = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+                                                                        Money::fromRupiah(1000), kToken, user));
+    QVERIFY(made.value("success").toBool() && !made.value("pending").toBool());
+    const QString note = json::text(made.value("kasbon").toObject().value("id"));
+    const auto pay = [&](const QString &id, int amount) {
+        const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", kToken,
+                                                                             Money::fromRupiah(amount), user));
+        QVERIFY2(r.value("success").toBool() && !r.value("pending").toBool(), qPrintable(json::compact(r)));
+    };
+    pay(note, 400);
+    pay("7", 300); // another note, still open
+    fetch();
+    QCOMPARE(own("kasbon"), QSet<QString>{note});
+    QCOMPARE(own("kasbon_payment").size(), 2); // nothing paid off yet
+    if (createWaits) {
+        server.hangBeforeWork("POST", "/orders");
+        QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Sari", "0813", Clock::now(), {},
+                                                   Money::fromRupiah(500), kToken, user));
+        QVERIFY(waitClientIdle());
+    }
+    pay(note, 600);
+    fetch();
+    QCOMPARE(own("kasbon"), createWaits ? QSet<QString>{note} : QSet<QString>());
+    const QSet<QString> payments = own("kasbon_payment");
+    QCOMPARE(payments.size(), 1);
+    QVERIFY(payments.cbegin()->startsWith("7/"));
 }

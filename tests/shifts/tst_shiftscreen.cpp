@@ -3,6 +3,9 @@
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "HomeScreen.h"
+#include "KasbonRules.h"
+#include "KasbonService.h"
+#include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "Session.h"
 #include "SessionContext.h"
@@ -62,6 +65,8 @@ private slots:
     void closeWaitsForUnsettledWrites();
     void closeSeesKasbonWrites_data();
     void closeSeesKasbonWrites();
+    void closeSeesKasbonWritesNeverSent_data();
+    void closeSeesKasbonWritesNeverSent();
     void writeKeptAcrossPages_data();
     void writeKeptAcrossPages();
     void clockStepNeverHastensNorStallsTheResend_data();
@@ -98,6 +103,27 @@ private:
         if (!QTest::qWaitFor([&] { return !page->isLoading(); }, testwait::ms(5000)))
             qWarning("the page's spinner stayed");
         return page;
+    }
+    struct ClosePress {
+        std::unique_ptr<ShiftManagementScreen> page;
+        std::unique_ptr<QSignalSpy> closed;
+    };
+    // The cashier presses the close of shift 12 with 100 counted; the client is idle after.
+    ClosePress pressCloseOf12()
+    {
+        ClosePress p{openPage(session(cashier()), QVariantMap{{"id", 12}}), nullptr};
+        p.closed = std::make_unique<QSignalSpy>(p.page.get(), &ShiftManagementScreen::pageCloseRequested);
+        p.page->setCloseCash(QStringLiteral("100"));
+        p.page->closeShift();
+        if (!waitClientIdle())
+            qWarning("the client did not go idle");
+        return p;
+    }
+    // The page closed, the close sent once (it may have closed while the client went idle).
+    bool closedOnce(const ClosePress &p)
+    {
+        return QTest::qWaitFor([&] { return p.closed->count() == 1; }, testwait::ms(5000))
+               && server.count("POST", QStringLiteral("/shifts/12/close")) == 1;
     }
     static QJsonObject cashier()
     {
@@ -929,15 +955,10 @@ void TestShiftScreen::closeSeesKasbonWrites()
     w.amount = Money::fromRupiah(50000);
     PendingWrites pending(*store);
     QVERIFY(pending.save(w));
-    auto page = openPage(session(cashier()), QVariantMap{{"id", 12}});
-    QSignalSpy closed(page.get(), &ShiftManagementScreen::pageCloseRequested);
-    page->setCloseCash(QStringLiteral("100"));
-    page->closeShift();
-    QVERIFY(waitClientIdle());
+    const ClosePress press = pressCloseOf12();
+    ShiftManagementScreen *page = press.page.get();
     if (gate == "none") {
-        // It may have closed while the client went idle, before a wait for the signal began.
-        QTRY_COMPARE(closed.count(), 1);
-        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+        QVERIFY(closedOnce(press));
         return;
     }
     // Named, whose and how much, and nothing sent.
@@ -958,9 +979,79 @@ void TestShiftScreen::closeSeesKasbonWrites()
         QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
         return;
     }
-    QVERIFY(closed.wait(testwait::ms(5000)));
-    QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 1);
+    QVERIFY(closedOnce(press));
     QCOMPARE(pending.all().size(), 1); // the kasbon write still waits, on the kasbon page
+}
+
+void TestShiftScreen::closeSeesKasbonWritesNeverSent_data()
+{
+    QTest::addColumn<QString>("write"); // "create" or a repayment's method
+    QTest::addColumn<QString>("send");  // "kept" (never sent) or "lost" (sent, no answer, never stored)
+    QTest::addColumn<bool>("otherServer");
+    QTest::addColumn<QString>("gate");  // "holds", "named" or "none"
+    QTest::addColumn<QString>("title"); // how the row begins
+    const QString repayNeverSent = QStringLiteral("Pembayaran kasbon (belum terkirim), Budi (KB/7), Rp 30.000");
+    QTest::newRow("cash repayment never sent") << "cash" << "kept" << false << "holds" << repayNeverSent;
+    QTest::newRow("QRIS repayment never sent") << "qris" << "kept" << false << "named" << repayNeverSent;
+    QTest::newRow("new kasbon never sent") << "create" << "kept" << false << "named"
+                                           << "Kasbon baru (belum terkirim), Sari, Rp 25.000";
+    QTest::newRow("a never-sent cash repayment of another server") << "cash" << "kept" << true << "none" << "";
+    QTest::newRow("cash repayment of unknown outcome") << "cash" << "lost" << false << "holds"
+                                                       << "Pembayaran kasbon, Budi (KB/7), Rp 30.000";
+    QTest::newRow("new kasbon of unknown outcome") << "create" << "lost" << false << "named" << "Kasbon baru, Sari, Rp 25.000";
+}
+
+// A kasbon write that never left lives in the kasbon cache alone, not in the store of unsettled
+// writes; the close sees it as it sees one of unknown outcome: a cash repayment holds it (its cash
+// is in the counted drawer, unknown to the server), a new kasbon or a QRIS repayment is named.
+void TestShiftScreen::closeSeesKasbonWritesNeverSent()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, send);
+    QFETCH(bool, otherServer);
+    QFETCH(QString, gate);
+    QFETCH(QString, title);
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/12"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "open"}}));
+    server.on("POST", QStringLiteral("/shifts/12/close"), FakeResponse::ok(QJsonObject{{"id", 12}, {"status", "closed"}}));
+    const QJsonObject note{{"id", 7}, {"kasbon_number", "KB/7"}, {"customer_name", "Budi"}, {"customer_phone", "0811"}, {"amount", 50000},
+                           {"paid_amount", 0}, {"remaining", 50000}, {"due_date", "2026-12-20"}};
+    FakeKasbonLedger::installPlain(server, QJsonArray{note});
+    const QString kasbonServer = otherServer ? QStringLiteral("http://lokal.test/api") : server.apiBase();
+    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(note, Clock::now())}, kasbonServer, cashier());
+    // "kept": no token to send it with, as when the session had none; "lost": the server never
+    // answers and never stores it.
+    const QString token = send == "kept" ? QString() : QStringLiteral("1|token");
+    if (send == "lost")
+        server.hangBeforeWork("POST", write == "create" ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments"));
+    const QJsonObject r = write == "create"
+                              ? QCoro::waitFor(KasbonService::createKasbon(kasbonServer, "Dewi", "Sari", "0812", Clock::now(), {},
+                                                                           Money::fromRupiah(25000), token, cashier()))
+                              : QCoro::waitFor(KasbonService::processRepayment(kasbonServer, "Dewi", "7", "", write, token,
+                                                                               Money::fromRupiah(30000), cashier()));
+    QVERIFY2(r.value("pending").toBool(), qPrintable(json::compact(r)));
+    QVERIFY(waitClientIdle());
+    // Only a write that went out is in the store of unsettled writes.
+    QCOMPARE(PendingWrites(*store).all().size(), send == "lost" ? 1 : 0);
+    const ClosePress press = pressCloseOf12();
+    if (gate == "none") {
+        QVERIFY(closedOnce(press));
+        return;
+    }
+    QCOMPARE(press.page->closeBlockers().size(), 1);
+    const QVariantMap row = press.page->closeBlockers().first().toMap();
+    QVERIFY2(row.value("title").toString().startsWith(title), qPrintable(row.value("title").toString()));
+    QVERIFY(row.value("detail").toString().startsWith(QStringLiteral("Milik Anda · Ref. ")));
+    QCOMPARE(press.page->closeNoticesOnly(), gate == "named");
+    press.page->continueClose();
+    QVERIFY(waitClientIdle());
+    if (gate == "holds") {
+        QCOMPARE(press.page->closeBlockers().size(), 1);
+        QCOMPARE(server.count("POST", QStringLiteral("/shifts/12/close")), 0);
+        return;
+    }
+    QVERIFY(closedOnce(press));
+    QVERIFY(KasbonService::hasPendingWrites(kasbonServer, cashier())); // it still waits, on the kasbon page
 }
 
 void TestShiftScreen::writeKeptAcrossPages_data()

@@ -40,6 +40,9 @@ private slots:
     void unsentKasbonWaitsForTheCashier();
     void unsureKasbonIsSettledByRefresh();
     void lookAlikeAsksBeforeKirimUlang();
+    void searchKeepsTheKeyboard_data();
+    void searchKeepsTheKeyboard();
+    void waitingRepaymentStandsBeside();
 
 private:
     // A sheet or dialog (a Popup, no item) that has finished opening.
@@ -97,6 +100,18 @@ private:
     {
         QQuickItem *button = ui.find(QStringLiteral("resend0"), 0);
         return button ? button->property("text").toString() : QString();
+    }
+    // What a press on the row's button would do now ("look", "send"), as the page reads its label.
+    static QString pressWouldDo(UiHarness &ui, int row)
+    {
+        QObject *screen = qvariant_cast<QObject *>(ui.find(QStringLiteral("kasbonHomeView"))->property("kasbon"));
+        QQuickItem *rowItem = ui.find(QStringLiteral("unsent") + QString::number(row), 0);
+        if (!screen || !rowItem)
+            return {};
+        QVariantMap aimed;
+        QMetaObject::invokeMethod(screen, "pressOnWrite", Q_RETURN_ARG(QVariantMap, aimed),
+                                  Q_ARG(QString, rowItem->property("writeRef").toString()));
+        return aimed.value(QStringLiteral("action")).toString();
     }
     // Where the kasbon list and its cards lie in the window.
     static QList<QRectF> cardPlaces(UiHarness &ui)
@@ -311,7 +326,10 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-search"));
     // Esc twice: the focus goes, then the search.
+    QVERIFY(ui.find(QStringLiteral("kasbonSearch"))->hasActiveFocus()); // the list filtered under it
     ui.key(Qt::Key_Escape);
+    QVERIFY(!ui.find(QStringLiteral("kasbonSearch"))->hasActiveFocus());
+    QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonSearch")), "text").toString(), QStringLiteral("Hendra"));
     ui.key(Qt::Key_Escape);
     QVERIFY(uisteps::showsText(ui, QStringLiteral("4 Pelanggan • 5 Nota Transaksi")));
     QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonSearch")), "text").toString(), QString());
@@ -418,6 +436,8 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi "
                                                   "dengan kunci yang sama.")));
     QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
+    // The cashier reads the new label before pressing it: a press sooner stands for the old one.
+    QVERIFY(UiHarness::waitFor([&] { return pressWouldDo(ui, 0) == QStringLiteral("send"); }, 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("resend0")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Terkirim ke server.")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("unsent0")); }, 8000));
@@ -693,3 +713,72 @@ void TestKasbonFlowUi::lookAlikeAsksBeforeKirimUlang()
 
 VELKO_TEST_MAIN(TestKasbonFlowUi)
 #include "tst_kasbon_flow_ui.moc"
+
+void TestKasbonFlowUi::searchKeepsTheKeyboard_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// A cashier clicks the search field and types a name letter by letter, the list filtering under
+// each letter before the next: every letter lands in the field, which keeps the keyboard.
+void TestKasbonFlowUi::searchKeepsTheKeyboard()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    UiHarness ui;
+    cashierOpensKasbon(ui);
+    ui.window()->resize(size);
+    QVERIFY(UiHarness::waitFor([&] { return ui.window()->size() == size; }));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonSearch")));
+    QQuickItem *field = ui.find(QStringLiteral("kasbonSearch"));
+    QVERIFY(UiHarness::waitFor([&] { return field->hasActiveFocus(); }));
+    const QString word = QStringLiteral("Hendra");
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const int asked = server.count("GET", QStringLiteral("/kasbon/list"));
+        QTest::keyClick(ui.window(), word.at(i).toLatin1());
+        // The list asked again and shows what it brought before the next letter.
+        QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/kasbon/list")) > asked; }));
+        QVERIFY(UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(QStringLiteral("Yuliana Pertiwi")); }, 5000));
+        uisteps::settle();
+        field = ui.find(QStringLiteral("kasbonSearch"));
+        QCOMPARE(field->property("text").toString(), word.left(i + 1));
+        QVERIFY2(field->hasActiveFocus(), qPrintable(QStringLiteral("the keyboard left the field after \"%1\"").arg(word.left(i + 1))));
+    }
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 1 Nota Transaksi")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Hendra Wijaya")));
+    ui.screenshot(QStringLiteral("kasbon-search-word-%1x%2").arg(size.width()).arg(size.height()));
+}
+
+// A repayment whose answer never comes is shown beside its customer's remaining and counted in
+// none of the figures ("Total Sisa Piutang", "Terbayar", "Pelunasan Hari Ini") until settled.
+void TestKasbonFlowUi::waitingRepaymentStandsBeside()
+{
+    TestStore store;
+    server.loadDemoData();
+    UiHarness ui;
+    cashierOpensKasbon(ui);
+    QVERIFY(!QTest::currentTestFailed());
+    ui.window()->resize(QSize(1280, 720));
+    QVERIFY(UiHarness::waitFor([&] { return ui.window()->size() == QSize(1280, 720); }));
+    ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
+    const QString todayBefore = QQmlProperty::read(ui.find(QStringLiteral("kasbonHomeView")), "kasbon.todayRepaymentsText").toString();
+    server.hangBeforeWork("POST", QStringLiteral("/orders/2/payments"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupPay")));
+    QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Invoice: KSB/DEMO/002")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentSave")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }, 15000));
+    QCOMPARE(server.count("POST", QStringLiteral("/orders/2/payments")), 1);
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Menunggu server: Rp 80.000")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 205.000"))); // the customer's remaining, as the server holds it
+    QCOMPARE(QQmlProperty::read(ui.find(QStringLiteral("kasbonHomeView")), "kasbon.todayRepaymentsText").toString(), todayBefore);
+    uisteps::waitSnackGone(ui);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("kasbon-repayment-waiting-1280x720"));
+}

@@ -40,6 +40,9 @@ void TestAccessibleCheckUi::tapAreas_data()
     QTest::newRow("a card tap area with its name")
         << QByteArray("CardTapArea { anchors.fill: parent; accessibleName: 'Yuliana'; onClicked: n++ }") << 0;
     QTest::newRow("a card tap area without") << QByteArray("CardTapArea { anchors.fill: parent; onClicked: n++ }") << 1;
+    // A row that takes no press (a recap line) is no button at all.
+    QTest::newRow("a switched-off card tap area")
+        << QByteArray("CardTapArea { anchors.fill: parent; enabled: false; onClicked: n++ }") << 0;
     QTest::newRow("a tapped TapHandler") << QByteArray("Rectangle { anchors.fill: parent; TapHandler { onTapped: n++ } }") << 1;
     QTest::newRow("a TapHandler on a named button")
         << QByteArray("Rectangle { anchors.fill: parent; Accessible.role: Accessible.Button; Accessible.name: 'Diskon';"

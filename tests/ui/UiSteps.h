@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaMethod>
@@ -326,6 +327,40 @@ inline bool settleLoaded()
     const bool idle = waitClientIdle();
     settle();
     return idle;
+}
+
+// Types `word` into a search field as a person does: a click on the field, then one key at a
+// time to whatever holds the keyboard, the list filtering under it (its requests answered and
+// laid out) between keys. True when the field kept the keyboard and holds the whole word.
+// `filtered(typed)`, when given, is waited for after each key: a list that filters a moment
+// after the last key (a search sent to the server) has done so.
+inline bool typeWordSlowly(UiHarness &ui, QQuickItem *field, const QString &word,
+                           const std::function<bool(const QString &typed)> &filtered = {})
+{
+    if (!field)
+        return false;
+    if (scrollIntoView(field))
+        settle();
+    ui.click(field);
+    if (!UiHarness::waitFor([field] { return field->hasActiveFocus(); }))
+        return false;
+    for (const QChar c : word) {
+        QTest::keyClick(ui.window(), c.toLatin1());
+        const QString typed = field->property("text").toString();
+        if (filtered && !UiHarness::waitFor([&] { return filtered(typed); })) {
+            qWarning() << "the list did not filter to" << typed;
+            return false;
+        }
+        settleLoaded();
+        if (!field->hasActiveFocus()) {
+            QQuickItem *holder = ui.window()->activeFocusItem();
+            qWarning() << "after" << typed << "the keyboard went to" << holder;
+            return false;
+        }
+    }
+    if (field->property("text").toString() != word)
+        qWarning() << "the field holds" << field->property("text").toString();
+    return field->property("text").toString() == word;
 }
 
 // A fresh window of `size`, signed in as `email` against the local server at `host` and on its

@@ -503,8 +503,46 @@ inline QStringList unnamedTapAreas(QQuickWindow *window)
     return faults;
 }
 
+// The fields and check boxes on screen that a user can reach without a name a screen reader
+// reads: an Accessible.name (a check box's own text too); a placeholder or a label beside one is
+// none. Looked up on the items: a control joins the tree a screen reader walks only once one runs.
+inline QStringList unnamedFields(QQuickWindow *window)
+{
+    static const QStringList fieldKinds{QStringLiteral("QQuickTextField"), QStringLiteral("QQuickTextArea")};
+    static const QStringList checkKinds{QStringLiteral("QQuickCheckBox"), QStringLiteral("QQuickCheckDelegate"),
+                                        QStringLiteral("QQuickSwitch"), QStringLiteral("QQuickSwitchDelegate")};
+    const auto kind = [](const QQuickItem *item, const QStringList &kinds) {
+        return std::any_of(kinds.cbegin(), kinds.cend(), [item](const QString &k) { return item->inherits(qPrintable(k)); });
+    };
+    QStringList faults;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        const bool field = kind(item, fieldKinds);
+        const bool check = !field && kind(item, checkKinds);
+        if ((field || check) && item->isEnabled() && partlyOnScreen(item)) {
+            QString name;
+            for (const QObject *child : item->children())
+                if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+                    name = child->property("name").toString();
+            if (check && name.trimmed().isEmpty())
+                name = item->property("text").toString();
+            if (name.trimmed().isEmpty()) {
+                QQmlContext *context = qmlContext(item);
+                faults << QStringLiteral("%1 without a name: %2 in %3")
+                              .arg(field ? QStringLiteral("field") : QStringLiteral("check box"), item->objectName(),
+                                   context ? context->baseUrl().fileName() : QString());
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return faults;
+}
+
 // What accessibility tools are told is showing that is not on screen, the showing buttons
-// without a name, as "role name (objectName)" lines, and the tap areas acting as buttons that
+// without a name, the fields and check boxes a user can reach without one, as "role name (objectName)" lines, and the tap areas acting as buttons that
 // they cannot name (unnamedTapAreas); empty when the window reads out only what it shows and
 // names every button. Needs QAccessible::setActive(true) before the window is made, as a screen
 // reader would.
@@ -527,6 +565,7 @@ inline QStringList accessibleFaults(QQuickWindow *window)
             walk(a->child(i));
     };
     walk(QAccessible::queryAccessibleInterface(window));
+    faults += unnamedFields(window);
     return faults;
 }
 

@@ -187,6 +187,7 @@ Page {
                     AppIcon { visible: line.kind === "log"; name: "chevronRight"; size: 18; color: Theme.hintText }
                 }
                 CardTapArea {
+                    accessibleName: line.title + ", " + line.subtitle
                     anchors.fill: parent
                     enabled: line.kind === "log"
                     cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor

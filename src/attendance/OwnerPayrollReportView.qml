@@ -213,6 +213,7 @@ Page {
                     AppIcon { name: "chevronRight"; size: 18; color: Theme.hintText }
                 }
                 CardTapArea {
+                    accessibleName: line.title + ", " + line.amount
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: screen.showPayslipDetailModal(line.source)

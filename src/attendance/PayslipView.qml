@@ -37,7 +37,7 @@ Page {
         // Month bar: both arrows stay enabled, also while a month loads.
         Rectangle {
             Layout.fillWidth: true
-            Layout.preferredHeight: 64
+            Layout.preferredHeight: 56
             color: Theme.surface
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
             RowLayout {
@@ -87,7 +87,7 @@ Page {
                 anchors.top: parent.top
                 anchors.bottom: printBar.top
                 visible: !screen.loading && screen.hasContent
-                contentHeight: column.implicitHeight + 32
+                contentHeight: column.implicitHeight + 20
                 clip: true
                 ScrollBar.vertical: ScrollBar {}
 
@@ -95,15 +95,17 @@ Page {
                     id: column
                     width: Math.min(560, content.width - 32)
                     x: (content.width - width) / 2
-                    y: 16
-                    spacing: 12
+                    y: 10
+                    // Tight enough that a paid slip (its "Dibayar" line and the attendance figures
+                    // with their names) opens whole above the print button at 1280x720.
+                    spacing: 8
 
                     Rectangle {
                         objectName: "payslipStatus"
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: statusText.implicitWidth + 32
-                        implicitHeight: 32
-                        radius: 16
+                        implicitHeight: 28
+                        radius: 14
                         color: Theme.withAlpha(screen.statusColor, 0.08)
                         border.color: Theme.withAlpha(screen.statusColor, 0.2)
                         Label {
@@ -119,7 +121,7 @@ Page {
                     ElevatedCard {
                         Layout.fillWidth: true
                         // Kept low so the slip with its "Dibayar" line opens whole at 1280x720.
-                        Layout.preferredHeight: netColumn.implicitHeight + 36
+                        Layout.preferredHeight: netColumn.implicitHeight + 28
                         ColumnLayout {
                             id: netColumn
                             anchors.centerIn: parent
@@ -146,13 +148,13 @@ Page {
 
                     ElevatedCard {
                         Layout.fillWidth: true
-                        Layout.preferredHeight: breakdown.implicitHeight + 40
+                        Layout.preferredHeight: breakdown.implicitHeight + 32
                         Column {
                             id: breakdown
                             x: 20
-                            y: 20
+                            y: 16
                             width: parent.width - 40
-                            spacing: 12
+                            spacing: 8
                             Label { text: "Rincian Gaji"; color: Theme.text; font.pixelSize: 15; font.weight: Font.Bold }
                             Rectangle { width: parent.width; height: 1; color: Theme.divider }
                             Repeater {
@@ -187,10 +189,10 @@ Page {
                         objectName: "payslipAttendanceCard"
                         visible: screen.hasAttendanceStats
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 114
+                        Layout.preferredHeight: 104
                         Label {
                             x: 20
-                            y: 16
+                            y: 14
                             text: "Rekap Kehadiran Bulan Ini"
                             color: Theme.text
                             font.pixelSize: 15
@@ -199,13 +201,14 @@ Page {
                         Row {
                             id: dots
                             x: 20
-                            y: 46
+                            y: 40
                             width: parent.width - 40
                             Repeater {
                                 model: screen.statDots
                                 delegate: Column {
                                     id: dot
                                     required property var modelData
+                                    objectName: "payslipStat_" + modelData.label
                                     width: dots.width / 5
                                     spacing: 4
                                     Label {

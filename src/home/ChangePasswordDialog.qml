@@ -32,6 +32,7 @@ AppDialog {
             TextField {
                 id: current
                 objectName: "currentPasswordField"
+                Accessible.name: "Password Saat Ini"
                 Layout.fillWidth: true
                 placeholderText: "Password Saat Ini"
                 echoMode: TextInput.Password
@@ -40,6 +41,7 @@ AppDialog {
             TextField {
                 id: next
                 objectName: "newPasswordField"
+                Accessible.name: "Password Baru"
                 Layout.fillWidth: true
                 placeholderText: "Password Baru"
                 echoMode: TextInput.Password
@@ -48,6 +50,7 @@ AppDialog {
             TextField {
                 id: confirm
                 objectName: "confirmPasswordField"
+                Accessible.name: "Konfirmasi Password Baru"
                 Layout.fillWidth: true
                 placeholderText: "Konfirmasi Password Baru"
                 echoMode: TextInput.Password

@@ -117,6 +117,7 @@ ElevatedCard {
     }
 
     CardTapArea {
+        accessibleName: model.name
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: card.toggled()

@@ -58,6 +58,7 @@ Page {
             TextField {
                 id: search
                 objectName: "stockSearch"
+                Accessible.name: "Cari produk"
                 Layout.fillWidth: true
                 placeholderText: "Cari nama produk / SKU..."
                 leftPadding: 40

@@ -22,6 +22,7 @@ BottomSheet {
         property string caption
         Layout.fillWidth: true
         placeholderText: caption
+        Accessible.name: caption
         leftPadding: 40
         AppIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: field.icon; size: 18; color: Theme.fieldIcon }
     }
@@ -77,6 +78,7 @@ BottomSheet {
             }
             AmountField {
                 objectName: "createAmount"
+                Accessible.name: "Nominal Kas Bon (Rp)"
                 Layout.fillWidth: true
                 icon: "wallet"
                 placeholderText: "Nominal Kas Bon (Rp) *"

@@ -74,6 +74,7 @@ Column {
             TextField {
                 id: search
                 objectName: "kasbonSearch"
+                Accessible.name: "Cari kas bon"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
                 placeholderText: "Cari Nama Pelanggan, No. HP, atau No. Invoice..."

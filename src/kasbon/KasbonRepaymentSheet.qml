@@ -128,6 +128,7 @@ BottomSheet {
             AmountField {
                 id: amountField
                 objectName: "repaymentAmount"
+                Accessible.name: "Nominal Pembayaran (Rp)"
                 Layout.fillWidth: true
                 placeholderText: "Contoh: 50000"
                 text: sheet.form.amountText
@@ -204,6 +205,7 @@ BottomSheet {
 
             TextField {
                 objectName: "repaymentNotes"
+                Accessible.name: "Catatan Pembayaran"
                 Layout.fillWidth: true
                 placeholderText: "Catatan Pembayaran (Opsional) — Misal: Cicilan ke-2, transfer via BCA"
                 text: sheet.form.notes

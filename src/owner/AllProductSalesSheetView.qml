@@ -61,6 +61,7 @@ Popup {
         TextField {
             id: searchField
             objectName: "allProductSearch"
+            Accessible.name: "Cari produk"
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 20

@@ -296,7 +296,7 @@ ColumnLayout {
                 }
                 Label { text: modelData.amount; font.weight: Font.Bold; color: Theme.accent }
             }
-            CardTapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.openSale(modelData.id) }
+            CardTapArea { accessibleName: modelData.invoice + ", " + modelData.amount; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.openSale(modelData.id) }
         }
     }
     }

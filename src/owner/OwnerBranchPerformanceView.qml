@@ -140,6 +140,7 @@ Page {
                 borderColor: slot.modelData.first ? Theme.withAlpha(Theme.gold, 0.40) : Theme.withAlpha(Theme.accent, 0.12)
 
                 CardTapArea {
+                    accessibleName: slot.modelData.name
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: slot.expanded = !slot.expanded

@@ -91,7 +91,7 @@ Page {
                             AppIcon { name: "info"; size: 16; color: Theme.subtleText }
                         }
                     }
-                    CardTapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: { detailDialog.detail = card.detail; detailDialog.open() } }
+                    CardTapArea { accessibleName: card.number + ", " + card.amount; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: { detailDialog.detail = card.detail; detailDialog.open() } }
                 }
                 Label {
                     objectName: "expenseEmpty"

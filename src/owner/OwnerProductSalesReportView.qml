@@ -95,7 +95,7 @@ SalesBreakdownPage {
         radius: 14
         color: Theme.surface
         border.color: Theme.cardBorder
-        CardTapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.showProductDetailModal(card.index) }
+        CardTapArea { accessibleName: card.name; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.showProductDetailModal(card.index) }
         ColumnLayout {
             id: body
             anchors.left: parent.left

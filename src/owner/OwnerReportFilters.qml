@@ -34,6 +34,7 @@ Rectangle {
         TextField {
             id: search
             objectName: "reportSearch"
+            Accessible.name: "Cari"
             Layout.fillWidth: true
             placeholderText: panel.hint
             onAccepted: panel.report.submitSearch(text)

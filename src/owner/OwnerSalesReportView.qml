@@ -106,7 +106,7 @@ Page {
                             AppIcon { name: "chevronRight"; size: 16; color: Theme.subtleText }
                         }
                     }
-                    CardTapArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: flow.showOrderDetail(card.orderId) }
+                    CardTapArea { accessibleName: card.invoice + ", " + card.amount; anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: flow.showOrderDetail(card.orderId) }
                 }
                 Label {
                     objectName: "salesEmpty"

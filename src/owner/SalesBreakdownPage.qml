@@ -191,6 +191,7 @@ Page {
                             TextField {
                                 id: search
                                 objectName: "breakdownSearch"
+                                Accessible.name: "Cari"
                                 Layout.fillWidth: true
                                 Layout.fillHeight: true
                                 placeholderText: page.searchHint

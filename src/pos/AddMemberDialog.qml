@@ -42,10 +42,11 @@ AppDialog {
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
-        TextField { id: nameField; objectName: "memberName"; Layout.fillWidth: true; enabled: !dialog.saving; placeholderText: "Nama Lengkap" }
+        TextField { id: nameField; objectName: "memberName"; Accessible.name: "Nama Lengkap"; Layout.fillWidth: true; enabled: !dialog.saving; placeholderText: "Nama Lengkap" }
         TextField {
             id: phoneField
             objectName: "memberPhone"
+            Accessible.name: "Nomor Telepon"
             Layout.fillWidth: true
             enabled: !dialog.saving
             placeholderText: "Nomor Telepon (Opsional)"

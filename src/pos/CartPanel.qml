@@ -210,6 +210,7 @@ Item {
             }
             TextField {
                 objectName: "walkinNameField"
+                Accessible.name: "Nama Pelanggan Walk-in"
                 visible: panel.terminal.customerType === "walkin"
                 Layout.fillWidth: true
                 placeholderText: "Nama Pelanggan Walk-in (Opsional)"

@@ -109,6 +109,7 @@ BottomSheet {
                 TextField {
                     id: walkinField
                     objectName: "checkoutWalkinName"
+                    Accessible.name: "Nama Pelanggan Walk-in"
                     visible: sheet.checkout.customerType === "walkin"
                     Layout.fillWidth: true
                     enabled: !sheet.checkout.locked
@@ -171,6 +172,7 @@ BottomSheet {
                     AmountField {
                         id: amountField
                         objectName: "checkoutAmount"
+                        Accessible.name: "Jumlah Uang Diterima"
                         Layout.fillWidth: true
                         enabled: !sheet.checkout.locked
                         text: sheet.checkout.amountText
@@ -208,6 +210,7 @@ BottomSheet {
                 TextField {
                     id: notesField
                     objectName: "checkoutNotes"
+                    Accessible.name: "Catatan Transaksi"
                     Layout.fillWidth: true
                     enabled: !sheet.checkout.locked
                     placeholderText: "Catatan tambahan kasir..."
@@ -237,6 +240,7 @@ BottomSheet {
                     Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
                     Switch {
                         objectName: "checkoutSendEmail"
+                        Accessible.name: "Kirim Struk ke Email"
                         enabled: !sheet.checkout.locked
                         checked: sheet.checkout.sendEmail
                         onToggled: sheet.checkout.sendEmail = checked
@@ -245,6 +249,7 @@ BottomSheet {
                 TextField {
                     id: emailField
                     objectName: "checkoutEmail"
+                    Accessible.name: "Email Pelanggan"
                     visible: sheet.checkout.sendEmail
                     enabled: !sheet.checkout.locked
                     Layout.fillWidth: true

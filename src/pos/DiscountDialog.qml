@@ -33,6 +33,7 @@ AppDialog {
         AmountField {
             id: valueField
             objectName: "discountValueField"
+            Accessible.name: dialog.kind === "fixed" ? "Diskon (Rupiah)" : "Diskon (%)"
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             prefixShown: dialog.kind === "fixed"

@@ -45,6 +45,7 @@ BottomSheet {
         TextField {
             id: searchField
             objectName: "employeeSearch"
+            Accessible.name: "Cari nama pegawai"
             Layout.fillWidth: true
             placeholderText: sheet.forLine ? "Cari nama pegawai..." : "Cari nama pegawai / capster / barber..."
             onTextEdited: sheet.search = text

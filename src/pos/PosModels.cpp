@@ -464,11 +464,17 @@ QString productImageKey(qint64 productId)
     return kPrefix + QString::number(productId);
 }
 
-QString firstImageUrl(const QString &image, const QString &apiBase)
+namespace {
+
+bool isAbsoluteUrl(const QString &image)
 {
-    if (image.isEmpty())
-        return {};
-    QString path = image.trimmed();
+    return image.startsWith(QLatin1String("http://")) || image.startsWith(QLatin1String("https://"));
+}
+
+// The picture under the site root, or on the self-hosted server's picture port.
+QString hostedImageUrl(const QString &image, const QString &apiBase)
+{
+    QString path = image;
     if (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
     if (apiBase.contains(CloudServer::domain()))
@@ -479,20 +485,32 @@ QString firstImageUrl(const QString &image, const QString &apiBase)
     return {};
 }
 
+} // namespace
+
+QString firstImageUrl(const QString &image, const QString &apiBase)
+{
+    const QString text = image.trimmed();
+    if (text.isEmpty())
+        return {};
+    // An absolute URL names its picture itself; anything before it would be a request elsewhere.
+    return isAbsoluteUrl(text) ? text : hostedImageUrl(text, apiBase);
+}
+
 QStringList imageCandidates(const QString &imageText, const QString &apiBase, const QString &staticBase)
 {
     QStringList out;
     const QString image = imageText.trimmed();
     if (image.isEmpty())
         return out;
-    const QString first = firstImageUrl(image, apiBase);
-    if (!first.isEmpty())
-        out.append(first);
-    if (image.startsWith(QLatin1String("http://")) || image.startsWith(QLatin1String("https://"))) {
-        if (!out.contains(image))
-            out.append(image);
+    const QString hosted = hostedImageUrl(image, apiBase);
+    if (isAbsoluteUrl(image)) {
+        out.append(image);
+        if (!hosted.isEmpty() && hosted != image)
+            out.append(hosted);
         return out;
     }
+    if (!hosted.isEmpty())
+        out.append(hosted);
     QString path = image;
     if (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);

@@ -194,6 +194,7 @@ Page {
                     TextField {
                         id: searchField
                         objectName: "searchField"
+                        Accessible.name: "Cari produk"
                         Layout.fillWidth: true
                         Layout.leftMargin: 12
                         Layout.rightMargin: 12

@@ -50,6 +50,7 @@ BottomSheet {
                     required property var modelData
                     required property int index
                     objectName: "addonRow_" + index
+                    Accessible.name: modelData.name
                     Layout.fillWidth: true
                     checked: modelData.ticked
                     onToggled: sheet.terminal.toggleAddon(index, checked)
@@ -64,6 +65,7 @@ BottomSheet {
             TextField {
                 id: notes
                 objectName: "customNotes"
+                Accessible.name: "Catatan Tambahan"
                 Layout.fillWidth: true
                 placeholderText: "Contoh: Less sugar, extra ice..."
             }

@@ -182,6 +182,7 @@ BottomSheet {
                 TextField {
                     id: emailField
                     objectName: "successEmail"
+                    Accessible.name: "Email untuk struk"
                     Layout.fillWidth: true
                     placeholderText: "Kirim struk ke email (opsional)..."
                     inputMethodHints: Qt.ImhEmailCharactersOnly

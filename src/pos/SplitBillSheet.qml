@@ -66,6 +66,7 @@ BottomSheet {
                     anchors.margins: 8
                     CheckBox {
                         objectName: "splitTick_" + card.index
+                        Accessible.name: card.modelData.name
                         enabled: sheet.editable
                         checked: card.modelData.ticked
                         onToggled: sheet.bill.toggleLine(card.index, checked)
@@ -109,6 +110,7 @@ BottomSheet {
             PosChip { objectName: "splitQris"; text: "QRIS"; selected: sheet.split.method === "qris"; onClicked: sheet.bill.chooseMethod("qris") }
         }
         TextField {
+            Accessible.name: "Email untuk struk split"
             Layout.fillWidth: true
             placeholderText: "Kirim struk split ke email (opsional)..."
             enabled: sheet.editable

@@ -84,6 +84,7 @@ BottomSheet {
                     PosChip { objectName: "tableMember"; text: "Member (Terdaftar)"; selected: sheet.pay.customerType === "member"; onClicked: sheet.payment.chooseCustomer("member") }
                 }
                 TextField {
+                    Accessible.name: "Nama Pelanggan Walk-in"
                     visible: sheet.pay.customerType === "walkin"
                     enabled: content.editable
                     Layout.fillWidth: true
@@ -131,6 +132,7 @@ BottomSheet {
                 AmountField {
                     id: amountField
                     objectName: "tablePayAmount"
+                    Accessible.name: "Jumlah Dibayar"
                     Layout.fillWidth: true
                     enabled: content.editable
                     onTextEdited: sheet.payment.typeAmount(text)
@@ -159,6 +161,7 @@ BottomSheet {
                 Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                 Label { text: "Catatan Transaksi"; font.weight: Font.Bold; color: Theme.text }
                 TextField {
+                    Accessible.name: "Catatan Transaksi"
                     Layout.fillWidth: true
                     placeholderText: "Catatan tambahan kasir..."
                     enabled: content.editable
@@ -179,10 +182,11 @@ BottomSheet {
                             Layout.fillWidth: true
                             AppIcon { name: "mail"; size: 20; color: Theme.accent }
                             Label { Layout.fillWidth: true; text: "Kirim Struk ke Email"; color: Theme.text }
-                            Switch { checked: sheet.pay.sendEmail === true; onToggled: sheet.payment.setSendEmail(checked) }
+                            Switch { Accessible.name: "Kirim Struk ke Email"; checked: sheet.pay.sendEmail === true; onToggled: sheet.payment.setSendEmail(checked) }
                         }
                         TextField {
                             id: emailField
+                            Accessible.name: "Email Pelanggan"
                             visible: sheet.pay.sendEmail === true
                             Layout.fillWidth: true
                             placeholderText: "contoh: pelanggan@email.com"

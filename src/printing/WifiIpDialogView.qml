@@ -34,6 +34,7 @@ AppDialog {
         TextField {
             id: field
             objectName: "wifiIpField"
+            Accessible.name: "IP address printer Wi-Fi"
             Layout.fillWidth: true
             placeholderText: "192.168.1.100"
             inputMethodHints: Qt.ImhPreferNumbers

@@ -141,6 +141,7 @@ Page {
                             FieldLabel { text: "IP Address Server Lokal" }
                             LoginTextField {
                                 objectName: "hostField"
+                                Accessible.name: "IP Address Server Lokal"
                                 Layout.fillWidth: true
                                 Layout.topMargin: 8
                                 iconName: "computer"
@@ -168,6 +169,7 @@ Page {
                     LoginTextField {
                         id: emailField
                         objectName: "emailField"
+                        Accessible.name: "Email"
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         iconName: "mail"
@@ -183,6 +185,7 @@ Page {
                     LoginTextField {
                         id: passwordField
                         objectName: "passwordField"
+                        Accessible.name: "Kata Sandi"
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         iconName: "lock"

@@ -58,6 +58,7 @@ Page {
                 TextField {
                     id: searchField
                     objectName: "orderSearchField"
+                    Accessible.name: "Cari no. invoice / struk"
                     Layout.fillWidth: true
                     placeholderText: "Cari no. invoice / struk..."
                     leftPadding: 36

@@ -89,6 +89,7 @@ ColumnLayout {
             Label { text: "Uang Kas Akhir di Laci"; font.weight: Font.DemiBold; color: Theme.text }
             AmountField {
                 objectName: "closeCashField"
+                Accessible.name: "Total uang tunai di laci"
                 Layout.fillWidth: true
                 placeholderText: "Masukkan total uang tunai"
                 text: view.screen.closeCash

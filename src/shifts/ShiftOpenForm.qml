@@ -68,6 +68,7 @@ ColumnLayout {
             Label { text: "Modal Awal Kasir (Cash)"; font.weight: Font.DemiBold; color: Theme.text }
             AmountField {
                 objectName: "openCashField"
+                Accessible.name: "Modal Awal Kasir (Cash)"
                 Layout.fillWidth: true
                 text: form.screen.openCash
                 onTextEdited: form.screen.openCash = text

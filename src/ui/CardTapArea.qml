@@ -9,6 +9,8 @@ MouseArea {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
+    // A row that takes no press is no button: out of the tree, its texts are read as they are.
+    Accessible.ignored: !enabled
     Accessible.onPressAction: area.clicked(null)
     Keys.onPressed: (event) => {
         if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)

@@ -30,6 +30,21 @@ child_named() {
   return 1
 }
 
+# The processes left in the session scripts/run led (setsid makes its pid the session's id), as
+# "pid name" lines; fails (1) when none is left.
+in_session() {
+  local sid=$1 stat rest found=""
+  for stat in /proc/[0-9]*/stat; do
+    read -r rest 2>/dev/null < "$stat" || continue
+    # Fields after the name (which may hold blanks): state ppid pgrp session ...
+    local pid="${rest%% *}" name="${rest#* (}" after="${rest##*) }"
+    name="${name%%) *}"
+    set -- $after
+    [ "${4:-}" = "$sid" ] && found+="$pid $name; "
+  done
+  [ -n "$found" ] && echo "$found"
+}
+
 # Below the kernel's range for outgoing connections and port-0 listeners: a port there can be
 # taken by any other test's connection between this probe and the server's bind.
 free_port() {
@@ -73,7 +88,8 @@ run_case() {
   fi
   (
     cd "$root"
-    unset WAYLAND_DISPLAY
+    # No session bus, as on a desktop session without one: scripts/run brings its own.
+    unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     if [ -n "$display" ]; then export DISPLAY="$display"; else unset DISPLAY; fi
     export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
     export VELKO_RUN_PREBUILT=1 VELKO_RUN_BUILD="$build" VELKO_DEMO_PORT="$port"
@@ -102,8 +118,9 @@ run_case() {
     return
   fi
   sleep 3 # the window's first frames
-  local xvfb_of_run=""
+  local xvfb_of_run="" bus_of_run=""
   xvfb_of_run="$(child_named "$script" Xvfb)" || true
+  bus_of_run="$(child_named "$script" dbus-daemon)" || fail "scripts/run started no session bus"
   case $name in
     term) kill -TERM "$program" ;;
     int | int-headless) kill -INT -- "-$script" ;; # Ctrl+C: the terminal's whole group
@@ -123,6 +140,12 @@ run_case() {
   kill -0 "$program" 2>/dev/null && fail "the program still runs"
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "the demo server still answers on $port"; fi
   [ -n "$xvfb_of_run" ] && kill -0 "$xvfb_of_run" 2>/dev/null && fail "the virtual display of scripts/run still runs"
+  [ -n "$bus_of_run" ] && kill -0 "$bus_of_run" 2>/dev/null && fail "the session bus of scripts/run still runs"
+  # Nothing that scripts/run started (a bus helper started for the program included) outlives it.
+  # (the server's output copier ends on its own as the server's output closes).
+  local left="" tries=0
+  while left="$(in_session "$script")" && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  [ -n "$left" ] && fail "still running after scripts/run: $left"
   if command -v sqlite3 >/dev/null; then
     [ "$(sqlite3 "$store" 'PRAGMA integrity_check' 2>&1)" = ok ] || fail "the settings store is not whole"
   fi

@@ -7,6 +7,9 @@
 #include "TestStore.h"
 #include "UiHarness.h"
 
+#include <QImage>
+#include <QMap>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -57,6 +60,22 @@ void TestLauncherAvatarUi::avatarLoadsThroughTheClient()
         ui.window()->update();
         QVERIFY(QTest::qWaitForWindowExposed(ui.window(), testwait::ms()));
         ui.screenshot(QStringLiteral("launcher-avatar"));
+        // The demo's portrait is no blank disc: an initial shows on it, as without a picture.
+        QQuickItem *avatar = ui.find(QStringLiteral("launcherAvatar"));
+        QVERIFY(avatar);
+        const QRectF at = avatar->mapRectToScene(QRectF(0, 0, avatar->width(), avatar->height()));
+        const QImage shot = ui.window()->grabWindow();
+        const qreal scale = shot.width() / qreal(ui.window()->width());
+        const QPointF centre = at.center() * scale;
+        const qreal inner = at.width() * scale * 0.35;
+        QMap<int, int> tones; // lightness in steps of 32: pixels
+        for (int y = int(centre.y() - inner); y < int(centre.y() + inner); ++y)
+            for (int x = int(centre.x() - inner); x < int(centre.x() + inner); ++x)
+                ++tones[shot.pixelColor(x, y).lightness() / 32];
+        QVERIFY2(tones.size() >= 2, "one flat colour inside the avatar's circle");
+        const QList<int> counts = tones.values();
+        const int most = *std::max_element(counts.cbegin(), counts.cend());
+        QVERIFY2(most < int(4 * inner * inner * 0.9), "one flat colour inside the avatar's circle");
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QTemporaryDir>
 
 class TestOwnerReportsFlowUi : public QObject
@@ -100,8 +101,7 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     ui.screenshot(QStringLiteral("owner-sales-report"));
 
     // A search applies on Enter only.
-    QQuickItem *search = ui.find(QStringLiteral("reportSearch"));
-    ui.type(search, QStringLiteral("-2-"));
+    QVERIFY(uisteps::typeWordSlowly(ui, ui.find(QStringLiteral("reportSearch")), QStringLiteral("-2-")));
     QCOMPARE(server.requests("GET", QStringLiteral("/owner/sales")).size(), 1);
     QTest::keyClick(ui.window(), Qt::Key_Return);
     QVERIFY(UiHarness::waitFor([&] { return server.requests("GET", QStringLiteral("/owner/sales")).size() == 2; }));
@@ -224,6 +224,22 @@ void TestOwnerReportsFlowUi::employeeBreakdown(UiHarness &ui, const QDir &)
     QVERIFY(texts(ui).contains(QStringLiteral("Andi Pratama"))); // first by name among the demo cashiers
     uisteps::settle();
     ui.screenshot(QStringLiteral("owner-employee-sorted"));
+    // The search keeps the keyboard while the list filters under it, after each key too.
+    QQuickItem *breakdownSearch = ui.find(QStringLiteral("breakdownSearch"));
+    // Each key's search is read again once its short wait is over.
+    const auto *debounce = screen->findChild<QTimer *>(QStringLiteral("searchDebounce"));
+    QVERIFY(debounce);
+    const auto searched = [&](const QString &typed) {
+        return screen->property("searchQuery").toString() == typed && !debounce->isActive()
+               && !screen->property("loading").toBool();
+    };
+    QVERIFY(uisteps::typeWordSlowly(ui, breakdownSearch, QStringLiteral("andi"), searched));
+    QVERIFY(uisteps::settleLoaded());
+    QVERIFY(breakdownSearch->hasActiveFocus());
+    QVERIFY(texts(ui).contains(QStringLiteral("Andi Pratama")));
+    QVERIFY(ui.click(QStringLiteral("breakdownSearchClear")));
+    QVERIFY(UiHarness::waitFor([&] { return searched(QString()); }));
+    QVERIFY(uisteps::settleLoaded());
 
     const int jobs = int(printer.jobs().size());
     QVERIFY(ui.click(QStringLiteral("reportExport")));

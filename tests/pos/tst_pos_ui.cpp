@@ -80,7 +80,8 @@ void TestPosUi::sellWithCustomisationAndService()
     QVERIFY(!ui.isShown("cartBar"));
     QTRY_COMPARE(t->employeeCount(), 3);
 
-    ui.type(ui.find("searchField"), "kopi");
+    // The field keeps the keyboard while the grid filters under it, key by key.
+    QVERIFY(uisteps::typeWordSlowly(ui, ui.find("searchField"), "kopi"));
     QCOMPARE(t->products()->rowCount(), 1);
     QVERIFY(ui.click("tile_Kopi Susu Gula Aren"));
     QVERIFY(uisteps::sheetOpen(ui, "customizationSheet"));
@@ -103,6 +104,9 @@ void TestPosUi::sellWithCustomisationAndService()
     QVERIFY(uisteps::sheetOpen(ui, "employeePicker"));
     uisteps::settle();
     ui.screenshot("pos-employee-picker");
+    // The picker's search keeps the keyboard while its list filters under it.
+    QVERIFY(uisteps::typeWordSlowly(ui, ui.find("employeeSearch"), "andi"));
+    QVERIFY(visibleTexts(ui.window()).contains("Andi Barber"));
     QVERIFY(ui.click("employeeRow_0"));
     QVERIFY(uisteps::sheetClosed(ui, "employeePicker"));
     QCOMPARE(t->cartLineCount(), 2);

@@ -443,9 +443,13 @@ private slots:
         QTest::newRow("path with uploads")
             << "/uploads/items/a.jpg" << api << s + "/ "
             << QStringList{"http://10.0.0.5:8080/uploads/items/a.jpg", s + "/uploads/items/a.jpg", s + "/uploads/items/a.jpg"};
+        // An absolute URL is asked as itself before anything else.
         QTest::newRow("absolute URL")
             << "https://cdn.example.com/p/a.jpg" << api << s
-            << QStringList{"http://10.0.0.5:8080/https://cdn.example.com/p/a.jpg", "https://cdn.example.com/p/a.jpg"};
+            << QStringList{"https://cdn.example.com/p/a.jpg", "http://10.0.0.5:8080/https://cdn.example.com/p/a.jpg"};
+        QTest::newRow("absolute http URL, cloud")
+            << " http://10.0.0.9/a.jpg" << CloudServer::apiBase() << QString()
+            << QStringList{"http://10.0.0.9/a.jpg", CloudServer::siteRoot() + "http://10.0.0.9/a.jpg"};
         QTest::newRow("no static base")
             << " a.png " << "https://shop.example.com:8443/api/v2/" << QString()
             << QStringList{"http://shop.example.com:8080/a.png", "https://shop.example.com:8443/api/v2/a.png",
@@ -462,6 +466,8 @@ private slots:
         QFETCH(QString, staticBase);
         QFETCH(QStringList, candidates);
         QCOMPARE(pos::imageCandidates(image, api, staticBase), candidates);
+        // What a card shows before any picture is kept is the first place asked.
+        QCOMPARE(pos::firstImageUrl(image, api), candidates.value(0));
     }
 };
 

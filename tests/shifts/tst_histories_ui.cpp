@@ -149,8 +149,7 @@ void TestHistoriesUi::cashierReadsTheHistories()
     ui.screenshot(QStringLiteral("histories-orders"));
     const QString invoice = orders->orderRows().at(5).invoiceNo;
     const int before = server.count("GET", "/orders");
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("orderSearchField")));
-    ui.type(ui.find(QStringLiteral("orderSearchField")), invoice);
+    QVERIFY(uisteps::typeWordSlowly(ui, ui.find(QStringLiteral("orderSearchField")), invoice));
     QCOMPARE(server.count("GET", "/orders"), before); // typing alone sends nothing
     ui.key(Qt::Key_Return);
     QVERIFY(UiHarness::waitFor([&] { return orders->orderRows().count() == 1 && !orders->loading(); }));

@@ -117,17 +117,28 @@ const char kDemoJson[] = R"json(
 )json";
 
 // A filled disc with a soft edge, drawn per pixel so no font or paint device is needed.
-QByteArray discPng(int size, QRgb colour)
+// `glyph` (rows of '#' and '.', all of one length), when given, is drawn in `ink` at its middle,
+// a size/16 pixels square per cell.
+QByteArray discPng(int size, QRgb colour, const QList<QByteArray> &glyph = {}, QRgb ink = 0)
 {
     QImage img(size, size, QImage::Format_ARGB32);
     const double c = (size - 1) / 2.0;
     const double r = size / 2.0 - 1.0;
+    const int cell = std::max(1, size / 16);
+    const int glyphWidth = glyph.isEmpty() ? 0 : int(glyph.first().size()) * cell;
+    const int left = (size - glyphWidth) / 2;
+    const int top = (size - int(glyph.size()) * cell) / 2;
     for (int y = 0; y < size; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x - c, y - c);
             const double cover = std::clamp(r - d + 0.5, 0.0, 1.0);
-            line[x] = qRgba(qRed(colour), qGreen(colour), qBlue(colour), int(cover * 255));
+            const int row = y < top ? -1 : (y - top) / cell;
+            const int col = x < left ? -1 : (x - left) / cell;
+            const bool inked = row >= 0 && row < glyph.size() && col >= 0 && col < glyph.at(row).size()
+                && glyph.at(row).at(col) == '#';
+            const QRgb shown = inked ? ink : colour;
+            line[x] = qRgba(qRed(shown), qGreen(shown), qBlue(shown), int(cover * 255));
         }
     }
     QByteArray png;
@@ -167,5 +178,8 @@ QList<FakeBusinessServer::DemoAccount> FakeBusinessServer::demoAccounts()
 // Avatar pictures of the demo users (only the owner has one).
 QByteArray fakeDemoAvatarPng()
 {
-    return discPng(96, qRgb(0xFF, 0x91, 0x00));
+    // The owner's (Budi's) portrait: his initial on a disc, as a photo shows a face.
+    return discPng(96, qRgb(0xFF, 0xF3, 0xE0),
+                   {"#####.", "##..##", "##..##", "#####.", "##..##", "##..##", "##..##", "#####."},
+                   qRgb(0xE6, 0x5C, 0x00));
 }

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaMethod>
@@ -328,6 +329,40 @@ inline bool settleLoaded()
     return idle;
 }
 
+// Types `word` into a search field as a person does: a click on the field, then one key at a
+// time to whatever holds the keyboard, the list filtering under it (its requests answered and
+// laid out) between keys. True when the field kept the keyboard and holds the whole word.
+// `filtered(typed)`, when given, is waited for after each key: a list that filters a moment
+// after the last key (a search sent to the server) has done so.
+inline bool typeWordSlowly(UiHarness &ui, QQuickItem *field, const QString &word,
+                           const std::function<bool(const QString &typed)> &filtered = {})
+{
+    if (!field)
+        return false;
+    if (scrollIntoView(field))
+        settle();
+    ui.click(field);
+    if (!UiHarness::waitFor([field] { return field->hasActiveFocus(); }))
+        return false;
+    for (const QChar c : word) {
+        QTest::keyClick(ui.window(), c.toLatin1());
+        const QString typed = field->property("text").toString();
+        if (filtered && !UiHarness::waitFor([&] { return filtered(typed); })) {
+            qWarning() << "the list did not filter to" << typed;
+            return false;
+        }
+        settleLoaded();
+        if (!field->hasActiveFocus()) {
+            QQuickItem *holder = ui.window()->activeFocusItem();
+            qWarning() << "after" << typed << "the keyboard went to" << holder;
+            return false;
+        }
+    }
+    if (field->property("text").toString() != word)
+        qWarning() << "the field holds" << field->property("text").toString();
+    return field->property("text").toString() == word;
+}
+
 // A fresh window of `size`, signed in as `email` against the local server at `host` and on its
 // first page (the launcher, or `landing`), once the welcome message has gone.
 inline bool startSignedIn(UiHarness &ui, QSize size, const QString &host, const QString &email, const QString &password,
@@ -468,8 +503,46 @@ inline QStringList unnamedTapAreas(QQuickWindow *window)
     return faults;
 }
 
+// The fields and check boxes on screen that a user can reach without a name a screen reader
+// reads: an Accessible.name (a check box's own text too); a placeholder or a label beside one is
+// none. Looked up on the items: a control joins the tree a screen reader walks only once one runs.
+inline QStringList unnamedFields(QQuickWindow *window)
+{
+    static const QStringList fieldKinds{QStringLiteral("QQuickTextField"), QStringLiteral("QQuickTextArea")};
+    static const QStringList checkKinds{QStringLiteral("QQuickCheckBox"), QStringLiteral("QQuickCheckDelegate"),
+                                        QStringLiteral("QQuickSwitch"), QStringLiteral("QQuickSwitchDelegate")};
+    const auto kind = [](const QQuickItem *item, const QStringList &kinds) {
+        return std::any_of(kinds.cbegin(), kinds.cend(), [item](const QString &k) { return item->inherits(qPrintable(k)); });
+    };
+    QStringList faults;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        const bool field = kind(item, fieldKinds);
+        const bool check = !field && kind(item, checkKinds);
+        if ((field || check) && item->isEnabled() && partlyOnScreen(item)) {
+            QString name;
+            for (const QObject *child : item->children())
+                if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+                    name = child->property("name").toString();
+            if (check && name.trimmed().isEmpty())
+                name = item->property("text").toString();
+            if (name.trimmed().isEmpty()) {
+                QQmlContext *context = qmlContext(item);
+                faults << QStringLiteral("%1 without a name: %2 in %3")
+                              .arg(field ? QStringLiteral("field") : QStringLiteral("check box"), item->objectName(),
+                                   context ? context->baseUrl().fileName() : QString());
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return faults;
+}
+
 // What accessibility tools are told is showing that is not on screen, the showing buttons
-// without a name, as "role name (objectName)" lines, and the tap areas acting as buttons that
+// without a name, the fields and check boxes a user can reach without one, as "role name (objectName)" lines, and the tap areas acting as buttons that
 // they cannot name (unnamedTapAreas); empty when the window reads out only what it shows and
 // names every button. Needs QAccessible::setActive(true) before the window is made, as a screen
 // reader would.
@@ -492,6 +565,7 @@ inline QStringList accessibleFaults(QQuickWindow *window)
             walk(a->child(i));
     };
     walk(QAccessible::queryAccessibleInterface(window));
+    faults += unnamedFields(window);
     return faults;
 }
 

@@ -1,6 +1,7 @@
 // The runtime accessibility check of the UI flows (uisteps::accessibleFaults) on small pieces laid
 // over the login page: a tap area acting as a button is a fault unless a screen reader can name
-// it as one; an area that only takes the wheel or hovers is none.
+// it as one; an area that only takes the wheel or hovers is none; a field or check box a user can
+// reach needs a name of its own (a placeholder or a label beside it is none).
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
@@ -40,6 +41,9 @@ void TestAccessibleCheckUi::tapAreas_data()
     QTest::newRow("a card tap area with its name")
         << QByteArray("CardTapArea { anchors.fill: parent; accessibleName: 'Yuliana'; onClicked: n++ }") << 0;
     QTest::newRow("a card tap area without") << QByteArray("CardTapArea { anchors.fill: parent; onClicked: n++ }") << 1;
+    // A row that takes no press (a recap line) is no button at all.
+    QTest::newRow("a switched-off card tap area")
+        << QByteArray("CardTapArea { anchors.fill: parent; enabled: false; onClicked: n++ }") << 0;
     QTest::newRow("a tapped TapHandler") << QByteArray("Rectangle { anchors.fill: parent; TapHandler { onTapped: n++ } }") << 1;
     QTest::newRow("a TapHandler on a named button")
         << QByteArray("Rectangle { anchors.fill: parent; Accessible.role: Accessible.Button; Accessible.name: 'Diskon';"
@@ -47,6 +51,15 @@ void TestAccessibleCheckUi::tapAreas_data()
         << 0;
     QTest::newRow("a Label's TapHandler")
         << QByteArray("Label { text: 'Diskon'; TapHandler { onTapped: n++ } }") << 1;
+    QTest::newRow("a field with a placeholder only")
+        << QByteArray("TextField { anchors.fill: parent; placeholderText: 'Nama Lengkap' }") << 1;
+    QTest::newRow("a named field")
+        << QByteArray("TextField { anchors.fill: parent; placeholderText: 'Nama Lengkap'; Accessible.name: 'Nama Lengkap' }")
+        << 0;
+    QTest::newRow("a check box beside its label")
+        << QByteArray("Row { anchors.fill: parent; CheckBox {} Label { text: 'Extra Shot' } }") << 1;
+    QTest::newRow("a check box with its text") << QByteArray("CheckBox { anchors.fill: parent; text: 'Extra Shot' }") << 0;
+    QTest::newRow("a switched-off field") << QByteArray("TextField { anchors.fill: parent; enabled: false }") << 0;
     QTest::newRow("a wheel taker") << QByteArray("MouseArea { anchors.fill: parent; onWheel: (w) => w.accepted = true }") << 0;
     QTest::newRow("a hover area") << QByteArray("MouseArea { anchors.fill: parent; hoverEnabled: true }") << 0;
     QTest::newRow("switched off") << QByteArray("MouseArea { anchors.fill: parent; enabled: false; onClicked: n++ }") << 0;

@@ -72,9 +72,8 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Habis")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-stock"));
-    QQuickItem *search = ui.find(QStringLiteral("stockSearch"));
-    ui.click(search);
-    ui.type(search, QStringLiteral("kopi"));
+    // The field keeps the keyboard while the list filters under it, key by key.
+    QVERIFY(uisteps::typeWordSlowly(ui, ui.find(QStringLiteral("stockSearch")), QStringLiteral("kopi")));
     QVERIFY(UiHarness::waitFor([&] { return !visibleTexts(ui.window()).contains(QStringLiteral("Susu Segar")); }));
     QVERIFY(ui.click(QStringLiteral("stockCard_Biji Kopi Arabika")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Sebaran Stok per Gudang:")));

@@ -202,6 +202,13 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(ui.find(QStringLiteral("allProductList"), 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("owner-all-products-search"));
+    // Typed slowly, the list reloads after each key; the field keeps the keyboard throughout.
+    QVERIFY(ui.click(QStringLiteral("allProductClear")));
+    const auto searched = [&](const QString &typed) {
+        return server.requests("GET", QStringLiteral("/owner/dashboard/products")).last().queryValue(QStringLiteral("search"))
+               == typed;
+    };
+    QVERIFY(uisteps::typeWordSlowly(ui, ui.find(QStringLiteral("allProductSearch")), QStringLiteral("susu"), searched));
     QVERIFY(ui.click(QStringLiteral("allProductClose")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("allProductList")); }));
 

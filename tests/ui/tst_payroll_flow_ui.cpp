@@ -93,6 +93,13 @@ void TestPayrollFlowUi::employeeStepsThroughPayslips()
     QVERIFY(paid.contains(QStringLiteral("Rekap Kehadiran Bulan Ini")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("payslip-paid"));
+    // The paid slip opens whole: every attendance figure with its name above the pinned button.
+    QQuickItem *print = ui.find(QStringLiteral("payslipPrint"));
+    QVERIFY(print);
+    for (const char *stat : {"Hadir", "Telat", "Sakit", "Izin", "Absen"}) {
+        QQuickItem *figure = ui.find(QStringLiteral("payslipStat_") + QLatin1String(stat));
+        QVERIFY2(figure && uisteps::fullyOnScreen(figure) && !uisteps::overlap(figure, print), stat);
+    }
 
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payslipPrint")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Menyiapkan dokumen Slip Gaji Februari 2025 (PDF/PNG)...")));

@@ -166,10 +166,12 @@ private slots:
             QVERIFY(!other.isEmpty());
             pay(false);
             QTRY_VERIFY(t->successOpen());
+            t->setSheetInUse(true); // the receipt's sheet, as the window tells it
             QTRY_VERIFY_WITH_TIMEOUT(said(*snacks, QStringLiteral("sudah waktunya diperiksa lagi")), testwait::ms(8000));
             QVERIFY(write->idle());
             QVERIFY(t->successOpen());
             t->closeSuccessDialog();
+            t->setSheetInUse(false);
             QCOMPARE(server.handled("POST", other + "/pay"), 1);
         } else {
             snacks.reset();
@@ -238,16 +240,31 @@ private slots:
         const QString mark = t->tablesView().at(0).toMap().value("heldText").toString();
         QVERIFY2(mark.contains(QStringLiteral("Sari")), qPrintable(mark));
         QCOMPARE(t->tablesView().at(1).toMap().value("heldText").toString(), QString());
-        QVERIFY(!openOrder(0).isEmpty());
         HeldTable *held = t->tableRoads()->held();
         QVERIFY(!held->shown());
-        pay(false);
+        const int placed = server.count("POST", "/pos/place-table-order");
+        // Stored, T1 is free on the server: Dewi seats it anew; else she pays its order.
+        const auto tryTable = [&] {
+            if (stored) {
+                t->tapTable(0);
+                QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+                t->performAddToCart(croissant());
+                t->requestCheckout();
+            } else {
+                QVERIFY(!openOrder(0).isEmpty());
+                pay(false);
+            }
+        };
+        tryTable();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(held->shown());
         QVERIFY2(held->notice().contains(QStringLiteral("milik Sari")), qPrintable(held->notice()));
         const QString at = sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
         QVERIFY2(held->notice().contains(QStringLiteral("dikirim pukul ") + at), qPrintable(held->notice()));
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
+        QCOMPARE(server.count("POST", "/pos/place-table-order"), placed);
 
         held->pressFirst(); // "Periksa"
         if (stored) {
@@ -265,18 +282,21 @@ private slots:
         }
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
         QCOMPARE(t->tablesView().at(0).toMap().value("heldText").toString(), QString());
+        // T1 takes Dewi's write now.
         if (stored) {
-            t->restoBack();
+            t->requestCheckout();
+            QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), placed + 1);
+            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
         } else {
             QTRY_VERIFY(t->hasTableOrder() && !t->isLoading());
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             pay(false);
             QVERIFY(success.wait(testwait::ms()));
             t->closeSuccessDialog();
+            QTRY_VERIFY(!pos::isTableOccupied(t->tables().at(0)));
         }
         QVERIFY(waitClientIdle());
         QCOMPARE(server.handled("POST", path), 1);
-        QTRY_VERIFY(!pos::isTableOccupied(t->tables().at(0)));
     }
 
 private:

@@ -48,11 +48,9 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("meanwhile"); // "idle", "receipt", "restart"
     QTest::addColumn<bool>("storedLate");    // else never stored
-    // Each way of coming due at each size, each outcome at each size.
+    // Each way of coming due and each outcome at a size or two (every pair is in tst_table_holds).
     QTest::newRow("1366x768 idle, never stored") << QSize(1366, 768) << "idle" << false;
     QTest::newRow("1366x768 after a receipt, stored late") << QSize(1366, 768) << "receipt" << true;
-    QTest::newRow("1366x768 after a restart, never stored") << QSize(1366, 768) << "restart" << false;
-    QTest::newRow("1280x720 idle, stored late") << QSize(1280, 720) << "idle" << true;
     QTest::newRow("1280x720 after a receipt, never stored") << QSize(1280, 720) << "receipt" << false;
     QTest::newRow("1280x720 after a restart, stored late") << QSize(1280, 720) << "restart" << true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of the restaurant UI tests: the cashier signs in, opens the terminal on its tables
 // page and seats a table, as a person would through the window.
+#include "ClickSound.h"
 #include "FakeBusinessServer.h"
 #include "PosTerminalScreen.h"
 #include "TableRules.h"
@@ -10,8 +11,22 @@
 #include <QDebug>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 
 namespace restosteps {
+
+// Once per test program: clicks silent, the demo business served with the cashier's Resto shift
+// open, the user's folder in `home`.
+inline bool startServing(FakeBusinessServer &server, const QTemporaryDir &home)
+{
+    ClickSound::setMuted(true);
+    if (!server.start() || !home.isValid())
+        return false;
+    server.loadDemoData();
+    server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+    qputenv("USERPROFILE", home.path().toUtf8());
+    return true;
+}
 
 // From the launcher (signed in) through the hub into the terminal; its state, or null.
 inline PosTerminalScreen *terminalFromLauncher(UiHarness &ui)

@@ -33,12 +33,7 @@ class TestRestoUi : public QObject
 private slots:
     void initTestCase()
     {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-        server.loadDemoData();
-        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
-        QVERIFY(home.isValid());
-        qputenv("USERPROFILE", home.path().toUtf8());
+        QVERIFY(restosteps::startServing(server, home));
         timing() = stretchedTiming();
         timing().printerChunkPause = 1;
         timing().printerSettle = 1;

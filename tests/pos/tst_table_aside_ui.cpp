@@ -3,7 +3,6 @@
 // the terminal sat on the table grid, had just closed another table's receipt, or the program was
 // started again meanwhile; the server (key memory off) never stored it, or stored it late. Each
 // table is paid once.
-#include "ClickSound.h"
 #include "FakeBusinessServer.h"
 #include "PosTerminalScreen.h"
 #include "TableRules.h"
@@ -26,12 +25,7 @@ class TestTableAsideUi : public QObject
 private slots:
     void initTestCase()
     {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-        server.loadDemoData();
-        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
-        QVERIFY(home.isValid());
-        qputenv("USERPROFILE", home.path().toUtf8());
+        QVERIFY(restosteps::startServing(server, home));
         timing() = stretchedTiming();
     }
 

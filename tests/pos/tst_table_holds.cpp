@@ -19,17 +19,6 @@ using namespace posopening;
 
 namespace {
 
-Product croissant()
-{
-    Product p;
-    p.id = 4;
-    p.name = QStringLiteral("Croissant Butter");
-    p.price = Money::fromRupiah(18000);
-    p.basePrice = p.price;
-    p.categoryName = QStringLiteral("Makanan");
-    return p;
-}
-
 // Another cashier of the same branch.
 QJsonObject dewi()
 {
@@ -85,7 +74,7 @@ class TestTableHolds : public QObject
     }
     std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
     {
-        auto made = openTerminal(server, token, {.shiftId = shiftId, .user = user, .mode = 1, .storedBranch = false});
+        auto made = openTerminal(server, shift.token, {.shiftId = shift.shiftId, .user = user, .mode = 1, .storedBranch = false});
         snacks = std::make_unique<QSignalSpy>(made.get(), &PosTerminalScreen::snackRequested);
         return made;
     }
@@ -94,11 +83,8 @@ private slots:
     void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        freshDemo(server);
-        token = signIn(server);
-        QVERIFY(!token.isEmpty());
-        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
-        QVERIFY(shiftId > 0);
+        shift = freshShift(server, 1);
+        QVERIFY(shift.ok());
         timing().labelSettle = 0; // the cashier reads every label before pressing
         store = std::make_unique<TestStore>();
         t = terminalOf(cashier());
@@ -301,11 +287,10 @@ private slots:
 
 private:
     FakeBusinessServer server;
-    QString token;
-    qint64 shiftId = 0;
+    OpenShift shift;
     std::unique_ptr<TestStore> store;
-    std::unique_ptr<PosTerminalScreen> t;
-    std::unique_ptr<QSignalSpy> snacks;
+    std::unique_ptr<PosTerminalScreen> t; // the cashier's terminal on that shift
+    std::unique_ptr<QSignalSpy> snacks;   // its messages
 };
 
 VELKO_TEST_MAIN(TestTableHolds)

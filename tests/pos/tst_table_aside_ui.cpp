@@ -5,6 +5,7 @@
 // table is paid once.
 #include "FakeBusinessServer.h"
 #include "PosTerminalScreen.h"
+#include "Session.h"
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -31,6 +32,7 @@ private slots:
 
     void setAsidePaymentComesDueOnTop_data();
     void setAsidePaymentComesDueOnTop();
+    void anotherCashiersHeldTable();
 
 private:
     FakeBusinessServer server;
@@ -151,6 +153,95 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     QCOMPARE(server.handled("POST", payPath), 1);
     if (!otherPath.isEmpty())
         QCOMPARE(server.handled("POST", otherPath), 1);
+}
+
+// Sari's payment of T2 is set aside and she leaves; Rina signs in on this till with a shift of
+// her own. The grid marks T2 before she presses pay; her payment opens a box over the sheet that
+// says whose the kept one is and when it went out; she reads the table for it, lets it go after
+// a question naming Sari, and pays. T2 is paid once.
+void TestTableAsideUi::anotherCashiersHeldTable()
+{
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    timings->resendAfter = testwait::ms(60000); // Sari's never comes due here
+    server.setKeyMemory(false);
+    server.addSecondCashier();
+    QString payPath;
+    {
+        UiHarness ui;
+        PosTerminalScreen *t = restosteps::openTables(ui, server, QSize(1280, 720));
+        QVERIFY(t);
+        uisteps::settle();
+        QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T2")));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(1)) && !t->isLoading(); }, 8000));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T2")));
+        payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+        timings->request = testwait::ms(1500);
+        server.hangBeforeWork("POST", payPath, 1);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+        QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteSetAside"), 15000));
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteSetAside")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
+        timings->request = stretchedTiming().request;
+    }
+    QVERIFY(clearUserSession()); // Sari signed out; her payment stays kept
+    server.openDemoShift(QStringLiteral("kasir2@velko.test"), 1);
+
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1280, 720);
+    // The server's address is still filled in from Sari's sign-in: cleared, then typed.
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    ui.type(ui.find(QStringLiteral("hostField")), QString());
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    ui.key(Qt::Key_Backspace);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir2@velko.test"), QStringLiteral("kasir123")));
+    PosTerminalScreen *t = restosteps::terminalFromLauncher(ui);
+    QVERIFY(t);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableHeld_T2")));
+    QVERIFY(ui.find(QStringLiteral("tableHeld_T2"))->property("text").toString().contains(QStringLiteral("Sari")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("table-held-mark-1280x720"));
+
+    QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T2")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("heldTableDialog")));
+    const QString notice = ui.find(QStringLiteral("heldTableNotice"))->property("text").toString();
+    QVERIFY2(notice.contains(QStringLiteral("milik Sari")) && notice.contains(QStringLiteral("dikirim pukul ")), qPrintable(notice));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("table-held-refused-1280x720"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableCheck")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tableRoads()->held()->stage() == HeldTable::Stage::NotSeen; }, 10000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableDrop")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("heldTableDropYes")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("heldTableDropYes"))));
+    ui.screenshot(QStringLiteral("table-held-let-go-1280x720"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableDropYes")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("heldTableDialog")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableCheckoutSheet")));
+
+    // T2 is Rina's to pay now.
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(server.handled("POST", payPath), 1);
 }
 
 VELKO_TEST_MAIN(TestTableAsideUi)

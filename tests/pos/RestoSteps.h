@@ -88,4 +88,14 @@ inline bool openTableOrder(UiHarness &ui, PosTerminalScreen *t, const QString &t
            && UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000);
 }
 
+// "Bayar / Selesai" on the table's page, then "Bayar & Selesai" on its sheet with the whole
+// amount.
+inline bool payShownTable(UiHarness &ui)
+{
+    if (!uisteps::clickVisible(ui, QStringLiteral("payTable")) || !uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")))
+        return false;
+    uisteps::settle();
+    return uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm"));
+}
+
 } // namespace restosteps

@@ -87,10 +87,7 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
         server.holdThenWork("POST", payPath, testwait::ms(3000));
     else
         server.hangBeforeWork("POST", payPath, 1);
-    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("payTable")));
-    QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("tableCheckoutSheet")));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(restosteps::payShownTable(*ui));
     QVERIFY(uisteps::shown(*ui, QStringLiteral("tableWriteSetAside"), 15000));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableWriteSetAside")));
@@ -108,10 +105,7 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
         QVERIFY(UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
         QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T3")));
         otherPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
-        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("payTable")));
-        QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("tableCheckoutSheet")));
-        uisteps::settle();
-        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tablePayConfirm")));
+        QVERIFY(restosteps::payShownTable(*ui));
         QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet")));
         QVERIFY(UiHarness::waitFor(
             [&] {
@@ -180,10 +174,7 @@ void TestTableAsideUi::anotherCashiersHeldTable()
         payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
         timings->request = testwait::ms(1500);
         server.hangBeforeWork("POST", payPath, 1);
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
-        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
-        uisteps::settle();
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+        QVERIFY(restosteps::payShownTable(ui));
         QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteSetAside"), 15000));
         uisteps::settle();
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteSetAside")));
@@ -213,10 +204,7 @@ void TestTableAsideUi::anotherCashiersHeldTable()
 
     QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T2")));
     QVERIFY(uisteps::waitSnackGone(ui));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(restosteps::payShownTable(ui));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("heldTableDialog")));
     const QString notice = ui.find(QStringLiteral("heldTableNotice"))->property("text").toString();
     QVERIFY2(notice.contains(QStringLiteral("milik Sari")) && notice.contains(QStringLiteral("dikirim pukul ")), qPrintable(notice));
@@ -236,10 +224,7 @@ void TestTableAsideUi::anotherCashiersHeldTable()
     // T2 is Rina's to pay now.
     QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000));
     QVERIFY(uisteps::waitSnackGone(ui));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
-    uisteps::settle();
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm")));
+    QVERIFY(restosteps::payShownTable(ui));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QCOMPARE(server.handled("POST", payPath), 1);
 }

@@ -91,11 +91,16 @@ ApplicationWindow {
             snackBar.show(message, colour, durationMs, icon, edge)
     }
 
-    // Open bottom sheets and dialogs, the latest last (each reports itself through
-    // MessageClearance).
+    // Open bottom sheets and dialogs as they lie, the top one last (each reports itself through
+    // MessageClearance): by their z, then the latest above.
     property var openSheets: []
     function sheetShown(sheet) {
-        openSheets = openSheets.filter(s => s && s !== sheet).concat([sheet])
+        const rest = openSheets.filter(s => s && s !== sheet)
+        let at = rest.length
+        while (at > 0 && rest[at - 1].z > sheet.z)
+            --at
+        rest.splice(at, 0, sheet)
+        openSheets = rest
         restack()
     }
     function sheetHidden(sheet) {

@@ -52,6 +52,14 @@ void PosTerminalScreen::setUpTableRoads()
         });
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
     }
+    // Another cashier's held write taken up here: what its read shows is shown, and once it is
+    // over its table is read afresh.
+    HeldTable *held = m_roads->held();
+    connect(held, &HeldTable::readBack, this, &PosTerminalScreen::applyTableOrderRead);
+    connect(held, &HeldTable::released, this, [this](qint64 tableId, const QString &message) {
+        tableWriteDropped(tableId);
+        showSuccess(message);
+    });
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
     TableOrderWrites *orders = m_roads->orders();
     for (TableWrite *w : orders->writes())
@@ -144,6 +152,7 @@ void PosTerminalScreen::tableWriteDropped(qint64 tableId)
     // again before it is read.
     m_roads->payment()->close();
     m_roads->split()->close();
+    emit tablesChanged(); // its mark on the grid
     if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
         return;
     m_currentTableOrder.reset();
@@ -267,8 +276,11 @@ QCoro::Task<void> PosTerminalScreen::fetchTablesTask()
 QVariantList PosTerminalScreen::tablesView() const
 {
     QVariantList out;
+    // A table a kept write holds is marked before pay is pressed.
+    const QHash<qint64, PendingWrite> held = TableWrite::heldTables(m_roads->owner());
     for (const QJsonValue &v : m_tables) {
         const QJsonObject t = v.toObject();
+        const auto holding = held.constFind(json::whole(t.value(QLatin1String("id"))));
         const bool occupied = pos::isTableOccupied(v);
         const QJsonObject pending = t.value(QLatin1String("pending_invoice")).toObject();
         const QString customer = shownOrEmpty(pending.value(QLatin1String("customer_name")));
@@ -280,7 +292,11 @@ QVariantList PosTerminalScreen::tablesView() const
                                                    : (json::isPresent(capacity) ? json::text(capacity) + QStringLiteral(" Kursi")
                                                                                 : QStringLiteral("- Kursi"))},
             {QStringLiteral("secondLine"), occupied ? formatRpFull(json::money(pending.value(QLatin1String("grand_total"))))
-                                                    : QStringLiteral("Kosong")}});
+                                                    : QStringLiteral("Kosong")},
+            {QStringLiteral("heldText"), holding == held.cend()
+                                             ? QString()
+                                             : QStringLiteral("Belum pasti · milik ")
+                                                   + HeldTable::whose(*holding, m_roads->owner())}});
     }
     return out;
 }

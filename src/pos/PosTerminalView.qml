@@ -362,6 +362,7 @@ Page {
     TableCheckoutSheet { id: tableCheckoutSheet; terminal: terminal; onAddMemberRequested: addMemberDialog.open() }
     SplitBillSheet { id: splitSheet; terminal: terminal }
     TableWriteDialog { write: terminal.tableRoads.unsettled }
+    HeldTableDialog { hold: terminal.tableRoads.held }
 
     RestoTablesView {
         objectName: "restoTablesPage"

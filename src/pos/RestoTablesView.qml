@@ -107,6 +107,18 @@ Rectangle {
                                 Layout.fillWidth: true
                                 Rectangle { width: 10; height: 10; radius: 5; color: card.tone }
                                 Label { Layout.fillWidth: true; text: cell.modelData.name; font.weight: Font.Bold; font.pixelSize: 15; elide: Text.ElideRight; color: Theme.text }
+                                AppIcon { visible: cell.modelData.heldText !== ""; name: "warning"; size: 16; color: Theme.warning }
+                            }
+                            // A kept write of uncertain outcome holds the table: said before pay is pressed.
+                            Label {
+                                objectName: "tableHeld_" + cell.modelData.name
+                                visible: cell.modelData.heldText !== ""
+                                Layout.fillWidth: true
+                                text: cell.modelData.heldText
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                                color: Theme.text
                             }
                             Item { Layout.fillHeight: true; Layout.fillWidth: true
                                 Rectangle {
@@ -120,7 +132,7 @@ Rectangle {
                             Label { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: cell.modelData.secondLine; font.weight: Font.Bold
                                     color: cell.modelData.occupied ? Theme.resto : Theme.tableFree }
                         }
-                        CardTapArea { anchors.fill: parent; accessibleName: cell.modelData.name; enabled: !view.held; onClicked: view.terminal.tapTable(cell.index) }
+                        CardTapArea { anchors.fill: parent; accessibleName: cell.modelData.heldText !== "" ? cell.modelData.name + ", " + cell.modelData.heldText : cell.modelData.name; enabled: !view.held; onClicked: view.terminal.tapTable(cell.index) }
                     }
                 }
             }

@@ -2,20 +2,27 @@
 
 #include "Clock.h"
 #include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
 #include "SessionContext.h"
 #include "WriteNotices.h"
 
 TableRoads::TableRoads(QObject *parent)
     : QObject(parent), m_orders(new TableOrderWrites(this)), m_payment(new TablePayment(this)),
-      m_split(new SplitBill(this))
+      m_split(new SplitBill(this)), m_heldTable(new HeldTable(this))
 {
     for (TableWrite *w : writes())
         connect(w, &TableWrite::changed, this, &TableRoads::changed);
     // Its stored sale looked for after a lost answer holds the table too.
     connect(m_payment, &TablePayment::changed, this, &TableRoads::changed);
     connect(m_split, &SplitBill::changed, this, &TableRoads::changed);
-    for (TableWrite *w : writes())
+    for (TableWrite *w : writes()) {
         connect(w, &TableWrite::putAside, this, &TableRoads::armAside);
+        connect(w, &TableWrite::heldByOther, this, [this](const QString &road, const QString &scope) {
+            if (const auto held = PendingWrites(LocalStore::instance()).load(road, scope))
+                m_heldTable->show(*held);
+        });
+    }
     m_asideTimer.setSingleShot(true);
     connect(&m_asideTimer, &QTimer::timeout, this, &TableRoads::asideDue);
 }
@@ -89,6 +96,7 @@ void TableRoads::setSession(SessionContext *session)
     m_session = session;
     m_payment->setSession(session);
     m_split->setSession(session);
+    m_heldTable->setSession(session);
     ownersChanged();
 }
 
@@ -102,13 +110,20 @@ void TableRoads::setShift(qint64 shiftId, std::optional<qint64> branchId)
 void TableRoads::ownersChanged()
 {
     // Each write is its server's, its cashier's and its shift's.
-    const QString server = m_session ? m_session->apiBase() : QString();
-    const QString user = m_session ? WriteOwner::userOf(m_session->userRecord()) : QString();
-    m_payment->setShift({server, m_shiftId, m_branchId});
-    m_split->setShift({server, m_shiftId, m_branchId});
+    const WriteOwner me = owner();
+    const QString name = m_session ? json::text(m_session->userRecord().value(QLatin1String("name"))) : QString();
+    m_payment->setShift({me.server, m_shiftId, m_branchId});
+    m_split->setShift({me.server, m_shiftId, m_branchId});
+    m_heldTable->setOwner(me);
     for (TableWrite *w : writes())
         if (w->idle())
-            w->setOwner({server, user, m_shiftId});
+            w->setOwner(me, name);
+}
+
+WriteOwner TableRoads::owner() const
+{
+    const QString server = m_session ? m_session->apiBase() : QString();
+    return {server, m_session ? WriteOwner::userOf(m_session->userRecord()) : QString(), m_shiftId};
 }
 
 TableWrite *TableRoads::restore()

@@ -4,6 +4,7 @@
 // (SplitBill). Whose their writes are (server, cashier, shift) is set here once for all of
 // them, and here an earlier terminal's unsettled ones are taken back. The one whose answer was
 // lost holds the window; while any is on its way or unsettled, the table is held.
+#include "HeldTable.h"
 #include "SplitBill.h"
 #include "TableOrderWrites.h"
 #include "TablePayment.h"
@@ -28,6 +29,8 @@ class TableRoads : public QObject
     Q_PROPERTY(TableWrite *cancelOrder READ cancelOrder CONSTANT)
     Q_PROPERTY(TablePayment *payment READ payment CONSTANT)
     Q_PROPERTY(SplitBill *split READ split CONSTANT)
+    // A table held by another cashier's (or another shift's) kept write, refused a write here.
+    Q_PROPERTY(HeldTable *held READ held CONSTANT)
     // The write whose answer was lost (it holds the window); none otherwise.
     Q_PROPERTY(TableWrite *unsettled READ unsettled NOTIFY changed)
     // A table write is on its way or unsettled: back, the mode switch, the other tables and the
@@ -42,6 +45,9 @@ public:
     TableWrite *cancelOrder() const { return m_orders->cancel(); }
     TablePayment *payment() const { return m_payment; }
     SplitBill *split() const { return m_split; }
+    HeldTable *held() const { return m_heldTable; }
+    // Whose the writes sent from now on are.
+    WriteOwner owner() const;
     QList<TableWrite *> writes() const;
     TableWrite *unsettled() const;
     bool busy() const;
@@ -76,6 +82,7 @@ private:
     TableOrderWrites *m_orders;
     TablePayment *m_payment;
     SplitBill *m_split;
+    HeldTable *m_heldTable;
     QTimer m_asideTimer;
     bool m_held = false;
     QByteArray m_toldDue; // the set-aside write whose waiting was last said

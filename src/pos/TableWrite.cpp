@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
+#include "HeldTable.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "ServerClock.h"
 #include "SessionContext.h"
+#include "WriteNotices.h"
 
 #include "core/Logging.h"
 
@@ -186,23 +188,30 @@ void TableWrite::drop()
     m_attempt.finish();
 }
 
-std::optional<PendingWrite> TableWrite::heldBy(const WriteOwner &owner, qint64 tableId)
+QHash<qint64, PendingWrite> TableWrite::heldTables(const WriteOwner &owner)
 {
-    const QString place = QStringLiteral("table:") + QString::number(tableId);
+    QHash<qint64, PendingWrite> held;
     for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
         const auto o = w.owner();
         if (!w.road.startsWith(QLatin1String("table_")) || !o || !WriteOwner::sameServer(o->server, owner.server))
             continue;
         // "<server>/<user>/<shift>/table:<id>[/aside:<key>]": table ids are the server's own.
         const QStringList parts = w.scope.split(u'/');
-        if (parts.size() < 4 || parts.at(3) != place)
+        if (parts.size() < 4 || !parts.at(3).startsWith(QLatin1String("table:")))
             continue;
         // Another cashier's (or another shift's) write is not this terminal's to settle: it is
         // as good as set aside.
         if (w.setAside() || !(*o == owner))
-            return w;
+            held.insert(parts.at(3).mid(6).toLongLong(), w);
     }
-    return std::nullopt;
+    return held;
+}
+
+std::optional<PendingWrite> TableWrite::heldBy(const WriteOwner &owner, qint64 tableId)
+{
+    const auto held = heldTables(owner);
+    const auto it = held.constFind(tableId);
+    return it == held.cend() ? std::nullopt : std::optional(*it);
 }
 
 QCoro::Task<void> TableWrite::send(ApiRequest req, qint64 tableId)
@@ -223,8 +232,13 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
     // whatever shift: the table takes nothing else before it is settled.
     const qint64 tableId = json::whole(table.value(QLatin1String("id")));
     if (const auto holding = heldBy(m_owner, tableId)) {
-        emit notSent(QStringLiteral("Meja ini masih punya transaksi yang belum pasti (") + holding->description()
-                     + QStringLiteral("). Tunggu sampai transaksi itu diperiksa lagi."));
+        const bool own = holding->owner() == m_owner;
+        if (own) {
+            emit notSent(pos::heldTableNotice(HeldTable::whose(*holding, m_owner), holding->description(),
+                                              holding->sentAt, true));
+        } else {
+            emit heldByOther(holding->road, holding->scope); // its box names whose it is and offers its look
+        }
         co_return;
     }
     m_sentAt = Clock::now();
@@ -244,7 +258,8 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
     w.context = {{QStringLiteral("method"), QString::fromLatin1(req.method)},
                  {QStringLiteral("path"), req.path},
                  {QStringLiteral("table"), m_table},
-                 {QStringLiteral("road"), context ? context() : QJsonObject()}};
+                 {QStringLiteral("road"), context ? context() : QJsonObject()},
+                 {QStringLiteral("by"), m_ownerName}};
     w.what = m_subject;
     w.place = pos::tableName(m_table);
     w.amount = amount ? amount() : std::nullopt;
@@ -404,8 +419,11 @@ void TableWrite::checkAgain()
 std::optional<PendingWrite> TableWrite::earliestAside() const
 {
     std::optional<PendingWrite> first;
+    // The one taken back and being settled here is still filed as set aside: it never waits for
+    // itself.
+    const QByteArray own = busy() ? m_attempt.key() : QByteArray();
     for (const PendingWrite &k : m_attempt.keptFor(m_owner))
-        if (k.setAside() && (!first || k.gate.lookDue() < first->gate.lookDue()))
+        if (k.setAside() && k.key != own && (!first || k.gate.lookDue() < first->gate.lookDue()))
             first = k;
     return first;
 }

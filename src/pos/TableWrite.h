@@ -16,6 +16,7 @@
 #include "WriteTimers.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -78,8 +79,13 @@ public:
     // The table's order the write acted on, as the till knew it (none for a new order).
     std::function<QJsonObject()> actedOn;
 
-    // Whose the writes sent from now on are, and whose kept ones this brings back.
-    void setOwner(const WriteOwner &owner) { m_owner = owner; }
+    // Whose the writes sent from now on are, and whose kept ones this brings back; `name` (the
+    // cashier's, kept with each write) tells another cashier whose a held table's write is.
+    void setOwner(const WriteOwner &owner, const QString &name = {})
+    {
+        m_owner = owner;
+        m_ownerName = name;
+    }
     const WriteOwner &owner() const { return m_owner; }
 
     // Sends `req` (its method, path and body) for `table` (its map as listed), with a new key.
@@ -127,6 +133,8 @@ public:
     // A kept table write that holds table `tableId` of `owner`'s server against a new write:
     // one set aside, or any of another cashier or shift on this till.
     static std::optional<PendingWrite> heldBy(const WriteOwner &owner, qint64 tableId);
+    // Every table so held, by its id.
+    static QHash<qint64, PendingWrite> heldTables(const WriteOwner &owner);
     // A request to the session's server with its token and the table calls' deadline; empty
     // without a session.
     static ApiRequest serverOf(const SessionContext *session);
@@ -160,8 +168,11 @@ signals:
     void changed();
     // Let go by the cashier: what the table holds is not known until it is read again.
     void discarded(qint64 tableId);
-    // It was not sent (it could not be kept first): the message says why.
+    // It was not sent (it could not be kept first, or its table is held): the message says why.
     void notSent(const QString &message);
+    // It was not sent: its table is held by a kept write that is not this terminal's to settle
+    // (another cashier's, or another shift's), filed under `road` and `scope`.
+    void heldByOther(const QString &road, const QString &scope);
     // Set aside: what its table holds is not known until it is read again.
     void putAside(qint64 tableId, const QString &message);
 
@@ -181,6 +192,7 @@ private:
     QString m_road;
     Stage m_stage = Stage::Idle;
     WriteOwner m_owner;
+    QString m_ownerName;
     UnsettledWrite m_attempt;
     ApiRequest m_req;
     qint64 m_tableId = 0;

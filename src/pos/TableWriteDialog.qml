@@ -19,6 +19,9 @@ AppDialog {
     readonly property bool dropAsks: write !== null && (write.canCheckAgain || write.waiting)
     property bool confirmingDrop: false
     onWriteChanged: confirmingDrop = false
+    // Above the write's own sheet, which may open after it (a write taken back when due): set
+    // before it opens, as the dimming is made from it.
+    z: 2
     anchors.centerIn: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose

@@ -20,6 +20,16 @@ QString asideDueNotice(const QString &description)
            + QStringLiteral("). Transaksi itu dibuka setelah lembar yang sedang dipakai ditutup.");
 }
 
+QString heldTableNotice(const QString &whose, const QString &description, const QDateTime &sentAt, bool ownAside)
+{
+    QString out = QStringLiteral("Meja ini masih punya transaksi yang belum pasti milik ") + whose + QStringLiteral(" (")
+                  + description + QStringLiteral("), dikirim pukul ")
+                  + sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.';
+    if (ownAside)
+        out += QStringLiteral(" Tunggu sampai transaksi itu diperiksa lagi.");
+    return out;
+}
+
 QString restoredSaleNote(bool setAside, const QDateTime &sentAt, bool cartEmpty)
 {
     const QString at = sentAt.toLocalTime().toString(QStringLiteral("HH:mm"));

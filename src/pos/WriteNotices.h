@@ -14,6 +14,10 @@ QString choosePrompt(qsizetype rows);
 // A set-aside write (`description`: what, amount, when) is due for its look while a sheet is in
 // use: it waits for that sheet and says so, calmly.
 QString asideDueNotice(const QString &description);
+// A table write refused over a kept write of its table: whose that write is (`whose`: "Anda",
+// a cashier's name), what it is and when it was sent; this terminal's own set-aside write
+// (`ownAside`) is waited for until its look.
+QString heldTableNotice(const QString &whose, const QString &description, const QDateTime &sentAt, bool ownAside);
 // Why the checkout sheet holds a sale the cart beside it does not: it came back set aside
 // (`setAside`) or left unsettled by an earlier terminal or run, sent at `sentAt` (this till's
 // clock); the cart is empty, or holds the next customer's items.

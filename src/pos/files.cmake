@@ -7,7 +7,7 @@ set(AREA_SOURCES
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   SaleMatch.h SaleMatch.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp
   TableRules.h TableRules.cpp PosTables.cpp
-  TableWrite.h TableWrite.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
+  TableWrite.h TableWrite.cpp HeldTable.h HeldTable.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
   TableRoad.h TableRoad.cpp TableRoads.h TableRoads.cpp SplitBill.h SplitBill.cpp TableSale.h TableSale.cpp
   TerminalKeys.h TerminalKeys.cpp
   TicketClipper.h TicketClipper.cpp
@@ -32,4 +32,5 @@ set(AREA_QML
   TableCheckoutSheet.qml
   SplitBillSheet.qml
   TableWriteDialog.qml
+  HeldTableDialog.qml
 )

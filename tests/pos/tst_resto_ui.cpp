@@ -15,6 +15,7 @@
 #include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
+#include "RestoSteps.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -32,12 +33,7 @@ class TestRestoUi : public QObject
 private slots:
     void initTestCase()
     {
-        ClickSound::setMuted(true);
-        QVERIFY(server.start());
-        server.loadDemoData();
-        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
-        QVERIFY(home.isValid());
-        qputenv("USERPROFILE", home.path().toUtf8());
+        QVERIFY(restosteps::startServing(server, home));
         timing() = stretchedTiming();
         timing().printerChunkPause = 1;
         timing().printerSettle = 1;
@@ -54,48 +50,10 @@ private slots:
     void tableConfirmStageNamesTheRecord();
 
 private:
-    // The cashier signs in and opens the terminal from the hub; its state, or null.
-    PosTerminalScreen *openTerminal(UiHarness &ui)
-    {
-        if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"))
-            || !ui.find(QStringLiteral("nuvHomeView"), 8000))
-            return nullptr;
-        uisteps::settle();
-        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
-            || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
-            return nullptr;
-        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
-        return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
-    }
-    // The window (resized to `size` when given) signed in and the terminal on its tables page
-    // with the four tables loaded; null when it did not get there.
-    PosTerminalScreen *openTables(UiHarness &ui, QSize size = {})
-    {
-        if (!ui.loadMain())
-            return nullptr;
-        if (size.isValid())
-            ui.window()->resize(size);
-        PosTerminalScreen *t = openTerminal(ui);
-        if (!t || !uisteps::shown(ui, QStringLiteral("restoTablesPage")))
-            return nullptr;
-        if (!UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000)) {
-            qWarning() << "tables" << t->tables().size() << "loading" << t->isLoading();
-            return nullptr;
-        }
-        return t;
-    }
-    // A free table chosen on the grid, one Croissant Butter put in its cart and ordered.
+    PosTerminalScreen *openTables(UiHarness &ui, QSize size = {}) { return restosteps::openTables(ui, server, size); }
     static bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
     {
-        if (!uisteps::clickVisible(ui, QStringLiteral("table_") + table))
-            return false;
-        uisteps::settle();
-        if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
-            || !UiHarness::waitFor([&] { return t->cartLineCount() == 1; }) || !uisteps::waitSnackGone(ui)
-            || !uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) || !uisteps::sheetOpen(ui, QStringLiteral("cartSheet")))
-            return false;
-        uisteps::settle();
-        return uisteps::clickVisible(ui, QStringLiteral("cartActionButton"));
+        return restosteps::orderOnTable(ui, t, table);
     }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)

@@ -49,17 +49,6 @@ Product matcha()
     return p;
 }
 
-Product croissant()
-{
-    Product p;
-    p.id = 4;
-    p.name = QStringLiteral("Croissant Butter");
-    p.price = Money::fromRupiah(18000);
-    p.basePrice = p.price;
-    p.categoryName = QStringLiteral("Makanan");
-    return p;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(FakeResponse)
@@ -141,13 +130,12 @@ private slots:
     void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        freshDemo(server);
+        const OpenShift open = freshShift(server, 1);
+        QVERIFY(open.ok());
+        token = open.token;
+        shiftId = open.shiftId;
         // Every read counts as late here unless a test waits for the due read itself.
         timing().resendAfter = 0;
-        token = signIn(server);
-        QVERIFY(!token.isEmpty());
-        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
-        QVERIFY(shiftId > 0);
         server.clearRequests();
         t.reset();
         store.reset();

@@ -471,12 +471,21 @@ private slots:
         QVERIFY(PendingWrites(**store).save(kept));
         auto w = makeWrite();
         QSignalSpy notSent(w.get(), &TableWrite::notSent);
+        QSignalSpy heldByOther(w.get(), &TableWrite::heldByOther);
         w->send(request(server.apiBase()), table);
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", kPath), held ? 0 : 1);
-        QCOMPARE(notSent.size(), held ? 1 : 0);
-        if (held)
-            QVERIFY(notSent.first().first().toString().contains(QStringLiteral("Pembayaran meja, Meja 3")));
+        // Its own set-aside write is waited for; another's is named in the box that takes it up.
+        const bool own = whose == owner();
+        QCOMPARE(notSent.size(), held && own ? 1 : 0);
+        QCOMPARE(heldByOther.size(), held && !own ? 1 : 0);
+        if (held && own) {
+            const QString said = notSent.first().first().toString();
+            QVERIFY2(said.contains(QStringLiteral("milik Anda (Pembayaran meja, Meja 3")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("dikirim pukul ")), qPrintable(said));
+        }
+        if (held && !own)
+            QCOMPARE(heldByOther.first(), (QList<QVariant>{kept.road, kept.scope}));
     }
 
     // A read that cannot be made may be given up by the cashier: the attempt is let go and the

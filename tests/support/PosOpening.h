@@ -49,6 +49,34 @@ inline QString signIn(FakeBusinessServer &server, const QString &email = QString
     return json::text(json::at(r.body, {"data", "token"}));
 }
 
+// The demo afresh, the cashier signed in and a shift of `restoMode` opened for her: its id and
+// her token, none when refused.
+struct OpenShift {
+    QString token;
+    qint64 shiftId = 0;
+    bool ok() const { return !token.isEmpty() && shiftId > 0; }
+};
+inline OpenShift freshShift(FakeBusinessServer &server, int restoMode)
+{
+    freshDemo(server);
+    OpenShift open{signIn(server), 0};
+    if (!open.token.isEmpty())
+        open.shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), restoMode).value("id"));
+    return open;
+}
+
+// The demo's Croissant Butter, a dish without tax.
+inline Product croissant()
+{
+    Product p;
+    p.id = 4;
+    p.name = QStringLiteral("Croissant Butter");
+    p.price = Money::fromRupiah(18000);
+    p.basePrice = p.price;
+    p.categoryName = QStringLiteral("Makanan");
+    return p;
+}
+
 // The cashier Sari of Cabang Kemang, allowed to sell and to give kasbon.
 inline QJsonObject cashier()
 {

@@ -1,0 +1,101 @@
+#pragma once
+// The steps of the restaurant UI tests: the cashier signs in, opens the terminal on its tables
+// page and seats a table, as a person would through the window.
+#include "ClickSound.h"
+#include "FakeBusinessServer.h"
+#include "PosTerminalScreen.h"
+#include "TableRules.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+
+#include <QDebug>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+namespace restosteps {
+
+// Once per test program: clicks silent, the demo business served with the cashier's Resto shift
+// open, the user's folder in `home`.
+inline bool startServing(FakeBusinessServer &server, const QTemporaryDir &home)
+{
+    ClickSound::setMuted(true);
+    if (!server.start() || !home.isValid())
+        return false;
+    server.loadDemoData();
+    server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+    qputenv("USERPROFILE", home.path().toUtf8());
+    return true;
+}
+
+// From the launcher (signed in) through the hub into the terminal; its state, or null.
+inline PosTerminalScreen *terminalFromLauncher(UiHarness &ui)
+{
+    if (!ui.find(QStringLiteral("nuvHomeView"), 8000))
+        return nullptr;
+    uisteps::settle();
+    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
+        || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+        return nullptr;
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
+}
+
+// The cashier signs in and opens the terminal from the hub; its state, or null.
+inline PosTerminalScreen *openTerminal(UiHarness &ui, const FakeBusinessServer &server)
+{
+    if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
+        return nullptr;
+    return terminalFromLauncher(ui);
+}
+
+// The window (resized to `size` when given) signed in and the terminal on its tables page with
+// the four tables loaded; null when it did not get there.
+inline PosTerminalScreen *openTables(UiHarness &ui, const FakeBusinessServer &server, QSize size = {})
+{
+    if (!ui.loadMain())
+        return nullptr;
+    if (size.isValid())
+        ui.window()->resize(size);
+    PosTerminalScreen *t = openTerminal(ui, server);
+    if (!t || !uisteps::shown(ui, QStringLiteral("restoTablesPage")))
+        return nullptr;
+    if (!UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000)) {
+        qWarning() << "tables" << t->tables().size() << "loading" << t->isLoading();
+        return nullptr;
+    }
+    return t;
+}
+
+// A free table chosen on the grid, one Croissant Butter put in its cart and ordered.
+inline bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
+{
+    if (!uisteps::clickVisible(ui, QStringLiteral("table_") + table))
+        return false;
+    uisteps::settle();
+    if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
+        || !UiHarness::waitFor([&] { return t->cartLineCount() == 1; }) || !uisteps::waitSnackGone(ui)
+        || !uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) || !uisteps::sheetOpen(ui, QStringLiteral("cartSheet")))
+        return false;
+    uisteps::settle();
+    return uisteps::clickVisible(ui, QStringLiteral("cartActionButton"));
+}
+
+// An occupied table's page opened from the grid, its order read.
+inline bool openTableOrder(UiHarness &ui, PosTerminalScreen *t, const QString &table)
+{
+    return uisteps::clickVisible(ui, QStringLiteral("table_") + table) && uisteps::shown(ui, QStringLiteral("tableOrderPage"))
+           && UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000);
+}
+
+// "Bayar / Selesai" on the table's page, then "Bayar & Selesai" on its sheet with the whole
+// amount.
+inline bool payShownTable(UiHarness &ui)
+{
+    if (!uisteps::clickVisible(ui, QStringLiteral("payTable")) || !uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")))
+        return false;
+    uisteps::settle();
+    return uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm"));
+}
+
+} // namespace restosteps

@@ -1,0 +1,233 @@
+// A table payment whose answer was lost, set aside with "Sisihkan", comes due in the real
+// window: its box lies on top of its own sheet and is pressed where the cashier sees it, whether
+// the terminal sat on the table grid, had just closed another table's receipt, or the program was
+// started again meanwhile; the server (key memory off) never stored it, or stored it late. Each
+// table is paid once.
+#include "FakeBusinessServer.h"
+#include "PosTerminalScreen.h"
+#include "Session.h"
+#include "TableRules.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "TimingOverride.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+#include "RestoSteps.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestTableAsideUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(restosteps::startServing(server, home));
+        timing() = stretchedTiming();
+    }
+
+    void setAsidePaymentComesDueOnTop_data();
+    void setAsidePaymentComesDueOnTop();
+    void anotherCashiersHeldTable();
+
+private:
+    FakeBusinessServer server;
+    QTemporaryDir home;
+};
+
+void TestTableAsideUi::setAsidePaymentComesDueOnTop_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("meanwhile"); // "idle", "receipt", "restart"
+    QTest::addColumn<bool>("storedLate");    // else never stored
+    // Each way of coming due and each outcome at a size or two (every pair is in tst_table_holds).
+    QTest::newRow("1366x768 idle, never stored") << QSize(1366, 768) << "idle" << false;
+    QTest::newRow("1366x768 after a receipt, stored late") << QSize(1366, 768) << "receipt" << true;
+    QTest::newRow("1280x720 after a receipt, never stored") << QSize(1280, 720) << "receipt" << false;
+    QTest::newRow("1280x720 after a restart, stored late") << QSize(1280, 720) << "restart" << true;
+}
+
+void TestTableAsideUi::setAsidePaymentComesDueOnTop()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, storedLate);
+    const QString tag = QStringLiteral("-%1-%2-%3x%4")
+                            .arg(meanwhile, storedLate ? QStringLiteral("late") : QStringLiteral("never"))
+                            .arg(size.width())
+                            .arg(size.height());
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0; // the cashier reads every label before pressing
+    // Due well after the next table is paid and its receipt is open, on a busy machine too.
+    timings->resendAfter = testwait::ms(12000);
+    server.setKeyMemory(false);
+    auto ui = std::make_unique<UiHarness>();
+    PosTerminalScreen *t = restosteps::openTables(*ui, server, size);
+    QVERIFY(t);
+    uisteps::settle();
+    QVERIFY(restosteps::orderOnTable(*ui, t, QStringLiteral("T1")));
+    QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(0)) && !t->isLoading(); }, 8000));
+    if (meanwhile == QLatin1String("receipt")) {
+        QVERIFY(uisteps::waitSnackGone(*ui));
+        QVERIFY(restosteps::orderOnTable(*ui, t, QStringLiteral("T3")));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(2)) && !t->isLoading(); }, 8000));
+    }
+    QVERIFY(uisteps::waitSnackGone(*ui));
+    QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T1")));
+    const QString payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+
+    // T1's payment gets no answer within the deadline: never done, or done after it.
+    timings->request = testwait::ms(1500);
+    if (storedLate)
+        server.holdThenWork("POST", payPath, testwait::ms(3000));
+    else
+        server.hangBeforeWork("POST", payPath, 1);
+    QVERIFY(restosteps::payShownTable(*ui));
+    QVERIFY(uisteps::shown(*ui, QStringLiteral("tableWriteSetAside"), 15000));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableWriteSetAside")));
+    QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog")));
+    QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableCheckoutSheet")));
+    timings->request = stretchedTiming().request;
+    QVERIFY(uisteps::waitSnackGone(*ui));
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableOrderBack")));
+    QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
+
+    QString otherPath;
+    if (meanwhile == QLatin1String("receipt")) {
+        // T3 paid while T1 is aside; its receipt is open when T1 comes due, and T1 waits for it.
+        QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
+        QVERIFY(UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
+        QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T3")));
+        otherPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+        QVERIFY(restosteps::payShownTable(*ui));
+        QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet")));
+        QVERIFY(UiHarness::waitFor(
+            [&] {
+                return std::any_of(snacks.cbegin(), snacks.cend(), [](const QList<QVariant> &a) {
+                    return a.at(0).toString().contains(QStringLiteral("sudah waktunya diperiksa lagi"));
+                });
+            },
+            30000));
+        QVERIFY(!ui->isShown(QStringLiteral("tableWriteDialog")));
+        QVERIFY(uisteps::waitSnackGone(*ui));
+        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
+    } else if (meanwhile == QLatin1String("restart")) {
+        ui.reset(); // the program ends with T1 aside
+        ui = std::make_unique<UiHarness>();
+        QVERIFY(ui->loadMain());
+        ui->window()->resize(size);
+        t = restosteps::terminalFromLauncher(*ui);
+        QVERIFY(t);
+    }
+
+    // Due: T1's sheet opens with its box on top, and the box's buttons take the cashier's press.
+    const QString answer = storedLate ? QStringLiteral("tableWriteOurs") : QStringLiteral("tableWriteResend");
+    QVERIFY(uisteps::shown(*ui, answer, 30000));
+    QVERIFY(uisteps::popupOpen(*ui, QStringLiteral("tableCheckoutSheet")));
+    QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui->find(answer)));
+    QVERIFY(uisteps::fullyOnScreen(ui->find(QStringLiteral("tableWriteNotice"))));
+    ui->screenshot(QStringLiteral("table-aside-due") + tag);
+    QVERIFY(uisteps::clickVisible(*ui, answer));
+    QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet"), 15000));
+    QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog")));
+    QVERIFY(!ui->isShown(QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()) && !t->isLoading(); }, 8000));
+    QVERIFY(!t->tableBusy());
+    QCOMPARE(server.handled("POST", payPath), 1);
+    if (!otherPath.isEmpty())
+        QCOMPARE(server.handled("POST", otherPath), 1);
+}
+
+// Sari's payment of T2 is set aside and she leaves; Rina signs in on this till with a shift of
+// her own. The grid marks T2 before she presses pay; her payment opens a box over the sheet that
+// says whose the kept one is and when it went out; she reads the table for it, lets it go after
+// a question naming Sari, and pays. T2 is paid once.
+void TestTableAsideUi::anotherCashiersHeldTable()
+{
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    timings->resendAfter = testwait::ms(60000); // Sari's never comes due here
+    server.setKeyMemory(false);
+    server.addSecondCashier();
+    QString payPath;
+    {
+        UiHarness ui;
+        PosTerminalScreen *t = restosteps::openTables(ui, server, QSize(1280, 720));
+        QVERIFY(t);
+        uisteps::settle();
+        QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T2")));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(1)) && !t->isLoading(); }, 8000));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T2")));
+        payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+        timings->request = testwait::ms(1500);
+        server.hangBeforeWork("POST", payPath, 1);
+        QVERIFY(restosteps::payShownTable(ui));
+        QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteSetAside"), 15000));
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteSetAside")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
+        timings->request = stretchedTiming().request;
+    }
+    QVERIFY(clearUserSession()); // Sari signed out; her payment stays kept
+    server.openDemoShift(QStringLiteral("kasir2@velko.test"), 1);
+
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    ui.window()->resize(1280, 720);
+    // The server's address is still filled in from Sari's sign-in: cleared, then typed.
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    ui.type(ui.find(QStringLiteral("hostField")), QString());
+    ui.key(Qt::Key_A, Qt::ControlModifier);
+    ui.key(Qt::Key_Backspace);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir2@velko.test"), QStringLiteral("kasir123")));
+    PosTerminalScreen *t = restosteps::terminalFromLauncher(ui);
+    QVERIFY(t);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableHeld_T2")));
+    QVERIFY(ui.find(QStringLiteral("tableHeld_T2"))->property("text").toString().contains(QStringLiteral("Sari")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("table-held-mark-1280x720"));
+
+    QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T2")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(restosteps::payShownTable(ui));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("heldTableDialog")));
+    const QString notice = ui.find(QStringLiteral("heldTableNotice"))->property("text").toString();
+    QVERIFY2(notice.contains(QStringLiteral("milik Sari")) && notice.contains(QStringLiteral("dikirim pukul ")), qPrintable(notice));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("table-held-refused-1280x720"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableCheck")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tableRoads()->held()->stage() == HeldTable::Stage::NotSeen; }, 10000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableDrop")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("heldTableDropYes")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("heldTableDropYes"))));
+    ui.screenshot(QStringLiteral("table-held-let-go-1280x720"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableDropYes")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("heldTableDialog")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableCheckoutSheet")));
+
+    // T2 is Rina's to pay now.
+    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(restosteps::payShownTable(ui));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(server.handled("POST", payPath), 1);
+}
+
+VELKO_TEST_MAIN(TestTableAsideUi)
+#include "tst_table_aside_ui.moc"

@@ -1,0 +1,297 @@
+// Table writes of unknown outcome that hold their table, against the fake server with its key
+// memory off: one set aside comes due and is settled where the cashier answers it, never waiting
+// for itself; another cashier's, kept on this till, is named, looked at and let go by the cashier
+// it blocks. Each table is paid once.
+#include "ClientIdle.h"
+#include "FakeBusinessServer.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
+#include "PosOpening.h"
+#include "PosTerminalScreen.h"
+#include "TableRules.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QSignalSpy>
+
+using namespace posopening;
+
+namespace {
+
+// Another cashier of the same branch.
+QJsonObject dewi()
+{
+    QJsonObject u = cashier();
+    u.insert("id", 5);
+    u.insert("name", "Dewi");
+    return u;
+}
+
+bool said(const QSignalSpy &snacks, const QString &part)
+{
+    return snackTexts(snacks).join(u'\n').contains(part);
+}
+
+} // namespace
+
+class TestTableHolds : public QObject
+{
+    Q_OBJECT
+    // Table `index` seated with two croissants; the terminal back on the grid.
+    void seat(int index)
+    {
+        t->tapTable(index);
+        QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+        t->performAddToCart(croissant());
+        t->performAddToCart(croissant());
+        const int placed = server.count("POST", "/pos/place-table-order");
+        t->requestCheckout();
+        QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), placed + 1);
+        QTRY_VERIFY(pos::isTableOccupied(t->tables().at(index)) && !t->isLoading());
+    }
+    // Table `index`'s page, its order read; the path of that order.
+    QString openOrder(int index)
+    {
+        t->tapTable(index);
+        if (!QTest::qWaitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, testwait::ms(5000)))
+            return {};
+        return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
+    }
+    // The shown order paid whole, or its first line as a split part.
+    void pay(bool split)
+    {
+        if (split) {
+            t->showSplitBillSheet();
+            QVERIFY(waitClientIdle());
+            t->splitBill()->toggleLine(0, true);
+            t->splitBill()->submit();
+        } else {
+            t->showTableCheckoutSheet();
+            QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
+            t->tablePayment()->pay();
+        }
+    }
+    std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
+    {
+        auto made = openTerminal(server, shift.token, {.shiftId = shift.shiftId, .user = user, .mode = 1, .storedBranch = false});
+        snacks = std::make_unique<QSignalSpy>(made.get(), &PosTerminalScreen::snackRequested);
+        return made;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(startServer(server)); }
+    void init()
+    {
+        shift = freshShift(server, 1);
+        QVERIFY(shift.ok());
+        timing().labelSettle = 0; // the cashier reads every label before pressing
+        store = std::make_unique<TestStore>();
+        t = terminalOf(cashier());
+        QTRY_VERIFY(t->tables().size() == 4 && !t->isLoading());
+    }
+    void cleanup()
+    {
+        snacks.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        store.reset();
+    }
+
+    // A table payment or split part whose answer was lost is set aside while its look is not due;
+    // meanwhile the terminal sits on the grid, or another table is paid and its receipt is open,
+    // or the program starts again. Due, it comes back over its own sheet and waits for nothing
+    // else: never stored, "Kirim Ulang" sends it once more with its key; stored late, the cashier
+    // says it is this one. The table is paid once.
+    void aSetAsideTableWriteComesDueOnce_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("storedLate");
+        for (const bool split : {false, true})
+            for (const QString &meanwhile : {QStringLiteral("idle"), QStringLiteral("receipt"), QStringLiteral("restart")})
+                for (const bool late : {false, true})
+                    QTest::addRow("%s, %s, %s", split ? "split part" : "payment", qPrintable(meanwhile),
+                                  late ? "stored late" : "never stored")
+                        << split << meanwhile << late;
+    }
+    void aSetAsideTableWriteComesDueOnce()
+    {
+        QFETCH(bool, split);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, storedLate);
+        seat(0);
+        if (meanwhile == QLatin1String("receipt"))
+            seat(2);
+        if (QTest::currentTestFailed())
+            return;
+        const QString order = openOrder(0);
+        QVERIFY(!order.isEmpty());
+        const QString path = order + (split ? "/split" : "/pay");
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = 2500;
+        if (storedLate)
+            server.holdThenWork("POST", path, 1800);
+        else
+            server.hangBeforeWork("POST", path, 1);
+        pay(split);
+        TableWrite *write = split ? t->splitBill()->write() : t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, testwait::ms(5000));
+        write->setAside();
+        QVERIFY(!t->tableBusy());
+
+        if (meanwhile == QLatin1String("idle")) {
+            t->restoBack();
+            QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        } else if (meanwhile == QLatin1String("receipt")) {
+            // T3 paid meanwhile; its receipt open when the set-aside write comes due: it waits.
+            t->restoBack();
+            QTRY_VERIFY(!t->isLoading());
+            const QString other = openOrder(2);
+            QVERIFY(!other.isEmpty());
+            pay(false);
+            QTRY_VERIFY(t->successOpen());
+            t->setSheetInUse(true); // the receipt's sheet, as the window tells it
+            QTRY_VERIFY_WITH_TIMEOUT(said(*snacks, QStringLiteral("sudah waktunya diperiksa lagi")), testwait::ms(8000));
+            QVERIFY(write->idle());
+            QVERIFY(t->successOpen());
+            t->closeSuccessDialog();
+            t->setSheetInUse(false);
+            QCOMPARE(server.handled("POST", other + "/pay"), 1);
+        } else {
+            snacks.reset();
+            t.reset(); // the program ends with it aside
+            QVERIFY(waitClientIdle());
+            t = terminalOf(cashier());
+            write = split ? t->splitBill()->write() : t->tablePayment()->write();
+        }
+
+        // Due: back over its own sheet, and it never counts as a write waiting for that sheet.
+        const auto answerable = storedLate ? TableWrite::Stage::Confirming : TableWrite::Stage::NotFound;
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), answerable, testwait::ms(10000));
+        QCOMPARE(t->unsettledTableWrite(), write);
+        QVERIFY(split ? t->splitBill()->isOpen() : t->tablePayment()->isOpen());
+        QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+        QVERIFY(!write->earliestAside());
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        write->pressFirst(); // "Ya, Transaksi Ini" or "Kirim Ulang"
+        QVERIFY(success.wait(testwait::ms()));
+        QVERIFY(!t->tableBusy());
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.handled("POST", path), 1);
+        QCOMPARE(server.count("POST", path), storedLate ? 1 : 2);
+        if (!storedLate) {
+            const auto sent = server.requests("POST", path);
+            QCOMPARE(sent.last().header("Idempotency-Key"), sent.first().header("Idempotency-Key"));
+        }
+        QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(split ? "split" : "pay")).isEmpty());
+    }
+
+    // Sari's payment of T1 is lost and kept on this till; Dewi signs in. The grid marks T1 before
+    // pay is pressed; her payment is refused naming whose the kept one is and when it went out;
+    // she reads the table for it (the read decides as for Sari) and, where it shows nothing,
+    // lets it go after a question naming Sari, then pays. T1 is paid once.
+    void aHeldTableIsTakenUpByAnotherCashier_data()
+    {
+        QTest::addColumn<bool>("stored"); // the server did Sari's payment before its answer was lost
+        QTest::newRow("stored: the look settles it") << true;
+        QTest::newRow("never stored: let go, then paid") << false;
+    }
+    void aHeldTableIsTakenUpByAnotherCashier()
+    {
+        QFETCH(bool, stored);
+        seat(0);
+        if (QTest::currentTestFailed())
+            return;
+        const QString path = openOrder(0) + "/pay";
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        if (stored)
+            server.dropAnswersAfterWork("POST", path, 1);
+        else
+            server.hangBeforeWork("POST", path, 1);
+        server.hangBeforeWork("GET", "/pos/table-order/1", 1); // Sari's own look fails too
+        pay(false);
+        QTRY_COMPARE_WITH_TIMEOUT(t->tablePayment()->write()->stage(), TableWrite::Stage::CheckFailed, testwait::ms(5000));
+        const QDateTime sentAt = t->tablePayment()->write()->sentAt();
+        snacks.reset();
+        t.reset(); // Sari leaves with it unsettled
+        QVERIFY(waitClientIdle());
+        timing().request = Timing{}.request;
+
+        t = terminalOf(dewi());
+        QTRY_VERIFY(t->tables().size() == 4 && !t->isLoading());
+        QVERIFY(!t->tableBusy());
+        const QString mark = t->tablesView().at(0).toMap().value("heldText").toString();
+        QVERIFY2(mark.contains(QStringLiteral("Sari")), qPrintable(mark));
+        QCOMPARE(t->tablesView().at(1).toMap().value("heldText").toString(), QString());
+        HeldTable *held = t->tableRoads()->held();
+        QVERIFY(!held->shown());
+        const int placed = server.count("POST", "/pos/place-table-order");
+        // Stored, T1 is free on the server: Dewi seats it anew; else she pays its order.
+        const auto tryTable = [&] {
+            if (stored) {
+                t->tapTable(0);
+                QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+                t->performAddToCart(croissant());
+                t->requestCheckout();
+            } else {
+                QVERIFY(!openOrder(0).isEmpty());
+                pay(false);
+            }
+        };
+        tryTable();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(held->shown());
+        QVERIFY2(held->notice().contains(QStringLiteral("milik Sari")), qPrintable(held->notice()));
+        const QString at = sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+        QVERIFY2(held->notice().contains(QStringLiteral("dikirim pukul ") + at), qPrintable(held->notice()));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", path), 1);
+        QCOMPARE(server.count("POST", "/pos/place-table-order"), placed);
+
+        held->pressFirst(); // "Periksa"
+        if (stored) {
+            QTRY_VERIFY(!held->shown());
+            QVERIFY(said(*snacks, QStringLiteral("sudah tercatat di server")));
+        } else {
+            QTRY_COMPARE(held->stage(), HeldTable::Stage::NotSeen);
+            // The look is kept with Sari's write: a record shown later is hers to confirm.
+            const auto kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay"));
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(kept.first().gate.wasMissing());
+            QVERIFY(held->letGoQuestion().contains(QStringLiteral("milik Sari")));
+            held->letGo();
+            QVERIFY(!held->shown());
+        }
+        QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+        QCOMPARE(t->tablesView().at(0).toMap().value("heldText").toString(), QString());
+        // T1 takes Dewi's write now.
+        if (stored) {
+            t->requestCheckout();
+            QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), placed + 1);
+            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
+        } else {
+            QTRY_VERIFY(t->hasTableOrder() && !t->isLoading());
+            QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+            pay(false);
+            QVERIFY(success.wait(testwait::ms()));
+            t->closeSuccessDialog();
+            QTRY_VERIFY(!pos::isTableOccupied(t->tables().at(0)));
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.handled("POST", path), 1);
+    }
+
+private:
+    FakeBusinessServer server;
+    OpenShift shift;
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<PosTerminalScreen> t; // the cashier's terminal on that shift
+    std::unique_ptr<QSignalSpy> snacks;   // its messages
+};
+
+VELKO_TEST_MAIN(TestTableHolds)
+#include "tst_table_holds.moc"

@@ -233,6 +233,7 @@ private slots:
         t->restoBack();
         QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
         const QString bPath = seatAndOpen(1);
+        const QString t2 = pos::tableName(t->tables().at(1));
         if (second == "failed")
             server.dropAnswersAfterWork("POST", bPath);
         else if (second == "waiting")
@@ -278,7 +279,7 @@ private slots:
             QVERIFY(success->isEmpty());
             QCOMPARE(told().size(), 1);
             const QString said = told().first();
-            QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, ") + pos::tableName(t->tables().at(1))), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, ") + t2 + QStringLiteral(", dikirim pukul ")), qPrintable(said));
             QVERIFY2(said.contains(QStringLiteral("Rp 33.300")), qPrintable(said));
             // T2 back when due: its own record.
             QVERIFY(settleUntil(write, [&] { return !success->isEmpty(); }));

@@ -258,7 +258,7 @@ private:
     Customer m_doneCustomer;
     QList<QJsonObject> m_choices;
     QString m_choiceReason; // why they are offered, when the look said
-    QList<QStringList> m_choiceAlso; // per choice, the till's other unsettled writes it may be
+    QList<QList<pos::OtherWrite>> m_choiceAlso; // per choice, the till's other unsettled writes it may be
     bool m_choicesFitOthers = false;
     // The choice is a match listed only after a look had found nothing.
     bool m_lateChoice = false;

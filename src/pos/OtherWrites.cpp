@@ -16,11 +16,30 @@ QString otherWriteLabel(const QString &what, const QString &place, const QDateTi
     return parts.join(QStringLiteral(", "));
 }
 
-QStringList otherWritesFitting(const QJsonObject &order, const QList<OtherWrite> &others, const SaleEchoes &echoes)
+QString otherWriteBrief(const QString &place, const QDateTime &sentAt)
+{
+    QStringList parts;
+    if (!place.isEmpty())
+        parts.append(place);
+    if (sentAt.isValid())
+        parts.append(QStringLiteral("pukul ") + sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+    return parts.isEmpty() ? QStringLiteral("transaksi lain") : parts.join(u' ');
+}
+
+QList<OtherWrite> otherWritesFitting(const QJsonObject &order, const QList<OtherWrite> &others, const SaleEchoes &echoes)
+{
+    QList<OtherWrite> out;
+    for (const OtherWrite &w : others)
+        if (judgeSale(order, w.expected, echoes).fit != SaleVerdict::Fit::No && !labelsOf(out).contains(w.label))
+            out.append(w);
+    return out;
+}
+
+QStringList labelsOf(const QList<OtherWrite> &writes)
 {
     QStringList out;
-    for (const OtherWrite &w : others)
-        if (judgeSale(order, w.expected, echoes).fit != SaleVerdict::Fit::No && !out.contains(w.label))
+    for (const OtherWrite &w : writes)
+        if (!out.contains(w.label))
             out.append(w.label);
     return out;
 }
@@ -35,9 +54,13 @@ QString otherWritesNote(const QStringList &labels, qsizetype rows)
            + QStringLiteral("), jadi bisa jadi itu milik transaksi tersebut, bukan transaksi ini. ");
 }
 
-QString choiceWithOthers(const QString &row, const QStringList &labels)
+QString choiceWithOthers(const QString &row, const QList<OtherWrite> &writes)
 {
-    return labels.isEmpty() ? row : row + QStringLiteral(" · juga cocok: ") + labels.join(QStringLiteral("; "));
+    QStringList briefs;
+    for (const OtherWrite &w : writes)
+        briefs.append(w.brief);
+    briefs.removeDuplicates();
+    return briefs.isEmpty() ? row : row + QStringLiteral(" · juga cocok: ") + briefs.join(QStringLiteral("; "));
 }
 
 } // namespace pos

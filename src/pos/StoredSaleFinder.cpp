@@ -161,7 +161,7 @@ void takeKnownBefore(ExpectedSale &expected, const KnownBefore &known)
 
 bool SaleLook::othersFit() const
 {
-    return std::any_of(alsoFits.cbegin(), alsoFits.cend(), [](const QStringList &l) { return !l.isEmpty(); });
+    return std::any_of(alsoFits.cbegin(), alsoFits.cend(), [](const QList<OtherWrite> &l) { return !l.isEmpty(); });
 }
 
 std::optional<ExpectedSale> expectedSaleOf(const PendingWrite &w)
@@ -189,7 +189,7 @@ QList<OtherWrite> otherUnsettledSales(const QString &base, qint64 shiftId, const
         if (!expected)
             continue;
         expected->known.unite(own);
-        out.append({*expected, otherWriteLabel(w.what, w.place, w.sentAt, w.amount)});
+        out.append({*expected, otherWriteLabel(w.what, w.place, w.sentAt, w.amount), otherWriteBrief(w.place, w.sentAt)});
     }
     return out;
 }
@@ -240,8 +240,8 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
     const qsizetype rows = look.matches.size();
     if (look.othersFit()) {
         QStringList labels;
-        for (const QStringList &l : std::as_const(look.alsoFits))
-            labels.append(l);
+        for (const QList<OtherWrite> &l : std::as_const(look.alsoFits))
+            labels.append(labelsOf(l));
         look.reason = otherWritesNote(labels, rows) + (doubts.isEmpty() ? choosePrompt(rows) : doubtReason(doubts, rows));
     } else if (!doubts.isEmpty()) {
         look.reason = doubtReason(doubts, rows);

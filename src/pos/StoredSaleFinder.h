@@ -66,8 +66,8 @@ struct SaleLook {
     enum class Outcome { Found, Several, NotFound, Failed };
     Outcome outcome = Outcome::Failed;
     QList<QJsonObject> matches;     // the matching sales in full, in list order (doubtful ones too)
-    // Per match, the till's other unsettled writes it may as well be (OtherWrite labels).
-    QList<QStringList> alsoFits;
+    // Per match, the till's other unsettled writes it may as well be.
+    QList<QList<OtherWrite>> alsoFits;
     // Why Several when some match differs in a field this server may keep in its own form (a
     // doubtful one, SaleVerdict), or may be another unsettled write's: for the cashier, with
     // the closing prompt. Empty otherwise.

@@ -44,8 +44,8 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
     m_finding = false;
     // A sale another unsettled write of the till may have stored is never this receipt's alone.
     QStringList others;
-    for (const QStringList &l : look.alsoFits)
-        for (const QString &label : l)
+    for (const QList<pos::OtherWrite> &l : look.alsoFits)
+        for (const QString &label : pos::labelsOf(l))
             if (!others.contains(label))
                 others.append(label);
     m_receiptDoubt = others.join(QStringLiteral("; "));

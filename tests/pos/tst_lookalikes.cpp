@@ -125,14 +125,16 @@ private slots:
             timing().request = second == "failed" ? 800 : full;
         t->showCheckoutSheet();
         c->pay();
-        QString bLabel;
+        QString bLabel, bBrief;
         if (second == "answered") {
             QVERIFY(success->wait(testwait::ms(5000)));
             t->closeSuccessDialog();
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
-            bLabel = sentLabel(CartCheckout::kRoad, "Penjualan kasir", c->heldKey());
-            QVERIFY(!bLabel.isEmpty());
+            const auto b = keptWrite(CartCheckout::kRoad, c->heldKey());
+            QVERIFY(b);
+            bLabel = pos::otherWriteLabel(QStringLiteral("Penjualan kasir"), {}, b->sentAt, b->amount);
+            bBrief = pos::otherWriteBrief({}, b->sentAt);
             c->setAside();
             QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
         }
@@ -161,7 +163,7 @@ private slots:
             QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
             QCOMPARE(c->choices().size(), 1);
             QVERIFY(c->choices().first().toString().startsWith(bInvoice + QStringLiteral(" · ")));
-            QVERIFY2(c->choices().first().toString().endsWith(QStringLiteral("juga cocok: ") + bLabel),
+            QVERIFY2(c->choices().first().toString().endsWith(QStringLiteral(" · juga cocok: ") + bBrief),
                      qPrintable(c->choices().first().toString()));
             QVERIFY2(c->unknownText().contains(bLabel), qPrintable(c->unknownText()));
             QVERIFY(c->unknownText().contains(QStringLiteral("transaksi lain di kasir ini yang belum pasti")));
@@ -359,13 +361,13 @@ private:
         });
     }
 
-    // How a look names the unsettled write of `road` kept under `key`.
-    QString sentLabel(const QString &road, const QString &what, const QByteArray &key)
+    // The unsettled write of `road` kept under `key`.
+    std::optional<PendingWrite> keptWrite(const QString &road, const QByteArray &key)
     {
         for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(road))
             if (w.key == key)
-                return pos::otherWriteLabel(what, w.place, w.sentAt, w.amount);
-        return {};
+                return w;
+        return std::nullopt;
     }
 
     // Seats the table at `row` with three taxed drinks and opens its order; the path of its payment.

@@ -481,12 +481,12 @@ private slots:
                 e.shiftId = 40;
             if (i == 4)
                 e.method = QStringLiteral("qris");
-            writes.append({e, QStringLiteral("w") + QString::number(i)});
+            writes.append({e, QStringLiteral("w") + QString::number(i), {}});
         }
         pos::SaleEchoes echoes;
         if (methodEchoed)
             echoes.known = {{"method#qris", true}, {"method#cash", true}};
-        QCOMPARE(pos::otherWritesFitting(order, writes, echoes), fitting);
+        QCOMPARE(pos::labelsOf(pos::otherWritesFitting(order, writes, echoes)), fitting);
     }
 
     // The store's unsettled writes of one server and shift that would store a sale, held or set
@@ -528,9 +528,10 @@ private slots:
         pos::saleIsOwn(base, 41, 12);
 
         const QList<pos::OtherWrite> others = pos::otherUnsettledSales(QStringLiteral("HTTP://Toko.Lan:80/api/"), 41, "looked-for");
-        QStringList labels;
+        QStringList labels, briefs;
         for (const pos::OtherWrite &w : others) {
             labels.append(w.label);
+            briefs.append(w.brief);
             QVERIFY(w.expected.known.contains(12)); // the till's own sale is never another write's
             QVERIFY(w.expected.known.contains(7));
         }
@@ -538,6 +539,8 @@ private slots:
         const QString time = at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
         QCOMPARE(labels, (QStringList{QStringLiteral("Pembayaran meja, Meja 2, dikirim pukul ") + time + ", Rp 27.500",
                                       QStringLiteral("Penjualan kasir, dikirim pukul ") + time + ", Rp 27.500"}));
+        briefs.sort();
+        QCOMPARE(briefs, (QStringList{QStringLiteral("Meja 2 pukul ") + time, QStringLiteral("pukul ") + time}));
         QCOMPARE(pos::otherUnsettledSales(base, 41, {}).size(), 3); // the one looked for is another's to others
     }
 

@@ -205,8 +205,8 @@ QString CartCheckout::discardQuestion() const
 QVariantList CartCheckout::choices() const
 {
     QVariantList out;
-    for (const QJsonObject &o : m_choices)
-        out.append(pos::saleChoiceText(o));
+    for (qsizetype i = 0; i < m_choices.size(); ++i)
+        out.append(pos::choiceWithOthers(pos::saleChoiceText(m_choices.at(i)), m_choiceAlso.value(i)));
     return out;
 }
 
@@ -260,6 +260,9 @@ QString CartCheckout::unknownText() const
                               "Transaksi ini boleh disisihkan untuk melayani pelanggan berikutnya.")
             .arg(WriteTimers::countdown(m_attempt.gate().msUntilDue(Clock::now())));
     case Phase::Choosing:
+        // Another unsettled write of this till may have stored it: that write is named.
+        if (m_choicesFitOthers)
+            return m_choiceReason;
         // Listed only after a look found nothing: stored late, or another's.
         if (m_lateChoice)
             return (m_choices.size() == 1
@@ -663,14 +666,12 @@ QCoro::Task<void> CartCheckout::look()
 {
     m_timers.stopDue();
     setPhase(Phase::Looking);
-    m_choices.clear();
-    m_lateChoice = false;
-    m_choiceReason.clear();
+    clearChoices();
     const pos::ExpectedSale expected = m_sent.expected;
     // Taken before the first read: only a look begun late enough can say "not found".
     const Clock::Moment lookStart = Clock::moment();
     m_lookStart = lookStart;
-    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road(timing().request), expected));
+    const pos::SaleLook found = co_await guarded(this, pos::findStoredSale(this, road(timing().request), expected, m_attempt.key()));
     if (!outcomeUnknown())
         co_return; // settled meanwhile
     // What the look listed is known from now on: never another sale's later.
@@ -690,6 +691,8 @@ QCoro::Task<void> CartCheckout::look()
         break;
     case pos::SaleLook::Outcome::Several:
         m_choices = found.matches;
+        m_choiceAlso = found.alsoFits;
+        m_choicesFitOthers = found.othersFit();
         m_choiceReason = found.reason;
         m_lateChoice = m_attempt.gate().wasMissing();
         setPhase(Phase::Choosing);
@@ -706,6 +709,15 @@ QCoro::Task<void> CartCheckout::look()
         armDueLook();
         break;
     }
+}
+
+void CartCheckout::clearChoices()
+{
+    m_choices.clear();
+    m_choiceAlso.clear();
+    m_choicesFitOthers = false;
+    m_lateChoice = false;
+    m_choiceReason.clear();
 }
 
 void CartCheckout::armDueLook()
@@ -778,8 +790,7 @@ void CartCheckout::setAside()
     }
     m_timers.stopDue();
     m_timers.tickOff();
-    m_choices.clear();
-    m_lateChoice = false;
+    clearChoices();
     m_phase = Phase::Editing;
     m_error.clear();
     m_open = false;
@@ -804,8 +815,7 @@ void CartCheckout::noneOfThese()
     for (const QJsonObject &o : std::as_const(m_choices))
         if (const auto id = json::wholeOpt(o.value(QLatin1String("id"))))
             m_sent.expected.known.insert(*id);
-    m_choices.clear();
-    m_lateChoice = false;
+    clearChoices();
     if (!m_attempt.keep(keptContext()))
         qCWarning(lcPos) << "[checkout] the sales ruled out could not be kept";
     // With those ruled out, the look that listed them found nothing of this sale.
@@ -861,8 +871,7 @@ void CartCheckout::complete(const QJsonObject &order, bool readable)
     m_attempt.finish();
     m_timers.stopDue();
     m_timers.tickOff();
-    m_choices.clear();
-    m_lateChoice = false;
+    clearChoices();
     m_phase = Phase::Editing;
     m_open = false;
     emit changed();

@@ -234,6 +234,7 @@ private:
     // The look when due, made by itself, while the sheet waits or its look failed.
     void armDueLook();
     void dueLook();
+    void clearChoices();
     // A set-aside sale comes back when its look is due and the sheet is free.
     void armAside();
     void asideDue();
@@ -257,6 +258,8 @@ private:
     Customer m_doneCustomer;
     QList<QJsonObject> m_choices;
     QString m_choiceReason; // why they are offered, when the look said
+    QList<QList<pos::OtherWrite>> m_choiceAlso; // per choice, the till's other unsettled writes it may be
+    bool m_choicesFitOthers = false;
     // The choice is a match listed only after a look had found nothing.
     bool m_lateChoice = false;
     Clock::Moment m_lookStart; // when the latest look began

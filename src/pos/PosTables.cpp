@@ -91,14 +91,16 @@ void PosTerminalScreen::setUpTableRoads()
             [this](const ReceiptData &data, const QList<CartItem> &items) { showSuccessDialog(data, items, true); });
     connect(pay, &TablePayment::paid, this, &PosTerminalScreen::showTableReceipt);
     connect(pay, &TablePayment::paidWithoutReceipt, this,
-            [this] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0); });
+            [this, pay] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0, pay->receiptDoubt()); });
     connect(split, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
         m_splitPartTable = tableId;
         showSuccessDialog(data, items, false);
         fetchTableOrder(tableId);
     });
     connect(split, &SplitBill::paidWithoutReceipt, this,
-            [this](qint64 tableId) { tablePaidWithoutReceipt(QStringLiteral("Pembayaran split bill"), tableId); });
+            [this, split](qint64 tableId) {
+                tablePaidWithoutReceipt(QStringLiteral("Pembayaran split bill"), tableId, split->receiptDoubt());
+            });
 }
 
 bool PosTerminalScreen::refuseWhileTableBusy()
@@ -175,10 +177,15 @@ void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<Ca
     showSuccessDialog(data, items, false);
 }
 
-void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 splitTable)
+void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt)
 {
-    showError(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan. "
-                                    "Periksa nomor invoice di riwayat transaksi."));
+    // A sale that may be another unsettled write's is named with that write, never printed as this one's.
+    const QString why = doubt.isEmpty() ? QString()
+                                        : QStringLiteral(" Transaksi tersimpan yang cocok juga cocok dengan transaksi "
+                                                         "lain di kasir ini yang belum pasti (")
+                                              + doubt + QStringLiteral(").");
+    showError(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan.") + why
+              + QStringLiteral(" Periksa nomor invoice di riwayat transaksi."));
     // A part leaves the rest of the order on its page; a whole payment frees the table.
     if (splitTable > 0) {
         m_splitPartTable = splitTable;

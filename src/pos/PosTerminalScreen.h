@@ -467,7 +467,7 @@ private:
     // A paid table's receipt; its closing returns to fresh tables.
     void showTableReceipt(const ReceiptData &data, const QList<CartItem> &items);
     // A payment (or a part of `splitTable`) a read showed done, whose receipt is unknown.
-    void tablePaidWithoutReceipt(const QString &what, qint64 splitTable);
+    void tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt = {});
     bool refuseWhileTableBusy();
     // The cashier let a table write go: the table is read again before anything else of it.
     void tableWriteDropped(qint64 tableId);

@@ -10,12 +10,15 @@
 #include "ServerAddress.h"
 #include "ServerClock.h"
 #include "ServerForms.h"
+#include "WriteNotices.h"
 #include "OwnRecords.h"
 
 #include "core/Logging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace pos {
 
@@ -156,7 +159,42 @@ void takeKnownBefore(ExpectedSale &expected, const KnownBefore &known)
     expected.listFrom = known.listFrom;
 }
 
-QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected)
+bool SaleLook::othersFit() const
+{
+    return std::any_of(alsoFits.cbegin(), alsoFits.cend(), [](const QList<OtherWrite> &l) { return !l.isEmpty(); });
+}
+
+std::optional<ExpectedSale> expectedSaleOf(const PendingWrite &w)
+{
+    QJsonValue kept = w.context.value(QLatin1String("expected"));
+    if (!kept.isObject())
+        kept = w.context.value(QLatin1String("road")).toObject().value(QLatin1String("expected"));
+    if (!kept.isObject())
+        return std::nullopt;
+    const ExpectedSale e = ExpectedSale::fromJson(kept.toObject());
+    // Nothing fixed: it would fit any sale, so it is no sale write.
+    if (e.lines.isEmpty() && !e.total)
+        return std::nullopt;
+    return e;
+}
+
+QList<OtherWrite> otherUnsettledSales(const QString &base, qint64 shiftId, const QByteArray &ownKey)
+{
+    QList<OtherWrite> out;
+    const QSet<qint64> own = ownSales(base, shiftId).wholeIds();
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).ofShift(base, std::max<qint64>(shiftId, 0))) {
+        if (!ownKey.isEmpty() && w.key == ownKey)
+            continue;
+        auto expected = expectedSaleOf(w);
+        if (!expected)
+            continue;
+        expected->known.unite(own);
+        out.append({*expected, otherWriteLabel(w.what, w.place, w.sentAt, w.amount), otherWriteBrief(w.place, w.sentAt)});
+    }
+    return out;
+}
+
+QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected, QByteArray ownKey)
 {
     SaleLook look;
     const ShiftSales sales = co_await readShiftSales(owner, road, expected.listFrom);
@@ -170,6 +208,8 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
     expected.known.unite(ownSales(road.base, road.shiftId).wholeIds());
 
     const SaleEchoes echoes = saleEchoesOf(road.base);
+    // The till's other writes whose sale may be among these, as kept now.
+    const QList<OtherWrite> others = otherUnsettledSales(road.base, road.shiftId, ownKey);
     bool unreadable = false;
     const QList<qint64> candidates = saleCandidates(sales.rows, expected, &unreadable, echoes);
     if (unreadable) {
@@ -191,15 +231,24 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
         if (verdict.fit == SaleVerdict::Fit::No)
             continue;
         look.matches.append(order);
+        look.alsoFits.append(otherWritesFitting(order, others, echoes));
         doubts.append(verdict.doubts);
     }
     // A server's own forms of a field never make its sale "not found": a sale that differs only
-    // there is offered with its reason.
-    if (!doubts.isEmpty())
-        look.reason = doubtReason(doubts, look.matches.size());
+    // there is offered with its reason. One that may be another unsettled write's is offered
+    // naming that write.
+    const qsizetype rows = look.matches.size();
+    if (look.othersFit()) {
+        QStringList labels;
+        for (const QList<OtherWrite> &l : std::as_const(look.alsoFits))
+            labels.append(labelsOf(l));
+        look.reason = otherWritesNote(labels, rows) + (doubts.isEmpty() ? choosePrompt(rows) : doubtReason(doubts, rows));
+    } else if (!doubts.isEmpty()) {
+        look.reason = doubtReason(doubts, rows);
+    }
     // Without a read before the send, a match may be a sale made elsewhere before it: the
     // cashier decides, even between one.
-    if (look.matches.size() == 1 && expected.knownRead && doubts.isEmpty())
+    if (rows == 1 && expected.knownRead && doubts.isEmpty() && !look.othersFit())
         look.outcome = SaleLook::Outcome::Found;
     else if (!look.matches.isEmpty())
         look.outcome = SaleLook::Outcome::Several;

@@ -6,6 +6,7 @@
 // Any road that stores a sale (a cart sale, a table payment, a split part) looks with its own
 // expected fields. A read that fails is never widened to other sales. Never sends anything but
 // reads.
+#include "OtherWrites.h"
 #include "OwnRecords.h"
 #include "SaleMatch.h"
 
@@ -17,6 +18,8 @@
 #include <optional>
 
 #include <QCoroTask>
+
+struct PendingWrite;
 
 namespace pos {
 
@@ -63,18 +66,32 @@ struct SaleLook {
     enum class Outcome { Found, Several, NotFound, Failed };
     Outcome outcome = Outcome::Failed;
     QList<QJsonObject> matches;     // the matching sales in full, in list order (doubtful ones too)
+    // Per match, the till's other unsettled writes it may as well be.
+    QList<QList<OtherWrite>> alsoFits;
     // Why Several when some match differs in a field this server may keep in its own form (a
-    // doubtful one, SaleVerdict): for the cashier. Empty otherwise.
+    // doubtful one, SaleVerdict), or may be another unsettled write's: for the cashier, with
+    // the closing prompt. Empty otherwise.
     QString reason;
     QList<qint64> listed;           // every stored sale the look listed (known from now on)
     QString error;                  // why it failed, for the log
 
     QJsonObject found() const { return outcome == Outcome::Found ? matches.value(0) : QJsonObject(); }
+    // Some match may be another unsettled write's of the till: offered, never taken alone.
+    bool othersFit() const;
 };
 
 // Reads are bound to `owner` (aborted when it goes; the caller awaits through guarded()).
-// It judges by what the road's server has shown of its forms (saleEchoesOf).
-QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected);
+// It judges by what the road's server has shown of its forms (saleEchoesOf), and weighs the
+// till's other unsettled writes of the road's server and shift as they are kept when it has
+// read the sales (but for the write of key `ownKey`, the one looked for).
+QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale expected, QByteArray ownKey = {});
+
+// The sale a kept write would store, as it keeps it: a cart sale's "expected", a table write's
+// under its road's facts; none for a write that stores no sale.
+std::optional<ExpectedSale> expectedSaleOf(const PendingWrite &w);
+// The unsettled writes of shift `shiftId` of `base` that would store a sale, whoever sent them,
+// held or set aside, but for the one of key `ownKey`; each knows the till's own sales as well.
+QList<OtherWrite> otherUnsettledSales(const QString &base, qint64 shiftId, const QByteArray &ownKey);
 
 // The sales of shift `shiftId` of `base` that are this till's own (OwnRecords): those it was
 // answered with and those confirmed as a lost write's. No look takes one for another write's.

@@ -42,6 +42,13 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
     const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
     const pos::SaleLook look = co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
     m_finding = false;
+    // A sale another unsettled write of the till may have stored is never this receipt's alone.
+    QStringList others;
+    for (const QList<pos::OtherWrite> &l : look.alsoFits)
+        for (const QString &label : pos::labelsOf(l))
+            if (!others.contains(label))
+                others.append(label);
+    m_receiptDoubt = others.join(QStringLiteral("; "));
     if (look.outcome == pos::SaleLook::Outcome::Found) {
         pos::saleSeen(m_shift, look.found().value(QLatin1String("id")));
         receiptFound(look.found());

@@ -31,6 +31,9 @@ public:
     // On its way, unsettled, or its stored sale being looked for: the table is held.
     bool busy() const { return !m_write->idle() || m_finding; }
     TableWrite *write() const { return m_write; }
+    // The till's other unsettled writes (OtherWrite labels) that a sale the latest look for its
+    // stored sale offered may as well be; empty when none. Such a sale is never its receipt alone.
+    QString receiptDoubt() const { return m_receiptDoubt; }
     // The close button, a tap outside, a drag: refused (false) while it is busy.
     Q_INVOKABLE bool close();
 
@@ -59,4 +62,5 @@ protected:
 
 private:
     bool m_finding = false;
+    QString m_receiptDoubt;
 };

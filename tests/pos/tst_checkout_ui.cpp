@@ -86,6 +86,8 @@ private slots:
     void discountByKeyboard();
     void setAsideSaleDueWaitsForTheNextReceipt_data() { uisteps::addWindowSizes(); }
     void setAsideSaleDueWaitsForTheNextReceipt();
+    void anotherUnsettledSalesRecordIsOfferedNamingIt_data() { uisteps::addWindowSizes(); }
+    void anotherUnsettledSalesRecordIsOfferedNamingIt();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -802,6 +804,77 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     for (const auto &a : std::as_const(snacks))
         QVERIFY2(a.at(1).toString() != QStringLiteral("error"), qPrintable(a.at(0).toString()));
     QCOMPARE(server.takenOrders().size(), 2);
+}
+
+// Sale A is never stored and its look comes too early: set aside. Sale B, the same basket, is
+// stored with its answer lost and its look fails: set aside too. A comes back when due: B's
+// record is offered naming B, with the choice and its way out on screen; "Bukan transaksi ini"
+// and "Kirim Ulang" store A once, and B comes back with its own record.
+void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    TimingOverride timings;
+    timings->request = testwait::ms(1500);
+    timings->resendAfter = testwait::ms(15000);
+    timings->labelSettle = 0; // the cashier reads every label before pressing
+    server.setKeyMemory(false);
+    server.hangBeforeWork("POST", "/orders");
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    ui.window()->resize(size);
+    uisteps::settle();
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->canSetAside(); }, 10000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+
+    // B: stored, its answer lost, the look right after it unanswered.
+    server.dropAnswersAfterWork("POST", "/orders");
+    const auto hangLook = connect(&server, &FakeBusinessServer::requestRecorded, this, [this](const RecordedRequest &r) {
+        if (r.method == "POST" && r.path == QLatin1String("/orders"))
+            server.hangBeforeWork("GET", "/shifts/" + QString::number(shiftId));
+    });
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->canSetAside(); }, 10000));
+    disconnect(hangLook);
+    QCOMPARE(server.takenOrders().size(), 1);
+    const QString bInvoice = server.takenOrders().first().toObject().value("invoice_no").toString();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
+
+    // A back when due: B's record, offered naming B.
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"), 30000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
+    QVERIFY(t->checkout()->choices().first().toString().startsWith(bInvoice));
+    QVERIFY(t->checkout()->unknownText().contains(QStringLiteral("transaksi lain di kasir ini yang belum pasti (Penjualan kasir, dikirim pukul ")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedChoice_0"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("storedNoneOfThese"))));
+    ui.screenshot(QStringLiteral("checkout-other-unsettled-choice") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("storedNoneOfThese")));
+    QVERIFY(UiHarness::waitFor([&] { return t->checkout()->payLabel() == QStringLiteral("Kirim Ulang"); }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(server.takenOrders().size(), 2);
+    QCOMPARE(t->receiptView().value("invoice").toString(), server.takenOrders().last().toObject().value("invoice_no").toString());
+
+    // B back when due: its own record.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(UiHarness::waitFor([&] { return t->receiptView().value("invoice").toString() == bInvoice; }, 30000));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(server.takenOrders().size(), 2);
+    QCOMPARE(server.count("POST", "/orders"), 3);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

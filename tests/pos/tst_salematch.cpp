@@ -1,11 +1,14 @@
 // Which stored sale is the one whose answer never came: the rows worth reading, and the full
 // record judged against every field the sale fixed.
+#include "OtherWrites.h"
+#include "PendingWrites.h"
 #include "PosModels.h"
 #include "SaleMatch.h"
 #include "Session.h"
 #include "StoredSaleFinder.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "LocalStore.h"
 
 #include <QtTest>
 
@@ -431,6 +434,114 @@ private slots:
         QVERIFY(clearUserSession());
         QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).rulesOut("user_id", sentSale()));
         QVERIFY(pos::saleEchoesOf(QStringLiteral("http://toko.lan/api")).rulesOut("method", sentSale()));
+    }
+
+    // Another unsettled write of the till that a stored sale may as well be: one whose fields
+    // do not rule it out and that did not know the sale before it went out. Doubtful fields (a
+    // form this server was never shown to echo) do not rule it out either.
+    void otherWritesFitting_data()
+    {
+        QTest::addColumn<QJsonObject>("order");
+        QTest::addColumn<QList<int>>("others"); // which other writes: 0 fits as sent, 1 knew sale 9
+                                                // before, 2 another total, 3 another shift, 4 the
+                                                // same sale as QRIS
+        QTest::addColumn<bool>("methodEchoed"); // the server was shown to keep the method as sent
+        QTest::addColumn<QStringList>("fitting");
+        const QJsonObject s = with(storedSale(), "shift_id", 41);
+        const QJsonObject payment = s.value("payment").toObject();
+        QTest::newRow("no other write") << s << QList<int>{} << false << QStringList{};
+        QTest::newRow("one as sent") << s << QList<int>{0} << false << QStringList{"w0"};
+        QTest::newRow("one that knew it before") << s << QList<int>{1} << false << QStringList{};
+        QTest::newRow("another total") << s << QList<int>{2} << false << QStringList{};
+        QTest::newRow("another shift") << s << QList<int>{3} << false << QStringList{};
+        QTest::newRow("a record naming no shift") << storedSale() << QList<int>{3} << false << QStringList{"w3"};
+        // A method this server may keep in its own form rules out only once it was echoed.
+        QTest::newRow("another method, its form never shown") << s << QList<int>{4} << false << QStringList{"w4"};
+        QTest::newRow("another method, echoed") << s << QList<int>{4} << true << QStringList{};
+        QTest::newRow("a method in capitals, echoed")
+            << with(s, "payment", with(payment, "method", "CASH")) << QList<int>{0, 4} << true << QStringList{"w0"};
+        QTest::newRow("each once, in their order") << storedSale() << QList<int>{3, 1, 0, 3} << false << QStringList{"w3", "w0"};
+        QTest::newRow("another cashier's, its form never shown")
+            << with(s, "user_id", 4) << QList<int>{0} << false << QStringList{"w0"};
+    }
+    void otherWritesFitting()
+    {
+        QFETCH(QJsonObject, order);
+        QFETCH(QList<int>, others);
+        QFETCH(bool, methodEchoed);
+        QFETCH(QStringList, fitting);
+        QList<pos::OtherWrite> writes;
+        for (const int i : others) {
+            pos::ExpectedSale e = sentSale();
+            if (i == 1)
+                e.known.insert(9);
+            if (i == 2)
+                e.total = rp(30000);
+            if (i == 3)
+                e.shiftId = 40;
+            if (i == 4)
+                e.method = QStringLiteral("qris");
+            writes.append({e, QStringLiteral("w") + QString::number(i), {}});
+        }
+        pos::SaleEchoes echoes;
+        if (methodEchoed)
+            echoes.known = {{"method#qris", true}, {"method#cash", true}};
+        QCOMPARE(pos::labelsOf(pos::otherWritesFitting(order, writes, echoes)), fitting);
+    }
+
+    // The store's unsettled writes of one server and shift that would store a sale, held or set
+    // aside, whoever sent them, but for the one looked for: each named by what, where, when it
+    // went out and its amount, and knowing the till's own sales.
+    void otherUnsettledSalesFromTheStore()
+    {
+        TestStore store;
+        const QString base = QStringLiteral("http://toko.lan/api");
+        const WriteOwner kasir{base, QStringLiteral("2"), 41};
+        const WriteOwner rina{base, QStringLiteral("5"), 41};
+        const QDateTime at(QDate(2024, 5, 2), QTime(10, 1, 2));
+        PendingWrites pending(LocalStore::instance());
+        const auto keep = [&](const QString &road, const QString &scope, const QByteArray &key, const QJsonObject &context,
+                              const QString &what, const QString &place) {
+            PendingWrite w;
+            w.road = road;
+            w.scope = scope;
+            w.key = key;
+            w.body = QJsonObject{{"n", QString::fromLatin1(key)}};
+            w.sentAt = at.toUTC();
+            w.context = context;
+            w.what = what;
+            w.place = place;
+            w.amount = rp(27500);
+            QVERIFY(pending.save(w));
+        };
+        const QJsonObject expected = sentSale().toJson();
+        keep("cart_sale", kasir.scope(), "looked-for", {{"expected", expected}}, "Penjualan kasir", {});
+        keep("cart_sale", kasir.scopeAt(PendingWrite::asidePlace("aside-key")), "aside-key", {{"expected", expected}},
+             "Penjualan kasir", {});
+        keep("table_pay", rina.scopeAt("table:2"), "table-key", {{"road", QJsonObject{{"expected", expected}}}},
+             "Pembayaran meja", "Meja 2");
+        keep("table_add", kasir.scopeAt("table:3"), "add-key", {{"road", QJsonObject{}}}, "Pesanan meja", "Meja 3");
+        keep("member_save", kasir.scope(), "member-key", {{"name", "Sari"}}, "Member", {});
+        keep("cart_sale", WriteOwner{base, "2", 40}.scope(), "other-shift", {{"expected", expected}}, "Penjualan kasir", {});
+        keep("cart_sale", WriteOwner{"http://lain.lan/api", "2", 41}.scope(), "other-server", {{"expected", expected}},
+             "Penjualan kasir", {});
+        pos::saleIsOwn(base, 41, 12);
+
+        const QList<pos::OtherWrite> others = pos::otherUnsettledSales(QStringLiteral("HTTP://Toko.Lan:80/api/"), 41, "looked-for");
+        QStringList labels, briefs;
+        for (const pos::OtherWrite &w : others) {
+            labels.append(w.label);
+            briefs.append(w.brief);
+            QVERIFY(w.expected.known.contains(12)); // the till's own sale is never another write's
+            QVERIFY(w.expected.known.contains(7));
+        }
+        labels.sort();
+        const QString time = at.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+        QCOMPARE(labels, (QStringList{QStringLiteral("Pembayaran meja, Meja 2, dikirim pukul ") + time + ", Rp 27.500",
+                                      QStringLiteral("Penjualan kasir, dikirim pukul ") + time + ", Rp 27.500"}));
+        briefs.sort();
+        QCOMPARE(briefs, (QStringList{QStringLiteral("Meja 2 pukul ") + time, QStringLiteral("pukul ") + time}));
+        QCOMPARE(pos::otherUnsettledSales(base, 41, {}).size(), 3); // the one looked for is another's to others
     }
 
     void expectedSurvivesTheStore()

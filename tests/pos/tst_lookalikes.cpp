@@ -1,0 +1,418 @@
+// Two unsettled writes of one till with the same basket and amount, against a server that ignores
+// "Idempotency-Key": sale A is never stored (or stored late) and set aside after its look; B is
+// answered, or stored with its answer lost and set aside too. A's look never takes B's record
+// alone: it offers it naming B. Each record is stored once and each receipt names its own.
+#include "CartCheckout.h"
+#include "ClientIdle.h"
+#include "FakeBusinessServer.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
+#include "PosOpening.h"
+#include "PosTerminalScreen.h"
+#include "ResendGate.h"
+#include "OtherWrites.h"
+#include "Session.h"
+#include "TableRules.h"
+#include "TableWrite.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "TimingOverride.h"
+
+#include <QSignalSpy>
+
+using namespace posopening;
+
+namespace {
+
+const QJsonObject kUser = posopening::cashier();
+
+Product matcha()
+{
+    Product p;
+    p.id = 3;
+    p.name = QStringLiteral("Matcha Latte");
+    p.price = Money::fromRupiah(10000);
+    p.basePrice = p.price;
+    p.taxRate = 11;
+    return p;
+}
+
+QString invoiceOf(const QJsonValue &order)
+{
+    return order.toObject().value(QLatin1String("invoice_no")).toString();
+}
+
+} // namespace
+
+class TestLookalikes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(startServer(server)); }
+    void init()
+    {
+        freshDemo(server);
+        timing().knownBefore = testwait::ms(Timing().knownBefore);
+        token = signIn(server);
+        QVERIFY(!token.isEmpty());
+        store = std::make_unique<TestStore>();
+        server.setKeyMemory(false);
+    }
+    void cleanup()
+    {
+        disconnect(onRequest);
+        snacks.reset();
+        t.reset();
+        if (restarted) {
+            LocalStore::setInstance(&**store);
+            restarted.reset();
+        }
+        store.reset();
+    }
+
+    // The matrix for the cart. A: its POST never stored, its look at the deadline failed or
+    // found nothing (too early to tell); "Sisihkan". B, the same basket paid the same: answered;
+    // stored with its answer lost and its look failed; or stored late, its look finding nothing
+    // yet; "Sisihkan". A comes back due: B's record, not yet the till's own, is offered naming
+    // B (its time and amount), never taken alone; "Bukan transaksi ini" and "Kirim Ulang" store
+    // A once. B comes back due and takes its own record.
+    void cartSaleNeverTakesAnotherUnsettledSalesRecord_data() { matrix(); }
+    void cartSaleNeverTakesAnotherUnsettledSalesRecord()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, restart);
+        TimingOverride timings;
+        timings->resendAfter = 4000;
+        const int full = Timing().request;
+        (*store)->setInt(SessionKeys::branchId, 3);
+        shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
+        QVERIFY(waitLoaded(*t));
+        snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+        CartCheckout *c = t->checkout();
+        auto success = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
+
+        // A.
+        fillBasket();
+        server.hangBeforeWork("POST", "/orders");
+        if (first == "failed") {
+            timing().request = 800; // the POST and the look after it give up as soon
+            loseTheLookAfterThePost(true, "/orders", shiftPath());
+        } else {
+            giveUpOnTheNextPostAfter(800, "/orders");
+        }
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
+        QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        c->setAside();
+        QVERIFY(!c->isOpen());
+        timing().request = full;
+
+        // B: the same basket and cash.
+        fillBasket();
+        if (second == "failed")
+            server.dropAnswersAfterWork("POST", "/orders");
+        else if (second == "waiting")
+            server.holdThenWork("POST", "/orders", 1500);
+        loseTheLookAfterThePost(second == "failed", "/orders", shiftPath());
+        if (second == "waiting")
+            giveUpOnTheNextPostAfter(800, "/orders");
+        else
+            timing().request = second == "failed" ? 800 : full;
+        t->showCheckoutSheet();
+        c->pay();
+        QString bLabel, bBrief;
+        if (second == "answered") {
+            QVERIFY(success->wait(testwait::ms(5000)));
+            t->closeSuccessDialog();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
+            const auto b = keptWrite(CartCheckout::kRoad, c->heldKey());
+            QVERIFY(b);
+            bLabel = pos::otherWriteLabel(QStringLiteral("Penjualan kasir"), {}, b->sentAt, b->amount);
+            bBrief = pos::otherWriteBrief({}, b->sentAt);
+            c->setAside();
+            QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
+        }
+        timing().request = full;
+        QCOMPARE(server.takenOrders().size(), 1);
+        const QString bInvoice = invoiceOf(server.takenOrders().first());
+        if (restart) {
+            QVERIFY(waitClientIdle());
+            c = nullptr;
+            snacks.reset();
+            success.reset();
+            t.reset();
+            restarted = std::make_unique<LocalStore>((*store)->path());
+            LocalStore::setInstance(restarted.get());
+            ResendGate::forgetRun();
+            t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
+            c = t->checkout();
+            snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+            success = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
+        }
+
+        // A back when due.
+        QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && c->outcomeUnknown() && !c->processing(), 10000);
+        QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+        if (second != "answered") {
+            QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+            QCOMPARE(c->choices().size(), 1);
+            QVERIFY(c->choices().first().toString().startsWith(bInvoice + QStringLiteral(" · ")));
+            QVERIFY2(c->choices().first().toString().endsWith(QStringLiteral(" · juga cocok: ") + bBrief),
+                     qPrintable(c->choices().first().toString()));
+            QVERIFY2(c->unknownText().contains(bLabel), qPrintable(c->unknownText()));
+            QVERIFY(c->unknownText().contains(QStringLiteral("transaksi lain di kasir ini yang belum pasti")));
+            c->noneOfThese();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 5000);
+        success->clear();
+        c->pay(); // the same body and key: A is stored now, once
+        QVERIFY(success->wait(testwait::ms(5000)));
+        QCOMPARE(server.takenOrders().size(), 2);
+        const QString aInvoice = invoiceOf(server.takenOrders().last());
+        QCOMPARE(t->receiptView().value("invoice").toString(), aInvoice);
+        t->closeSuccessDialog();
+
+        // B back when due: its own record, taken (after an early "not found", confirmed).
+        if (second != "answered") {
+            success->clear();
+            QTRY_VERIFY_WITH_TIMEOUT(c->choosing() || !success->isEmpty(), 10000);
+            if (second == "waiting") {
+                QCOMPARE(c->choices().size(), 1);
+                QVERIFY(!c->choices().first().toString().contains(QStringLiteral("juga cocok")));
+                c->chooseStored(0);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(success->size(), 1, 5000);
+            QCOMPARE(t->receiptView().value("invoice").toString(), bInvoice);
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.takenOrders().size(), 2);
+        QCOMPARE(server.count("POST", "/orders"), 3); // A twice with its key, B once
+        QVERIFY(PendingWrites(LocalStore::instance()).all(CartCheckout::kRoad).isEmpty());
+    }
+
+    // The same for a table payment. A, T1's payment, is stored late; its read at the deadline
+    // failed or showed the order open; "Sisihkan". B, T2's payment of the same drinks: answered,
+    // or stored with its answer lost and its read failed or too early; "Sisihkan". T1 comes back
+    // due and its read shows it paid: with B's record not the till's own, T1 gets no receipt
+    // naming a record B may have stored, and the message names B. T2 comes back and its receipt
+    // names its own record. One record per table.
+    void tablePaymentNeverTakesAnotherUnsettledSalesRecord_data() { matrix(); }
+    void tablePaymentNeverTakesAnotherUnsettledSalesRecord()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, restart);
+        TimingOverride timings;
+        timings->resendAfter = 8000; // T2's payment is stored before T1 is due
+        timings->request = 1000;
+        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser, .storedBranch = false});
+        QVERIFY(waitLoaded(*t));
+        snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+        auto success = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
+        t->changePosMode(1);
+        QTRY_COMPARE(t->tables().size(), 4);
+
+        // A: T1's payment.
+        const QString aPath = seatAndOpen(0);
+        server.holdThenWork("POST", aPath, 3000);
+        loseTheLookAfterThePost(first == "failed", aPath, tableReadPath(0));
+        TableWrite *write = t->tablePayment()->write();
+        payShownTable();
+        QTRY_VERIFY_WITH_TIMEOUT(write->canSetAside(), 5000);
+        QCOMPARE(write->stage(), first == "failed" ? TableWrite::Stage::CheckFailed : TableWrite::Stage::Waiting);
+        write->setAside();
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 8000);
+        const QString aInvoice = invoiceOf(server.takenOrders().first());
+
+        // B: T2's payment of the same drinks.
+        t->restoBack();
+        QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+        const QString bPath = seatAndOpen(1);
+        const QString t2 = pos::tableName(t->tables().at(1));
+        if (second == "failed")
+            server.dropAnswersAfterWork("POST", bPath);
+        else if (second == "waiting")
+            server.holdThenWork("POST", bPath, 2000);
+        loseTheLookAfterThePost(second == "failed", bPath, tableReadPath(1));
+        payShownTable();
+        if (second == "answered") {
+            QVERIFY(success->wait(testwait::ms(5000)));
+            t->closeSuccessDialog();
+            success->clear();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(write->canSetAside(), 5000);
+            write->setAside();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 2, 8000);
+        const QString bInvoice = invoiceOf(server.takenOrders().last());
+        QVERIFY(aInvoice != bInvoice);
+        if (restart) {
+            QVERIFY(waitClientIdle());
+            snacks.reset();
+            success.reset();
+            t.reset();
+            restarted = std::make_unique<LocalStore>((*store)->path());
+            LocalStore::setInstance(restarted.get());
+            ResendGate::forgetRun();
+            t = newTerminal(server, token, {.shiftId = shiftId, .user = kUser, .storedBranch = false});
+            snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+            success = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
+            t->open();
+            write = t->tablePayment()->write();
+        }
+
+        // T1 back when due: its read shows it paid.
+        const QString noReceipt = QStringLiteral("Pembayaran meja sudah tercatat di server, tetapi struknya tidak dapat "
+                                                 "dipastikan.");
+        const auto told = [&] { return snackTexts(*snacks).filter(noReceipt); };
+        QVERIFY(settleUntil(write, [&] { return !success->isEmpty() || !told().isEmpty(); }));
+        if (second == "answered") {
+            QCOMPARE(success->size(), 1);
+            QCOMPARE(t->successData().value("invoice_no").toString(), aInvoice);
+            t->closeSuccessDialog();
+        } else {
+            QVERIFY(success->isEmpty());
+            QCOMPARE(told().size(), 1);
+            const QString said = told().first();
+            QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, ") + t2 + QStringLiteral(", dikirim pukul ")), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("Rp 33.300")), qPrintable(said));
+            // T2 back when due: its own record.
+            QVERIFY(settleUntil(write, [&] { return !success->isEmpty(); }));
+            QCOMPARE(t->successData().value("invoice_no").toString(), bInvoice);
+            QCOMPARE(told().size(), 1);
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", aPath), 1);
+        QCOMPARE(server.count("POST", bPath), 1);
+        QCOMPARE(server.takenOrders().size(), 2);
+        QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+    }
+
+private:
+    // (A's first look failed / found nothing) x (B answered / lost, its look failed / lost, its
+    // look too early), in one run; and two of them across a restart before A is due.
+    void matrix()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("restart");
+        for (const char *first : {"failed", "nothing"})
+            for (const char *second : {"answered", "failed", "waiting"})
+                QTest::addRow("A's look %s, B %s", first, second) << QString::fromLatin1(first) << QString::fromLatin1(second) << false;
+        QTest::newRow("A's look failed, B failed, restart") << "failed" << "failed" << true;
+        QTest::newRow("A's look nothing, B waiting, restart") << "nothing" << "waiting" << true;
+    }
+
+    // Waits until `done`, confirming as the cashier would a read that shows a write done after an
+    // earlier one showed nothing.
+    bool settleUntil(TableWrite *write, const std::function<bool()> &done)
+    {
+        return QTest::qWaitFor([&] {
+            if (write->confirming())
+                write->confirmFound(true);
+            return done();
+        }, testwait::ms(20000));
+    }
+
+    QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
+
+    void fillBasket()
+    {
+        t->clearCart();
+        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
+        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
+        t->addToCartAt(rowOf(*t, "Croissant Butter"));
+        QCOMPARE(t->cartLineCount(), 2);
+    }
+
+    // When `fail`, the read that follows the next POST to `postPath` never gets an answer (the
+    // look right after the lost answer fails); the POST itself goes out as the test set it.
+    void loseTheLookAfterThePost(bool fail, const QString &postPath, const QString &readPath)
+    {
+        disconnect(onRequest);
+        if (!fail)
+            return;
+        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, postPath, readPath](const RecordedRequest &r) {
+            if (r.method != "POST" || r.path != postPath)
+                return;
+            disconnect(onRequest);
+            server.hangBeforeWork("GET", readPath);
+        });
+    }
+
+    // The next POST to `postPath` gives up after `ms`; every later request has the full deadline.
+    void giveUpOnTheNextPostAfter(int ms, const QString &postPath)
+    {
+        const int full = timing().request;
+        timing().request = ms;
+        disconnect(onRequest);
+        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, full, postPath](const RecordedRequest &r) {
+            if (r.method != "POST" || r.path != postPath)
+                return;
+            disconnect(onRequest);
+            timing().request = full;
+        });
+    }
+
+    // The unsettled write of `road` kept under `key`.
+    std::optional<PendingWrite> keptWrite(const QString &road, const QByteArray &key)
+    {
+        for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(road))
+            if (w.key == key)
+                return w;
+        return std::nullopt;
+    }
+
+    // Seats the table at `row` with three taxed drinks and opens its order; the path of its payment.
+    QString seatAndOpen(int row)
+    {
+        t->tapTable(row);
+        if (t->restoView() != QStringLiteral("catalog"))
+            return {};
+        for (int i = 0; i < 3; ++i)
+            t->performAddToCart(matcha());
+        const int placed = server.count("POST", "/pos/place-table-order");
+        t->requestCheckout();
+        if (!QTest::qWaitFor([&] { return server.count("POST", "/pos/place-table-order") == placed + 1
+                                          && t->restoView() == QStringLiteral("tables")
+                                          && pos::isTableOccupied(t->tables().at(row)); },
+                             testwait::ms(5000)))
+            return {};
+        t->tapTable(row);
+        if (!QTest::qWaitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, testwait::ms(5000)))
+            return {};
+        return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")) + "/pay";
+    }
+
+    QString tableReadPath(int row) const
+    {
+        return "/pos/table-order/" + json::text(t->tables().at(row).toObject().value("id"));
+    }
+
+    // The shown table's sheet, its read of the shift's sales done, paid in full in cash.
+    void payShownTable()
+    {
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle());
+        t->tablePayment()->pay();
+    }
+
+    FakeBusinessServer server;
+    QString token;
+    qint64 shiftId = 0;
+    QMetaObject::Connection onRequest;
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<LocalStore> restarted; // the same file opened by a new run
+    std::unique_ptr<PosTerminalScreen> t;
+    std::unique_ptr<QSignalSpy> snacks;
+};
+
+VELKO_TEST_MAIN(TestLookalikes)
+#include "tst_lookalikes.moc"

@@ -15,6 +15,7 @@ AppDialog {
     width: Math.min(400, (parent ? parent.width : 400) - 32)
     modal: true
     title: "Terapkan Diskon POS"
+    defaultButton: applyButton
     Material.accent: Theme.accent
     onAboutToShow: {
         kind = terminal.discountType === "percent" ? "percent" : "fixed"
@@ -35,10 +36,12 @@ AppDialog {
             objectName: "discountValueField"
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            prefixShown: dialog.kind === "fixed"
-            echoShown: dialog.kind === "fixed"
-            rightPadding: dialog.kind === "percent" ? 30 : echoRoom
-            Label { visible: dialog.kind === "percent"; text: "%"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+            percent: dialog.kind === "percent"
+            prefixShown: !percent
+            // The "%" gives way to what the field says of a refused key.
+            readonly property bool suffixShown: percent && refusalShown === ""
+            rightPadding: suffixShown ? 30 : echoRoom
+            Label { visible: valueField.suffixShown; text: "%"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
         }
     }
     footer: RowLayout {
@@ -52,6 +55,7 @@ AppDialog {
             onClicked: { dialog.terminal.removeDiscount(); dialog.close() }
         }
         Button {
+            id: applyButton
             objectName: "discountApply"
             text: "Terapkan"
             highlighted: true

@@ -31,5 +31,6 @@ set(AREA_QML
   TableOrderView.qml
   TableCheckoutSheet.qml
   SplitBillSheet.qml
+  LinesBelow.qml
   TableWriteDialog.qml
 )

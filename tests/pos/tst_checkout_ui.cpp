@@ -795,6 +795,7 @@ void TestCheckoutUi::discountByKeyboard()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("discountDialog")));
     ui.click(value);
+    QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier); // over the 5000 shown again
     for (const char c : QByteArray("2000"))
         QTest::keyClick(ui.window(), c);
     QQuickItem *apply = ui.find(QStringLiteral("discountApply"));

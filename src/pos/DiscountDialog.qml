@@ -17,6 +17,8 @@ AppDialog {
     title: "Terapkan Diskon POS"
     defaultButton: applyButton
     Material.accent: Theme.accent
+    // An amount in rupiah is no percent: switched over, a value the other kind refuses goes.
+    onKindChanged: if (AmountText.refusal(valueField.text, kind === "percent") !== "") valueField.text = ""
     onAboutToShow: {
         kind = terminal.discountType === "percent" ? "percent" : "fixed"
         valueField.text = terminal.discountInitialText()

@@ -117,6 +117,9 @@ private:
         QQuickItem *echo = ui.find(QStringLiteral("discountValueFieldEcho"), 0);
         if (!field || !echo || !uisteps::clickVisible(ui, QStringLiteral("discountPercent")))
             return fault(QStringLiteral("no percent discount"));
+        // The rupiah amount left in it is no percent: it went with the switch.
+        if (!field->property("text").toString().isEmpty())
+            return fault(QStringLiteral("the percent kept ") + field->property("text").toString());
         ui.click(field);
         if (!field->hasActiveFocus())
             return fault(QStringLiteral("the percent took no focus"));

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QString formatRupiah(Money amount)
 {
     const qint64 whole = amount.roundedRupiah();
@@ -91,12 +93,41 @@ QString typedRupiahEcho(const QString &typed)
     return amount ? formatRpFull(*amount) : QString();
 }
 
-bool typedRupiahFits(const QString &typed)
+TypedRefusal typedRupiahRefusal(const QString &typed)
 {
-    return typed.size() <= kTypedRupiahChars && digitsValue(typed).has_value();
+    if (!std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return TypedRefusal::NotDigits;
+    if (typed.size() > kTypedRupiahChars || !digitsValue(typed))
+        return TypedRefusal::TooLarge;
+    return TypedRefusal::None;
+}
+
+TypedRefusal typedPercentRefusal(const QString &typed)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]*(\\.[0-9]*)?$"));
+    if (!shape.match(typed).hasMatch())
+        return TypedRefusal::NotDigits;
+    const qsizetype point = typed.indexOf(u'.');
+    const qsizetype whole = point < 0 ? typed.size() : point;
+    const qsizetype decimals = point < 0 ? 0 : typed.size() - point - 1;
+    if (whole > 6 || decimals > 6)
+        return TypedRefusal::TooLarge;
+    // "." alone or "12." while typed: read as far as there are digits.
+    const double value = whole == 0 && decimals == 0 ? 0 : typed.toDouble();
+    return value > 100 ? TypedRefusal::TooLarge : TypedRefusal::None;
 }
 
 QString typedRupiahLimitText()
 {
     return QStringLiteral("Maksimal ") + formatRpFull(Money::fromRupiah(kTypedRupiahMax));
+}
+
+QString typedPercentLimitText()
+{
+    return QStringLiteral("Maksimal 100%");
+}
+
+QString typedDigitsOnlyText()
+{
+    return QStringLiteral("Hanya angka");
 }

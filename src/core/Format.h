@@ -43,9 +43,18 @@ std::optional<Money> parseTypedRupiah(const QString &typed);
 // What an amount field shows beside the text typed: the amount as read ("200.000" and "200000"
 // both show "Rp 200.000"), or nothing while the text is no amount.
 QString typedRupiahEcho(const QString &typed);
-// Whether an amount field takes this text: false when it is longer than kTypedRupiahChars or
-// its digits, read as one number whatever stands between them, exceed kTypedRupiahMax. A text
-// that is no amount for another reason ("-5000", "lima") is taken; the form says what is wrong.
-bool typedRupiahFits(const QString &typed);
+// Why an amount field refuses the text a key or a paste would leave in it: a character other
+// than a digit ("abc12", "50.000", a pasted name), or an amount past what the field takes.
+enum class TypedRefusal { None, NotDigits, TooLarge };
+// A rupiah field holds digits only, at most kTypedRupiahChars of them, read as at most
+// kTypedRupiahMax. An empty field is taken.
+TypedRefusal typedRupiahRefusal(const QString &typed);
+// A percent field holds digits with at most one "." among them ("12.5"), at most 100; six digits
+// at most on either side of the point.
+TypedRefusal typedPercentRefusal(const QString &typed);
 // What an amount field says when it refuses a key: "Maksimal Rp 9.999.999.999".
 QString typedRupiahLimitText();
+// ... a percent field past 100: "Maksimal 100%".
+QString typedPercentLimitText();
+// ... a character other than a digit: "Hanya angka".
+QString typedDigitsOnlyText();

@@ -6,6 +6,7 @@ set(AREA_SOURCES
   ServerAddress.h ServerAddress.cpp
   WriteTimers.h WriteTimers.cpp
   PressGuard.h PressGuard.cpp
+  PressSettle.h PressSettle.cpp
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   OwnRecords.h OwnRecords.cpp

@@ -14,6 +14,7 @@ AppDialog {
     signal abandon()
 
     title: "Ubah Password"
+    defaultButton: saveButton
     modal: true
     // Esc is "Batal" while nothing is sent; a click beside it never throws the typed fields away.
     closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape
@@ -74,6 +75,7 @@ AppDialog {
             onClicked: dialog.busy ? dialog.abandon() : dialog.close()
         }
         Button {
+            id: saveButton
             objectName: "passwordSave"
             visible: !dialog.busy
             text: "Simpan"

@@ -17,6 +17,7 @@ AppDialog {
     modal: true
     closePolicy: saving ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     title: "Daftarkan Member Baru"
+    defaultButton: saveButton
     // A lost registration's fields stay as sent, so "Simpan" sends the same again; one kept from
     // an earlier terminal comes back as it was sent.
     onAboutToShow: {
@@ -77,6 +78,7 @@ AppDialog {
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
         Button {
+            id: saveButton
             objectName: "memberSave"
             text: "Simpan"
             enabled: !dialog.saving

@@ -166,8 +166,9 @@ bool CartCheckout::canPay() const
 {
     switch (m_phase) {
     case Phase::Editing:
-        // An empty cart has nothing to sell.
-        if (!m_cart || m_cart->lines().isEmpty())
+        // A done sale's sheet offers nothing until it opens again; an empty cart has nothing to
+        // sell.
+        if (m_done || !m_cart || m_cart->lines().isEmpty())
             return false;
         return payMethod() != QLatin1String("cash") || !changeShort();
     case Phase::NotFound:

@@ -15,7 +15,10 @@ AppDialog {
     width: Math.min(400, (parent ? parent.width : 400) - 32)
     modal: true
     title: "Terapkan Diskon POS"
+    defaultButton: applyButton
     Material.accent: Theme.accent
+    // An amount in rupiah is no percent: switched over, a value the other kind refuses goes.
+    onKindChanged: if (AmountText.refusal(valueField.text, kind === "percent") !== "") valueField.text = ""
     onAboutToShow: {
         kind = terminal.discountType === "percent" ? "percent" : "fixed"
         valueField.text = terminal.discountInitialText()
@@ -36,10 +39,12 @@ AppDialog {
             Accessible.name: dialog.kind === "fixed" ? "Diskon (Rupiah)" : "Diskon (%)"
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            prefixShown: dialog.kind === "fixed"
-            echoShown: dialog.kind === "fixed"
-            rightPadding: dialog.kind === "percent" ? 30 : echoRoom
-            Label { visible: dialog.kind === "percent"; text: "%"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
+            percent: dialog.kind === "percent"
+            prefixShown: !percent
+            // The "%" gives way to what the field says of a refused key.
+            readonly property bool suffixShown: percent && refusalShown === ""
+            rightPadding: suffixShown ? 30 : echoRoom
+            Label { visible: valueField.suffixShown; text: "%"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; color: Theme.subtleText }
         }
     }
     footer: RowLayout {
@@ -53,6 +58,7 @@ AppDialog {
             onClicked: { dialog.terminal.removeDiscount(); dialog.close() }
         }
         Button {
+            id: applyButton
             objectName: "discountApply"
             text: "Terapkan"
             highlighted: true

@@ -259,6 +259,28 @@ Page {
                             cellHeight: cellHeightFor(cellWidth)
                             model: terminal.products
                             cacheBuffer: 0
+                            // Where the cashier left the grid. Tab through its tiles scrolls it only
+                            // to show the focused one; once the keyboard has left for the page (not
+                            // for a sheet over it), the grid goes back there.
+                            property real restY: 0
+                            onContentYChanged: if (!activeFocus) restY = contentY
+                            onMovementEnded: restY = contentY
+                            function inPopup(item) {
+                                for (let p = item; p; p = p.parent)
+                                    if (p === Overlay.overlay)
+                                        return true
+                                return false
+                            }
+                            function backToRest() {
+                                if (activeFocus || !Window.activeFocusItem || inPopup(Window.activeFocusItem))
+                                    return
+                                const end = Math.max(originY, originY + contentHeight - height)
+                                contentY = Math.max(originY, Math.min(restY, end))
+                            }
+                            Connections {
+                                target: grid.Window.window
+                                function onActiveFocusItemChanged() { grid.backToRest() }
+                            }
                             delegate: Item {
                                 required property int index
                                 required property string name

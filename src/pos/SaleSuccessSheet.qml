@@ -15,7 +15,14 @@ BottomSheet {
     readonly property alias receiptView: receiptView
     fixedHeight: (parent ? parent.height : 700) * 0.9
     // Each sale's sheet starts at its status card and invoice number.
-    onAboutToShow: flick.contentY = 0
+    onAboutToShow: {
+        flick.contentY = 0
+        settle.restart()
+    }
+    // It opens where "Bayar & Selesai" was pressed: its buttons take a press only once they have
+    // stood still, so the second press of a double click never closes the receipt unseen.
+    readonly property bool settled: settle.settled
+    PressSettle { id: settle }
     onClosed: if (terminal) terminal.closeSuccessDialog()
 
     function printText(text) {
@@ -59,7 +66,11 @@ BottomSheet {
             Layout.fillHeight: true
             clip: true
             contentHeight: scrollColumn.implicitHeight + 32
-            ScrollBar.vertical: ScrollBar {}
+            // A receipt longer than the sheet shows its bar: more of it lies below.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "successScrollBar"
+                policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
 
             Column {
                 id: scrollColumn
@@ -209,6 +220,16 @@ BottomSheet {
                 onClicked: sheet.close()
             }
         }
+    }
+
+    // Takes every press until the sheet has settled; a press begun before stays with the button
+    // it began on.
+    MouseArea {
+        objectName: "successSettling"
+        anchors.fill: parent
+        z: 1001
+        visible: !sheet.settled
+        acceptedButtons: Qt.AllButtons
     }
 
     Connections {

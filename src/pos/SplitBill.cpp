@@ -16,6 +16,7 @@ SplitBill::SplitBill(QObject *parent)
     : TableRoad(QStringLiteral("Pembayaran split bill"), QStringLiteral("split"), parent)
 {
     m_write->answered = [this](const ApiResult &r) {
+        answerRead();
         if (r.ok()) {
             const QJsonObject data = r.data().toObject();
             const QJsonValue saleId = json::first(data, {"invoice_id", "id"});
@@ -167,9 +168,9 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
             {QStringLiteral("editable"), editable()},
-            {QStringLiteral("submitting"), m_write->sending() || finding()},
+            {QStringLiteral("submitting"), m_write->sending() || finding() || answering()},
             {QStringLiteral("error"), m_error},
-            {QStringLiteral("canSubmit"), editable() && t.total.isPositive()}};
+            {QStringLiteral("canSubmit"), m_open && editable() && !answering() && t.total.isPositive()}};
 }
 
 void SplitBill::submit()

@@ -45,52 +45,76 @@ BottomSheet {
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }
             }
         }
-        ListView {
-            objectName: "splitLines"
+        // The lines scroll; when some lie below, a bar and a sign over the last one say so.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            spacing: 6
-            model: sheet.split.lines || []
-            delegate: Rectangle {
-                id: card
-                required property int index
-                required property var modelData
-                width: ListView.view.width
-                height: 64
-                radius: 10
-                color: Theme.surface
-                border.color: modelData.ticked ? Theme.accent : Theme.cardBorder
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    CheckBox {
-                        objectName: "splitTick_" + card.index
-                        Accessible.name: card.modelData.name
-                        enabled: sheet.editable
-                        checked: card.modelData.ticked
-                        onToggled: sheet.bill.toggleLine(card.index, checked)
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        // Filling the width keeps every row's name at one place, with or
-                        // without the −/+ beside it.
-                        Label { Layout.fillWidth: true; elide: Text.ElideRight; text: card.modelData.name; font.weight: Font.Bold; color: Theme.text }
-                        Label { Layout.fillWidth: true; text: card.modelData.priceText; color: Theme.subtleText; font.pixelSize: 12 }
-                    }
+            Layout.minimumHeight: 64
+            ListView {
+                id: lines
+                objectName: "splitLines"
+                readonly property real rowHeight: 64
+                readonly property bool scrolls: contentHeight > height
+                anchors.fill: parent
+                clip: true
+                spacing: 6
+                boundsBehavior: Flickable.StopAtBounds
+                model: sheet.split.lines || []
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "splitLinesBar"
+                    policy: lines.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+                delegate: Rectangle {
+                    id: card
+                    required property int index
+                    required property var modelData
+                    objectName: "splitLine" + index
+                    width: ListView.view.width - (lines.scrolls ? 14 : 0)
+                    height: lines.rowHeight
+                    radius: 10
+                    color: Theme.surface
+                    border.color: modelData.ticked ? Theme.accent : Theme.cardBorder
                     RowLayout {
-                        visible: card.modelData.ticked
-                        enabled: sheet.editable
-                        ToolButton { objectName: "splitMinus_" + card.index; onClicked: sheet.bill.minus(card.index)
-                                     Accessible.name: "Kurangi jumlah"
-                                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "minus"; size: 18; color: Theme.text } } }
-                        Label { text: card.modelData.chosenText; font.weight: Font.Bold; color: Theme.text }
-                        ToolButton { objectName: "splitPlus_" + card.index; onClicked: sheet.bill.plus(card.index)
-                                     Accessible.name: "Tambah jumlah"
-                                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.text } } }
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        CheckBox {
+                            objectName: "splitTick_" + card.index
+                            Accessible.name: card.modelData.name
+                            enabled: sheet.editable
+                            checked: card.modelData.ticked
+                            onToggled: sheet.bill.toggleLine(card.index, checked)
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            // Filling the width keeps every row's name at one place, with or
+                            // without the −/+ beside it.
+                            Label { Layout.fillWidth: true; elide: Text.ElideRight; text: card.modelData.name; font.weight: Font.Bold; color: Theme.text }
+                            Label { Layout.fillWidth: true; text: card.modelData.priceText; color: Theme.subtleText; font.pixelSize: 12 }
+                        }
+                        RowLayout {
+                            visible: card.modelData.ticked
+                            enabled: sheet.editable
+                            ToolButton { objectName: "splitMinus_" + card.index; onClicked: sheet.bill.minus(card.index)
+                                         Accessible.name: "Kurangi jumlah"
+                                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "minus"; size: 18; color: Theme.text } } }
+                            Label { text: card.modelData.chosenText; font.weight: Font.Bold; color: Theme.text }
+                            ToolButton { objectName: "splitPlus_" + card.index; onClicked: sheet.bill.plus(card.index)
+                                         Accessible.name: "Tambah jumlah"
+                                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.text } } }
+                        }
                     }
                 }
+            }
+            LinesBelow {
+                objectName: "splitMoreBelow"
+                view: lines
+                rowHeight: lines.rowHeight
+                background: Theme.surface
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.bottom: parent.bottom
             }
         }
         Label { objectName: "splitError"; visible: (sheet.split.error || "") !== ""; text: sheet.split.error || ""; color: Theme.error; wrapMode: Text.Wrap; Layout.fillWidth: true }

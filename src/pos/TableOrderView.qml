@@ -129,9 +129,6 @@ Rectangle {
                             id: lines
                             objectName: "tableOrderLines"
                             readonly property real rowHeight: 56
-                            // The rows not whole above the view's lower edge (every row is as high).
-                            readonly property int below: contentHeight <= height ? 0
-                                : Math.max(0, count - Math.floor((contentY - originY + height + spacing) / (rowHeight + spacing)))
                             anchors.fill: parent
                             clip: true
                             spacing: 6
@@ -165,28 +162,14 @@ Rectangle {
                             }
                         }
                         // More lines below: a fade over the last one and how many there are.
-                        Rectangle {
+                        LinesBelow {
                             objectName: "tableOrderMoreBelow"
-                            visible: lines.below > 0
+                            view: lines
+                            rowHeight: lines.rowHeight
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.rightMargin: 14
                             anchors.bottom: parent.bottom
-                            height: 40
-                            gradient: Gradient {
-                                GradientStop { position: 0; color: Theme.withAlpha(Theme.pageBackground, 0) }
-                                GradientStop { position: 0.6; color: Theme.pageBackground }
-                            }
-                            Label {
-                                objectName: "tableOrderMoreText"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                anchors.bottom: parent.bottom
-                                anchors.bottomMargin: 2
-                                text: "▼ " + lines.below + " item lagi di bawah"
-                                color: Theme.accent
-                                font.pixelSize: 12
-                                font.weight: Font.Bold
-                            }
                         }
                     }
                 }

@@ -32,7 +32,10 @@ pos::TableBill billFrom(const QJsonObject &o)
 
 TablePayment::TablePayment(QObject *parent) : TableRoad(QStringLiteral("Pembayaran meja"), QStringLiteral("pay"), parent)
 {
-    m_write->answered = [this](const ApiResult &r) { answered(r); };
+    m_write->answered = [this](const ApiResult &r) {
+        answerRead();
+        answered(r);
+    };
     m_write->seen = [this](const pos::TableOrderRead &read) {
         return pos::orderClosedSeen(m_sent.bill.order.value(QLatin1String("id")), read);
     };
@@ -229,8 +232,8 @@ QVariantMap TablePayment::view() const
             {QStringLiteral("changeText"), cashChange(m_values.paid, m_total).text},
             {QStringLiteral("changeShort"), shortPaid},
             {QStringLiteral("editable"), editable()},
-            {QStringLiteral("canPay"), editable() && (shown != QLatin1String("cash") || !shortPaid)},
-            {QStringLiteral("processing"), m_write->sending() || finding()},
+            {QStringLiteral("canPay"), m_open && editable() && !answering() && (shown != QLatin1String("cash") || !shortPaid)},
+            {QStringLiteral("processing"), m_write->sending() || finding() || answering()},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("notes"), m_values.notes},
             {QStringLiteral("sendEmail"), m_values.sendEmail},

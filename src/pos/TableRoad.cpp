@@ -6,7 +6,13 @@
 TableRoad::TableRoad(const QString &subject, const QString &road, QObject *parent)
     : QObject(parent), m_write(new TableWrite(subject, road, this))
 {
-    connect(m_write, &TableWrite::changed, this, &TableRoad::changed);
+    connect(m_write, &TableWrite::changed, this, [this] {
+        // On its way and now idle: answered, its answer read right after.
+        if (m_sending && m_write->idle())
+            m_answering = true;
+        m_sending = m_write->sending();
+        emit changed();
+    });
 }
 
 void TableRoad::setSession(SessionContext *session)
@@ -19,6 +25,7 @@ bool TableRoad::close()
 {
     if (busy())
         return false;
+    m_done = false;
     if (m_open) {
         m_open = false;
         emit changed();
@@ -29,6 +36,7 @@ bool TableRoad::close()
 
 void TableRoad::settle()
 {
+    m_done = true;
     m_open = false;
     emit changed();
     emit closed();

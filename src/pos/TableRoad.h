@@ -46,6 +46,11 @@ protected:
     // The values can change only while nothing is on its way or unsettled.
     bool editable() const { return !busy(); }
     bool finding() const { return m_finding; }
+    // Its write's answer has come and is being read, or it was done and its sheet is going: the
+    // pay button keeps its spinner, never offered again between the answer and the receipt.
+    bool answering() const { return m_answering || (m_done && !m_open); }
+    // The road has read its write's answer (its `answered`, which tells its sheet).
+    void answerRead() { m_answering = false; }
     // Its write is done: the sheet gives way to the receipt (or to the message that there is none).
     void settle();
     // A read showed the write done: the stored sale that gives its receipt is looked for;
@@ -63,4 +68,7 @@ protected:
 private:
     bool m_finding = false;
     QString m_receiptDoubt;
+    bool m_done = false;
+    bool m_sending = false;
+    bool m_answering = false;
 };

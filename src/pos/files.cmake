@@ -31,6 +31,7 @@ set(AREA_QML
   TableOrderView.qml
   TableCheckoutSheet.qml
   SplitBillSheet.qml
+  LinesBelow.qml
   TableWriteDialog.qml
   HeldTableDialog.qml
 )

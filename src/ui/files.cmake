@@ -5,6 +5,7 @@ set(AREA_SOURCES
   Art.h Art.cpp AppIconPaths.cpp
   AccessibleState.h AccessibleState.cpp
   AmountText.h
+  DialogEnter.h DialogEnter.cpp
 )
 set(AREA_QML
   SnackBar.qml

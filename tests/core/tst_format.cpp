@@ -25,6 +25,8 @@ private slots:
     void typedAmounts();
     void fieldTakes_data();
     void fieldTakes();
+    void percentFieldTakes_data();
+    void percentFieldTakes();
 };
 
 void TestFormat::rupiah_data()
@@ -170,35 +172,71 @@ void TestFormat::typedAmounts()
     QCOMPARE(typedRupiahEcho(typed), accepted ? formatRpFull(Money::fromRupiah(rupiah)) : QString());
 }
 
-// What an amount field lets through: every amount up to the limit, and texts that are no amount
-// for another reason (the form names that fault); never more digits than the limit or a text
-// longer than the field holds. Everything it takes that is an amount has its echo.
+// What an amount field lets through: digits only, every amount up to the limit; anything else a
+// key or a paste would leave in it is refused with its reason. Everything it takes is an amount
+// with its echo, or empty.
 void TestFormat::fieldTakes_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("the largest") << "9999999999" << true;
-    QTest::newRow("the largest, grouped") << "9.999.999.999" << true;
-    QTest::newRow("one digit more") << "99999999990" << false;
-    QTest::newRow("fifty-six digits") << QString(56, u'9') << false;
-    QTest::newRow("grouping that is wrong, too large") << "1.000.000.0000" << false;
-    QTest::newRow("negative, judged by the form") << "-5000" << true;
-    QTest::newRow("negative beyond the limit") << "-99999999999" << false;
-    QTest::newRow("letters, judged by the form") << "lima ribu" << true;
-    QTest::newRow("letters past the length") << QString(21, u'x') << false;
-    QTest::newRow("zeros before the largest") << "0009999999999" << true;
-    QTest::newRow("blanks to the length") << "   9.999.999.999    " << true;
+    QTest::addColumn<int>("refusal");
+    const int none = int(TypedRefusal::None), letters = int(TypedRefusal::NotDigits), large = int(TypedRefusal::TooLarge);
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("the largest") << "9999999999" << none;
+    QTest::newRow("zeros before the largest") << "0009999999999" << none;
+    QTest::newRow("one digit more") << "99999999990" << large;
+    QTest::newRow("fifty-six digits") << QString(56, u'9') << large;
+    QTest::newRow("zeros past the length") << QString(21, u'0') << large;
+    QTest::newRow("letters before digits") << "abc12" << letters;
+    QTest::newRow("a pasted name") << "Rina Wati" << letters;
+    QTest::newRow("grouped") << "50.000" << letters;
+    QTest::newRow("as shown, with Rp") << "Rp 50000" << letters;
+    QTest::newRow("negative") << "-5000" << letters;
+    QTest::newRow("a blank after") << "5000 " << letters;
+    QTest::newRow("other digits") << QStringLiteral("\u0665\u0660") << letters;
+    QTest::newRow("letters and too many digits") << QString(56, u'9') + u'x' << letters;
 }
 
 void TestFormat::fieldTakes()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, taken);
-    QCOMPARE(typedRupiahFits(typed), taken);
-    if (taken && parseTypedRupiah(typed))
+    QFETCH(int, refusal);
+    QCOMPARE(int(typedRupiahRefusal(typed)), refusal);
+    if (refusal == int(TypedRefusal::None) && !typed.isEmpty())
         QVERIFY(!typedRupiahEcho(typed).isEmpty());
     QCOMPARE(typedRupiahLimitText(), QStringLiteral("Maksimal Rp 9.999.999.999"));
+}
+
+// A percent field: digits with one point, at most 100; a point with nothing after it is still
+// being typed.
+void TestFormat::percentFieldTakes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("refusal");
+    const int none = int(TypedRefusal::None), letters = int(TypedRefusal::NotDigits), large = int(TypedRefusal::TooLarge);
+    QTest::newRow("empty") << "" << none;
+    QTest::newRow("whole") << "15" << none;
+    QTest::newRow("a hundred") << "100" << none;
+    QTest::newRow("a hundred with decimals of zero") << "100.00" << none;
+    QTest::newRow("decimal") << "12.5" << none;
+    QTest::newRow("being typed") << "12." << none;
+    QTest::newRow("a point alone") << "." << none;
+    QTest::newRow("just past a hundred") << "100.01" << large;
+    QTest::newRow("a thousand") << "1000" << large;
+    QTest::newRow("fifteen digits") << QString(15, u'9') << large;
+    QTest::newRow("fifteen zeros") << QString(15, u'0') << large;
+    QTest::newRow("seven decimals") << "1.2345678" << large;
+    QTest::newRow("two points") << "1.2.3" << letters;
+    QTest::newRow("a comma") << "12,5" << letters;
+    QTest::newRow("a sign") << "%15" << letters;
+    QTest::newRow("negative") << "-5" << letters;
+    QTest::newRow("letters") << "abc" << letters;
+}
+
+void TestFormat::percentFieldTakes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, refusal);
+    QCOMPARE(int(typedPercentRefusal(typed)), refusal);
 }
 
 VELKO_TEST_MAIN(TestFormat)

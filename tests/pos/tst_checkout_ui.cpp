@@ -79,6 +79,8 @@ private slots:
     void lookAlikesAreShownToTheCashier();
     void oneMatchAfterAFailedReadIsTheCashiers();
     void payPressedTwiceSendsOnce();
+    void doublePressKeepsTheReceipt_data() { uisteps::addWindowSizes(); }
+    void doublePressKeepsTheReceipt();
     void heldSaleCountsDownAndIsSetAside();
     void checkoutGoesOutAsItWas_data();
     void checkoutGoesOutAsItWas();
@@ -697,6 +699,44 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
 
 // "Diskon" in the cart is a button: Tab reaches it, Enter opens the discount, a screen reader
 // names it.
+// A double click on "Bayar & Selesai": the second press lands on the success sheet that took
+// the button's place, before it settled. The receipt stays open with its invoice; once settled,
+// its buttons take a press.
+void TestCheckoutUi::doublePressKeepsTheReceipt()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    TimingOverride timings;
+    // A busy machine's test looks later than a hand's second press comes: the settle is drawn out
+    // so that the second press still comes inside it.
+    timings->labelSettle = testwait::ms(1500);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    ui.window()->resize(size);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    QQuickItem *pay = ui.find(QStringLiteral("checkoutPay"));
+    QVERIFY(pay && uisteps::fullyOnScreen(pay));
+    const QPoint where = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2)).toPoint();
+    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);
+    QVERIFY(uisteps::pressesIntoSuccess(ui, where));
+    uisteps::settle();
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(t->successOpen());
+    const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
+    ui.screenshot(QStringLiteral("success-double-press-%1x%2").arg(size.width()).arg(size.height()));
+    QCOMPARE(server.count("POST", "/orders"), 1);
+
+    // Settled, the same button closes it.
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(!t->successOpen());
+}
+
 void TestCheckoutUi::discountByKeyboard()
 {
     QFETCH(QSize, size);
@@ -716,13 +756,22 @@ void TestCheckoutUi::discountByKeyboard()
     QVERIFY(read && read->role() == QAccessible::Button);
     QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Ubah Diskon"));
     QVERIFY(read->actionInterface() && read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    // By Tab alone, from wherever the keyboard is.
+    // By Tab alone, from wherever the keyboard is: through the product grid, which shows each
+    // tile it reaches and goes back into place once Tab has left it.
+    QQuickItem *grid = ui.find(QStringLiteral("productGrid"));
+    QVERIFY(grid);
+    const qreal gridAt = grid->property("contentY").toReal();
+    bool gridMoved = false;
     bool reached = false;
     for (int i = 0; i < 80 && !reached; ++i) {
         ui.key(Qt::Key_Tab);
+        gridMoved = gridMoved || grid->property("contentY").toReal() != gridAt;
         reached = discount->hasActiveFocus();
     }
     QVERIFY2(reached, "Tab never reached the discount");
+    if (grid->property("contentHeight").toReal() > grid->height())
+        QVERIFY2(gridMoved, "Tab never scrolled the grid to a tile");
+    QCOMPARE(grid->property("contentY").toReal(), gridAt);
     uisteps::settle();
     ui.screenshot(QStringLiteral("cart-discount-focus-%1x%2").arg(size.width()).arg(size.height()));
     ui.key(Qt::Key_Return);
@@ -731,6 +780,34 @@ void TestCheckoutUi::discountByKeyboard()
     ui.screenshot(QStringLiteral("cart-discount-dialog-%1x%2").arg(size.width()).arg(size.height()));
     const QStringList faults = uisteps::accessibleFaults(ui.window());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+    // Enter in the field applies it, as "Terapkan" would.
+    QQuickItem *value = ui.find(QStringLiteral("discountValueField"));
+    QVERIFY(value && uisteps::fullyOnScreen(value));
+    ui.click(value);
+    QVERIFY(value->hasActiveFocus());
+    for (const char c : QByteArray("5000"))
+        QTest::keyClick(ui.window(), c);
+    ui.key(Qt::Key_Return);
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("discountDialog")));
+    QCOMPARE(t->discountValue(), 5000.0);
+
+    // And Enter on "Terapkan" reached by Tab from the field.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("discountDialog")));
+    ui.click(value);
+    QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier); // over the 5000 shown again
+    for (const char c : QByteArray("2000"))
+        QTest::keyClick(ui.window(), c);
+    QQuickItem *apply = ui.find(QStringLiteral("discountApply"));
+    QVERIFY(apply);
+    for (int i = 0; i < 6 && !apply->hasActiveFocus(); ++i)
+        ui.key(Qt::Key_Tab);
+    QVERIFY2(apply->hasActiveFocus(), "Tab never reached Terapkan");
+    ui.key(Qt::Key_Return);
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("discountDialog")));
+    QCOMPARE(t->discountValue(), 2000.0);
 }
 
 // A sale set aside comes due while the next sale's receipt is open: it waits for the receipt,

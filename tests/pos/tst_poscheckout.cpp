@@ -1138,10 +1138,11 @@ private slots:
         const QString change = c->changeText();
         QVERIFY(total != QStringLiteral("Rp 0"));
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
-        // Every state the sheet is told of on the way out.
+        // Every state the sheet is told of on the way out; its pay button never offered again.
         QStringList drawn;
         connect(c, &CartCheckout::changed, this, [&] {
-            drawn << c->totalText() + u'|' + c->changeText() + u'|' + c->customerType() + u'|' + c->walkinName();
+            drawn << c->totalText() + u'|' + c->changeText() + u'|' + c->customerType() + u'|' + c->walkinName()
+                         + (c->canPay() ? QStringLiteral("|offered") : QString());
         });
         c->pay();
         QVERIFY(success.wait(testwait::ms()));

@@ -14,6 +14,7 @@
 #include "TestStore.h"
 #include "TimingOverride.h"
 #include "UiHarness.h"
+#include "Witness.h"
 #include "../ui/UiSteps.h"
 #include "RestoSteps.h"
 
@@ -46,6 +47,10 @@ private slots:
     void lastSplitPartFreesTheTable();
     void tablePageShowsEveryLine_data();
     void tablePageShowsEveryLine();
+    void splitSheetShowsEveryLine_data() { uisteps::addWindowSizes(); }
+    void splitSheetShowsEveryLine();
+    void tablePayDoublePressKeepsTheReceipt_data() { uisteps::addWindowSizes(); }
+    void tablePayDoublePressKeepsTheReceipt();
     void tableConfirmStageNamesTheRecord_data();
     void tableConfirmStageNamesTheRecord();
 
@@ -54,6 +59,12 @@ private:
     static bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
     {
         return restosteps::orderOnTable(ui, t, table);
+    }
+    // The page of `table` on the grid, its order read.
+    static bool openTablePage(UiHarness &ui, PosTerminalScreen *t, const QString &table)
+    {
+        return uisteps::clickVisible(ui, QStringLiteral("table_") + table) && uisteps::shown(ui, QStringLiteral("tableOrderPage"))
+            && UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000);
     }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
@@ -106,6 +117,39 @@ private:
             qWarning().noquote() << faults.join(u'\n');
         return faults.isEmpty();
     }
+    // T2's order of `lines` lines, placed at another till; cancelled again when the guard goes.
+    auto placeOnT2(int lines)
+    {
+        const QJsonObject login{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+        const ApiResult signedIn = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, login));
+        const QString token = signedIn.body.toObject().value("data").toObject().value("token").toString();
+        QJsonArray items;
+        for (int i = 0; i < lines; ++i)
+            items.append(QJsonObject{{"item_id", 1 + i % 6}, {"qty", 1 + i}, {"unit_price", 18000}, {"tax_id", QJsonValue()}, {"tax_amount", 0}});
+        const ApiResult placed = QCoro::waitFor(ApiClient::instance().postJson(
+            server.apiBase(), "/pos/place-table-order", token,
+            QJsonObject{{"table_id", 2}, {"notes", "Pesanan T2"}, {"discount", 0}, {"contact_id", QJsonValue()},
+                        {"customer_name_manual", "Rombongan"}, {"items", items}}));
+        const qint64 orderId = placed.status == 200 ? placed.body.toObject().value("data").toObject().value("id").toInteger() : 0;
+        if (token.isEmpty() || orderId == 0)
+            qWarning() << "T2's order was not placed" << placed.status;
+        return qScopeGuard([this, token, orderId] {
+            if (orderId > 0)
+                QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/pos/table-order/%1/cancel").arg(orderId), token, {}));
+        });
+    }
+    // How many of the first `count` rows of `list` show whole, clear of `cover` when given.
+    static int wholeRows(QQuickItem *list, int count, QQuickItem *cover = nullptr)
+    {
+        int whole = 0;
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+            whole += row && row->isVisible() && uisteps::fullyOnScreen(row) && !(cover && uisteps::overlap(cover, row)) ? 1 : 0;
+        }
+        return whole;
+    }
+
     FakeBusinessServer server;
     QTemporaryDir home;
 };
@@ -249,9 +293,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     uisteps::settle();
     // T2 was seated by the road before.
     QVERIFY(pos::isTableOccupied(t->tables().at(1)));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    QVERIFY(openTablePage(ui, t, QStringLiteral("T2")));
     uisteps::settle();
 
     // The page lies over the catalog's grid: its totals card and its empty space take the clicks.
@@ -412,31 +454,11 @@ void TestRestoUi::tablePageShowsEveryLine()
 {
     QFETCH(QSize, size);
     QFETCH(int, lines);
-    // T2's order, placed at another till.
-    const QJsonObject login{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
-    const ApiResult signedIn = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, login));
-    const QString token = signedIn.body.toObject().value("data").toObject().value("token").toString();
-    QVERIFY(!token.isEmpty());
-    QJsonArray items;
-    for (int i = 0; i < lines; ++i)
-        items.append(QJsonObject{{"item_id", 1 + i % 6}, {"qty", 1 + i}, {"unit_price", 18000}, {"tax_id", QJsonValue()}, {"tax_amount", 0}});
-    const ApiResult placed = QCoro::waitFor(ApiClient::instance().postJson(
-        server.apiBase(), "/pos/place-table-order", token,
-        QJsonObject{{"table_id", 2}, {"notes", "Pesanan T2"}, {"discount", 0}, {"contact_id", QJsonValue()},
-                    {"customer_name_manual", "Rombongan"}, {"items", items}}));
-    QCOMPARE(placed.status, 200);
-    const qint64 orderId = placed.body.toObject().value("data").toObject().value("id").toInteger();
-    const auto cancel = qScopeGuard([&] {
-        QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/pos/table-order/%1/cancel").arg(orderId), token, {}));
-    });
-
+    const auto cancel = placeOnT2(lines);
     TestStore store;
     UiHarness ui;
     PosTerminalScreen *t = openTables(ui, size);
-    QVERIFY(t);
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    QVERIFY(t && openTablePage(ui, t, QStringLiteral("T2")));
     QQuickItem *list = ui.find(QStringLiteral("tableOrderLines"));
     QVERIFY(UiHarness::waitFor([&] { return list->property("count").toInt() == lines; }));
     QQuickItem *snack = uisteps::showSnack(ui, QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
@@ -449,28 +471,18 @@ void TestRestoUi::tablePageShowsEveryLine()
         QVERIFY2(uisteps::fullyOnScreen(b) && !uisteps::overlap(snack, b), button);
     }
 
-    // Which lines show whole now.
-    const auto wholeLines = [&] {
-        int whole = 0;
-        for (int i = 0; i < lines; ++i) {
-            QQuickItem *row = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
-            whole += row && row->isVisible() && uisteps::fullyOnScreen(row) && !uisteps::overlap(snack, row) ? 1 : 0;
-        }
-        return whole;
-    };
     // Looked up shown or not: the sign is hidden when every line shows whole.
     auto *more = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderMoreBelow")));
     auto *bar = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderLinesBar")));
     QVERIFY(more && bar);
-    const int whole = wholeLines();
+    const int whole = wholeRows(list, lines, snack);
     if (whole == lines) {
         QVERIFY(!more->isVisible());
     } else {
         // Not all of them: the sign says how many lie below, and the list's end shows the last.
         QVERIFY(bar->isVisible());
         QVERIFY(more->isVisible());
-        const QString said = ui.find(QStringLiteral("tableOrderMoreText"))->property("text").toString();
+        const QString said = ui.find(QStringLiteral("tableOrderMoreBelowText"))->property("text").toString();
         QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         uisteps::settle();
@@ -537,6 +549,97 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteOurs")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     QCOMPARE(server.count("POST", "/pos/place-table-order"), placed + 1); // never sent again
+}
+
+// The split sheet of a five-line order shows every line whole, or a bar and a sign counting
+// those below, until the list's end brings the last one into view.
+void TestRestoUi::splitSheetShowsEveryLine()
+{
+    QFETCH(QSize, size);
+    const int lines = 5;
+    const auto cancel = placeOnT2(lines);
+    TestStore store;
+    UiHarness ui;
+    PosTerminalScreen *t = openTables(ui, size);
+    QVERIFY(t && openTablePage(ui, t, QStringLiteral("T2")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
+    QQuickItem *list = ui.find(QStringLiteral("splitLines"));
+    QVERIFY(list);
+    QVERIFY(UiHarness::waitFor([&] { return list->property("count").toInt() == lines; }));
+    uisteps::settle();
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    ui.screenshot(QStringLiteral("resto-split-five-lines-") + tag);
+    auto *more = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("splitMoreBelow")));
+    auto *bar = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("splitLinesBar")));
+    QVERIFY(more && bar);
+    const int whole = wholeRows(list, lines);
+    if (whole == lines) {
+        QVERIFY(!more->isVisible());
+    } else {
+        QVERIFY(bar->isVisible());
+        QVERIFY(more->isVisible() && uisteps::fullyOnScreen(more));
+        const QString said = ui.find(QStringLiteral("splitMoreBelowText"))->property("text").toString();
+        QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
+        // The wheel over the list brings the last line whole into view, and the sign goes.
+        QQuickItem *last = nullptr;
+        QVERIFY(UiHarness::waitFor([&] {
+            uisteps::wheel(ui, list, QPointF(list->width() / 2, list->height() / 2));
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, lines - 1));
+            return last && uisteps::fullyOnScreen(last);
+        }));
+        QVERIFY(UiHarness::waitFor([&] { return !more->isVisible(); }));
+        ui.screenshot(QStringLiteral("resto-split-five-lines-end-") + tag);
+    }
+    // Every line's box and the pay button stay in reach.
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("splitPay"))));
+    ui.key(Qt::Key_Escape);
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("splitBillSheet")));
+}
+
+// A double click on the table's "Bayar & Selesai": the button is never offered again between the
+// payment and its answer, and the second press, landing on the success sheet before it settled,
+// leaves the receipt open with its invoice.
+void TestRestoUi::tablePayDoublePressKeepsTheReceipt()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    TimingOverride timings;
+    // A busy machine's test looks later than a hand's second press comes: the settle is drawn out
+    // so that the second press still comes inside it.
+    timings->labelSettle = testwait::ms(1500);
+    UiHarness ui;
+    PosTerminalScreen *t = openTables(ui, size);
+    QVERIFY(t);
+    QVERIFY(orderOnTable(ui, t, QStringLiteral("T3")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(openTablePage(ui, t, QStringLiteral("T3")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    uisteps::settle();
+    QQuickItem *pay = ui.find(QStringLiteral("tablePayConfirm"));
+    QVERIFY(pay && uisteps::fullyOnScreen(pay) && pay->isEnabled());
+    const int orders = server.takenOrders().size();
+    const QPoint where = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2)).toPoint();
+    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);
+    const Witness offered(pay, {"enabled", "visible"}, [pay] { return pay->isVisible() && pay->isEnabled(); });
+    QVERIFY(uisteps::pressesIntoSuccess(ui, where));
+    uisteps::settle();
+    QVERIFY(!offered.seen());
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(t->successOpen());
+    QCOMPARE(server.takenOrders().size(), orders + 1);
+    const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
+    ui.screenshot(QStringLiteral("resto-double-press-") + QString::fromLatin1(QTest::currentDataTag()));
+
+    // Settled, the same button closes it onto the free tables.
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

@@ -24,6 +24,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
+#include "Witness.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -387,12 +388,18 @@ private slots:
             return;
         t->showTableCheckoutSheet();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        TablePayment *pay = t->tablePayment();
         t->tablePayment()->pay();
+        // From the press to the receipt the button is never offered, nor without its spinner.
+        const Witness offered(pay, {"view"}, [pay] {
+            return pay->view().value("canPay").toBool() || !pay->view().value("processing").toBool();
+        });
         QVERIFY(t->tableBusy());
         QVERIFY(!t->tablePayment()->close());
         QVERIFY(t->tablePayment()->isOpen());
         QVERIFY(success.wait(testwait::ms()));
         QVERIFY(!t->tablePayment()->isOpen());
+        QVERIFY(!offered.seen());
         t->closeSuccessDialog();
         QCOMPARE(t->restoView(), QStringLiteral("tables"));
     }
@@ -484,9 +491,14 @@ private slots:
         }
         QVERIFY(!t->splitBill()->close());
         QVERIFY(t->splitBill()->view().value("open").toBool());
-        QTRY_VERIFY(!t->splitBill()->view().value("submitting").toBool());
+        SplitBill *split = t->splitBill();
+        const Witness offered(split, {"view"}, [split] { return split->view().value("canSubmit").toBool(); });
+        QTRY_VERIFY(success.size() > 0 || !t->splitBill()->view().value("error").toString().isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(success.size() > 0, paid);
+        // Paid, the button keeps its spinner as the sheet goes; refused, it is offered again.
+        QCOMPARE(t->splitBill()->view().value("submitting").toBool(), paid);
+        QCOMPARE(offered.seen(), !paid);
         QCOMPARE(t->splitBill()->view().value("open").toBool(), !paid);
         if (paid) {
             QVERIFY(t->successOpen());

@@ -225,6 +225,17 @@ inline bool logInOffline(UiHarness &ui, const QString &host, const QString &emai
     return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("loginView")); }, 3000);
 }
 
+// Waits until the sheet (a popup) named `name` has opened, and settled where it has to before
+// its buttons take a press (the success sheet).
+inline bool sheetOpen(UiHarness &ui, const QString &name, int timeoutMs = 10000)
+{
+    return UiHarness::waitFor([&] {
+        QObject *s = ui.findObject(name, 100);
+        const QVariant settled = s ? s->property("settled") : QVariant();
+        return s && s->property("opened").toBool() && (!settled.isValid() || settled.toBool());
+    }, timeoutMs);
+}
+
 // One cash sale of the product tile `tile` in the terminal on screen, paid with the exact amount;
 // true once the success sheet is closed again.
 inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
@@ -243,7 +254,7 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
         return false;
     if (!ui.click(QStringLiteral("suggestion_0")) || !waitSnackGone(ui)) // "Uang Pas"
         return false;
-    if (!clickVisible(ui, QStringLiteral("checkoutPay")) || !ui.find(QStringLiteral("successDone"), 8000))
+    if (!clickVisible(ui, QStringLiteral("checkoutPay")) || !sheetOpen(ui, QStringLiteral("saleSuccessSheet")))
         return false;
     if (!clickVisible(ui, QStringLiteral("successDone")))
         return false;
@@ -262,13 +273,23 @@ inline bool toShiftOpenForm(UiHarness &ui)
     return UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Pilih Cabang Toko")); }, 5000);
 }
 
-// Waits until the sheet (a popup) named `name` has opened.
-inline bool sheetOpen(UiHarness &ui, const QString &name, int timeoutMs = 10000)
+// The second press of a double click on a pay button at `where` (scene), as the success sheet
+// has come up over it, and one right on the sheet's close button: both before it settled. False
+// when the sheet never came, or settled before both presses were in.
+inline bool pressesIntoSuccess(UiHarness &ui, QPoint where)
 {
-    return UiHarness::waitFor([&] {
-        QObject *s = ui.findObject(name, 100);
-        return s && s->property("opened").toBool();
-    }, timeoutMs);
+    if (!UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("saleSuccessSheet")); }, 10000))
+        return false;
+    QObject *sheet = ui.findObject(QStringLiteral("saleSuccessSheet"));
+    QQuickItem *done = ui.find(QStringLiteral("successDone"), 0);
+    if (!done || sheet->property("settled").toBool())
+        return false;
+    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);
+    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier,
+                      done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    if (sheet->property("settled").toBool())
+        qWarning() << "the sheet settled before the presses were in";
+    return !sheet->property("settled").toBool();
 }
 
 // Waits until the sheet named `name` is no longer visible (closed, its exit done).

@@ -1,7 +1,8 @@
 // Every typed amount of money in the real window, at both window sizes: the opening and closing
 // cash, a new kasbon and a repayment, the discount, the cash received at the checkout and a
 // table's payment. Each takes amounts up to its limit with the amount shown as read beside it,
-// refuses the key (and a pasted 56 digits) past it, and says the limit where it can be seen.
+// refuses the key (and a pasted 56 digits) past it, and says the limit where it can be seen; it
+// refuses letters, typed or in a paste, and says so. The percent discount takes at most 100.
 #include "ClickSound.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -90,7 +91,54 @@ private:
             QTest::keyClick(ui.window(), c);
         if (echo->property("text").toString() != QStringLiteral("Rp 50.000"))
             return fault(name + QStringLiteral(": the limit stays said, or echo ") + echo->property("text").toString());
+
+        // Letters typed after it, and a pasted name with digits, are refused: digits only.
+        for (const char c : QByteArray("abc"))
+            QTest::keyClick(ui.window(), c);
+        if (field->property("text").toString() != QStringLiteral("50000"))
+            return fault(name + QStringLiteral(" took letters: ") + field->property("text").toString());
+        if (echo->property("text").toString() != QStringLiteral("Hanya angka"))
+            return fault(name + QStringLiteral(": refused letters are not said"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Rina 12"));
+        QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(ui.window(), Qt::Key_V, Qt::ControlModifier);
+        if (field->property("text").toString() != QStringLiteral("50000"))
+            return fault(name + QStringLiteral(" took a pasted name: ") + field->property("text").toString());
+        if (echo->property("text").toString() != QStringLiteral("Hanya angka") || !uisteps::fullyOnScreen(echo))
+            return fault(name + QStringLiteral(": the refused paste is not said"));
+        uisteps::settle();
+        ui.screenshot(shot + QStringLiteral("-letters"));
         return true;
+    }
+    // The discount in percent: at most 100 and a point, said in the field's place of the "%".
+    bool percentKeepsToAHundred(UiHarness &ui, const QString &shot)
+    {
+        QQuickItem *field = ui.find(QStringLiteral("discountValueField"));
+        QQuickItem *echo = ui.find(QStringLiteral("discountValueFieldEcho"), 0);
+        if (!field || !echo || !uisteps::clickVisible(ui, QStringLiteral("discountPercent")))
+            return fault(QStringLiteral("no percent discount"));
+        // The rupiah amount left in it is no percent: it went with the switch.
+        if (!field->property("text").toString().isEmpty())
+            return fault(QStringLiteral("the percent kept ") + field->property("text").toString());
+        ui.click(field);
+        if (!field->hasActiveFocus())
+            return fault(QStringLiteral("the percent took no focus"));
+        for (const char c : QByteArray("150"))
+            QTest::keyClick(ui.window(), c);
+        if (field->property("text").toString() != QStringLiteral("15"))
+            return fault(QStringLiteral("the percent holds ") + field->property("text").toString());
+        if (echo->property("text").toString() != QStringLiteral("Maksimal 100%") || !uisteps::fullyOnScreen(echo))
+            return fault(QStringLiteral("the percent's limit is not said"));
+        uisteps::settle();
+        ui.screenshot(shot);
+        for (const char c : QByteArray(".5x"))
+            QTest::keyClick(ui.window(), c);
+        if (field->property("text").toString() != QStringLiteral("15.5"))
+            return fault(QStringLiteral("the percent holds ") + field->property("text").toString());
+        if (echo->property("text").toString() != QStringLiteral("Hanya angka"))
+            return fault(QStringLiteral("the percent's refused letter is not said"));
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        return UiHarness::waitFor([&] { return !echo->isVisible(); }) || fault(QStringLiteral("the percent's message stays"));
     }
     static bool fault(const QString &what)
     {
@@ -164,6 +212,7 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
     QVERIFY(opened(ui, QStringLiteral("discountDialog")));
     QVERIFY(keepsToItsLimit(ui, QStringLiteral("discountValueField"), QStringLiteral("amount-discount-") + tag));
+    QVERIFY(percentKeepsToAHundred(ui, QStringLiteral("amount-discount-percent-") + tag));
     QVERIFY(closedByEsc(ui, QStringLiteral("discountDialog")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
     QVERIFY(opened(ui, QStringLiteral("checkoutSheet")));

@@ -117,8 +117,9 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QQuickItem *cash = ui.find(QStringLiteral("openCashField"));
     ui.click(cash);
     QVERIFY(QMetaObject::invokeMethod(cash, "selectAll"));
+    // Typed as the program shows money: the field keeps the digits, refusing the points.
     ui.type(cash, QStringLiteral("1.500.000"));
-    QCOMPARE(screen->openCash(), QStringLiteral("1.500.000"));
+    QCOMPARE(screen->openCash(), QStringLiteral("1500000"));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-open-form"));
 

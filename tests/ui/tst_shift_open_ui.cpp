@@ -102,9 +102,10 @@ void TestShiftOpenUi::openingCashTypedOver()
     QCOMPARE(screen->openCash(), QStringLiteral("350000"));
     QCOMPARE(echoOf(ui, QStringLiteral("openCashField")), QStringLiteral("Rp 350.000"));
 
-    // A text that is no amount shows none.
+    // A letter is refused, and the field says why.
     QTest::keyClick(ui.window(), 'x');
-    QCOMPARE(echoOf(ui, QStringLiteral("openCashField")), QString());
+    QCOMPARE(screen->openCash(), QStringLiteral("350000"));
+    QCOMPARE(echoOf(ui, QStringLiteral("openCashField")), QStringLiteral("Hanya angka"));
 }
 
 // The opening (with the demo's supervisor PIN) reaches the server but its answer is lost, and the

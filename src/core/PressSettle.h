@@ -1,0 +1,32 @@
+#pragma once
+// Buttons that come up where the pointer already is: a sheet opening in the place of the button
+// that opened it, whose second press of a double click would land on the sheet's own buttons.
+// Such buttons take a press only once they have stood still for `Timing::labelSettle` (as
+// PressGuard judges a changed label); a press before that was aimed at what lay there before.
+// Measured on a clock that never steps.
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+class PressSettle : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool settled READ settled NOTIFY settledChanged)
+public:
+    explicit PressSettle(QObject *parent = nullptr);
+
+    // Whether a press now is taken; true until the first restart().
+    bool settled() const { return m_settled; }
+    // The buttons have just come up (their sheet is shown): presses wait again.
+    Q_INVOKABLE void restart();
+
+signals:
+    void settledChanged();
+
+private:
+    void setSettled(bool on);
+
+    QTimer m_timer;
+    bool m_settled = true;
+};

@@ -215,8 +215,9 @@ QString coverAt(QQuickWindow *window, QQuickItem *target, QPointF scene, Gesture
     const QList<OpenPopup> popups = popupsOnTop(window);
     const QString meant = QStringLiteral("a press at %1 meant for %2").arg(where(scene), describe(target));
     if (const OpenPopup *blocking = popupBlocking(popups, taker))
-        return QStringLiteral("%1 is blocked by the modal %2 on top (its dimming or its edge)")
-            .arg(meant, describePopup(blocking->popup));
+        return QStringLiteral("%1 is blocked: it lies outside the modal %2 on top%3")
+            .arg(meant, describePopup(blocking->popup),
+                 blocking->popup->property("dim").toBool() ? QStringLiteral(", under its dimming") : QString());
     if (taker == target)
         return {};
     // A container whose tap area (a card's) or handler takes its presses; a list being dragged.

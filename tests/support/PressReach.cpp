@@ -31,11 +31,21 @@ bool actsOnLinks(const QQuickItem *text)
 }
 
 // Whether a left press on `item` is taken by it or by one of its tap or drag handlers. Hover and
-// wheel handlers, and an area taking only other buttons, let it through.
+// wheel handlers, and an area taking only other buttons, let it through; so does an item that
+// takes the button but has no press handling of its own (a plain Item's ignores it: a Material
+// check box's indicator), and a text away from links.
 bool takesPress(const QQuickItem *item)
 {
-    if (item->acceptedMouseButtons() & Qt::LeftButton)
-        return !item->inherits("QQuickText") || actsOnLinks(item);
+    static const char *const pressHandling[] = {"QQuickMouseArea", "QQuickControl", "QQuickTextInput",
+                                                "QQuickTextEdit", "QQuickFlickable", "QQuickPathView",
+                                                "QQuickMultiPointTouchArea", "QQuickPinchArea"};
+    if (item->acceptedMouseButtons() & Qt::LeftButton) {
+        if (item->inherits("QQuickText"))
+            return actsOnLinks(item);
+        if (std::any_of(std::begin(pressHandling), std::end(pressHandling),
+                        [item](const char *type) { return item->inherits(type); }))
+            return true;
+    }
     const QObjectList children = item->children();
     return std::any_of(children.cbegin(), children.cend(), [](const QObject *o) {
         return (o->inherits("QQuickTapHandler") || o->inherits("QQuickDragHandler")) && o->property("enabled").toBool()
@@ -233,6 +243,27 @@ QString coverAt(QQuickWindow *window, QQuickItem *target, QPointF scene, Gesture
     if (const OpenPopup *in = popupOf(popups, taker); in && in != popupOf(popups, target))
         lands += QStringLiteral(" of %1").arg(describePopup(in->popup));
     return QStringLiteral("%1 lands on %2").arg(meant, lands);
+}
+
+QString outsideCoverAt(QQuickWindow *window, QObject *popup, QPointF scene)
+{
+    if (!window || !popup)
+        return QStringLiteral("no popup to press beside");
+    if (!QRectF(0, 0, window->width(), window->height()).contains(scene))
+        return QStringLiteral("%1 lies outside the window").arg(where(scene));
+    QQuickItem *taker = Walk{scene}.topmost(window->contentItem());
+    const QString meant = QStringLiteral("a press at %1 meant beside %2").arg(where(scene), describePopup(popup));
+    const QList<OpenPopup> popups = popupsOnTop(window);
+    for (const OpenPopup &p : popups) {
+        const bool inside = taker && (p.item == taker || p.item->isAncestorOf(taker));
+        if (p.popup == popup)
+            return inside ? QStringLiteral("%1 lands inside it, on %2").arg(meant, describe(taker)) : QString();
+        if (inside)
+            return QStringLiteral("%1 lands on %2 of %3").arg(meant, describe(taker), describePopup(p.popup));
+        if (p.popup->property("modal").toBool())
+            return QStringLiteral("%1 is blocked by the modal %2 above it").arg(meant, describePopup(p.popup));
+    }
+    return QStringLiteral("%1: it is not open").arg(meant);
 }
 
 } // namespace pressreach

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 
+class QObject;
 class QQuickItem;
 class QQuickWindow;
 
@@ -21,6 +22,11 @@ namespace pressreach {
 // gesture over once it moves.
 enum class Gesture { Click, Drag };
 QString coverAt(QQuickWindow *window, QQuickItem *target, QPointF scene, Gesture gesture = Gesture::Click);
+
+// Why a press at `scene` would not land outside `popup` with that popup the first to weigh it
+// (over its dimming, or beside it where it closes on a press outside): empty when it would, else
+// what takes it (a popup above, or the popup itself).
+QString outsideCoverAt(QQuickWindow *window, QObject *popup, QPointF scene);
 
 // The topmost item taking a press at `scene`, popups' blocking aside; nullptr when none.
 QQuickItem *takerAt(QQuickWindow *window, QPointF scene);

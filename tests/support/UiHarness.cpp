@@ -253,6 +253,17 @@ bool UiHarness::click(const QString &objectName)
     return item && click(item);
 }
 
+bool UiHarness::clickOutside(const QString &popupName, QPointF scene)
+{
+    const QString covered = pressreach::outsideCoverAt(m_window, findObject(popupName), scene);
+    if (!covered.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("Not clickable by a person: ") + covered), __FILE__, __LINE__);
+        return false;
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scene.toPoint());
+    return true;
+}
+
 bool UiHarness::drag(QQuickItem *item, QPointF from, QPointF by, int steps)
 {
     const QString covered = item ? pressreach::coverAt(m_window, item, pressPoint(item, from), pressreach::Gesture::Drag)

@@ -56,6 +56,9 @@ public:
     // The visible item of that name, clicked once the layout has settled; false when there is
     // none or something lies on top of it (the test failed then).
     bool click(const QString &objectName);
+    // Clicks at `scene` beside the popup (a sheet) named `popupName`, over its dimming, when that
+    // popup is the topmost there, else fails the test with what takes the press instead.
+    bool clickOutside(const QString &popupName, QPointF scene);
     // Presses at `from` of the item, moves by `by` in `steps` and releases there, when the press
     // reaches the item as click's would.
     bool drag(QQuickItem *item, QPointF from, QPointF by, int steps = 20);

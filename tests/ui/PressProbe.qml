@@ -22,6 +22,9 @@ ApplicationWindow {
         contentItem: Label { objectName: "buttonLabel"; text: "Berlabel"; horizontalAlignment: Text.AlignHCenter }
     }
 
+    // A Material check box's indicator takes the button yet hands the press to the box.
+    CheckBox { objectName: "tick"; x: 240; y: 180; property int clicks: 0; onClicked: clicks++ }
+
     Rectangle {
         objectName: "card"
         x: 20; y: 260; width: 200; height: 60

@@ -2,6 +2,7 @@
 // the topmost item taking the mouse at its place. Siblings and z, paint and tap handlers,
 // disabled and clipped controls, and popups (modal ones with and without their dimming, a
 // non-modal one, a modal sheet over another) on a probe page.
+#include "PressReach.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
@@ -16,6 +17,8 @@ class TestPressReachUi : public QObject
 private slots:
     void click_data();
     void click();
+    void clickOutside_data();
+    void clickOutside();
 };
 
 void TestPressReachUi::click_data()
@@ -28,6 +31,7 @@ void TestPressReachUi::click_data()
     QTest::newRow("on top") << none << "freeButton" << "freeButton" << "";
     QTest::newRow("under a sibling") << none << "coveredButton" << "" << "MouseArea 'coverArea'";
     QTest::newRow("a label inside its button") << none << "buttonLabel" << "labelledButton" << "";
+    QTest::newRow("a check box by its indicator") << none << "tick" << "tick" << "";
     QTest::newRow("a card and its tap area") << none << "card" << "card" << "";
     QTest::newRow("a card's title under its tap area") << none << "cardTitle" << "" << "CardTapArea";
     QTest::newRow("under paint alone") << none << "underPaint" << "underPaint" << "";
@@ -93,6 +97,51 @@ void TestPressReachUi::click()
     QVERIFY(!clicked);
     uisteps::settle();
     // Nothing was pressed: neither the control meant nor what lies on top of it.
+    QCOMPARE(allClicks(ui.window()), 0);
+}
+
+void TestPressReachUi::clickOutside_data()
+{
+    QTest::addColumn<QStringList>("popups");
+    QTest::addColumn<QString>("beside");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("fault"); // part of the message; empty when the press closes the popup
+    QTest::newRow("over its dimming") << QStringList{"dimmedPopup"} << "dimmedPopup" << QPointF(100, 44) << "";
+    QTest::newRow("inside it") << QStringList{"dimmedPopup"} << "dimmedPopup" << QPointF(680, 80) << "lands inside it";
+    QTest::newRow("under a modal sheet above") << QStringList{"lowerSheet", "upperSheet"} << "lowerSheet"
+                                                << QPointF(100, 44) << "blocked by the modal Popup 'upperSheet'";
+    QTest::newRow("on a popup above") << QStringList{"dimmedPopup", "looseTip"} << "dimmedPopup" << QPointF(40, 30)
+                                      << "of Popup 'looseTip'";
+    QTest::newRow("not open") << QStringList{} << "dimmedPopup" << QPointF(100, 44) << "it is not open";
+}
+
+void TestPressReachUi::clickOutside()
+{
+    QFETCH(QStringList, popups);
+    QFETCH(QString, beside);
+    QFETCH(QPointF, at);
+    QFETCH(QString, fault);
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("PressProbe.qml"))));
+    for (const QString &name : popups) {
+        QVERIFY(QMetaObject::invokeMethod(ui.findObject(name), "open"));
+        QVERIFY(uisteps::sheetOpen(ui, name));
+    }
+    uisteps::settle();
+    QObject *popup = ui.findObject(beside);
+    if (fault.isEmpty()) {
+        QVERIFY(ui.clickOutside(beside, at));
+        QVERIFY(uisteps::sheetClosed(ui, beside));
+        return;
+    }
+    const QString why = pressreach::outsideCoverAt(ui.window(), popup, at);
+    QVERIFY2(why.contains(fault), qPrintable(why));
+    QEXPECT_FAIL("", "the harness refuses a press a person could not make", Continue);
+    const bool clicked = ui.clickOutside(beside, at);
+    QVERIFY(!clicked);
+    uisteps::settle();
+    QCOMPARE(popup->property("visible").toBool(), popups.contains(beside));
     QCOMPARE(allClicks(ui.window()), 0);
 }
 

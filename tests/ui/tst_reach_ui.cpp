@@ -143,8 +143,8 @@ void TestReachUi::shiftReportWithinReach()
     UiHarness::nextFrame(ui.window());
     QVERIFY(uisteps::fullyOnScreen(print));
     // A click on the sheet's own margin is the sheet's: both sheets stay.
-    auto *sheetFace = qvariant_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftReportSheet"))->property("background"));
-    QVERIFY(ui.click(sheetFace, sheetFace->mapFromScene(margin)));
+    auto *sheetBody = qvariant_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftReportSheet"))->property("contentItem"));
+    QVERIFY(ui.click(sheetBody, sheetBody->mapFromScene(margin)));
     uisteps::settle();
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("shiftReportSheet")));
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("shiftDetailSheet")));

@@ -64,6 +64,18 @@ static int allClicks(QQuickWindow *window)
     return sum;
 }
 
+// The probe page with `popups` opened in that order.
+static bool openProbe(UiHarness &ui, const QStringList &popups)
+{
+    if (!ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("PressProbe.qml"))))
+        return false;
+    for (const QString &name : popups)
+        if (!QMetaObject::invokeMethod(ui.findObject(name), "open") || !uisteps::sheetOpen(ui, name))
+            return false;
+    uisteps::settle();
+    return true;
+}
+
 void TestPressReachUi::click()
 {
     QFETCH(QStringList, popups);
@@ -72,12 +84,8 @@ void TestPressReachUi::click()
     QFETCH(QString, covering);
     TestStore store;
     UiHarness ui;
-    QVERIFY(ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("PressProbe.qml"))));
-    for (const QString &name : popups) {
-        QVERIFY(QMetaObject::invokeMethod(ui.findObject(name), "open"));
-        QVERIFY(uisteps::sheetOpen(ui, name));
-    }
-    uisteps::settle();
+    QVERIFY(openProbe(ui, popups));
+    ui.screenshot(QStringLiteral("press-probe-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
     QQuickItem *item = ui.find(target);
     QVERIFY(item);
     const QString why = ui.coverAt(item);
@@ -123,12 +131,7 @@ void TestPressReachUi::clickOutside()
     QFETCH(QString, fault);
     TestStore store;
     UiHarness ui;
-    QVERIFY(ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("PressProbe.qml"))));
-    for (const QString &name : popups) {
-        QVERIFY(QMetaObject::invokeMethod(ui.findObject(name), "open"));
-        QVERIFY(uisteps::sheetOpen(ui, name));
-    }
-    uisteps::settle();
+    QVERIFY(openProbe(ui, popups));
     QObject *popup = ui.findObject(beside);
     if (fault.isEmpty()) {
         QVERIFY(ui.clickOutside(beside, at));

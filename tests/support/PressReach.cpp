@@ -205,11 +205,6 @@ QString describe(const QQuickItem *item)
     return out;
 }
 
-QQuickItem *takerAt(QQuickWindow *window, QPointF scene)
-{
-    return window ? Walk{scene}.topmost(window->contentItem()) : nullptr;
-}
-
 QString coverAt(QQuickWindow *window, QQuickItem *target, QPointF scene, Gesture gesture)
 {
     if (!window || !target || target->window() != window)

@@ -28,9 +28,6 @@ QString coverAt(QQuickWindow *window, QQuickItem *target, QPointF scene, Gesture
 // what takes it (a popup above, or the popup itself).
 QString outsideCoverAt(QQuickWindow *window, QObject *popup, QPointF scene);
 
-// The topmost item taking a press at `scene`, popups' blocking aside; nullptr when none.
-QQuickItem *takerAt(QQuickWindow *window, QPointF scene);
-
 // A short name of an item for a message: its type, objectName and text.
 QString describe(const QQuickItem *item);
 

@@ -300,8 +300,8 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
     QQuickItem *total = ui.find(QStringLiteral("tableOrderTotal"));
     QVERIFY(total);
-    ui.click(total);
     QQuickItem *page = ui.find(QStringLiteral("tableOrderPage"));
+    QVERIFY(ui.click(page, page->mapFromItem(total, QPointF(total->width() / 2, total->height() / 2))));
     ui.click(page, QPointF(page->width() / 2, page->height() * 0.45));
     ui.click(page, QPointF(40, page->height() * 0.3));
     uisteps::settle();
@@ -326,7 +326,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(UiHarness::waitFor([&] { return t->tablePayment()->write()->sending(); }, 3000));
     // Held: the sheet stays through Esc and a click outside it; back and cancel wait beneath.
     ui.key(Qt::Key_Escape);
-    ui.click(page, QPointF(page->width() / 2, 20));
+    QVERIFY(ui.clickOutside(QStringLiteral("tableCheckoutSheet"), page->mapToScene(QPointF(page->width() / 2, 20))));
     uisteps::settle();
     QVERIFY(ui.findObject(QStringLiteral("tableCheckoutSheet"))->property("opened").toBool());
     QVERIFY(!ui.find(QStringLiteral("tableOrderBack"))->isEnabled());

@@ -2,6 +2,7 @@
 #include "AccessibleState.h"
 #include "ApiImageProvider.h"
 #include "AppSetup.h"
+#include "PressReach.h"
 #include "TestWait.h"
 #include "Theme.h"
 
@@ -199,21 +200,83 @@ bool UiHarness::nextFrame(QQuickWindow *window)
     return swapped;
 }
 
-void UiHarness::click(QQuickItem *item, QPointF at)
+void UiHarness::settleLayout() const
 {
-    if (!item || !m_window)
+    if (!m_window)
         return;
-    const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
-    const QPoint p = item->mapToScene(local).toPoint();
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, p);
+    QCoreApplication::processEvents();
+    // A page still sliding in, or a sheet still rising, would move the item from under the press.
+    if (QQuickItem *stack = findVisible(m_window->contentItem(), QStringLiteral("pageStack")))
+        waitFor([&] { return !stack->property("busy").toBool(); }, 5000);
+    waitFor([&] {
+        const QList<QObject *> all = m_window->findChildren<QObject *>();
+        return std::none_of(all.cbegin(), all.cend(), [](const QObject *o) {
+            return o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool();
+        });
+    }, 5000);
+    // Items made as an answer comes in are placed by their layouts only at the next frame.
+    nextFrame(m_window);
+}
+
+namespace {
+QPointF pressPoint(QQuickItem *item, QPointF at)
+{
+    return item->mapToScene(at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at);
+}
+} // namespace
+
+QString UiHarness::coverAt(QQuickItem *item, QPointF at) const
+{
+    if (!item)
+        return QStringLiteral("no item to press");
+    return pressreach::coverAt(m_window, item, pressPoint(item, at));
+}
+
+bool UiHarness::click(QQuickItem *item, QPointF at)
+{
+    const QString covered = coverAt(item, at);
+    if (!covered.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("Not clickable by a person: ") + covered), __FILE__, __LINE__);
+        return false;
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, pressPoint(item, at).toPoint());
+    return true;
 }
 
 bool UiHarness::click(const QString &objectName)
 {
-    QQuickItem *item = find(objectName);
-    if (!item)
+    if (!find(objectName))
         return false;
-    click(item);
+    settleLayout();
+    // Found again: a list laid out anew may have made its delegate afresh.
+    QQuickItem *item = find(objectName, 0);
+    return item && click(item);
+}
+
+bool UiHarness::clickOutside(const QString &popupName, QPointF scene)
+{
+    const QString covered = pressreach::outsideCoverAt(m_window, findObject(popupName), scene);
+    if (!covered.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("Not clickable by a person: ") + covered), __FILE__, __LINE__);
+        return false;
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scene.toPoint());
+    return true;
+}
+
+bool UiHarness::drag(QQuickItem *item, QPointF from, QPointF by, int steps)
+{
+    const QString covered = item ? pressreach::coverAt(m_window, item, pressPoint(item, from), pressreach::Gesture::Drag)
+                                 : QStringLiteral("no item to drag");
+    if (!covered.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("Not draggable by a person: ") + covered), __FILE__, __LINE__);
+        return false;
+    }
+    const QPointF start = pressPoint(item, from);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(m_window, (start + by * i / steps).toPoint(), 15);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, (start + by).toPoint(), 15);
     return true;
 }
 

@@ -42,8 +42,26 @@ public:
     // (polish, layout and bindings done); false when none came.
     static bool nextFrame(QQuickWindow *window);
 
-    void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    // Lets posted work run, the page stack end its move and every popup its transition, then
+    // waits for a frame: items made or moved by an answer are where they are drawn.
+    void settleLayout() const;
+
+    // Why a press at `at` of `item` (its centre by default) would not reach it as a person's
+    // would: empty when the item, or what it is part of, is the topmost item taking the mouse
+    // there, else what lies on top (PressReach.h).
+    QString coverAt(QQuickItem *item, QPointF at = QPointF(-1, -1)) const;
+    // Clicks at `at` of the item (its centre by default) when a person could (coverAt), else
+    // fails the test with what lies on top and clicks nothing; whether it clicked.
+    bool click(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    // The visible item of that name, clicked once the layout has settled; false when there is
+    // none or something lies on top of it (the test failed then).
     bool click(const QString &objectName);
+    // Clicks at `scene` beside the popup (a sheet) named `popupName`, over its dimming, when that
+    // popup is the topmost there, else fails the test with what takes the press instead.
+    bool clickOutside(const QString &popupName, QPointF scene);
+    // Presses at `from` of the item, moves by `by` in `steps` and releases there, when the press
+    // reaches the item as click's would.
+    bool drag(QQuickItem *item, QPointF from, QPointF by, int steps = 20);
     // Gives the item focus and types the text as key presses.
     void type(QQuickItem *item, const QString &text);
     void key(int key, int modifiers = 0);

@@ -50,25 +50,21 @@ inline bool scrollIntoView(QQuickItem *item)
     return false;
 }
 
+// The item of that name scrolled into view, as a person would, and clicked where it is drawn;
+// false when there is none or something lies on top of it (the test failed then).
 inline bool clickVisible(UiHarness &ui, const QString &objectName)
 {
-    QQuickItem *item = ui.find(objectName);
+    if (!ui.find(objectName))
+        return false;
+    ui.settleLayout();
+    QQuickItem *item = ui.find(objectName, 0);
     if (!item)
         return false;
-    // A page still sliding in would move the item from under the click.
-    if (QQuickItem *stack = ui.find(QStringLiteral("pageStack"), 0))
-        UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000);
-    // Items made as an answer comes in are placed by their layouts only at the next frame: scrolled
-    // to before that, from where they were made, they move away from under the click (off the
-    // window when the answer came after the page had slid in).
-    UiHarness::nextFrame(ui.window());
     scrollIntoView(item);
-    // Clicked where it is drawn: a list moved into view lays out its delegates, and a row whose
-    // buttons have just appeared places them (until then they lie on one another), before the
-    // next frame.
+    // A list moved into view lays out its delegates, and a row whose buttons have just appeared
+    // places them (until then they lie on one another), before the next frame.
     UiHarness::nextFrame(ui.window());
-    ui.click(item);
-    return true;
+    return ui.click(item);
 }
 
 // Waits until the snack bar has gone: it lies over the bottom of the window and a tap on it only

@@ -75,11 +75,7 @@ private:
     }
     void pullDown(UiHarness &ui, QQuickItem *list)
     {
-        const QPoint start = list->mapToScene(QPointF(list->width() / 2, 120)).toPoint();
-        QTest::mousePress(ui.window(), Qt::LeftButton, Qt::NoModifier, start);
-        for (int dy = 10; dy <= 260; dy += 10)
-            QTest::mouseMove(ui.window(), start + QPoint(0, dy), 15);
-        QTest::mouseRelease(ui.window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 260), 15);
+        QVERIFY(ui.drag(list, QPointF(list->width() / 2, 120), QPointF(0, 260), 26));
     }
     // The texts under a popup's content that contain `part`, in the order drawn.
     static QList<QQuickItem *> textsContaining(UiHarness &ui, const QString &popup, const QString &part)

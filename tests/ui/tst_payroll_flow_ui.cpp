@@ -175,7 +175,7 @@ void TestPayrollFlowUi::ownerReadsTheTeamReports()
     uisteps::settle();
     ui.screenshot(QStringLiteral("team-attendance-selfie"));
     // A tap outside the sheet closes it.
-    ui.click(ui.find(QStringLiteral("ownerAttendanceReportView")), QPointF(40, 200));
+    QVERIFY(ui.clickOutside(QStringLiteral("selfieSheet"), ui.find(QStringLiteral("ownerAttendanceReportView"))->mapToScene(QPointF(40, 200))));
     QObject *sheet = ui.findObject(QStringLiteral("selfieSheet"));
     QVERIFY(UiHarness::waitFor([&] { return !sheet->property("visible").toBool(); }));
 

@@ -143,7 +143,8 @@ void TestReachUi::shiftReportWithinReach()
     UiHarness::nextFrame(ui.window());
     QVERIFY(uisteps::fullyOnScreen(print));
     // A click on the sheet's own margin is the sheet's: both sheets stay.
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, margin.toPoint());
+    auto *sheetBody = qvariant_cast<QQuickItem *>(ui.findObject(QStringLiteral("shiftReportSheet"))->property("contentItem"));
+    QVERIFY(ui.click(sheetBody, sheetBody->mapFromScene(margin)));
     uisteps::settle();
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("shiftReportSheet")));
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("shiftDetailSheet")));

@@ -196,8 +196,8 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftHistoryView")); }, 3000));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
+    QVERIFY(ui.click(QStringLiteral("closeCashField")));
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
-    ui.click(count);
     ui.type(count, QStringLiteral("1.450.000"));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-active"));
@@ -266,8 +266,8 @@ void TestShiftFlowUi::closeWithLateAnswer()
                 open = QJsonObject{{"id", id}, {"status", "open"}};
         return FakeResponse::ok(QJsonObject{{"has_active_shift", open.isObject()}, {"shift", open}}).delayed(800);
     });
+    QVERIFY(ui.click(QStringLiteral("closeCashField")));
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
-    ui.click(count);
     ui.type(count, QStringLiteral("725000"));
     // While it looks (0.8 s, which a busy machine may pass between two glances): the words under
     // the spinner, the page held, history and back off; never a message bar over it.
@@ -337,8 +337,8 @@ void TestShiftFlowUi::closeRefusedOverATablePayment()
     QVERIFY(ui.find(QStringLiteral("openTerminalButton"), 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
+    QVERIFY(ui.click(QStringLiteral("closeCashField")));
     QQuickItem *count = ui.find(QStringLiteral("closeCashField"));
-    ui.click(count);
     ui.type(count, QStringLiteral("725000"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("closeShiftButton")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("closeBlockedDialog")));

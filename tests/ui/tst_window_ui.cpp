@@ -245,11 +245,14 @@ void TestWindowUi::ownerPinsAndReceipt()
     const qreal rowTop = ui.find(QStringLiteral("pinRow1"))->mapToScene(QPointF(0, 0)).y();
     QSignalSpy ended(pins, SIGNAL(revocationEnded()));
     QSignalSpy loaded(pins, SIGNAL(pinsLoaded()));
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QVERIFY(ui.click(revoke, revoke->mapFromScene(at)));
     QVERIFY(ended.wait(testwait::ms(5000)));
     QVERIFY(loaded.wait(testwait::ms(5000)));
     uisteps::settle();
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    // The second click at the same place lands on the same button, now disabled (its row may
+    // have been made anew).
+    revoke = ui.find(QStringLiteral("revokePin0"));
+    QVERIFY(ui.click(revoke, revoke->mapFromScene(at)));
     uisteps::settle();
     int deletes = 0;
     for (const RecordedRequest &r : server.requests())

@@ -762,6 +762,8 @@ void TestKasbonFlowUi::waitingRepaymentStandsBeside()
     ui.type(ui.find(QStringLiteral("kasbonSearch")), QStringLiteral("Joko"));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("1 Pelanggan • 2 Nota Transaksi")));
     const QString todayBefore = QQmlProperty::read(ui.find(QStringLiteral("kasbonHomeView")), "kasbon.todayRepaymentsText").toString();
+    // Earlier cases of this program paid the same note on the same server.
+    const int paidBefore = server.count("POST", QStringLiteral("/orders/2/payments"));
     server.hangBeforeWork("POST", QStringLiteral("/orders/2/payments"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("groupPay")));
     QVERIFY(opened(ui, QStringLiteral("repaymentSheet")));
@@ -769,7 +771,7 @@ void TestKasbonFlowUi::waitingRepaymentStandsBeside()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("quick1")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("repaymentSave")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("repaymentSheet"))->property("visible").toBool(); }, 15000));
-    QCOMPARE(server.count("POST", QStringLiteral("/orders/2/payments")), 1);
+    QCOMPARE(server.count("POST", QStringLiteral("/orders/2/payments")), paidBefore + 1);
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Menunggu server: Rp 80.000")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 205.000"))); // the customer's remaining, as the server holds it

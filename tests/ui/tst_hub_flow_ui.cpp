@@ -141,7 +141,9 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     ui.screenshot(QStringLiteral("profile-password"));
     QVERIFY(ui.click(QStringLiteral("passwordCancel")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("currentPasswordField")); }, 3000));
-    // Esc leaves it as "Batal" does.
+    // Esc leaves it as "Batal" does. At 1280x720 the refusal's snack lies over the button until
+    // it goes.
+    QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("changePasswordButton")));
     QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("currentPasswordField")); }, 3000));
     uisteps::settle();

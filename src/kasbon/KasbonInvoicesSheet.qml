@@ -103,7 +103,8 @@ BottomSheet {
             spacing: 12
             bottomMargin: 16
             model: sheet.screen.panels
-            ScrollBar.vertical: ScrollBar {}
+            // Shown whenever lines lie below the fold, not only while scrolling.
+            ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
             delegate: Rectangle {
                 id: panel
                 required property int index

@@ -69,7 +69,8 @@ BottomSheet {
             Layout.fillHeight: true
             clip: true
             contentHeight: scroll.implicitHeight + 24
-            ScrollBar.vertical: ScrollBar {}
+            // Shown whenever lines lie below the fold, not only while scrolling.
+            ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
             ColumnLayout {
                 id: scroll
                 width: parent.width

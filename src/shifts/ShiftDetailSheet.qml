@@ -40,7 +40,8 @@ BottomSheet {
         model: sheet.screen ? sheet.screen.detailOrders : null
         onMovementStarted: sheet.userScrolled = true
         onCountChanged: if (!sheet.userScrolled) positionViewAtBeginning()
-        ScrollBar.vertical: ScrollBar {}
+        // Shown whenever lines lie below the fold, not only while scrolling.
+        ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
         header: Column {
             width: list.width
             leftPadding: 20

@@ -41,7 +41,8 @@ BottomSheet {
             Layout.fillHeight: true
             clip: true
             contentHeight: column.implicitHeight + 32
-            ScrollBar.vertical: ScrollBar {}
+            // Shown whenever lines lie below the fold, not only while scrolling.
+            ScrollBar.vertical: ScrollBar { policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
             Column {
                 id: column
                 x: 20; y: 16

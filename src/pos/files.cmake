@@ -33,4 +33,5 @@ set(AREA_QML
   SplitBillSheet.qml
   TableWriteDialog.qml
   HeldTableDialog.qml
+  TableReceiptChoiceDialog.qml
 )

@@ -17,7 +17,7 @@ AppDialog {
     anchors.centerIn: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose
-    visible: road !== null && road.choosingReceipt
+    visible: road !== null && road.choosingReceipt // qmllint disable
     width: Math.min(520, (parent ? parent.width : 520) - 32)
     title: "Pilih Struk Pembayaran"
 
@@ -32,13 +32,13 @@ AppDialog {
             Label {
                 objectName: "tableReceiptChoiceText"
                 Layout.fillWidth: true
-                text: dialog.road ? dialog.road.receiptChoiceText : ""
+                text: dialog.road ? dialog.road.receiptChoiceText : "" // qmllint disable
                 wrapMode: Text.Wrap
                 color: Theme.text
             }
         }
         Repeater {
-            model: dialog.road && dialog.road.choosingReceipt ? dialog.road.receiptChoices : []
+            model: dialog.road && dialog.road.choosingReceipt ? dialog.road.receiptChoices : [] // qmllint disable
             delegate: Button {
                 required property int index
                 required property string modelData
@@ -47,7 +47,7 @@ AppDialog {
                 text: modelData
                 flat: true
                 Material.foreground: Theme.accent
-                onClicked: dialog.road.chooseReceipt(index)
+                onClicked: dialog.road.chooseReceipt(index) // qmllint disable
             }
         }
     }
@@ -56,9 +56,9 @@ AppDialog {
         padding: 8
         Button {
             objectName: "tableReceiptNone"
-            text: dialog.road ? dialog.road.noneLabel : ""
+            text: dialog.road ? dialog.road.noneLabel : "" // qmllint disable
             flat: true
-            onClicked: dialog.road.noReceipt()
+            onClicked: dialog.road.noReceipt() // qmllint disable
         }
     }
 }

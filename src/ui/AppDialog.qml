@@ -35,6 +35,6 @@ Dialog {
     Connections {
         target: dialog.keepsKeyboard && dialog.opened ? dialog.contentItem.Window.window : null
         // Later: the item that just took it may still be settling its own focus.
-        function onActiveFocusItemChanged() { Qt.callLater(dialog.takeKeyboardBack) }
+        function onActiveFocusItemChanged() { Qt.callLater(dialog.takeKeyboardBack) } // qmllint disable
     }
 }

@@ -205,10 +205,7 @@ QString CartCheckout::discardQuestion() const
 
 QVariantList CartCheckout::choices() const
 {
-    QVariantList out;
-    for (qsizetype i = 0; i < m_choices.size(); ++i)
-        out.append(pos::choiceWithOthers(pos::saleChoiceText(m_choices.at(i)), m_choiceAlso.value(i)));
-    return out;
+    return QVariant(pos::saleChoiceRows(m_choices, m_choiceAlso)).toList();
 }
 
 QString CartCheckout::noneLabel() const

@@ -16,6 +16,7 @@ AppDialog {
     readonly property bool checking: hold !== null && hold.checking
     readonly property bool confirming: hold !== null && hold.confirming
     z: 2
+    keepsKeyboard: true
     anchors.centerIn: Overlay.overlay
     modal: true
     // Closed by its own buttons only: "Tutup" leaves the table held.

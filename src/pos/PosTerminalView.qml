@@ -385,6 +385,10 @@ Page {
     SplitBillSheet { id: splitSheet; terminal: terminal }
     TableWriteDialog { write: terminal.tableRoads.unsettled }
     HeldTableDialog { hold: terminal.tableRoads.held }
+    TableReceiptChoiceDialog {
+        road: terminal.tableRoads.payment.choosingReceipt ? terminal.tableRoads.payment
+              : terminal.tableRoads.split.choosingReceipt ? terminal.tableRoads.split : null
+    }
 
     RestoTablesView {
         objectName: "restoTablesPage"

@@ -335,4 +335,12 @@ QString saleChoiceText(const QJsonObject &order)
            + QStringLiteral(" · Rp ") + formatRupiah(total);
 }
 
+QStringList saleChoiceRows(const QList<QJsonObject> &sales, const QList<QList<OtherWrite>> &alsoFits)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < sales.size(); ++i)
+        out.append(choiceWithOthers(saleChoiceText(sales.at(i)), alsoFits.value(i)));
+    return out;
+}
+
 } // namespace pos

@@ -112,5 +112,8 @@ QCoro::Task<void> learnSaleForms(QObject *owner, SaleRoad road, ExpectedSale sen
 
 // One stored sale as the cashier chooses among several: "INV/2024/88 · 14:05:12 · TUNAI · Rp 27.500".
 QString saleChoiceText(const QJsonObject &order);
+// The rows of a choice among `sales`, each naming the other unsettled writes it may as well be
+// (`alsoFits`, per sale).
+QStringList saleChoiceRows(const QList<QJsonObject> &sales, const QList<QList<OtherWrite>> &alsoFits);
 
 } // namespace pos

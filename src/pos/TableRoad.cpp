@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 #include "SessionContext.h"
+#include "WriteNotices.h"
 
 TableRoad::TableRoad(const QString &subject, const QString &road, QObject *parent)
     : QObject(parent), m_write(new TableWrite(subject, road, this))
@@ -62,6 +63,68 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
         receiptFound(look.found());
         co_return;
     }
+    if (look.outcome == pos::SaleLook::Outcome::Several) {
+        // The table stays held until the cashier says which: the write itself is done.
+        m_finding = true;
+        m_choices = look.matches;
+        m_choiceAlso = look.alsoFits;
+        m_choiceReason = look.reason;
+        emit changed();
+        co_return;
+    }
     settle();
     receiptUnknown();
+}
+
+QVariantList TableRoad::receiptChoices() const
+{
+    return QVariant(pos::saleChoiceRows(m_choices, m_choiceAlso)).toList();
+}
+
+QString TableRoad::receiptChoiceText() const
+{
+    if (m_choices.isEmpty())
+        return {};
+    if (!m_choiceReason.isEmpty())
+        return m_choiceReason;
+    // One: the shift could not be read before the send, so it may be a sale made elsewhere.
+    return (m_choices.size() == 1
+                ? QStringLiteral("Pembayaran ini sudah tercatat di server. Ada transaksi tersimpan yang sama persis, "
+                                 "tetapi daftar transaksi shift tidak terbaca sebelum pembayaran dikirim, jadi bisa jadi "
+                                 "itu transaksi lain. ")
+                : QStringLiteral("Pembayaran ini sudah tercatat di server. Ada beberapa transaksi tersimpan yang sama "
+                                 "persis dengan pembayaran ini. "))
+           + pos::choosePrompt(m_choices.size());
+}
+
+QString TableRoad::noneLabel() const
+{
+    return pos::noneOfTheseLabel(m_choices.size());
+}
+
+void TableRoad::chooseReceipt(int index)
+{
+    if (index < 0 || index >= m_choices.size())
+        return;
+    const QJsonObject sale = m_choices.at(index);
+    clearChoices();
+    pos::saleSeen(m_shift, sale.value(QLatin1String("id")));
+    receiptFound(sale);
+}
+
+void TableRoad::noReceipt()
+{
+    if (m_choices.isEmpty())
+        return;
+    clearChoices();
+    settle();
+    receiptUnknown();
+}
+
+void TableRoad::clearChoices()
+{
+    m_choices.clear();
+    m_choiceAlso.clear();
+    m_choiceReason.clear();
+    m_finding = false;
 }

@@ -6,7 +6,10 @@
 #include "TableSale.h"
 #include "TableWrite.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -19,6 +22,12 @@ class TableRoad : public QObject
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(TableWrite *write READ write CONSTANT)
+    // Its write is done but more than one stored sale may hold it, or one that may as well be
+    // another unsettled write's: the cashier says which gives the receipt, or none.
+    Q_PROPERTY(bool choosingReceipt READ choosingReceipt NOTIFY changed)
+    Q_PROPERTY(QVariantList receiptChoices READ receiptChoices NOTIFY changed)
+    Q_PROPERTY(QString receiptChoiceText READ receiptChoiceText NOTIFY changed)
+    Q_PROPERTY(QString noneLabel READ noneLabel NOTIFY changed)
 public:
     // `subject` and `road` name its write (see TableWrite).
     TableRoad(const QString &subject, const QString &road, QObject *parent);
@@ -37,6 +46,17 @@ public:
     // The close button, a tap outside, a drag: refused (false) while it is busy.
     Q_INVOKABLE bool close();
 
+    bool choosingReceipt() const { return !m_choices.isEmpty(); }
+    // Each stored sale offered, naming the other unsettled writes it may as well be.
+    QVariantList receiptChoices() const;
+    // Why they are offered, with the prompt.
+    QString receiptChoiceText() const;
+    QString noneLabel() const;
+    // The offered sale at `index` gives the receipt.
+    Q_INVOKABLE void chooseReceipt(int index);
+    // None of them: paid, without a receipt. Either way the write is not sent again.
+    Q_INVOKABLE void noReceipt();
+
 signals:
     void changed();
     void openRequested();
@@ -54,7 +74,8 @@ protected:
     // Its write is done: the sheet gives way to the receipt (or to the message that there is none).
     void settle();
     // A read showed the write done: the stored sale that gives its receipt is looked for;
-    // found, receiptFound; else the sheet gives way and receiptUnknown.
+    // found, receiptFound; several (or one that may be another unsettled write's), offered;
+    // else the sheet gives way and receiptUnknown.
     QCoro::Task<void> findReceipt(pos::ExpectedSale expected);
     virtual void receiptFound(const QJsonObject &sale) = 0;
     virtual void receiptUnknown() = 0;
@@ -66,9 +87,14 @@ protected:
     bool m_open = false;
 
 private:
+    void clearChoices();
+
     bool m_finding = false;
     QString m_receiptDoubt;
     bool m_done = false;
     bool m_sending = false;
     bool m_answering = false;
+    QList<QJsonObject> m_choices;
+    QList<QList<pos::OtherWrite>> m_choiceAlso;
+    QString m_choiceReason;
 };

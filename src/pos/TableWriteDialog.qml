@@ -22,6 +22,7 @@ AppDialog {
     // Above the write's own sheet, which may open after it (a write taken back when due): set
     // before it opens, as the dimming is made from it.
     z: 2
+    keepsKeyboard: true
     anchors.centerIn: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose

@@ -34,4 +34,5 @@ set(AREA_QML
   LinesBelow.qml
   TableWriteDialog.qml
   HeldTableDialog.qml
+  TableReceiptChoiceDialog.qml
 )

@@ -13,6 +13,7 @@
 #include "ResendGate.h"
 #include "OtherWrites.h"
 #include "Session.h"
+#include "TablePayment.h"
 #include "TableRules.h"
 #include "TableWrite.h"
 #include "TestMain.h"
@@ -199,15 +200,17 @@ private slots:
     // The same for a table payment. A, T1's payment, is stored late; its read at the deadline
     // failed or showed the order open; "Sisihkan". B, T2's payment of the same drinks: answered,
     // or stored with its answer lost and its read failed or too early; "Sisihkan". T1 comes back
-    // due and its read shows it paid: with B's record not the till's own, T1 gets no receipt
-    // naming a record B may have stored, and the message names B. T2 comes back and its receipt
-    // names its own record. One record per table.
-    void tablePaymentNeverTakesAnotherUnsettledSalesRecord_data() { matrix(); }
+    // due and its read shows it paid: with B's record not the till's own, it is offered naming B
+    // (its time and amount), never taken alone; the cashier picks T1's own record (its receipt
+    // names it) or none (no receipt, the message names B). T2 comes back and its receipt names
+    // its own record. One record per table, each payment sent once.
+    void tablePaymentNeverTakesAnotherUnsettledSalesRecord_data() { matrix(true); }
     void tablePaymentNeverTakesAnotherUnsettledSalesRecord()
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, restart);
+        QFETCH(QString, pick);
         TimingOverride timings;
         timings->resendAfter = 8000; // T2's payment is stored before T1 is due
         timings->request = 1000;
@@ -272,21 +275,50 @@ private slots:
         const QString noReceipt = QStringLiteral("Pembayaran meja sudah tercatat di server, tetapi struknya tidak dapat "
                                                  "dipastikan.");
         const auto told = [&] { return snackTexts(*snacks).filter(noReceipt); };
-        QVERIFY(settleUntil(write, [&] { return !success->isEmpty() || !told().isEmpty(); }));
+        TablePayment *pay = t->tablePayment();
+        QVERIFY(settleUntil(write, [&] { return !success->isEmpty() || !told().isEmpty() || pay->choosingReceipt(); }));
         if (second == "answered") {
+            QVERIFY(!pay->choosingReceipt());
             QCOMPARE(success->size(), 1);
             QCOMPARE(t->successData().value("invoice_no").toString(), aInvoice);
             t->closeSuccessDialog();
         } else {
-            QVERIFY(success->isEmpty());
-            QCOMPARE(told().size(), 1);
-            const QString said = told().first();
-            QVERIFY2(said.contains(QStringLiteral("Pembayaran meja, ") + t2 + QStringLiteral(", dikirim pukul ")), qPrintable(said));
-            QVERIFY2(said.contains(QStringLiteral("Rp 33.300")), qPrintable(said));
+            QVERIFY(success->isEmpty() && told().isEmpty());
+            QVERIFY(pay->busy()); // the table is held until the cashier says
+            const QString t2Label = QStringLiteral("Pembayaran meja, ") + t2 + QStringLiteral(", dikirim pukul ");
+            const QString why = pay->receiptChoiceText();
+            QVERIFY2(why.contains(t2Label) && why.contains(QStringLiteral("Rp 33.300")), qPrintable(why));
+            QVERIFY(why.contains(QStringLiteral("transaksi lain di kasir ini yang belum pasti")));
+            const QStringList rows = toStrings(pay->receiptChoices());
+            qsizetype ours = -1, theirs = -1;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).startsWith(aInvoice + QStringLiteral(" · ")))
+                    ours = i;
+                if (rows.at(i).startsWith(bInvoice + QStringLiteral(" · ")))
+                    theirs = i;
+            }
+            QVERIFY2(theirs >= 0 && rows.at(theirs).contains(QStringLiteral(" · juga cocok: ") + t2), qPrintable(rows.join(u'\n')));
+            if (pick == "ours") {
+                QVERIFY2(ours >= 0, qPrintable(rows.join(u'\n')));
+                pay->chooseReceipt(int(ours));
+                QTRY_COMPARE_WITH_TIMEOUT(success->size(), 1, 5000);
+                QCOMPARE(t->successData().value("invoice_no").toString(), aInvoice);
+                t->closeSuccessDialog();
+                success->clear();
+            } else {
+                pay->noReceipt();
+                QTRY_COMPARE_WITH_TIMEOUT(told().size(), 1, 5000);
+                const QString said = told().first();
+                QVERIFY2(said.contains(t2Label), qPrintable(said));
+                QVERIFY2(said.contains(QStringLiteral("Rp 33.300")), qPrintable(said));
+                QVERIFY(success->isEmpty());
+            }
+            QVERIFY(!pay->choosingReceipt() && !pay->busy());
             // T2 back when due: its own record.
-            QVERIFY(settleUntil(write, [&] { return !success->isEmpty(); }));
+            QVERIFY(settleUntil(write, [&] { return !success->isEmpty() || pay->choosingReceipt(); }));
+            QVERIFY2(!pay->choosingReceipt(), qPrintable(toStrings(pay->receiptChoices()).join(u'\n')));
             QCOMPARE(t->successData().value("invoice_no").toString(), bInvoice);
-            QCOMPARE(told().size(), 1);
+            QCOMPARE(told().size(), pick == "ours" ? 0 : 1);
         }
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", aPath), 1);
@@ -298,16 +330,34 @@ private slots:
 private:
     // (A's first look failed / found nothing) x (B answered / lost, its look failed / lost, its
     // look too early), in one run; and two of them across a restart before A is due.
-    void matrix()
+    // With `picks`, what the cashier picks when offered B's record: A's own record where A's
+    // look failed, none where it found nothing.
+    void matrix(bool picks = false)
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("restart");
+        if (picks)
+            QTest::addColumn<QString>("pick");
+        const auto row = [picks](const char *name, const char *first, const char *second, bool restart) {
+            auto &r = QTest::newRow(name) << QString::fromLatin1(first) << QString::fromLatin1(second) << restart;
+            if (picks)
+                r << QString::fromLatin1(qstrcmp(first, "failed") == 0 ? "ours" : "none");
+        };
         for (const char *first : {"failed", "nothing"})
             for (const char *second : {"answered", "failed", "waiting"})
-                QTest::addRow("A's look %s, B %s", first, second) << QString::fromLatin1(first) << QString::fromLatin1(second) << false;
-        QTest::newRow("A's look failed, B failed, restart") << "failed" << "failed" << true;
-        QTest::newRow("A's look nothing, B waiting, restart") << "nothing" << "waiting" << true;
+                row(qPrintable(QStringLiteral("A's look %1, B %2").arg(QLatin1String(first), QLatin1String(second))), first,
+                    second, false);
+        row("A's look failed, B failed, restart", "failed", "failed", true);
+        row("A's look nothing, B waiting, restart", "nothing", "waiting", true);
+    }
+
+    static QStringList toStrings(const QVariantList &list)
+    {
+        QStringList out;
+        for (const QVariant &v : list)
+            out.append(v.toString());
+        return out;
     }
 
     // Waits until `done`, confirming as the cashier would a read that shows a write done after an

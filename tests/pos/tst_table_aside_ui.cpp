@@ -135,6 +135,15 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     QVERIFY(uisteps::fullyOnScreen(ui->find(answer)));
     QVERIFY(uisteps::fullyOnScreen(ui->find(QStringLiteral("tableWriteNotice"))));
     ui->screenshot(QStringLiteral("table-aside-due") + tag);
+    // The keyboard is the box's too: Esc and the arrows leave the sheet beneath it alone.
+    QVERIFY(uisteps::keyboardIn(*ui, QStringLiteral("tableWriteDialog")));
+    ui->key(Qt::Key_Escape);
+    ui->key(Qt::Key_Down);
+    ui->key(Qt::Key_PageDown);
+    uisteps::settle();
+    QVERIFY(uisteps::popupOpen(*ui, QStringLiteral("tableCheckoutSheet")));
+    QVERIFY(uisteps::popupOpen(*ui, QStringLiteral("tableWriteDialog")));
+    QVERIFY(uisteps::keyboardIn(*ui, QStringLiteral("tableWriteDialog")));
     QVERIFY(uisteps::clickVisible(*ui, answer));
     QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet"), 15000));
     QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog")));
@@ -210,6 +219,11 @@ void TestTableAsideUi::anotherCashiersHeldTable()
     QVERIFY2(notice.contains(QStringLiteral("milik Sari")) && notice.contains(QStringLiteral("dikirim pukul ")), qPrintable(notice));
     uisteps::settle();
     ui.screenshot(QStringLiteral("table-held-refused-1280x720"));
+    ui.key(Qt::Key_Escape);
+    uisteps::settle();
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("heldTableDialog")));
+    QVERIFY(uisteps::popupOpen(ui, QStringLiteral("tableCheckoutSheet")));
+    QVERIFY(uisteps::keyboardIn(ui, QStringLiteral("heldTableDialog")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableCheck")));
     QVERIFY(UiHarness::waitFor([&] { return t->tableRoads()->held()->stage() == HeldTable::Stage::NotSeen; }, 10000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("heldTableDrop")));

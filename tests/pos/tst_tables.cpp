@@ -1012,7 +1012,18 @@ private slots:
         QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("50000"));
         QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
         if (stored) {
-            QTRY_VERIFY(!t->tableBusy());
+            // Found paid; its read before the send was cut short, so its one stored sale may be
+            // one made elsewhere: offered for the receipt, never taken alone.
+            TablePayment *pay = t->tablePayment();
+            QTRY_VERIFY(pay->choosingReceipt());
+            QVERIFY2(pay->receiptChoiceText().contains(QStringLiteral("tidak terbaca sebelum pembayaran dikirim")),
+                     qPrintable(pay->receiptChoiceText()));
+            QCOMPARE(pay->receiptChoices().size(), 1);
+            QVERIFY(t->tableBusy());
+            pay->chooseReceipt(0);
+            QVERIFY(!t->tableBusy());
+            QVERIFY(t->successOpen());
+            QCOMPARE(t->successData().value("invoice_no"), server.takenOrders().last().toObject().value("invoice_no"));
             QVERIFY(!t->tablePayment()->isOpen());
             QVERIFY(waitClientIdle());
             QCOMPARE(server.count("POST", path), 1);

@@ -194,6 +194,22 @@ inline bool popupOpen(UiHarness &ui, const QString &name)
     return p && p->property("opened").toBool();
 }
 
+// Waits until the keyboard is inside the popup named `name`; says where it is when it is not.
+inline bool keyboardIn(UiHarness &ui, const QString &name)
+{
+    QObject *p = ui.findObject(name, 0);
+    auto *content = p ? p->property("contentItem").value<QQuickItem *>() : nullptr;
+    QQuickItem *box = content ? content->parentItem() : nullptr;
+    const auto inside = [&] {
+        QQuickItem *focus = ui.window()->activeFocusItem();
+        return box && focus && (focus == box || box->isAncestorOf(focus));
+    };
+    if (UiHarness::waitFor(inside, 3000))
+        return true;
+    qWarning() << "the keyboard is in" << ui.window()->activeFocusItem() << "not in" << name;
+    return false;
+}
+
 // Pushes the wrapped test screen (KeyProbe.qml, packed beside the module's views) above the
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)

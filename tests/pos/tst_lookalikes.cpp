@@ -28,16 +28,6 @@ namespace {
 
 const QJsonObject kUser = posopening::cashier();
 
-Product matcha()
-{
-    Product p;
-    p.id = 3;
-    p.name = QStringLiteral("Matcha Latte");
-    p.price = Money::fromRupiah(10000);
-    p.basePrice = p.price;
-    p.taxRate = 11;
-    return p;
-}
 
 QString invoiceOf(const QJsonValue &order)
 {
@@ -373,14 +363,7 @@ private:
 
     QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
 
-    void fillBasket()
-    {
-        t->clearCart();
-        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
-        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
-        t->addToCartAt(rowOf(*t, "Croissant Butter"));
-        QCOMPARE(t->cartLineCount(), 2);
-    }
+    void fillBasket() { posopening::fillBasket(*t); }
 
     // When `fail`, the read that follows the next POST to `postPath` never gets an answer (the
     // look right after the lost answer fails); the POST itself goes out as the test set it.

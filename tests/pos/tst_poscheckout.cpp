@@ -1706,15 +1706,7 @@ private slots:
 private:
     QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
     QString scope() const { return WriteOwner{server.apiBase(), QStringLiteral("2"), shiftId}.scope(); }
-    // 2 x Air Mineral 600ml, 1 x Croissant, in an empty cart.
-    void fillBasket()
-    {
-        t->clearCart();
-        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
-        t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
-        t->addToCartAt(rowOf(*t, "Croissant Butter"));
-        QCOMPARE(t->cartLineCount(), 2);
-    }
+    void fillBasket() { posopening::fillBasket(*t); }
     // The terminal closed and opened again on the same store.
     void reopen()
     {

@@ -38,17 +38,6 @@ namespace {
 
 const QJsonObject kUser = posopening::cashier();
 
-// A drink with tax: three of them carry 3,300 tax.
-Product matcha()
-{
-    Product p;
-    p.id = 3;
-    p.name = QStringLiteral("Matcha Latte");
-    p.price = Money::fromRupiah(10000);
-    p.basePrice = p.price;
-    p.taxRate = 11;
-    return p;
-}
 
 } // namespace
 

@@ -128,6 +128,29 @@ inline int rowOf(PosTerminalScreen &t, const QString &name)
     return -1;
 }
 
+// The demo's basket the sale tests ring up: 2 x Air Mineral 600ml and 1 x Croissant Butter, in an
+// empty cart.
+inline void fillBasket(PosTerminalScreen &t)
+{
+    t.clearCart();
+    t.addToCartAt(rowOf(t, QStringLiteral("Air Mineral 600ml")));
+    t.addToCartAt(rowOf(t, QStringLiteral("Air Mineral 600ml")));
+    t.addToCartAt(rowOf(t, QStringLiteral("Croissant Butter")));
+    QCOMPARE(t.cartLineCount(), 2);
+}
+
+// A drink with tax: three of them carry 3,300 tax.
+inline Product matcha()
+{
+    Product p;
+    p.id = 3;
+    p.name = QStringLiteral("Matcha Latte");
+    p.price = Money::fromRupiah(10000);
+    p.basePrice = p.price;
+    p.taxRate = 11;
+    return p;
+}
+
 // The texts a spy on the terminal's snackRequested saw, in order.
 inline QStringList snackTexts(const QSignalSpy &spy)
 {

@@ -157,6 +157,10 @@ private:
 void TestRestoUi::cashierServesATable()
 {
     TestStore store;
+    TimingOverride timings;
+    // The cashier reads every label before pressing: on a busy machine "Tidak Jadi" may be
+    // pressed within the settle after the look's labels gave way to it.
+    timings->labelSettle = 0;
     FakePrinter printer;
     QVERIFY(printer.start());
     LocalStore::instance().setString(QStringLiteral("printer_wifi_ip"), printer.host());

@@ -180,6 +180,12 @@ void TestOwnerReportsFlowUi::ownerReadsTheReports()
     QVERIFY(UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }));
     QVERIFY(ui.find(QStringLiteral("expenseRow_0"), 8000));
     uisteps::settle(); // the list fills after the page has slid in
+    // On a busy machine the first row found may be one the list is still replacing: wait until
+    // the row of that name is the one a person sees at its place.
+    QVERIFY(UiHarness::waitFor([&] {
+        QQuickItem *row = ui.find(QStringLiteral("expenseRow_0"), 0);
+        return row && ui.coverAt(row).isEmpty();
+    }, 8000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("expenseRow_0")));
     QVERIFY(UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("expenseDetailDialog")); }));
     uisteps::settle();

@@ -10,6 +10,7 @@ set(AREA_SOURCES
   ServerClock.h ServerClock.cpp
   PendingWrites.h PendingWrites.cpp
   OwnRecords.h OwnRecords.cpp
+  LogoutKeeps.h LogoutKeeps.cpp
   ServerForms.h ServerForms.cpp
   UnsettledWrite.h UnsettledWrite.cpp
   WorkerDecode.h WorkerDecode.cpp

@@ -6,11 +6,11 @@
 #include "Json.h"
 #include "KasbonHomeScreen.h"
 #include "KasbonRules.h"
-#include "KasbonService.h"
+#include "KasbonWrites.h"
 
 namespace {
 
-// A write without an answer: the service's message says what is true, never "berhasil".
+// A write without an answer: the write's message says what is true, never "berhasil".
 bool pending(const QJsonObject &r)
 {
     return r.value(QLatin1String("pending")).toBool();
@@ -149,7 +149,7 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
     const QString customer = customerName();
     const QJsonObject who = m_screen->user();
     const QJsonObject r = co_await guarded(
-        this, KasbonService::processRepayment(base, cashier, id, notes, method, bearer, amount, who));
+        this, kasbon::repayKasbon(base, cashier, id, notes, method, bearer, amount, who));
     const bool shown = onScreen();
     endSave();
     if (!r.value(QLatin1String("success")).toBool()) {
@@ -238,7 +238,7 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
     const QDateTime due = m_due;
     const QJsonObject who = m_screen->user();
     const QJsonObject r = co_await guarded(
-        this, KasbonService::createKasbon(base, cashier, name, phone, due, notes, amount, bearer, who));
+        this, kasbon::createKasbon(base, cashier, name, phone, due, notes, amount, bearer, who));
     const bool shown = onScreen();
     endSave();
     if (!r.value(QLatin1String("success")).toBool()) {

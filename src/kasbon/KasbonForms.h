@@ -1,9 +1,9 @@
 #pragma once
 // The two writing forms of the kasbon page: a repayment on one kasbon and a new kasbon by hand.
 // Each opening of a sheet gets a new form: it holds that opening's input, checks it, and writes
-// only through KasbonService; the screen that owns them reloads and reports after a write. A
+// only through KasbonWrites; the screen that owns them reloads and reports after a write. A
 // save that ends after its sheet closed or was opened again touches no newer form: a refusal
-// then stays a refusal notice on the screen (the service keeps one for every refusal).
+// then stays a refusal notice on the screen (KasbonRefusals keeps one for every refusal).
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>

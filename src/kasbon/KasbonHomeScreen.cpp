@@ -1,5 +1,10 @@
 #include "KasbonHomeScreen.h"
+#include "KasbonCache.h"
+#include "KasbonRefusals.h"
+#include "KasbonRowText.h"
 #include "KasbonWaiting.h"
+#include "KasbonWriteLife.h"
+#include "KasbonWrites.h"
 #include "Clock.h"
 #include "DesktopKeyboardHelper.h"
 #include "Format.h"
@@ -11,130 +16,17 @@
 
 using kasbon::CustomerGroup;
 
-namespace {
-
-QString upperInitial(const QString &name)
-{
-    return name.isEmpty() ? QStringLiteral("P") : name.left(1).toUpper();
-}
-
-QString syncLabel(const QJsonObject &entry)
-{
-    if (entry.value(kasbon::kSyncStatus).toString() == kasbon::kRejected)
-        return QStringLiteral("DITOLAK");
-    return kasbon::pendingLabel(entry);
-}
-
-// Whether a waiting write is within the wait after its send, when a look proves nothing yet.
-bool stillInWait(const kasbon::UnsentWrite &w)
-{
-    return w.wentOut && !w.mayResend && w.lookAlikes == 0 && w.elsewhere.isEmpty();
-}
-
-// What its button does, as its label says: a look ("Periksa Lagi"), a send ("Kirim Ulang"), or
-// nothing here (a write kept for another server has no button).
-QString actionOf(const kasbon::UnsentWrite &w)
-{
-    if (!w.elsewhere.isEmpty())
-        return QString();
-    return stillInWait(w) ? QStringLiteral("look") : QStringLiteral("send");
-}
-
-// Its button's label as a press reads it: what it does, and whether "Kirim Ulang" asks first.
-QString pressLabel(const kasbon::UnsentWrite &w)
-{
-    const QString action = actionOf(w);
-    return action == QLatin1String("send") && w.lookAlikes > 0 ? QStringLiteral("send:ask") : action;
-}
-
-// What a waiting write's row tells the cashier.
-QString unsentNote(const kasbon::UnsentWrite &w)
-{
-    if (!w.elsewhere.isEmpty())
-        return QStringLiteral("Menunggu server ") + w.elsewhere
-               + QStringLiteral(": terkirim ke sana tanpa jawaban, jadi hanya diperiksa dan dikirim ulang di server itu. "
-                                "Masuk ke server itu untuk menyelesaikannya.");
-    if (w.lookAlikes > 0)
-        return kasbon::lookAlikeNote(w.lookAlikes, w.wasMissing);
-    if (!w.wentOut)
-        return QStringLiteral("Belum terkirim ke server.");
-    if (w.mayResend)
-        return QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi dengan kunci yang sama.");
-    if (!w.lookDue.isValid())
-        return QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. Diperiksa saat server terjangkau.");
-    // Counted on the clock that does not step: a time sync neither hastens nor stalls it.
-    const qint64 ms = w.lookDueMono - Clock::monotonicMs();
-    if (ms <= 0)
-        return QStringLiteral("Terkirim tanpa jawaban: server sedang diperiksa.");
-    return QStringLiteral("Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam ")
-           + QString::number((ms + 999) / 1000) + QStringLiteral(" detik; tidak dikirim ulang sebelum itu.");
-}
-
-// What a record still waits for, or that it is no real debt.
-QString recordMark(const QJsonObject &r)
-{
-    if (r.value(kasbon::kIsSample).toBool())
-        return QStringLiteral("CONTOH");
-    return kasbon::recordPendingLabel(r);
-}
-
-bool canPayRecord(const QJsonObject &r)
-{
-    return kasbon::owedAfterWaiting(r).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
-}
-
-QString dateOf(const QJsonObject &o)
-{
-    return kasbon::formatDate(json::text(o.value(QLatin1String("created_at"))));
-}
-
-QString dueText(const QJsonObject &r)
-{
-    const auto d = kasbon::dueDay(r);
-    return d ? QStringLiteral("Jatuh Tempo: ") + formatDateStr(*d) : QString();
-}
-
-QVariantList panelLines(const QJsonObject &r)
-{
-    QVariantList out;
-    for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
-        out.append(QVariantMap{{QStringLiteral("text"), g.name + QStringLiteral(" (x") + kasbon::qtyText(g.qty) + u')'},
-                               {QStringLiteral("amountText"), formatRpFull(g.amount)}});
-    return out;
-}
-
-// Spaces a line break may not take.
-QString unbroken(QString text)
-{
-    return text.replace(u' ', QChar(0x00A0));
-}
-
-// Beside a remaining amount: what waits for the server on it, counted once settled.
-QString waitingText(Money waiting)
-{
-    return waiting.isPositive() ? QStringLiteral("Menunggu server: ") + formatRpFull(waiting) : QString();
-}
-
-QString panelBadge(const QJsonObject &r)
-{
-    if (!kasbon::remainingOf(r).isPositive())
-        return QStringLiteral("LUNAS");
-    return kasbon::isOverdue(r, Clock::now()) ? QStringLiteral("JATUH TEMPO") : QString();
-}
-
-} // namespace
-
 KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
     : SessionScreen(parent),
       m_groups({{"customerName", [](const CustomerGroup &g) { return g.customerName; }},
                 {"customerPhone", [](const CustomerGroup &g) { return g.customerPhone; }},
-                {"initial", [](const CustomerGroup &g) { return upperInitial(g.customerName); }},
+                {"initial", [](const CustomerGroup &g) { return kasbonrow::upperInitial(g.customerName); }},
                 {"countText", [](const CustomerGroup &g) { return QString::number(g.kasbonCount) + QStringLiteral(" Nota Kasbon"); }},
                 {"detailText", [](const CustomerGroup &g) {
                      return QStringLiteral("Rincian Nota & Item (") + QString::number(g.kasbonCount) + u')';
                  }},
                 {"remainingText", [](const CustomerGroup &g) { return formatRupiah(g.totalRemaining); }},
-                {"waitingText", [](const CustomerGroup &g) { return waitingText(g.totalWaiting); }},
+                {"waitingText", [](const CustomerGroup &g) { return kasbonrow::waitingText(g.totalWaiting); }},
                 {"hasRemaining", [](const CustomerGroup &g) { return g.totalRemaining.isPositive(); }},
                 {"totalDebtText", [](const CustomerGroup &g) { return QStringLiteral("Total Piutang: ") + formatRupiah(g.totalDebt); }},
                 {"totalPaidText", [](const CustomerGroup &g) { return QStringLiteral("Terbayar: ") + formatRupiah(g.totalPaid); }},
@@ -158,27 +50,27 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
               {"cashierName", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("cashier_name"))); }},
               {"amountText", [](const QJsonObject &e) { return formatRupiah(json::money(e.value(QLatin1String("amount")))); }},
               {"dateText", [](const QJsonObject &e) { return kasbon::formatDate(json::text(e.value(QLatin1String("created_at")))); }},
-              {"syncLabel", [](const QJsonObject &e) { return syncLabel(e); }}},
+              {"syncLabel", [](const QJsonObject &e) { return kasbonrow::syncLabel(e); }}},
              this),
       m_panels({{"invoiceText", [](const QJsonObject &r) { return json::text(r.value(QLatin1String("invoice_no"))); }},
-                {"badgeText", [](const QJsonObject &r) { return panelBadge(r); }},
+                {"badgeText", [](const QJsonObject &r) { return kasbonrow::panelBadge(r); }},
                 {"overdue", [](const QJsonObject &r) { return kasbon::isOverdue(r, Clock::now()); }},
                 {"hasRemaining", [](const QJsonObject &r) { return kasbon::remainingOf(r).isPositive(); }},
                 {"subtitle", [](const QJsonObject &r) {
-                     const QString waiting = waitingText(kasbon::waitingPaid(r));
+                     const QString waiting = kasbonrow::waitingText(kasbon::waitingPaid(r));
                      return QStringLiteral("Sisa: ") + formatRpFull(kasbon::remainingOf(r)) + QStringLiteral(" • Total: ")
                             + formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")))
                             + (waiting.isEmpty() ? QString() : QStringLiteral(" • ") + waiting);
                  }},
-                {"createdText", [](const QJsonObject &r) { return QStringLiteral("Tgl Transaksi: ") + dateOf(r); }},
-                {"dueText", [](const QJsonObject &r) { return dueText(r); }},
-                {"lines", [](const QJsonObject &r) { return panelLines(r); }},
+                {"createdText", [](const QJsonObject &r) { return QStringLiteral("Tgl Transaksi: ") + kasbonrow::dateOf(r); }},
+                {"dueText", [](const QJsonObject &r) { return kasbonrow::dueText(r); }},
+                {"lines", [](const QJsonObject &r) { return kasbonrow::panelLines(r); }},
                 {"noLinesText", [](const QJsonObject &r) {
                      const QJsonValue notes = r.value(QLatin1String("notes"));
                      return json::isPresent(notes) ? json::text(notes) : QStringLiteral("Item kasbon kasir");
                  }},
-                {"canPay", [](const QJsonObject &r) { return canPayRecord(r); }},
-                {"mark", [](const QJsonObject &r) { return recordMark(r); }}},
+                {"canPay", [](const QJsonObject &r) { return kasbonrow::canPayRecord(r); }},
+                {"mark", [](const QJsonObject &r) { return kasbonrow::recordMark(r); }}},
                this),
       m_unsent({{"title", [](const kasbon::UnsentWrite &w) {
                      return (w.create ? QStringLiteral("Kasbon baru • ") : QStringLiteral("Pembayaran • ")) + w.customer;
@@ -195,22 +87,22 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                      return w.wentOut ? QStringLiteral("BELUM PASTI") : QStringLiteral("BELUM TERKIRIM");
                  }},
                 {"writeRef", [](const kasbon::UnsentWrite &w) { return w.ref; }},
-                {"action", [](const kasbon::UnsentWrite &w) { return actionOf(w); }},
-                {"note", [](const kasbon::UnsentWrite &w) { return unsentNote(w); }},
+                {"action", [](const kasbon::UnsentWrite &w) { return kasbonrow::actionOf(w); }},
+                {"note", [](const kasbon::UnsentWrite &w) { return kasbonrow::unsentNote(w); }},
                 {"canSettle", [](const kasbon::UnsentWrite &w) { return w.lookAlikes > 0; }},
                 // "Kirim Ulang" beside look-alikes asks first whether they are not this write.
                 {"askFirst", [](const kasbon::UnsentWrite &w) { return w.lookAlikes > 0; }},
                 {"resendText", [](const kasbon::UnsentWrite &w) {
-                     if (KasbonService::isChecking(w.ref))
+                     if (kasbon::isChecking(w.ref))
                          return QStringLiteral("Memeriksa...");
-                     if (KasbonService::isSending(w.ref))
+                     if (kasbon::isSending(w.ref))
                          return QStringLiteral("Mengirim...");
                      if (!w.elsewhere.isEmpty())
                          return QString();
-                     return stillInWait(w) ? QStringLiteral("Periksa Lagi") : QStringLiteral("Kirim Ulang");
+                     return kasbonrow::stillInWait(w) ? QStringLiteral("Periksa Lagi") : QStringLiteral("Kirim Ulang");
                  }},
-                {"checking", [](const kasbon::UnsentWrite &w) { return KasbonService::isChecking(w.ref); }},
-                {"sending", [](const kasbon::UnsentWrite &w) { return KasbonService::isSending(w.ref); }}},
+                {"checking", [](const kasbon::UnsentWrite &w) { return kasbon::isChecking(w.ref); }},
+                {"sending", [](const kasbon::UnsentWrite &w) { return kasbon::isSending(w.ref); }}},
                this),
       m_refusals({{"message", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("message"))); }},
                   {"dateText", [](const QJsonObject &e) { return kasbon::formatDate(json::text(e.value(QLatin1String("created_at")))); }}},
@@ -293,7 +185,7 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
     const LatestOnly::Token ticket = m_fetches.start();
     const QString base = sessionApiBase(), bearer = token(), query = m_query, filter = m_filter;
     const QJsonObject who = user();
-    const KasbonList list = co_await guarded(this, KasbonService::fetchKasbonList(base, query, filter, bearer, who, this));
+    const KasbonList list = co_await guarded(this, kasbon::fetchNotes(base, query, filter, bearer, who, this));
     if (!m_fetches.isCurrent(ticket))
         co_return; // a newer search or chip decides what is shown
     m_records = list.records;
@@ -305,33 +197,33 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
 void KasbonHomeScreen::applySummaryAndLogs()
 {
     const QJsonObject who = user();
-    m_summary = KasbonService::getKasbonSummary(sessionApiBase(), who);
+    m_summary = KasbonCache(sessionApiBase(), who).summary();
     emit summaryChanged();
     QList<QJsonObject> rows;
-    for (const QJsonValue &v : KasbonService::loadRepaymentLogs(sessionApiBase(), who)) {
+    for (const QJsonValue &v : KasbonCache(sessionApiBase(), who).repaymentLog()) {
         QJsonObject e = v.toObject();
         if (json::text(e.value(QLatin1String("cashier_name"))).isEmpty())
             e.insert(QStringLiteral("cashier_name"), cashierName());
         rows.append(e);
     }
     m_logs.reset(rows);
-    m_unsent.reset(KasbonService::waitingWrites(sessionApiBase(), who));
+    m_unsent.reset(kasbon::waitingWrites(sessionApiBase(), who));
     // Each row's button label, timed: the rows are made anew here, the guards outlive them.
     QHash<QString, PressGuard> guards;
     for (const kasbon::UnsentWrite &w : m_unsent.rows()) {
         guards.insert(w.ref, m_pressGuards.value(w.ref));
-        guards[w.ref].shown(pressLabel(w));
+        guards[w.ref].shown(kasbonrow::pressLabel(w));
     }
     m_pressGuards = guards;
     bool waiting = false;
     for (const kasbon::UnsentWrite &w : m_unsent.rows())
-        waiting = waiting || (stillInWait(w) && w.lookDue.isValid());
+        waiting = waiting || (kasbonrow::stillInWait(w) && w.lookDue.isValid());
     if (waiting && !m_clock.isActive())
         m_clock.start();
     else if (!waiting)
         m_clock.stop();
     QList<QJsonObject> refusals;
-    for (const QJsonValue &v : KasbonService::loadRefusals(who))
+    for (const QJsonValue &v : KasbonRefusals(who).notices())
         refusals.append(v.toObject());
     m_refusals.reset(refusals);
 }
@@ -345,8 +237,8 @@ void KasbonHomeScreen::tick()
     // Due on the clock that does not step; once per send, however the wall clock went since.
     const qint64 now = Clock::monotonicMs();
     for (const kasbon::UnsentWrite &w : m_unsent.rows())
-        if (stillInWait(w) && w.lookDue.isValid() && now >= w.lookDueMono && m_lookedWhenDue.value(w.ref) != w.sentAt
-            && !KasbonService::isChecking(w.ref) && !KasbonService::isSending(w.ref)) {
+        if (kasbonrow::stillInWait(w) && w.lookDue.isValid() && now >= w.lookDueMono && m_lookedWhenDue.value(w.ref) != w.sentAt
+            && !kasbon::isChecking(w.ref) && !kasbon::isSending(w.ref)) {
             m_lookedWhenDue.insert(w.ref, w.sentAt);
             loadData();
             return;
@@ -357,7 +249,7 @@ void KasbonHomeScreen::resendWrite(int row, bool notTheLookAlikes)
 {
     if (row < 0 || row >= m_unsent.count())
         return;
-    actOnWrite(m_unsent.at(row).ref, actionOf(m_unsent.at(row)), notTheLookAlikes);
+    actOnWrite(m_unsent.at(row).ref, kasbonrow::actionOf(m_unsent.at(row)), notTheLookAlikes);
 }
 
 QVariantMap KasbonHomeScreen::pressOnWrite(const QString &ref) const
@@ -368,7 +260,7 @@ QVariantMap KasbonHomeScreen::pressOnWrite(const QString &ref) const
 
 void KasbonHomeScreen::actOnWrite(const QString &ref, const QString &action, bool notTheLookAlikes)
 {
-    if (ref.isEmpty() || KasbonService::isSending(ref) || KasbonService::isChecking(ref))
+    if (ref.isEmpty() || kasbon::isSending(ref) || kasbon::isChecking(ref))
         return;
     if (action == QLatin1String("look"))
         resend(ref, false, false);
@@ -382,7 +274,7 @@ QCoro::Task<void> KasbonHomeScreen::resend(QString ref, bool notTheLookAlikes, b
     const QString base = sessionApiBase(), bearer = token();
     const QJsonObject who = user();
     // Looking before the rows are redrawn.
-    auto sending = KasbonService::resendWrite(base, bearer, who, ref, notTheLookAlikes, send);
+    auto sending = kasbon::resendWrite(base, bearer, who, ref, notTheLookAlikes, send);
     applySummaryAndLogs();
     const ResendOutcome outcome = co_await guarded(this, std::move(sending));
     const QString success = QStringLiteral("success"), error = QStringLiteral("error");
@@ -428,7 +320,7 @@ QCoro::Task<void> KasbonHomeScreen::resend(QString ref, bool notTheLookAlikes, b
 
 void KasbonHomeScreen::settleAsStored(int row)
 {
-    if (row < 0 || row >= m_unsent.count() || !KasbonService::settleAsStored(sessionApiBase(), user(), m_unsent.at(row).ref))
+    if (row < 0 || row >= m_unsent.count() || !kasbon::settleAsStored(sessionApiBase(), user(), m_unsent.at(row).ref))
         return;
     emit noticeShown(QStringLiteral("Ditandai sudah tercatat di server."), QStringLiteral("success"));
     loadData();
@@ -438,7 +330,7 @@ void KasbonHomeScreen::dismissRefusal(int row)
 {
     if (row < 0 || row >= m_refusals.count())
         return;
-    KasbonService::dismissRefusal(user(), m_refusals.at(row).value(QLatin1String("id")).toString());
+    KasbonRefusals(user()).dismiss(m_refusals.at(row).value(QLatin1String("id")).toString());
     applySummaryAndLogs();
 }
 
@@ -446,7 +338,7 @@ void KasbonHomeScreen::forgetRefusal(const QString &id)
 {
     if (id.isEmpty())
         return;
-    KasbonService::dismissRefusal(user(), id);
+    KasbonRefusals(user()).dismiss(id);
     applySummaryAndLogs();
 }
 
@@ -540,7 +432,7 @@ void KasbonHomeScreen::showCreateKasbonModal()
 
 void KasbonHomeScreen::showRepaymentModal(const QJsonObject &record)
 {
-    if (!canPayRecord(record))
+    if (!kasbonrow::canPayRecord(record))
         return; // samples and records the server has not taken yet cannot be paid
     KasbonForm *old = m_repayment;
     m_repayment = new KasbonRepaymentForm(this, record);
@@ -561,7 +453,7 @@ QCoro::Task<void> KasbonHomeScreen::afterLostAnswer(QJsonObject result, bool cre
     // Told after the read that followed it, so the message and the list say the same.
     const QString ref = json::text(result.value(kasbon::kClientRef));
     const kasbon::WaitState state = ref.isEmpty() ? kasbon::WaitState::NotSent
-                                                  : kasbon::waitStateOf(KasbonService::loadLocalKasbon(sessionApiBase(), user()), ref);
+                                                  : kasbon::waitStateOf(KasbonCache(sessionApiBase(), user()).notes(), ref);
     emit noticeShown(kasbon::pendingWriteMessage(create, customer, amount, state),
                      state == kasbon::WaitState::Settled ? QStringLiteral("success") : QStringLiteral("navy"));
 }
@@ -598,7 +490,7 @@ QVariantMap KasbonHomeScreen::sheet() const
 {
     const CustomerGroup &g = m_sheetGroup;
     return {{QStringLiteral("customerName"), g.customerName},
-            {QStringLiteral("initial"), upperInitial(g.customerName)},
+            {QStringLiteral("initial"), kasbonrow::upperInitial(g.customerName)},
             {QStringLiteral("phoneLine"), QStringLiteral("No. HP: ") + g.customerPhone + QStringLiteral(" • ")
                                               + QString::number(g.invoices.size()) + QStringLiteral(" Nota Kasbon")},
             {QStringLiteral("remainingText"), formatRupiah(g.totalRemaining)},
@@ -638,25 +530,25 @@ void KasbonHomeScreen::showDetailModal(int panel)
         const QJsonObject p = v.toObject();
         const QString cashier = json::text(p.value(QLatin1String("cashier_name")), cashierName());
         payments.append(QVariantMap{
-            {QStringLiteral("dateText"), dateOf(p)},
+            {QStringLiteral("dateText"), kasbonrow::dateOf(p)},
             {QStringLiteral("viaText"), QStringLiteral("Via ")
                                             + json::text(p.value(QLatin1String("payment_method")), QStringLiteral("cash")).toUpper()
                                             + QStringLiteral(" • ") + cashier},
             {QStringLiteral("amountText"), formatRupiah(json::money(p.value(QLatin1String("amount"))))},
-            {QStringLiteral("mark"), syncLabel(p)}});
+            {QStringLiteral("mark"), kasbonrow::syncLabel(p)}});
     }
     m_detail = {{QStringLiteral("title"), QStringLiteral("Detail Kas Bon #") + json::text(r.value(QLatin1String("invoice_no")))},
                 {QStringLiteral("customerLine"), QStringLiteral("Pelanggan: ") + json::text(r.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"))},
                 {QStringLiteral("phoneLine"), QStringLiteral("Telepon: ") + json::text(r.value(QLatin1String("customer_phone")), QStringLiteral("-"))},
-                {QStringLiteral("dateLine"), QStringLiteral("Tanggal: ") + dateOf(r)},
+                {QStringLiteral("dateLine"), QStringLiteral("Tanggal: ") + kasbonrow::dateOf(r)},
                 {QStringLiteral("lines"), lines},
                 {QStringLiteral("totalText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount")))},
                 {QStringLiteral("paidText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))},
                 {QStringLiteral("remainingText"), formatRupiah(kasbon::remainingOf(r))},
-                {QStringLiteral("waitingText"), waitingText(kasbon::waitingPaid(r))},
+                {QStringLiteral("waitingText"), kasbonrow::waitingText(kasbon::waitingPaid(r))},
                 {QStringLiteral("payments"), payments},
-                {QStringLiteral("canPay"), canPayRecord(r)},
-                {QStringLiteral("mark"), recordMark(r)}};
+                {QStringLiteral("canPay"), kasbonrow::canPayRecord(r)},
+                {QStringLiteral("mark"), kasbonrow::recordMark(r)}};
     emit detailChanged();
     emit detailRequested();
 }
@@ -677,7 +569,7 @@ void KasbonHomeScreen::showItemDetailModal(int panel, int line)
     m_itemDetail = {{QStringLiteral("name"), g.name},
                     {QStringLiteral("noteLine"), QStringLiteral("Nota: ")
                                                      + json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("-"))
-                                                     + QStringLiteral(" • Tgl: ") + dateOf(r)},
+                                                     + QStringLiteral(" • Tgl: ") + kasbonrow::dateOf(r)},
                     {QStringLiteral("unitText"), formatRupiah(g.unitPrice)},
                     {QStringLiteral("qtyText"), kasbon::qtyText(g.qty) + QStringLiteral(" Pcs")},
                     {QStringLiteral("subtotalText"), formatRupiah(g.amount)},
@@ -716,16 +608,16 @@ void KasbonHomeScreen::showRecapReceiptModal()
     for (const QJsonValue &v : g.invoices) {
         const QJsonObject r = v.toObject();
         rows.append(row(json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("INV")) + QStringLiteral(" (")
-                            + dateOf(r) + u')',
+                            + kasbonrow::dateOf(r) + u')',
                         {}, QStringLiteral("bold")));
         for (const kasbon::GoodsLine &l : kasbon::goodsLines(r))
             rows.append(row(QStringLiteral("- ") + l.name + QStringLiteral(" (x") + kasbon::qtyText(l.qty) + u')', formatRupiah(l.amount)));
         const Money left = kasbon::remainingOf(r);
         // Too long for one line beside "Sisa" on the narrow paper: it wraps, but only at the bar.
-        QVariantMap totals = row(unbroken(QStringLiteral("Total: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount"))))
+        QVariantMap totals = row(kasbonrow::unbroken(QStringLiteral("Total: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount"))))
                                      + QStringLiteral(" | ")
-                                     + unbroken(QStringLiteral("Lunas: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))),
-                                 unbroken(QStringLiteral("Sisa: ") + formatRupiah(left)),
+                                     + kasbonrow::unbroken(QStringLiteral("Lunas: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))),
+                                 kasbonrow::unbroken(QStringLiteral("Sisa: ") + formatRupiah(left)),
                                  left.isPositive() ? QStringLiteral("owed") : QStringLiteral("settled"));
         totals.insert(QStringLiteral("wrap"), true);
         rows.append(totals);
@@ -733,7 +625,7 @@ void KasbonHomeScreen::showRecapReceiptModal()
         for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray())
             if (p.isObject())
                 payments.append(row(json::text(p.toObject().value(QLatin1String("id")), QStringLiteral("REP")) + QStringLiteral(" (")
-                                        + dateOf(p.toObject()) + u')',
+                                        + kasbonrow::dateOf(p.toObject()) + u')',
                                     formatRupiah(json::money(p.toObject().value(QLatin1String("amount")))),
                                     QStringLiteral("payment")));
     }

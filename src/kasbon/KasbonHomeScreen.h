@@ -1,7 +1,8 @@
 #pragma once
 // The kasbon page: the list of customer credit grouped by customer with its summary cards,
 // search and status chips, and the log of repayments taken on this machine. Every change goes
-// through KasbonService; this screen holds what it last read.
+// through the kasbon parts (KasbonWrites, KasbonCache, KasbonNotes); this screen holds what it
+// last read.
 #include "SessionScreen.h"
 
 #include <QColor>
@@ -22,7 +23,7 @@
 
 #include "KasbonForms.h"
 #include "KasbonRules.h"
-#include "KasbonService.h"
+#include "KasbonNotes.h"
 #include "LatestOnly.h"
 #include "PressGuard.h"
 #include "RowListModel.h"

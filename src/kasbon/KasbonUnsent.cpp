@@ -2,7 +2,7 @@
 
 #include "Json.h"
 #include "KasbonRules.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
 
 #include <QTimeZone>
 
@@ -45,7 +45,7 @@ QList<PendingWrite> writesNeverSent(const QString &server, const QJsonObject &us
     const auto waits = [](const QJsonObject &e) {
         return isPending(e) && !isUnsure(e) && !e.value(kClientRef).toString().isEmpty();
     };
-    for (const QJsonValue &v : KasbonService::loadLocalKasbon(server, user)) {
+    for (const QJsonValue &v : KasbonCache(server, user).notes()) {
         const QJsonObject rec = v.toObject();
         const QString customer = json::text(rec.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"));
         if (waits(rec)) {

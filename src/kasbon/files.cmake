@@ -1,10 +1,19 @@
 set(AREA_SOURCES
   KasbonRules.h KasbonRules.cpp
   KasbonWaiting.h KasbonWaiting.cpp
-  KasbonService.h KasbonService.cpp
+  KasbonCache.h KasbonCache.cpp
+  KasbonCacheForm.h KasbonCacheForm.cpp
+  KasbonCacheEdits.h KasbonCacheEdits.cpp
+  KasbonOlderCaches.h KasbonOlderCaches.cpp
+  KasbonWriteLife.h KasbonWriteLife.cpp
+  KasbonNotes.h KasbonNotes.cpp
+  KasbonWrites.h KasbonWrites.cpp
+  KasbonRefusals.h KasbonRefusals.cpp
+  KasbonSamples.h KasbonSamples.cpp
   KasbonUnsent.h KasbonUnsent.cpp
   KasbonOwnRecords.h KasbonOwnRecords.cpp
   KasbonForms.h KasbonForms.cpp
+  KasbonRowText.h KasbonRowText.cpp
   KasbonHomeScreen.h KasbonHomeScreen.cpp
 )
 set(AREA_QML

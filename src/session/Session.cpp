@@ -1,7 +1,7 @@
 #include "Session.h"
 #include "PendingWrites.h"
 #include "ServerClock.h"
-#include "KasbonService.h"
+#include "LogoutKeeps.h"
 #include "OwnRecords.h"
 #include "ServerForms.h"
 #include "ApiClient.h"
@@ -38,12 +38,12 @@ bool clearUserSession()
 {
     // One statement: a crash or a refusal midway leaves the server and printer settings (and,
     // at worst, the whole session) in place, never a half-cleared store.
-    // A kasbon write the server has not taken yet must survive the logout: it is sent after the
-    // same user signs in again.
+    // A write whose answer never came must survive the logout until it is settled, and so must
+    // what each server has shown of itself (its clock's zone, how it stores a sale's fields) and
+    // what the areas added to LogoutKeeps (a kasbon write not taken yet, sent after the same user
+    // signs in again).
     LocalStore &store = LocalStore::instance();
-    // So must a write whose answer never came, until it is settled, and what each server has
-    // shown of itself (its clock's zone, how it stores a sale's fields).
-    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + KasbonService::keysKeptAtLogout()
+    const bool cleared = store.removeAllExcept(SessionKeys::keptOnLogout + LogoutKeeps::keys()
                                                + PendingWrites::keysKeptAtLogout(store)
                                                + OwnRecords::keysKeptAtLogout(store)
                                                + ServerClock::keysKeptAtLogout()

@@ -15,7 +15,7 @@
 #include "HistoryRules.h"
 #include "Json.h"
 #include "KasbonRules.h"
-#include "KasbonService.h"
+#include "KasbonNotes.h"
 #include "OrderRecords.h"
 #include "OwnerPosRules.h"
 #include "OwnerReceipt.h"
@@ -177,7 +177,7 @@ private slots:
 
         // The kasbon list: the member's debt carries her name and its lines, and the header's
         // count of customers is the list's.
-        const KasbonList list = QCoro::waitFor(KasbonService::fetchKasbonList(
+        const KasbonList list = QCoro::waitFor(kasbon::fetchNotes(
             server.apiBase(), QString(), QStringLiteral("all"), cashierToken, cashier.value("user").toObject()));
         QCOMPARE(list.source, KasbonList::Source::Server);
         const QJsonObject debt = list.records.first().toObject();

@@ -7,7 +7,8 @@
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "KasbonHomeScreen.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
+#include "KasbonRefusals.h"
 #include "SessionContext.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -341,7 +342,7 @@ void TestKasbonForms::createRefusedKeepsTheForm()
     QCOMPARE(form->property("phone").toString(), "x");
     QCOMPARE(form->property("amountText").toString(), "150000");
     QCOMPARE(form->dueDate(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
-    QVERIFY(KasbonService::loadLocalKasbon(server.apiBase(), kUser).isEmpty()); // nothing kept of the refused write
+    QVERIFY(KasbonCache(server.apiBase(), kUser).notes().isEmpty()); // nothing kept of the refused write
     QCOMPARE(screen->refusals()->count(), 0);                 // the form said it: no notice besides
 }
 
@@ -547,7 +548,7 @@ void TestKasbonForms::remainingWithAFractionIsSettled()
     QCOMPARE(notices.at(0).at(1).toString(), "success");
     QCOMPARE(server.requests("POST", "/orders/17/payments").at(0).json.toObject().value("amount").toDouble(), 100.5);
     QCOMPARE(json::money(ledger->debts().at(0).toObject().value("remaining")), Money());
-    QCOMPARE(json::money(KasbonService::loadRepaymentLogs(server.apiBase(), kUser).at(0).toObject().value("amount")), Money::fromCents(10050));
+    QCOMPARE(json::money(KasbonCache(server.apiBase(), kUser).repaymentLog().at(0).toObject().value("amount")), Money::fromCents(10050));
 }
 
 void TestKasbonForms::samplesAndPendingRecordsCannotBePaid()
@@ -670,7 +671,7 @@ void TestKasbonForms::refusalAfterThePageClosedStaysListed()
         screen->creation()->submit();
     }
     screen.reset();
-    QTRY_COMPARE(KasbonService::loadRefusals(kUser).size(), 1);
+    QTRY_COMPARE(KasbonRefusals(kUser).notices().size(), 1);
     QVERIFY(waitClientIdle());
     open();
     QTRY_VERIFY(!screen->isLoading());

@@ -6,7 +6,7 @@
 #include "FakePrinter.h"
 #include "Json.h"
 #include "KasbonHomeScreen.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
 #include "LocalStore.h"
 #include "PrinterHelper.h"
 #include "ReceiptText.h"

@@ -7,7 +7,9 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
+#include "KasbonCache.h"
 #include "KasbonHomeScreen.h"
+#include "KasbonWrites.h"
 #include "PendingWrites.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -219,7 +221,7 @@ void TestKasbonScreen::historyMarksWritesThatWait()
     auto s = open(server.apiBase());
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::hanging());
-    const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), s->cashierName(), "7", "", "qris", "tok",
+    const QJsonObject r = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), s->cashierName(), "7", "", "qris", "tok",
                                                                          Money::fromRupiah(400), kUser));
     QVERIFY(r.value("pending").toBool());
     s->loadData();
@@ -282,7 +284,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
     // The server's remaining; the payment waits beside it, counted once settled.
     const QString remaining = serverHasIt ? QStringLiteral("Rp 700") : QStringLiteral("Rp 1.000");
     if (role(s->groups(), 0, "remainingText").toString() != remaining) { // what the merge was given
-        qWarning().noquote() << "cache:" << json::compact(KasbonService::loadLocalKasbon(server.apiBase(), kUser));
+        qWarning().noquote() << "cache:" << json::compact(KasbonCache(server.apiBase(), kUser).notes());
         for (const PendingWrite &w : PendingWrites(**store).all())
             qWarning().noquote() << "filed:" << w.road << json::compact(w.context);
         qWarning().noquote() << "server:" << json::compact(ledger->debts());
@@ -294,7 +296,7 @@ void TestKasbonScreen::loadsOverlappingASaveSendItOnce()
     // there, no echo) is the cashier's to confirm.
     QCOMPARE(s->unsentWrites()->count(), 1);
     QCOMPARE(role(s->unsentWrites(), 0, "canSettle").toBool(), serverHasIt);
-    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), kUser));
+    QVERIFY(KasbonCache(server.apiBase(), kUser).holdsWaitingWrites());
 }
 
 void TestKasbonScreen::resendControlSendsTheFirstKeyAndBody()
@@ -377,7 +379,7 @@ void TestKasbonScreen::refusedResendsStayUntilDismissed()
     QTRY_VERIFY(!s->isLoading());
     server.on("POST", "/orders/*", FakeResponse::json(502, QJsonObject{}));
     for (const char *id : {"7", "8"})
-        QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", "tok", Money::fromRupiah(400), kUser));
+        QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", id, "", "cash", "tok", Money::fromRupiah(400), kUser));
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Nominal melebihi sisa piutang"));
     s->loadData();
     QTRY_VERIFY(!s->isLoading());

@@ -1,6 +1,6 @@
-// KasbonService against the fake server: endpoint fallback and paging, the cache, writes that
-// are accepted, refused or left unanswered, their resending by the cashier, and what a logout
-// keeps. Writes are checked on a server that ignores "Idempotency-Key" and whose rows echo no
+// The kasbon cache, notes and writes against the fake server: endpoint fallback and paging, the
+// cache, writes that are accepted, refused or left unanswered, their resending by the cashier,
+// and what a logout keeps. Writes are checked on a server that ignores "Idempotency-Key" and whose rows echo no
 // "client_ref": every request the client sends is one more record there. A lost write goes out
 // again only after a look begun `resendAfter` past its latest send found nothing (the tests move
 // the fixed clock past it), and a look-alike never settles one alone.
@@ -11,7 +11,11 @@
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "CloseGate.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
+#include "KasbonNotes.h"
+#include "KasbonRefusals.h"
+#include "KasbonWrites.h"
+#include "KasbonWriteLife.h"
 #include "KasbonUnsent.h"
 #include "KasbonWaiting.h"
 #include "LocalStore.h"
@@ -126,7 +130,7 @@ private slots:
 private:
     KasbonList fetch(const QString &search = {}, const QString &filter = QStringLiteral("all"))
     {
-        return QCoro::waitFor(KasbonService::fetchKasbonList(server.apiBase(), search, filter, kToken, user));
+        return QCoro::waitFor(kasbon::fetchNotes(server.apiBase(), search, filter, kToken, user));
     }
     QStringList askedPaths() const
     {
@@ -145,10 +149,10 @@ private:
                 out.append(w);
         return out;
     }
-    QString stored() const { return LocalStore::instance().getString(KasbonService::getStorageKey(server.apiBase(), user)).value_or("<none>"); }
+    QString stored() const { return LocalStore::instance().getString(KasbonCache(server.apiBase(), user).listKey()).value_or("<none>"); }
     QString storedLog() const
     {
-        return LocalStore::instance().getString(KasbonService::getRepaymentStorageKey(server.apiBase(), user)).value_or("<none>");
+        return LocalStore::instance().getString(KasbonCache(server.apiBase(), user).logKey()).value_or("<none>");
     }
     FakeBusinessServer server;
     FakeBusinessServer elsewhere; // a second server the same till signs in to
@@ -209,23 +213,23 @@ void TestKasbonService::storageKeys()
     QFETCH(QString, list);
     QFETCH(QString, log);
     const QJsonObject u = json::parse(user.toUtf8()).toObject();
-    QCOMPARE(KasbonService::getStorageKey(server, u), list);
-    QCOMPARE(KasbonService::getRepaymentStorageKey(server, u), log);
+    QCOMPARE(KasbonCache(server, u).listKey(), list);
+    QCOMPARE(KasbonCache(server, u).logKey(), log);
 }
 
 void TestKasbonService::withoutTokenTheCacheThenTheSamples()
 {
-    KasbonList l = QCoro::waitFor(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", QString(), user));
+    KasbonList l = QCoro::waitFor(kasbon::fetchNotes(server.apiBase(), {}, "all", QString(), user));
     QCOMPARE(l.source, KasbonList::Source::Samples);
     QCOMPARE(l.records.size(), 4);
     for (const QJsonValue &r : l.records)
         QVERIFY(r.toObject().value("is_sample").toBool());
     QCOMPARE(stored(), "<none>"); // samples are never stored
-    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
+    const kasbon::Summary s = KasbonCache(server.apiBase(), user).summary();
     QVERIFY(s.totalDebt.isZero() && s.unpaidCount == 0 && s.debtorCount == 0 && s.todayRepayments.isZero());
 
-    KasbonService::saveLocalKasbon(QJsonArray{row(1, "Ani", "0811", 500)}, QString(), user); // no server: the cache of none
-    l = QCoro::waitFor(KasbonService::fetchKasbonList(QString(), {}, "all", kToken, user));
+    KasbonCache(QString(), user).keep(QJsonArray{row(1, "Ani", "0811", 500)}); // no server: the cache of none
+    l = QCoro::waitFor(kasbon::fetchNotes(QString(), {}, "all", kToken, user));
     QCOMPARE(l.source, KasbonList::Source::Cache);
     QCOMPARE(l.records.size(), 1);
     QVERIFY(server.requests().isEmpty());
@@ -253,9 +257,9 @@ void TestKasbonService::fallbackAndPaging()
     QFETCH(QString, scenario);
     QFETCH(int, records);
     QFETCH(QStringList, asked);
-    KasbonService::saveLocalKasbon(QJsonArray{row(99, "Lama", "0800", 1)}, server.apiBase(), user);
+    KasbonCache(server.apiBase(), user).keep(QJsonArray{row(99, "Lama", "0800", 1)});
     if (scenario == "timeouts")
-        KasbonService::saveLocalKasbon(QJsonArray(), server.apiBase(), user);
+        KasbonCache(server.apiBase(), user).keep(QJsonArray());
     if (scenario == "404") {
         server.on("GET", "/kasbon/list", FakeResponse::fail(404, "Not found"));
         server.on("GET", "/kasbon", page(rows(3)));
@@ -290,7 +294,7 @@ void TestKasbonService::fallbackAndPaging()
         return;
     }
     QCOMPARE(l.source, KasbonList::Source::Server);
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), records); // the fetch replaced the cache
+    QCOMPARE(KasbonCache(server.apiBase(), user).notes().size(), records); // the fetch replaced the cache
 }
 
 void TestKasbonService::queryValues()
@@ -323,7 +327,7 @@ void TestKasbonService::queryValues()
 void TestKasbonService::createIsSentOnceWithItsReference()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
-    const QJsonObject r = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", " Budi ", "0811", Clock::now().addDays(7),
+    const QJsonObject r = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", " Budi ", "0811", Clock::now().addDays(7),
                                                                      QString(), Money::fromRupiah(75000), kToken, user));
     QVERIFY(r.value("success").toBool());
     QCOMPARE(r.value("message").toString(), "Kasbon baru berhasil dicatat!");
@@ -340,16 +344,16 @@ void TestKasbonService::createIsSentOnceWithItsReference()
     QCOMPARE(QString::fromLatin1(sent[0].header("idempotency-key")), body.value("client_ref").toString());
     QCOMPARE(ledger->debts().size(), 1);
 
-    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
+    const QJsonObject rec = KasbonCache(server.apiBase(), user).notes().at(0).toObject();
     QCOMPARE(rec.value("id").toString(), "1"); // the server's id
     QVERIFY(!kasbon::isPending(rec));
     QCOMPARE(rec.value("items").toArray().at(0).toObject().value("name").toString(), "Catatan Kasbon Manual");
     QVERIFY(rec.value("invoice_no").toString().startsWith("KB/MANUAL/20240305/"));
 
-    const QJsonObject fail = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "  ", "", Clock::now(), {},
+    const QJsonObject fail = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "  ", "", Clock::now(), {},
                                                                         Money::fromRupiah(5), kToken, user));
     QCOMPARE(fail.value("message").toString(), "Nama pelanggan wajib diisi.");
-    const QJsonObject zero = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "A", "", Clock::now(), {},
+    const QJsonObject zero = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "A", "", Clock::now(), {},
                                                                         Money(), kToken, user));
     QCOMPARE(zero.value("message").toString(), "Nominal Kasbon harus lebih dari 0.");
     QCOMPARE(server.requests("POST", "/orders").size(), 1);
@@ -372,12 +376,12 @@ void TestKasbonService::refusedWritesLeaveTheStoreAsBefore()
     QFETCH(bool, create);
     QFETCH(FakeResponse, answer);
     QFETCH(QString, message);
-    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, server.apiBase(), user);
+    KasbonCache(server.apiBase(), user).keep(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())});
     const QString before = stored(), logBefore = storedLog();
     server.on("POST", create ? "/orders" : "/orders/7/payments", answer);
-    const QJsonObject r = create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "x",
+    const QJsonObject r = create ? QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "x",
                                                                               Money::fromRupiah(10), kToken, user))
-                                 : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+                                 : QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                                   Money::fromRupiah(10), user));
     QVERIFY(!r.value("success").toBool());
     QCOMPARE(r.value("message").toString(), message);
@@ -390,23 +394,23 @@ void TestKasbonService::repaymentOfTheExactRemaining()
     FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000, 400)});
     fetch();
     const QString before = stored();
-    const QJsonObject over = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+    const QJsonObject over = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(601), user));
     QCOMPARE(over.value("message").toString(), "Nominal melebihi sisa piutang (Rp 600).");
     QCOMPARE(stored(), before);
     QCOMPARE(storedLog(), "<none>");
 
-    const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "lunas", "qris", kToken,
+    const QJsonObject r = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "lunas", "qris", kToken,
                                                                          Money::fromRupiah(600), user));
     QVERIFY(r.value("success").toBool());
     QVERIFY(!r.contains("pending"));
     QVERIFY(r.value("is_lunas").toBool());
     QCOMPARE(r.value("remaining_amount").toDouble(), 0.0);
     QCOMPARE(r.value("message").toString(), QStringLiteral("Pelunasan Kasbon Ani Berhasil! Status: LUNAS ✨"));
-    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
+    const QJsonObject rec = KasbonCache(server.apiBase(), user).notes().at(0).toObject();
     QCOMPARE(rec.value("status").toString(), "paid");
     QCOMPARE(rec.value("paid_amount").toDouble(), 1000.0);
-    const QJsonArray log = KasbonService::loadRepaymentLogs(server.apiBase(), user);
+    const QJsonArray log = KasbonCache(server.apiBase(), user).repaymentLog();
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.at(0).toObject().value("payment_method").toString(), "qris");
     QVERIFY(!kasbon::isPending(log.at(0).toObject()));
@@ -414,14 +418,14 @@ void TestKasbonService::repaymentOfTheExactRemaining()
     QCOMPARE(sent.json.toObject().value("amount").toDouble(), 600.0);
     QCOMPARE(sent.json.toObject().value("notes").toString(), "lunas");
     // A paid note takes nothing more.
-    const QJsonObject again = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+    const QJsonObject again = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                              Money::fromRupiah(1), user));
     QCOMPARE(again.value("message").toString(), "Nominal melebihi sisa piutang (Rp 0).");
 }
 
 void TestKasbonService::samplesCannotBeRepaid()
 {
-    const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "KB-1001", "", "cash", kToken,
+    const QJsonObject r = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "KB-1001", "", "cash", kToken,
                                                                          Money::fromRupiah(1), user));
     QCOMPARE(r.value("message").toString(), "Data Kasbon tidak ditemukan.");
     QVERIFY(server.requests().isEmpty());
@@ -429,9 +433,9 @@ void TestKasbonService::samplesCannotBeRepaid()
 
 void TestKasbonService::repaymentPathIsOneSegment()
 {
-    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(QJsonObject{{"id", "a/b"}, {"amount", 100}}, Clock::now())}, server.apiBase(), user);
+    KasbonCache(server.apiBase(), user).keep(QJsonArray{*kasbon::recordFromRow(QJsonObject{{"id", "a/b"}, {"amount", 100}}, Clock::now())});
     server.on("POST", "/orders/*", FakeResponse::json(201, QJsonObject{{"status", true}}));
-    QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "a/b", "", "edc", kToken, Money::fromRupiah(50), user));
+    QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "a/b", "", "edc", kToken, Money::fromRupiah(50), user));
     const QList<RecordedRequest> posted = server.requests("POST", "/orders/a%2Fb/payments");
     QCOMPARE(posted.size(), 1);
     QVERIFY2(posted.at(0).fullPath.endsWith("/orders/a%2Fb/payments"), qPrintable(posted.at(0).fullPath));
@@ -441,18 +445,18 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
 {
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     server.on("POST", "/orders", FakeResponse::hanging());
-    const QJsonObject r = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "rokok",
+    const QJsonObject r = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "rokok",
                                                                      Money::fromRupiah(20000), kToken, user));
     QVERIFY(r.value("success").toBool());
     QVERIFY(r.value("pending").toBool());
-    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), user));
-    const QString ref = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("client_ref").toString();
+    QVERIFY(KasbonCache(server.apiBase(), user).holdsWaitingWrites());
+    const QString ref = KasbonCache(server.apiBase(), user).notes().at(0).toObject().value("client_ref").toString();
     QVERIFY(!ref.isEmpty());
     const RecordedRequest first = server.requests("POST", "/orders").at(0);
 
     // A repayment of a note that waits for the server is refused.
-    const QString localId = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("id").toString();
-    const QJsonObject pay = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", localId, "", "cash", kToken,
+    const QString localId = KasbonCache(server.apiBase(), user).notes().at(0).toObject().value("id").toString();
+    const QJsonObject pay = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", localId, "", "cash", kToken,
                                                                            Money::fromRupiah(1), user));
     QVERIFY(!pay.value("success").toBool());
 
@@ -462,24 +466,24 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     fetch();
     fetch();
     QCOMPARE(server.count("POST", "/orders"), 1);
-    const QList<kasbon::UnsentWrite> unsent = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
+    const QList<kasbon::UnsentWrite> unsent = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(unsent.size(), 1);
     QCOMPARE(unsent.at(0).ref, ref);
     QVERIFY(unsent.at(0).create);
 
     // Within the wait after the send, "Kirim Ulang" only looks: nothing goes out.
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
     QCOMPARE(server.count("POST", "/orders"), 1);
     // The cashier's resend: the key and body of the first send; then nothing waits.
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     const QList<RecordedRequest> sent = server.requests("POST", "/orders");
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[1].header("idempotency-key"), ref.toLatin1());
     QCOMPARE(sent[1].json, first.json);
     QCOMPARE(sent[1].json.toObject().value("client_ref").toString(), ref);
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
     const KasbonList l = fetch();
     QCOMPARE(l.records.size(), 1);
@@ -507,58 +511,58 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
         else
             server.dropAnswersAfterWork("POST", path);
     }
-    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+    const QJsonObject created = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
                                                                            Money::fromRupiah(5000), kToken, user));
-    const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+    const QJsonObject paid = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(created.value("pending").toBool() && created.value("went_out").toBool());
     QVERIFY(created.value("message").toString().startsWith("Belum pasti tersimpan"));
     QVERIFY(paid.value("pending").toBool() && paid.value("went_out").toBool());
     QVERIFY(paid.value("message").toString().startsWith("Belum pasti tersimpan"));
     // The payment's read of the list right before it went out already held the new kasbon.
-    QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
+    QList<kasbon::UnsentWrite> waiting = kasbon::waitingWrites(server.apiBase(), user);
     QCOMPARE(waiting.size(), 2);
     QCOMPARE(waiting.at(0).lookAlikes, 1);
     QVERIFY(waiting.at(0).create);
     for (const kasbon::UnsentWrite &w : waiting)
         QVERIFY(w.wentOut); // "BELUM PASTI": the server may hold it
-    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()), "BELUM PASTI");
+    QCOMPARE(kasbon::pendingLabel(KasbonCache(server.apiBase(), user).repaymentLog().at(0).toObject()), "BELUM PASTI");
     QCOMPARE(filed().size(), 2); // both live on in the store of unsettled writes
     QVERIFY(waitClientIdle());
 
     // The list echoes nothing, yet holds one new look-alike of each: both wait for the cashier.
     const KasbonList l = fetch();
-    waiting = KasbonService::waitingWrites(server.apiBase(), user);
+    waiting = kasbon::waitingWrites(server.apiBase(), user);
     QCOMPARE(waiting.size(), 2);
     for (const kasbon::UnsentWrite &w : waiting)
         QCOMPARE(w.lookAlikes, 1);
-    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(kasbon::waitStateOf(KasbonCache(server.apiBase(), user).notes(), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
     QCOMPARE(l.records.size(), 2); // the server's two; the waiting kasbon, held, is neither listed nor counted
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000 + 700));
     for (const kasbon::UnsentWrite &w : waiting)
-        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, w.ref));
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+        QVERIFY(kasbon::settleAsStored(server.apiBase(), user, w.ref));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(ledger->debts().size(), 2);
     QCOMPARE(fetch().records.size(), 2);
-    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
+    const kasbon::Summary s = KasbonCache(server.apiBase(), user).summary();
     QCOMPARE(s.totalDebt, Money::fromRupiah(5000 + 700)); // each counted once
     QCOMPARE(s.unpaidCount, 2);
     QCOMPARE(s.todayRepayments, Money::fromRupiah(300));
     QJsonObject ani;
-    for (const QJsonValue &v : KasbonService::loadLocalKasbon(server.apiBase(), user))
+    for (const QJsonValue &v : KasbonCache(server.apiBase(), user).notes())
         if (v.toObject().value("customer_name") == "Ani")
             ani = v.toObject();
     QCOMPARE(ani.value("remaining_amount").toDouble(), 700.0);
-    QVERIFY(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()).isEmpty());
+    QVERIFY(kasbon::pendingLabel(KasbonCache(server.apiBase(), user).repaymentLog().at(0).toObject()).isEmpty());
     // Nothing is left to resend; a later fetch changes nothing.
     for (const QString &ref : {created.value("kasbon").toObject().value("client_ref").toString(),
                                paid.value("repayment").toObject().value("client_ref").toString()})
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     fetch();
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5700));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5700));
     QCOMPARE(server.count("POST", "/orders") + server.count("POST", "/orders/7/payments"), 2);
 }
 
@@ -569,7 +573,7 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     fetch();
     server.hangBeforeWork("POST", "/orders");
-    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "meja",
+    const QJsonObject created = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), "meja",
                                                                            Money::fromRupiah(5000), kToken, user));
     QVERIFY(created.value("went_out").toBool());
     QVERIFY(waitClientIdle());
@@ -578,23 +582,23 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
                               Money::fromRupiah(5000));
     const KasbonList l = fetch();
     QCOMPARE(l.records.size(), 2); // the server's two; the waiting one is not listed
-    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
+    const kasbon::Summary s = KasbonCache(server.apiBase(), user).summary();
     QCOMPARE(s.totalDebt, Money::fromRupiah(10000));
     QCOMPARE(s.unpaidCount, 2);
-    QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
+    QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 2);
     QVERIFY(waiting.at(0).wentOut);
 
     // "Kirim Ulang" looks, sees the look-alikes, sends nothing.
     const int posts = server.count("POST", "/orders");
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
              kasbon::ResendOutcome::LookAlikes);
     QCOMPARE(server.count("POST", "/orders"), posts);
     // The cashier takes one of them for it: nothing waits, the figures stay.
-    QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, waiting.at(0).ref));
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(10000));
+    QVERIFY(kasbon::settleAsStored(server.apiBase(), user, waiting.at(0).ref));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(10000));
     QCOMPARE(ledger->debts().size(), 2);
 }
 
@@ -606,21 +610,21 @@ void TestKasbonService::rowListedBeforeTheSendIsNotIt()
     ledger->openTableDebt(QJsonObject{{"customer_name", "Budi"}, {"customer_phone", "0812"}}, Money::fromRupiah(5000));
     fetch();
     server.hangBeforeWork("POST", "/orders");
-    QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {}, Money::fromRupiah(5000),
+    QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {}, Money::fromRupiah(5000),
                                                kToken, user));
     QVERIFY(waitClientIdle());
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 0);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(10000));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(10000));
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
              kasbon::ResendOutcome::Accepted);
     QCOMPARE(ledger->debts().size(), 2);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(10000));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(10000));
 }
 
 // Nothing listens: the write never left, says so, and is no candidate for any row.
@@ -628,19 +632,19 @@ void TestKasbonService::writeThatNeverLeftIsNotSent()
 {
     const QString closed = QStringLiteral("http://127.0.0.1:1/velko/public/api/v1");
     // The note as an earlier read of that server left it.
-    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, closed, user);
-    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(closed, "Dewi", "Budi", "0812", Clock::now(), {},
+    KasbonCache(closed, user).keep(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())});
+    const QJsonObject created = QCoro::waitFor(kasbon::createKasbon(closed, "Dewi", "Budi", "0812", Clock::now(), {},
                                                                            Money::fromRupiah(5000), kToken, user));
-    const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(closed, "Dewi", "7", "", "cash", kToken,
+    const QJsonObject paid = QCoro::waitFor(kasbon::repayKasbon(closed, "Dewi", "7", "", "cash", kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(created.value("pending").toBool() && !created.value("went_out").toBool());
     QVERIFY(paid.value("pending").toBool() && !paid.value("went_out").toBool());
-    const QJsonArray cache = KasbonService::loadLocalKasbon(closed, user);
+    const QJsonArray cache = KasbonCache(closed, user).notes();
     for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(cache))
         QVERIFY(!w.wentOut);
     for (const QJsonValue &v : cache)
         QCOMPARE(kasbon::recordPendingLabel(v.toObject()), "BELUM TERKIRIM");
-    QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(closed, user).at(0).toObject()), "BELUM TERKIRIM");
+    QCOMPARE(kasbon::pendingLabel(KasbonCache(closed, user).repaymentLog().at(0).toObject()), "BELUM TERKIRIM");
     // Neither is in the store of unsettled writes, yet the shift close sees both: the cash
     // repayment holds it, the new kasbon is named.
     QVERIFY(filed().isEmpty());
@@ -654,7 +658,7 @@ void TestKasbonService::writeThatNeverLeftIsNotSent()
     QVERIFY(closeGateOf({}, {}, server.apiBase(), WriteOwner::userOf(user), kasbon::writesNeverSent(closed, user)).holds.isEmpty());
     // A resend that cannot leave either: still not sent.
     const QString ref = created.value("kasbon").toObject().value("client_ref").toString();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(closed, kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(closed, kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
     QCOMPARE(server.count("POST", "/orders"), 0);
 }
 
@@ -679,25 +683,25 @@ void TestKasbonService::resendAfterALookThatFindsItSendsNothing()
     fetch();
     const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
     server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
-    const QJsonObject r = create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(),
+    const QJsonObject r = create ? QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(),
                                                                               {}, Money::fromRupiah(5000), kToken, user))
-                                 : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "qris", kToken,
+                                 : QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "qris", kToken,
                                                                                   Money::fromRupiah(300), user));
     QVERIFY(r.value("pending").toBool());
     QVERIFY(waitClientIdle());
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)),
+    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)),
              echoed ? kasbon::ResendOutcome::OnServer : kasbon::ResendOutcome::LookAlikes);
     if (!echoed) {
         pastTheWait(); // however late, a look-alike is not sent over
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
-        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
+        QVERIFY(kasbon::settleAsStored(server.apiBase(), user, ref));
     }
     QCOMPARE(server.count("POST", path), 1);
     QVERIFY(filed().isEmpty());
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QCOMPARE(ledger->debts().size(), create ? 2 : 1);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 6000 : 700));
 }
 
 // A resend whose look cannot read the list sends nothing.
@@ -706,13 +710,13 @@ void TestKasbonService::failedLookSendsNothing()
     FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     server.hangBeforeWork("POST", "/orders/7/payments");
-    QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user));
+    QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user));
     for (const QString path : {QStringLiteral("/kasbon/list"), QStringLiteral("/kasbon"), QStringLiteral("/orders")})
         server.on("GET", path, FakeResponse::fail(500, "down"));
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
+    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
-    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(KasbonCache(server.apiBase(), user).holdsWaitingWrites());
 }
 
 void TestKasbonService::overlappingFetchesSendNothing()
@@ -720,7 +724,7 @@ void TestKasbonService::overlappingFetchesSendNothing()
     FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     server.on("POST", "/orders/7/payments", FakeResponse::hanging());
-    QVERIFY(QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+    QVERIFY(QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                            Money::fromRupiah(300), user))
                 .value("pending")
                 .toBool());
@@ -728,15 +732,15 @@ void TestKasbonService::overlappingFetchesSendNothing()
     server.on("GET", "/kasbon/list", page(QJsonArray{row(7, "Ani", "0811", 1000)}).delayed(300));
     int done = 0;
     for (int i = 0; i < 2; ++i)
-        QCoro::connect(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { ++done; });
+        QCoro::connect(kasbon::fetchNotes(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { ++done; });
     QTRY_COMPARE(done, 2);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     // Still waiting, once, beside the server's row.
-    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
+    const QJsonObject rec = KasbonCache(server.apiBase(), user).notes().at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
     QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(300));
-    QCOMPARE(kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).size(), 1);
+    QCOMPARE(kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).size(), 1);
 }
 
 void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
@@ -747,16 +751,16 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
     timing().kasbonWrite = testwait::ms(600);
     server.answerLateAfterWork("POST", "/orders/7/payments", timing().kasbonWrite / 2);
     bool answered = false;
-    QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
+    QCoro::connect(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
                    this, [&](QJsonObject) { answered = true; });
     // It reads the list first, then goes out.
-    QTRY_VERIFY(!kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).isEmpty());
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
-    QVERIFY(KasbonService::isSending(ref));
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
+    QTRY_VERIFY(!kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).isEmpty());
+    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    QVERIFY(kasbon::isSending(ref));
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     QTRY_VERIFY(answered);
-    QVERIFY(!KasbonService::isSending(ref));
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!kasbon::isSending(ref));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), 700.0);
@@ -770,34 +774,34 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
     const QString before = stored();
     server.on("POST", "/orders/*", FakeResponse::json(503, QJsonObject{{"message", "maintenance"}}));
     for (const char *id : {"7", "8"})
-        QVERIFY(QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", kToken,
+        QVERIFY(QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", id, "", "cash", kToken,
                                                                Money::fromRupiah(300), user))
                     .value("pending")
                     .toBool());
-    QCOMPARE(kasbon::waitingPaid(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), Money::fromRupiah(300));
+    QCOMPARE(kasbon::waitingPaid(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), Money::fromRupiah(300));
     // A fetch keeps the payments that wait beside the server's rows.
     fetch();
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 1000.0);
-    QCOMPARE(kasbon::waitingPaid(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), Money::fromRupiah(300));
+    QCOMPARE(KasbonCache(server.apiBase(), user).notes().at(0).toObject().value("remaining_amount").toDouble(), 1000.0);
+    QCOMPARE(kasbon::waitingPaid(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), Money::fromRupiah(300));
 
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
-    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)))
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::ResendOutcome::Refused);
-    const QJsonObject rec = KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject();
+    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()))
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::ResendOutcome::Refused);
+    const QJsonObject rec = KasbonCache(server.apiBase(), user).notes().at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
     QCOMPARE(rec.value("repayments").toArray().size(), 0);
     QCOMPARE(stored(), before);
-    const QJsonArray log = KasbonService::loadRepaymentLogs(server.apiBase(), user);
+    const QJsonArray log = KasbonCache(server.apiBase(), user).repaymentLog();
     QCOMPARE(log.size(), 2);
     QCOMPARE(log.at(0).toObject().value("sync_status").toString(), "rejected");
     // Both refusals are kept, the second beside the first, until each is dismissed.
-    const QJsonArray kept = KasbonService::loadRefusals(user);
+    const QJsonArray kept = KasbonRefusals(user).notices();
     QCOMPARE(kept.size(), 2);
     QCOMPARE(kept.at(0).toObject().value("message").toString(), "Pembayaran kasbon Budi ditolak server: Kasbon sudah ditutup");
     QCOMPARE(kept.at(1).toObject().value("message").toString(), "Pembayaran kasbon Ani ditolak server: Kasbon sudah ditutup");
-    KasbonService::dismissRefusal(user, kept.at(1).toObject().value("id").toString());
-    QCOMPARE(KasbonService::loadRefusals(user).size(), 1);
-    QCOMPARE(KasbonService::loadRefusals(user).at(0).toObject().value("message").toString(),
+    KasbonRefusals(user).dismiss(kept.at(1).toObject().value("id").toString());
+    QCOMPARE(KasbonRefusals(user).notices().size(), 1);
+    QCOMPARE(KasbonRefusals(user).notices().at(0).toObject().value("message").toString(),
              "Pembayaran kasbon Budi ditolak server: Kasbon sudah ditutup");
 }
 
@@ -814,19 +818,19 @@ void TestKasbonService::fetchEndingAfterARepaymentKeepsIt()
     });
     bool fetched = false;
     KasbonList late;
-    auto running = KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user);
+    auto running = kasbon::fetchNotes(server.apiBase(), {}, "all", kToken, user);
     QCoro::connect(std::move(running), this, [&](KasbonList l) {
         late = l;
         fetched = true;
     });
     QTRY_COMPARE(server.count("GET", "/kasbon/list"), 2);
-    const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", kToken,
+    const QJsonObject r = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken,
                                                                          Money::fromRupiah(250), user));
     QVERIFY(r.value("success").toBool() && !r.contains("pending"));
     QCOMPARE(ledger->debts().at(0).toObject().value("remaining").toDouble(), 750.0);
     QTRY_VERIFY(fetched);
     QCOMPARE(late.records.at(0).toObject().value("remaining_amount").toDouble(), 750.0);
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject().value("remaining_amount").toDouble(), 750.0);
+    QCOMPARE(KasbonCache(server.apiBase(), user).notes().at(0).toObject().value("remaining_amount").toDouble(), 750.0);
 }
 
 // A kasbon created while a fetch runs, and paid at once without an answer: the fetch's rows hold
@@ -840,20 +844,20 @@ void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
     });
     server.on("GET", "/kasbon", [ledger](const RecordedRequest &) { return page(ledger->debts()); });
     bool fetched = false;
-    QCoro::connect(KasbonService::fetchKasbonList(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { fetched = true; });
+    QCoro::connect(kasbon::fetchNotes(server.apiBase(), {}, "all", kToken, user), this, [&](KasbonList) { fetched = true; });
     QTRY_COMPARE(server.count("GET", "/kasbon/list"), 1);
-    const QJsonObject created = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+    const QJsonObject created = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
                                                                            Money::fromRupiah(5000), kToken, user));
     QVERIFY(created.value("success").toBool() && !created.contains("pending"));
     const QString id = created.value("kasbon").toObject().value("id").toString();
     server.on("POST", "/orders/*", FakeResponse::hanging());
     bool paid = false;
-    QCoro::connect(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", kToken, Money::fromRupiah(2000), user),
+    QCoro::connect(kasbon::repayKasbon(server.apiBase(), "Dewi", id, "", "cash", kToken, Money::fromRupiah(2000), user),
                    this, [&](QJsonObject) { paid = true; });
     QVERIFY(!fetched);
     QTRY_VERIFY(fetched);
     QTRY_VERIFY(paid);
-    const QJsonArray cache = KasbonService::loadLocalKasbon(server.apiBase(), user);
+    const QJsonArray cache = KasbonCache(server.apiBase(), user).notes();
     QCOMPARE(cache.size(), 1);
     const QJsonObject rec = cache.at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 5000.0);
@@ -869,34 +873,34 @@ void TestKasbonService::pendingWriteSurvivesLogout()
     FakeKasbonLedger *ledger = FakeKasbonLedger::installPlain(server);
     LocalStore::instance().setString("auth_user", "{}");
     const QJsonObject other{{"id", 18}};
-    KasbonService::saveLocalKasbon(QJsonArray{row(1, "A", "1", 1)}, server.apiBase(), other);
+    KasbonCache(server.apiBase(), other).keep(QJsonArray{row(1, "A", "1", 1)});
     server.on("POST", "/orders", FakeResponse::json(500, QJsonObject{{"message", "down"}}));
-    const QJsonObject r = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+    const QJsonObject r = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
                                                                      Money::fromRupiah(5000), kToken, user));
     QVERIFY(r.value("pending").toBool());
     QVERIFY(clearUserSession());
     QVERIFY(!LocalStore::instance().contains("auth_user"));
-    QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(server.apiBase(), other)));
-    QVERIFY(KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!LocalStore::instance().contains(KasbonCache(server.apiBase(), other).listKey()));
+    QVERIFY(KasbonCache(server.apiBase(), user).holdsWaitingWrites());
 
     // A refusal not yet dismissed is kept too.
-    KasbonService::keepRefusal(other, "Kasbon A ditolak server: x");
+    KasbonRefusals(other).keep("Kasbon A ditolak server: x");
     QVERIFY(clearUserSession());
-    QCOMPARE(KasbonService::loadRefusals(other).size(), 1);
+    QCOMPARE(KasbonRefusals(other).notices().size(), 1);
 
     FakeKasbonLedger::installPlain(server, ledger->debts());
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
+    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     QCOMPARE(filed().size(), 1); // its life outlives the session too
     QCOMPARE(QString::fromLatin1(filed().at(0).key), ref);
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(FakeKasbonLedger::of(server)->debts().size(), 1);
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
-    KasbonService::dismissRefusal(other, KasbonService::loadRefusals(other).at(0).toObject().value("id").toString());
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
+    KasbonRefusals(other).dismiss(KasbonRefusals(other).notices().at(0).toObject().value("id").toString());
     // Nothing waits any more: the next logout empties the keys as usual.
     QVERIFY(clearUserSession());
-    QVERIFY(!LocalStore::instance().contains(KasbonService::getStorageKey(server.apiBase(), user)));
-    QVERIFY(!LocalStore::instance().contains(KasbonService::getRefusalStorageKey(other)));
+    QVERIFY(!LocalStore::instance().contains(KasbonCache(server.apiBase(), user).listKey()));
+    QVERIFY(!LocalStore::instance().contains(KasbonRefusals(other).storageKey()));
 }
 
 VELKO_TEST_MAIN(TestKasbonService)
@@ -942,16 +946,16 @@ void TestKasbonService::lostWriteOnAnyServerClock()
     const QString path = create ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments");
     const QDateTime due(QDate(2024, 3, 12), QTime(0, 0));
     const auto send = [&](const QJsonObject &who) {
-        return create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", due, "beras",
+        return create ? QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", due, "beras",
                                                                    Money::fromRupiah(5000), kToken, who))
-                      : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "cicilan", "cash", kToken,
+                      : QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "cicilan", "cash", kToken,
                                                                        Money::fromRupiah(300), who));
     };
     if (twin) {
         // Another till (its own cache) records the same, answered.
         const QJsonObject other{{"id", 18}, {"name", "Rina"}};
         if (!create)
-            KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())}, server.apiBase(), other);
+            KasbonCache(server.apiBase(), other).keep(QJsonArray{*kasbon::recordFromRow(row(7, "Ani", "0811", 1000), Clock::now())});
         QVERIFY(!send(other).contains("pending"));
     }
     const int serverRecords = create ? int(ledger->debts().size()) : 0;
@@ -965,25 +969,25 @@ void TestKasbonService::lostWriteOnAnyServerClock()
     QVERIFY(waitClientIdle());
 
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user));
+    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(waiting.size(), 1);
     QVERIFY(waiting.at(0).wentOut);
     QCOMPARE(waiting.at(0).lookAlikes, stored ? 1 : 0); // only what the read before the send did not hold
     if (stored) {
-        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, waiting.at(0).ref)); // the cashier's word
+        QVERIFY(kasbon::settleAsStored(server.apiBase(), user, waiting.at(0).ref)); // the cashier's word
     } else {
         // "Kirim Ulang" after the wait: it looks, finds nothing new, and sends the same body and key once more.
         pastTheWait();
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, waiting.at(0).ref)),
                  kasbon::ResendOutcome::Accepted);
         QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), waiting.at(0).ref.toLatin1());
     }
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     // On the server: each write once. Here: counted once.
     const int writes = twin ? 2 : 1;
     QCOMPARE(server.count("POST", path), writes + (stored ? 0 : 1)); // the lost one was sent again only when asked
-    const kasbon::Summary s = KasbonService::getKasbonSummary(server.apiBase(), user);
+    const kasbon::Summary s = KasbonCache(server.apiBase(), user).summary();
     if (create) {
         QCOMPARE(int(ledger->debts().size()), serverRecords + 1);
         QCOMPARE(s.totalDebt, Money::fromRupiah(1000 + 5000 * writes));
@@ -997,10 +1001,10 @@ void TestKasbonService::lostWriteOnAnyServerClock()
 namespace {
 QJsonObject sendWrite(FakeBusinessServer &server, bool create, const QJsonObject &who)
 {
-    return create ? QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812",
+    return create ? QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812",
                                                                QDateTime(QDate(2024, 3, 12), QTime(0, 0)), "beras",
                                                                Money::fromRupiah(5000), kToken, who))
-                  : QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "cicilan", "cash", kToken,
+                  : QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "cicilan", "cash", kToken,
                                                                    Money::fromRupiah(300), who));
 }
 
@@ -1037,9 +1041,9 @@ void TestKasbonService::heldWriteGivesOneRecord()
     QCOMPARE(QString::fromLatin1(filed().at(0).key), ref);
 
     // At once, "Periksa Lagi": the server is still at it; nothing found, nothing sent.
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
     QCOMPARE(server.count("POST", path), 1);
-    kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+    kasbon::UnsentWrite w = kasbon::waitingWrites(server.apiBase(), user).at(0);
     QVERIFY(w.wasMissing);
     QVERIFY(!w.mayResend);
     QCOMPARE(w.lookDue, Clock::now().toUTC().addMSecs(timing().resendAfter));
@@ -1047,20 +1051,20 @@ void TestKasbonService::heldWriteGivesOneRecord()
     // The held write is stored; the wait is over; the cashier presses "Kirim Ulang".
     QTRY_COMPARE(create ? int(ledger->debts().size()) : paymentsOn(ledger, "7"), create ? 2 : 1);
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
-    w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
+    w = kasbon::waitingWrites(server.apiBase(), user).at(0);
     QCOMPARE(w.lookAlikes, 1);
     QVERIFY(w.wasMissing); // shown with its reason: stored late, or another's
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // counted once
-    QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 6000 : 700)); // counted once
+    QVERIFY(kasbon::settleAsStored(server.apiBase(), user, ref));
 
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(int(ledger->debts().size()), create ? 2 : 1);
     QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 1);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 6000 : 700));
 }
 
 void TestKasbonService::clockStepNeverHastensNorStallsTheResend_data()
@@ -1094,24 +1098,24 @@ void TestKasbonService::clockStepNeverHastensNorStallsTheResend()
     WallClockStep step(server, stepMs);
     if (!duringLook)
         step.now();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
     QCOMPARE(server.count("POST", path), 1);
 
     pastTheWait();
     if (duringLook)
         step.onNextRequest("GET", QString()); // the list's first page
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(step.steps(), 1);
     const QList<RecordedRequest> posts = server.requests("POST", path);
     QCOMPARE(posts.size(), 2);
     QCOMPARE(posts.last().header("idempotency-key"), ref.toLatin1());
     QCOMPARE(posts.last().json, posts.first().json);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
     QCOMPARE(int(ledger->debts().size()), create ? 2 : 1);
     QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 1);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 6000 : 700));
 }
 
 void TestKasbonService::lateTwinIsTheCashiersChoice_data()
@@ -1147,33 +1151,33 @@ void TestKasbonService::lateTwinIsTheCashiersChoice()
     const RecordedRequest first = server.requests("POST", path).last();
     if (afterALook) {
         fetch();
-        QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wasMissing);
+        QVERIFY(kasbon::waitingWrites(server.apiBase(), user).at(0).wasMissing);
         ledger->recordTwinOf(first);
     }
     fetch();
-    const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+    const kasbon::UnsentWrite w = kasbon::waitingWrites(server.apiBase(), user).at(0);
     QCOMPARE(w.lookAlikes, 1);
     QCOMPARE(w.wasMissing, afterALook);
-    QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), ref), kasbon::WaitState::LookAlikes);
-    QCOMPARE(kasbon::recordPendingLabel(KasbonService::loadLocalKasbon(server.apiBase(), user).at(0).toObject()), "BELUM PASTI"); // marked
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 6000 : 700)); // the twin alone
+    QCOMPARE(kasbon::waitStateOf(KasbonCache(server.apiBase(), user).notes(), ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(kasbon::recordPendingLabel(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), "BELUM PASTI"); // marked
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 6000 : 700)); // the twin alone
 
     // Without the cashier's word nothing goes out, however late.
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookAlikes);
     QCOMPARE(server.count("POST", path), 1);
     // "Bukan, Kirim Ulang": the same body and key as the first send.
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(server.count("POST", path), 2);
     const RecordedRequest again = server.requests("POST", path).last();
     QCOMPARE(again.header("idempotency-key"), ref.toLatin1());
     QCOMPARE(again.json, first.json);
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
     QCOMPARE(int(ledger->debts().size()), create ? 3 : 1);
     QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 2);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 11000 : 400));
 }
 
 namespace {
@@ -1201,21 +1205,21 @@ void TestKasbonService::olderRunsEntryIsTakenUp_data()
 void TestKasbonService::olderRunsEntryIsTakenUp()
 {
     QFETCH(QString, listed);
-    QVERIFY(LocalStore::instance().setString(KasbonService::getStorageKey(server.apiBase(), user), QString::fromUtf8(kOlderRunsCache)));
+    QVERIFY(LocalStore::instance().setString(KasbonCache(server.apiBase(), user).listKey(), QString::fromUtf8(kOlderRunsCache)));
     QJsonObject budi{{"id", 9}, {"customer_name", "Budi"}, {"customer_phone", "0812"}, {"amount", 5000},
                      {"paid_amount", 0}, {"remaining", 5000}, {"due_date", "2024-03-12"}, {"notes", "beras"}};
     if (listed == "echoed")
         budi.insert("client_ref", kOlderRef);
     FakeKasbonLedger *ledger = FakeKasbonLedger::install(server, listed == "nothing" ? QJsonArray{} : QJsonArray{budi});
-    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).size(), 1);
-    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wentOut);
+    QCOMPARE(kasbon::waitingWrites(server.apiBase(), user).size(), 1);
+    QVERIFY(kasbon::waitingWrites(server.apiBase(), user).at(0).wentOut);
 
     fetch();
     if (listed == "echoed") {
-        QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+        QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
         QVERIFY(filed().isEmpty());
         QCOMPARE(server.count("POST", "/orders"), 0);
-        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000));
+        QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000));
         return;
     }
     QCOMPARE(filed().size(), 1);
@@ -1229,15 +1233,15 @@ void TestKasbonService::olderRunsEntryIsTakenUp()
     QVERIFY(strays.at(0).write->description().startsWith("Kasbon baru, Budi, Rp 5.000"));
 
     if (listed == "look-alike") {
-        QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
-        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, kOlderRef));
+        QCOMPARE(kasbon::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
+        QVERIFY(kasbon::settleAsStored(server.apiBase(), user, kOlderRef));
         QVERIFY(filed().isEmpty());
-        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000));
+        QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000));
     } else {
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
                  kasbon::ResendOutcome::TooEarly);
         pastTheWait();
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, kOlderRef)),
                  kasbon::ResendOutcome::Accepted);
         const RecordedRequest sent = server.requests("POST", "/orders").last();
         QCOMPARE(sent.header("idempotency-key"), kOlderRef.toLatin1());
@@ -1246,7 +1250,7 @@ void TestKasbonService::olderRunsEntryIsTakenUp()
         QCOMPARE(int(ledger->debts().size()), 1);
     }
     QCOMPARE(server.count("POST", "/orders"), listed == "nothing" ? 1 : 0);
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
 }
 
 // "Sisihkan" on the hub ends the write's life: the kasbon page lets it go too, sending nothing.
@@ -1263,8 +1267,8 @@ void TestKasbonService::setAsideOnTheHubLeavesTheList()
     QCOMPARE(pending.strays(server.apiBase(), "18", 0).size(), 0); // another cashier's hub
     QVERIFY(pending.removeEntry(pending.strays(server.apiBase(), "17", 0).at(0).storeKey));
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
-    QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), 1);
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
+    QCOMPARE(KasbonCache(server.apiBase(), user).notes().size(), 1);
     QCOMPARE(server.count("POST", "/orders"), 1);
 }
 
@@ -1301,12 +1305,12 @@ void TestKasbonService::writeOfAnotherServerStaysThere()
 
     pastTheWait();
     const auto fetchThere = [&] {
-        return QCoro::waitFor(KasbonService::fetchKasbonList(elsewhere.apiBase(), {}, "all", kToken, user));
+        return QCoro::waitFor(kasbon::fetchNotes(elsewhere.apiBase(), {}, "all", kToken, user));
     };
     QCOMPARE(fetchThere().source, KasbonList::Source::Server);
     QCOMPARE(filed().size(), 1);
     QVERIFY(!filed().at(0).gate.wasMissing()); // that list was no look for it
-    const QList<kasbon::UnsentWrite> there = KasbonService::waitingWrites(elsewhere.apiBase(), user);
+    const QList<kasbon::UnsentWrite> there = kasbon::waitingWrites(elsewhere.apiBase(), user);
     QCOMPARE(there.size(), 1);
     QCOMPARE(there.at(0).ref, ref);
     QCOMPARE(there.at(0).elsewhere, QUrl(server.apiBase()).host() + u':' + QString::number(QUrl(server.apiBase()).port()));
@@ -1314,24 +1318,24 @@ void TestKasbonService::writeOfAnotherServerStaysThere()
     QCOMPARE(there.at(0).amount, Money::fromRupiah(create ? 5000 : 300));
     QVERIFY(there.at(0).customer.startsWith(create ? "Budi" : "Ani"));
     // Neither a look nor a send there, whatever the cashier presses; nor taken for its twin.
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(elsewhere.apiBase(), kToken, user, ref, true)),
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(elsewhere.apiBase(), kToken, user, ref, true)),
              kasbon::ResendOutcome::NotWaiting);
-    QVERIFY(!KasbonService::settleAsStored(elsewhere.apiBase(), user, ref));
+    QVERIFY(!kasbon::settleAsStored(elsewhere.apiBase(), user, ref));
     QCOMPARE(elsewhere.count("POST", path), 0);
     QCOMPARE(int(other->debts().size()), create && twinThere ? 2 : 1);
     QCOMPARE(paymentsOn(other, "7"), !create && twinThere ? 1 : 0);
-    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt,
+    QCOMPARE(KasbonCache(elsewhere.apiBase(), user).summary().totalDebt,
              Money::fromRupiah(create && twinThere ? 6000 : !create && twinThere ? 700 : 1000));
 
     // On its own server: its own list is the look, and then it goes out there, once.
     fetch();
     QVERIFY(filed().at(0).gate.mayResend());
-    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).elsewhere.isEmpty());
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QVERIFY(kasbon::waitingWrites(server.apiBase(), user).at(0).elsewhere.isEmpty());
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(server.count("POST", path), 2);
     QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), ref.toLatin1());
     QCOMPARE(elsewhere.count("POST", path), 0);
-    QVERIFY(KasbonService::waitingWrites(elsewhere.apiBase(), user).isEmpty());
+    QVERIFY(kasbon::waitingWrites(elsewhere.apiBase(), user).isEmpty());
 }
 
 void TestKasbonService::olderCacheIsTakenOverOnce_data()
@@ -1370,22 +1374,22 @@ void TestKasbonService::olderCacheIsTakenOverOnce()
         QVERIFY(PendingWrites(s).save(w));
     }
     if (newerThere)
-        KasbonService::saveLocalKasbon(QJsonArray{row(1, "Baru", "1", 10)}, server.apiBase(), user);
+        KasbonCache(server.apiBase(), user).keep(QJsonArray{row(1, "Baru", "1", 10)});
 
     const QString ownerBase = owner == "this" ? server.apiBase() : owner == "other" ? elsewhere.apiBase() : CloudServer::apiBase();
     const QString notOwner = owner == "this" ? elsewhere.apiBase() : server.apiBase();
-    const QJsonArray kept = KasbonService::loadLocalKasbon(ownerBase, user);
+    const QJsonArray kept = KasbonCache(ownerBase, user).notes();
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept.at(0).toObject().value("customer_name").toString(), newerThere ? "Baru" : "Budi");
-    QCOMPARE(KasbonService::loadRepaymentLogs(ownerBase, user).size(), 1);
+    QCOMPARE(KasbonCache(ownerBase, user).repaymentLog().size(), 1);
     QVERIFY(!s.contains("kasbon_list_uid_17_v2"));
     QVERIFY(!s.contains("kasbon_repayments_uid_17_v2"));
     if (!newerThere) {
-        QVERIFY(KasbonService::loadLocalKasbon(notOwner, user).isEmpty());
-        QVERIFY(KasbonService::loadRepaymentLogs(notOwner, user).isEmpty());
+        QVERIFY(KasbonCache(notOwner, user).notes().isEmpty());
+        QVERIFY(KasbonCache(notOwner, user).repaymentLog().isEmpty());
     }
     // Read once: a later old key of another user is theirs alone.
-    QCOMPARE(KasbonService::loadLocalKasbon(ownerBase, QJsonObject{{"id", 18}}).size(), 0);
+    QCOMPARE(KasbonCache(ownerBase, QJsonObject{{"id", 18}}).notes().size(), 0);
 }
 
 void TestKasbonService::ownRecordsAreNeverLookAlikes_data()
@@ -1420,26 +1424,26 @@ void TestKasbonService::ownRecordsAreNeverLookAlikes()
         lost = sendWrite(server, create, user).value("client_ref").toString();
         ledger->recordTwinOf(server.requests("POST", path).first());
         fetch();
-        QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).size(), 2);
-        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, earlier)); // "Sudah Tercatat"
+        QCOMPARE(kasbon::waitingWrites(server.apiBase(), user).size(), 2);
+        QVERIFY(kasbon::settleAsStored(server.apiBase(), user, earlier)); // "Sudah Tercatat"
     }
     const QSet<QString> ownIds = OwnRecords::ofUser(LocalStore::instance(), server.apiBase(), create ? "kasbon" : "kasbon_payment", "17").ids();
     QCOMPARE(ownIds.size(), 1);
 
     pastTheWait();
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
+    const QList<kasbon::UnsentWrite> waiting = kasbon::waitingWrites(server.apiBase(), user);
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).ref, lost);
     QCOMPARE(waiting.at(0).lookAlikes, 0);
     QVERIFY(waiting.at(0).mayResend);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, lost)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, lost)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), lost.toLatin1());
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QCOMPARE(int(ledger->debts().size()), create ? 3 : 1);
     QCOMPARE(paymentsOn(ledger, "7"), create ? 0 : 2);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 11000 : 400));
 }
 
 void TestKasbonService::aLookNeverSends_data()
@@ -1470,15 +1474,15 @@ void TestKasbonService::aLookNeverSends()
     ledger->holdWrites(-1);
     const QString ref = sendWrite(server, false, user).value("client_ref").toString();
     Clock::setFixed(Clock::now().addMSecs(afterMs));
-    const auto got = send ? KasbonService::resendWrite(server.apiBase(), kToken, user, ref)
-                          : KasbonService::lookForWrite(server.apiBase(), kToken, user, ref);
+    const auto got = send ? kasbon::resendWrite(server.apiBase(), kToken, user, ref)
+                          : kasbon::lookForWrite(server.apiBase(), kToken, user, ref);
     QCOMPARE(int(QCoro::waitFor(got)), outcome);
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders/7/payments"), posts);
     // After a look that found nothing late enough, the row offers the send.
-    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).isEmpty(), posts == 2);
+    QCOMPARE(kasbon::waitingWrites(server.apiBase(), user).isEmpty(), posts == 2);
     if (posts == 1)
-        QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).mayResend, outcome == int(kasbon::ResendOutcome::Missing));
+        QCOMPARE(kasbon::waitingWrites(server.apiBase(), user).at(0).mayResend, outcome == int(kasbon::ResendOutcome::Missing));
 }
 
 namespace {
@@ -1576,13 +1580,13 @@ void TestKasbonService::olderCachesMarksMoveToTheStore()
     const QDateTime sentAt = Clock::now().addSecs(-60);
     fileAsBefore(server.apiBase(), sentAt);
     const QList<PendingWrite> before = filed();
-    const QString listKey = KasbonService::getStorageKey(server.apiBase(), user);
-    const QString logKey = KasbonService::getRepaymentStorageKey(server.apiBase(), user);
+    const QString listKey = KasbonCache(server.apiBase(), user).listKey();
+    const QString logKey = KasbonCache(server.apiBase(), user).logKey();
     QVERIFY(s.setString(perUserKey ? QStringLiteral("kasbon_list_uid_17_v2") : listKey, QString::fromUtf8(kMarkedCache)));
     QVERIFY(s.setString(perUserKey ? QStringLiteral("kasbon_repayments_uid_17_v2") : logKey, QString::fromUtf8(kMarkedLog)));
 
     const auto checkMoved = [&] {
-        QCOMPARE(KasbonService::loadLocalKasbon(server.apiBase(), user).size(), 3);
+        QCOMPARE(KasbonCache(server.apiBase(), user).notes().size(), 3);
         const QString cache = s.getString(listKey).value_or(QString()), log = s.getString(logKey).value_or(QString());
         for (const char *mark : {"went_out", "sent_days", "seen_before", "paid_before", "look_alike", "filed", "unread_before"}) {
             QVERIFY2(!cache.contains(QLatin1String(mark)), mark);
@@ -1608,15 +1612,15 @@ void TestKasbonService::olderCachesMarksMoveToTheStore()
             else
                 QCOMPARE(marks.value("paid_before").toDouble(), 0.0);
         }
-        const QList<kasbon::UnsentWrite> waiting = KasbonService::waitingWrites(server.apiBase(), user);
+        const QList<kasbon::UnsentWrite> waiting = kasbon::waitingWrites(server.apiBase(), user);
         QCOMPARE(waiting.size(), 2);
         for (const kasbon::UnsentWrite &w : waiting) {
             QVERIFY(w.wentOut);
             QCOMPARE(w.lookAlikes, w.ref == kHeldRef ? 1 : 0);
         }
-        QCOMPARE(kasbon::pendingLabel(KasbonService::loadRepaymentLogs(server.apiBase(), user).at(0).toObject()), "BELUM PASTI");
+        QCOMPARE(kasbon::pendingLabel(KasbonCache(server.apiBase(), user).repaymentLog().at(0).toObject()), "BELUM PASTI");
         // The held kasbon counts nowhere; the payment is applied to its note.
-        QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 700));
+        QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000 + 700));
     };
     checkMoved();
     if (between == "torn")
@@ -1628,10 +1632,10 @@ void TestKasbonService::olderCachesMarksMoveToTheStore()
 
     // The cashier's word is still asked for the held one; the payment goes out again once late enough.
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kHeldRef)), kasbon::ResendOutcome::LookAlikes);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, kHeldRef)), kasbon::ResendOutcome::LookAlikes);
     QCOMPARE(server.count("POST", "/orders"), 0);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kPayRef)), kasbon::ResendOutcome::Accepted);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, kHeldRef, true)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, kPayRef)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, kHeldRef, true)), kasbon::ResendOutcome::Accepted);
     for (const auto &[path, ref] : {std::pair{QStringLiteral("/orders"), kHeldRef}, std::pair{QStringLiteral("/orders/7/payments"), kPayRef}}) {
         const QList<RecordedRequest> sent = server.requests("POST", path);
         QCOMPARE(sent.size(), 1);
@@ -1639,11 +1643,11 @@ void TestKasbonService::olderCachesMarksMoveToTheStore()
         QCOMPARE(sent.at(0).json.toObject().value("client_ref").toString(), ref);
     }
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
     QCOMPARE(int(ledger->debts().size()), 3);
     QCOMPARE(paymentsOn(ledger, "7"), 1);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 5000 + 700));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000 + 5000 + 700));
 }
 
 void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock_data()
@@ -1690,8 +1694,8 @@ void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock()
     WallClockStep step(server, stepMs);
     if (stepMs != 0 && !duringLook)
         step.now();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
-    QVERIFY(KasbonService::waitingWrites(server.apiBase(), user).at(0).wasMissing);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::TooEarly);
+    QVERIFY(kasbon::waitingWrites(server.apiBase(), user).at(0).wasMissing);
     if (ownTwin) {
         const QJsonObject twin = sendWrite(server, create, user);
         QVERIFY(twin.value("success").toBool() && !twin.value("pending").toBool());
@@ -1702,13 +1706,13 @@ void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock()
     WallClockStep::letTheWaitPass();
     if (stepMs != 0 && duringLook)
         step.onNextRequest("GET", QString());
-    const kasbon::ResendOutcome got = QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref));
+    const kasbon::ResendOutcome got = QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref));
     if (slowStore) {
         QCOMPARE(got, kasbon::ResendOutcome::LookAlikes);
-        const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+        const kasbon::UnsentWrite w = kasbon::waitingWrites(server.apiBase(), user).at(0);
         QCOMPARE(w.lookAlikes, 1); // the late record alone, never the till's own
         QVERIFY(w.wasMissing);
-        QVERIFY(KasbonService::settleAsStored(server.apiBase(), user, ref));
+        QVERIFY(kasbon::settleAsStored(server.apiBase(), user, ref));
     } else {
         QCOMPARE(got, kasbon::ResendOutcome::Accepted);
     }
@@ -1722,11 +1726,11 @@ void TestKasbonService::lostWriteAgainstSlowStoreOwnTwinAndClock()
     QCOMPARE(ofLost.last().json, firstBody);
     QCOMPARE(server.count("POST", path), ofLost.size() + (ownTwin ? 1 : 0));
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     QVERIFY(filed().isEmpty());
     const int writes = ownTwin ? 2 : 1;
     QCOMPARE(stored(), writes);
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt,
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt,
              Money::fromRupiah(create ? 1000 + 5000 * writes : 1000 - 300 * writes));
 }
 
@@ -1751,21 +1755,21 @@ void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain()
     ledger->twinBeforeNextWrites();
     const QString ref = sendWrite(server, create, user).value("client_ref").toString();
     fetch();
-    QCOMPARE(KasbonService::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::TooEarly);
+    QCOMPARE(kasbon::waitingWrites(server.apiBase(), user).at(0).lookAlikes, 1);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref, true)), kasbon::ResendOutcome::TooEarly);
     for (int i = 0; i < 2; ++i) {
         fetch();
-        const kasbon::UnsentWrite w = KasbonService::waitingWrites(server.apiBase(), user).at(0);
+        const kasbon::UnsentWrite w = kasbon::waitingWrites(server.apiBase(), user).at(0);
         QCOMPARE(w.lookAlikes, 0);
-        QCOMPARE(kasbon::waitStateOf(KasbonService::loadLocalKasbon(server.apiBase(), user), ref), kasbon::WaitState::Unsure);
+        QCOMPARE(kasbon::waitStateOf(KasbonCache(server.apiBase(), user).notes(), ref), kasbon::WaitState::Unsure);
     }
     pastTheWait();
-    QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+    QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     QCOMPARE(server.count("POST", path), 2);
     QCOMPARE(server.requests("POST", path).last().header("idempotency-key"), ref.toLatin1());
     fetch();
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(create ? 11000 : 400));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 11000 : 400));
 }
 
 // One older per-user cache held writes of two servers (the user signed in to each): a new kasbon
@@ -1813,13 +1817,13 @@ void TestKasbonService::olderCacheOfTwoServersIsSplit()
             refs << w.ref;
         return refs;
     };
-    QCOMPARE(refsOf(KasbonService::loadLocalKasbon(server.apiBase(), user)), QStringList{hereRef});
-    QCOMPARE(refsOf(KasbonService::loadLocalKasbon(elsewhere.apiBase(), user)), (QStringList{thereRef, payRef}));
-    QCOMPARE(KasbonService::getKasbonSummary(server.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
-    QCOMPARE(KasbonService::getKasbonSummary(elsewhere.apiBase(), user).totalDebt, Money::fromRupiah(5000 + 1000));
+    QCOMPARE(refsOf(KasbonCache(server.apiBase(), user).notes()), QStringList{hereRef});
+    QCOMPARE(refsOf(KasbonCache(elsewhere.apiBase(), user).notes()), (QStringList{thereRef, payRef}));
+    QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000 + 1000));
+    QCOMPARE(KasbonCache(elsewhere.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000 + 1000));
     for (const QString &base : {server.apiBase(), elsewhere.apiBase()}) {
         QStringList listed, named;
-        for (const kasbon::UnsentWrite &w : KasbonService::waitingWrites(base, user))
+        for (const kasbon::UnsentWrite &w : kasbon::waitingWrites(base, user))
             (w.elsewhere.isEmpty() ? listed : named) << w.ref;
         QCOMPARE(listed.size() + named.size(), 3); // each once
         QCOMPARE(listed, base == server.apiBase() ? QStringList{hereRef} : (QStringList{thereRef, payRef}));
@@ -1828,9 +1832,9 @@ void TestKasbonService::olderCacheOfTwoServersIsSplit()
     pastTheWait();
     for (const QString &ref : {hereRef, thereRef, payRef}) {
         const QString base = ref == hereRef ? server.apiBase() : elsewhere.apiBase();
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(base == server.apiBase() ? elsewhere.apiBase() : server.apiBase(), kToken, user, ref)),
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(base == server.apiBase() ? elsewhere.apiBase() : server.apiBase(), kToken, user, ref)),
                  kasbon::ResendOutcome::NotWaiting);
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(base, kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(base, kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     }
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.requests("POST", "/orders").at(0).header("idempotency-key"), hereRef.toLatin1());
@@ -1866,14 +1870,14 @@ void TestKasbonService::waitingRepaymentCountsOnceSettled()
         server.hangBeforeWork("POST", path);
     else if (first == "late")
         server.answerLateAfterWork("POST", path, timing().kasbonWrite + 300);
-    const QJsonObject paid = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash",
+    const QJsonObject paid = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash",
                                                                             first == "kept" ? QString() : kToken,
                                                                             Money::fromRupiah(300), user));
     QVERIFY(paid.value("pending").toBool());
     QCOMPARE(json::money(paid.value("remaining_amount")), Money::fromRupiah(700)); // as it will be once settled
     QVERIFY(waitClientIdle());
     const auto note = [&] {
-        for (const QJsonValue &v : KasbonService::loadLocalKasbon(server.apiBase(), user))
+        for (const QJsonValue &v : KasbonCache(server.apiBase(), user).notes())
             if (json::text(v.toObject().value("id")) == "7")
                 return v.toObject();
         return QJsonObject();
@@ -1883,7 +1887,7 @@ void TestKasbonService::waitingRepaymentCountsOnceSettled()
         QCOMPARE(kasbon::amountOf(n, "paid_amount"), paidAmount);
         QCOMPARE(kasbon::remainingOf(n), Money::fromRupiah(1000) - paidAmount);
         QCOMPARE(kasbon::waitingPaid(n), waiting);
-        const kasbon::Summary sum = KasbonService::getKasbonSummary(server.apiBase(), user);
+        const kasbon::Summary sum = KasbonCache(server.apiBase(), user).summary();
         QCOMPARE(sum.todayRepayments, paidAmount);
         QCOMPARE(sum.totalDebt, Money::fromRupiah(1000) - paidAmount);
         const QList<kasbon::CustomerGroup> groups = kasbon::groupByCustomer(QJsonArray{n}, Clock::now());
@@ -1893,7 +1897,7 @@ void TestKasbonService::waitingRepaymentCountsOnceSettled()
     };
     counted(Money(), Money::fromRupiah(300));
     // What waits is not to be paid again: 800 is more than the 700 left beside it.
-    const QJsonObject over = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", "7", "", "cash", QString(),
+    const QJsonObject over = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", QString(),
                                                                             Money::fromRupiah(800), user));
     QVERIFY(!over.value("success").toBool());
     QCOMPARE(over.value("message").toString(), "Nominal melebihi sisa piutang (Rp 700).");
@@ -1901,14 +1905,14 @@ void TestKasbonService::waitingRepaymentCountsOnceSettled()
         fetch();
         counted(Money(), Money::fromRupiah(300));
     }
-    const QString ref = kasbon::unsentWrites(KasbonService::loadLocalKasbon(server.apiBase(), user)).at(0).ref;
+    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     if (settle == "resend") {
         pastTheWait();
-        QCOMPARE(QCoro::waitFor(KasbonService::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
+        QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
     } else {
         fetch();
     }
-    QVERIFY(!KasbonService::hasPendingWrites(server.apiBase(), user));
+    QVERIFY(!KasbonCache(server.apiBase(), user).holdsWaitingWrites());
     counted(Money::fromRupiah(300), Money());
     fetch(); // the server's own figures say the same
     counted(Money::fromRupiah(300), Money());
@@ -1931,12 +1935,12 @@ void TestKasbonService::ownRecordsLeaveWithTheirPaidOffNote()
     FakeKasbonLedger::installPlain(server, QJsonArray{row(7, "Ani", "0811", 1000)});
     fetch();
     const auto own = [&](const QString &kind) { return OwnRecords::ofUser(LocalStore::instance(), server.apiBase(), kind, "17").ids(); };
-    const QJsonObject made = QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
+    const QJsonObject made = QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Budi", "0812", Clock::now(), {},
                                                                         Money::fromRupiah(1000), kToken, user));
     QVERIFY(made.value("success").toBool() && !made.value("pending").toBool());
     const QString note = json::text(made.value("kasbon").toObject().value("id"));
     const auto pay = [&](const QString &id, int amount) {
-        const QJsonObject r = QCoro::waitFor(KasbonService::processRepayment(server.apiBase(), "Dewi", id, "", "cash", kToken,
+        const QJsonObject r = QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", id, "", "cash", kToken,
                                                                              Money::fromRupiah(amount), user));
         QVERIFY2(r.value("success").toBool() && !r.value("pending").toBool(), qPrintable(json::compact(r)));
     };
@@ -1947,7 +1951,7 @@ void TestKasbonService::ownRecordsLeaveWithTheirPaidOffNote()
     QCOMPARE(own("kasbon_payment").size(), 2); // nothing paid off yet
     if (createWaits) {
         server.hangBeforeWork("POST", "/orders");
-        QCoro::waitFor(KasbonService::createKasbon(server.apiBase(), "Dewi", "Sari", "0813", Clock::now(), {},
+        QCoro::waitFor(kasbon::createKasbon(server.apiBase(), "Dewi", "Sari", "0813", Clock::now(), {},
                                                    Money::fromRupiah(500), kToken, user));
         QVERIFY(waitClientIdle());
     }

@@ -9,7 +9,7 @@
 #include "FakeDemoKasbon.h"
 #include "FakePrinter.h"
 #include "Json.h"
-#include "KasbonService.h"
+#include "KasbonNotes.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "PosOpening.h"
@@ -530,7 +530,7 @@ private slots:
         QCOMPARE(debt.value("status").toString(), QStringLiteral("unpaid"));
 
         const KasbonList list = QCoro::waitFor(
-            KasbonService::fetchKasbonList(server.apiBase(), QString(), QStringLiteral("all"), token, kUser));
+            kasbon::fetchNotes(server.apiBase(), QString(), QStringLiteral("all"), token, kUser));
         QCOMPARE(list.source, KasbonList::Source::Server);
         const auto budi = std::find_if(list.records.begin(), list.records.end(), [](const QJsonValue &v) {
             return v.toObject().value("customer_name").toString() == QLatin1String("Budi Santoso");

@@ -4,7 +4,8 @@
 #include "FakeBusinessServer.h"
 #include "HomeScreen.h"
 #include "KasbonRules.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
+#include "KasbonWrites.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "Session.h"
@@ -1018,16 +1019,16 @@ void TestShiftScreen::closeSeesKasbonWritesNeverSent()
                            {"paid_amount", 0}, {"remaining", 50000}, {"due_date", "2026-12-20"}};
     FakeKasbonLedger::installPlain(server, QJsonArray{note});
     const QString kasbonServer = otherServer ? QStringLiteral("http://lokal.test/api") : server.apiBase();
-    KasbonService::saveLocalKasbon(QJsonArray{*kasbon::recordFromRow(note, Clock::now())}, kasbonServer, cashier());
+    KasbonCache(kasbonServer, cashier()).keep(QJsonArray{*kasbon::recordFromRow(note, Clock::now())});
     // "kept": no token to send it with, as when the session had none; "lost": the server never
     // answers and never stores it.
     const QString token = send == "kept" ? QString() : QStringLiteral("1|token");
     if (send == "lost")
         server.hangBeforeWork("POST", write == "create" ? QStringLiteral("/orders") : QStringLiteral("/orders/7/payments"));
     const QJsonObject r = write == "create"
-                              ? QCoro::waitFor(KasbonService::createKasbon(kasbonServer, "Dewi", "Sari", "0812", Clock::now(), {},
+                              ? QCoro::waitFor(kasbon::createKasbon(kasbonServer, "Dewi", "Sari", "0812", Clock::now(), {},
                                                                            Money::fromRupiah(25000), token, cashier()))
-                              : QCoro::waitFor(KasbonService::processRepayment(kasbonServer, "Dewi", "7", "", write, token,
+                              : QCoro::waitFor(kasbon::repayKasbon(kasbonServer, "Dewi", "7", "", write, token,
                                                                                Money::fromRupiah(30000), cashier()));
     QVERIFY2(r.value("pending").toBool(), qPrintable(json::compact(r)));
     QVERIFY(waitClientIdle());
@@ -1051,7 +1052,7 @@ void TestShiftScreen::closeSeesKasbonWritesNeverSent()
         return;
     }
     QVERIFY(closedOnce(press));
-    QVERIFY(KasbonService::hasPendingWrites(kasbonServer, cashier())); // it still waits, on the kasbon page
+    QVERIFY(KasbonCache(kasbonServer, cashier()).holdsWaitingWrites()); // it still waits, on the kasbon page
 }
 
 void TestShiftScreen::writeKeptAcrossPages_data()

@@ -5,7 +5,7 @@
 #include "FakeDemoKasbon.h"
 #include "FakePrinter.h"
 #include "PrinterHelper.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"

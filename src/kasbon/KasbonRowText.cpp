@@ -1,0 +1,120 @@
+#include "KasbonRowText.h"
+#include "KasbonWaiting.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Json.h"
+
+#include <QVariantMap>
+
+namespace kasbonrow {
+
+QString upperInitial(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("P") : name.left(1).toUpper();
+}
+
+QString syncLabel(const QJsonObject &entry)
+{
+    if (entry.value(kasbon::kSyncStatus).toString() == kasbon::kRejected)
+        return QStringLiteral("DITOLAK");
+    return kasbon::pendingLabel(entry);
+}
+
+// Whether a waiting write is within the wait after its send, when a look proves nothing yet.
+bool stillInWait(const kasbon::UnsentWrite &w)
+{
+    return w.wentOut && !w.mayResend && w.lookAlikes == 0 && w.elsewhere.isEmpty();
+}
+
+// What its button does, as its label says: a look ("Periksa Lagi"), a send ("Kirim Ulang"), or
+// nothing here (a write kept for another server has no button).
+QString actionOf(const kasbon::UnsentWrite &w)
+{
+    if (!w.elsewhere.isEmpty())
+        return QString();
+    return stillInWait(w) ? QStringLiteral("look") : QStringLiteral("send");
+}
+
+// Its button's label as a press reads it: what it does, and whether "Kirim Ulang" asks first.
+QString pressLabel(const kasbon::UnsentWrite &w)
+{
+    const QString action = actionOf(w);
+    return action == QLatin1String("send") && w.lookAlikes > 0 ? QStringLiteral("send:ask") : action;
+}
+
+// What a waiting write's row tells the cashier.
+QString unsentNote(const kasbon::UnsentWrite &w)
+{
+    if (!w.elsewhere.isEmpty())
+        return QStringLiteral("Menunggu server ") + w.elsewhere
+               + QStringLiteral(": terkirim ke sana tanpa jawaban, jadi hanya diperiksa dan dikirim ulang di server itu. "
+                                "Masuk ke server itu untuk menyelesaikannya.");
+    if (w.lookAlikes > 0)
+        return kasbon::lookAlikeNote(w.lookAlikes, w.wasMissing);
+    if (!w.wentOut)
+        return QStringLiteral("Belum terkirim ke server.");
+    if (w.mayResend)
+        return QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi dengan kunci yang sama.");
+    if (!w.lookDue.isValid())
+        return QStringLiteral("Terkirim tanpa jawaban: server mungkin sudah mencatatnya. Diperiksa saat server terjangkau.");
+    // Counted on the clock that does not step: a time sync neither hastens nor stalls it.
+    const qint64 ms = w.lookDueMono - Clock::monotonicMs();
+    if (ms <= 0)
+        return QStringLiteral("Terkirim tanpa jawaban: server sedang diperiksa.");
+    return QStringLiteral("Terkirim tanpa jawaban: server mungkin masih memprosesnya. Diperiksa lagi otomatis dalam ")
+           + QString::number((ms + 999) / 1000) + QStringLiteral(" detik; tidak dikirim ulang sebelum itu.");
+}
+
+// What a record still waits for, or that it is no real debt.
+QString recordMark(const QJsonObject &r)
+{
+    if (r.value(kasbon::kIsSample).toBool())
+        return QStringLiteral("CONTOH");
+    return kasbon::recordPendingLabel(r);
+}
+
+bool canPayRecord(const QJsonObject &r)
+{
+    return kasbon::owedAfterWaiting(r).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
+}
+
+QString dateOf(const QJsonObject &o)
+{
+    return kasbon::formatDate(json::text(o.value(QLatin1String("created_at"))));
+}
+
+QString dueText(const QJsonObject &r)
+{
+    const auto d = kasbon::dueDay(r);
+    return d ? QStringLiteral("Jatuh Tempo: ") + formatDateStr(*d) : QString();
+}
+
+QVariantList panelLines(const QJsonObject &r)
+{
+    QVariantList out;
+    for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
+        out.append(QVariantMap{{QStringLiteral("text"), g.name + QStringLiteral(" (x") + kasbon::qtyText(g.qty) + u')'},
+                               {QStringLiteral("amountText"), formatRpFull(g.amount)}});
+    return out;
+}
+
+// Spaces a line break may not take.
+QString unbroken(QString text)
+{
+    return text.replace(u' ', QChar(0x00A0));
+}
+
+// Beside a remaining amount: what waits for the server on it, counted once settled.
+QString waitingText(Money waiting)
+{
+    return waiting.isPositive() ? QStringLiteral("Menunggu server: ") + formatRpFull(waiting) : QString();
+}
+
+QString panelBadge(const QJsonObject &r)
+{
+    if (!kasbon::remainingOf(r).isPositive())
+        return QStringLiteral("LUNAS");
+    return kasbon::isOverdue(r, Clock::now()) ? QStringLiteral("JATUH TEMPO") : QString();
+}
+
+} // namespace kasbonrow

@@ -334,7 +334,8 @@ private slots:
     void init()
     {
         timingOverride = std::make_unique<TimingOverride>();
-        timing().request = 2000;
+        // The fetch's one read must not time out on a busy machine: the cache would answer instead.
+        timing().request = testwait::ms(10000);
         timing().kasbonWrite = testwait::ms(600);
         Clock::setFixed(fixedNow());
         Clock::setBootId(kLaterBoot);

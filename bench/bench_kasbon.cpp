@@ -4,7 +4,7 @@
 // measured in this run.
 #include "Json.h"
 #include "KasbonRules.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
 #include "LocalStore.h"
 
 #include <QCoreApplication>
@@ -108,10 +108,10 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
-        KasbonService::saveLocalKasbon(merged, kServer, user);
+        KasbonCache(kServer, user).keep(merged);
         writeMs.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        const QJsonArray back = KasbonService::loadLocalKasbon(kServer, user);
+        const QJsonArray back = KasbonCache(kServer, user).notes();
         readMs.push_back(t.nsecsElapsed() / 1e6);
         if (back.size() != merged.size())
             return 1;

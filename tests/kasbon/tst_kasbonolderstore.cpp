@@ -17,9 +17,13 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
-#include "KasbonService.h"
+#include "KasbonCache.h"
+#include "KasbonNotes.h"
+#include "KasbonRefusals.h"
+#include "KasbonWrites.h"
 #include "KasbonUnsent.h"
 #include "LocalStore.h"
+#include "LogoutKeeps.h"
 #include "OlderKasbonForms.h"
 #include "OwnRecords.h"
 #include "PendingWrites.h"
@@ -168,17 +172,17 @@ QString firstDifference(const QJsonValue &got, const QJsonValue &want, const QSt
 
 QJsonValue notesAsLoaded(const QString &server, const QJsonObject &user)
 {
-    return KasbonService::loadLocalKasbon(server, user);
+    return KasbonCache(server, user).notes();
 }
 
 QJsonValue repaymentLog(const QString &server, const QJsonObject &user)
 {
-    return KasbonService::loadRepaymentLogs(server, user);
+    return KasbonCache(server, user).repaymentLog();
 }
 
 QJsonValue summary(const QString &server, const QJsonObject &user)
 {
-    const kasbon::Summary s = KasbonService::getKasbonSummary(server, user);
+    const kasbon::Summary s = KasbonCache(server, user).summary();
     return QJsonObject{{"total_debt_cents", double(s.totalDebt.cents())}, {"unpaid", s.unpaidCount},
                        {"debtors", s.debtorCount}, {"today_repayments_cents", double(s.todayRepayments.cents())}};
 }
@@ -192,7 +196,7 @@ QString isoUtc(const QDateTime &t)
 QJsonValue waitingOnKasbonPage(const QString &server, const QJsonObject &user)
 {
     QJsonArray out;
-    for (const kasbon::UnsentWrite &w : KasbonService::waitingWrites(server, user))
+    for (const kasbon::UnsentWrite &w : kasbon::waitingWrites(server, user))
         out.append(QJsonObject{{"ref", w.ref}, {"create", w.create}, {"customer", w.customer}, {"invoice", w.invoice},
                                {"amount_cents", double(w.amount.cents())}, {"created_at", w.createdAt},
                                {"queued_at", double(w.queuedAt)}, {"went_out", w.wentOut}, {"look_alikes", w.lookAlikes},
@@ -218,7 +222,7 @@ QJsonValue waitingOnHub(const QString &server, const QJsonObject &user)
 
 QJsonValue hasPendingWrites(const QString &server, const QJsonObject &user)
 {
-    return KasbonService::hasPendingWrites(server, user);
+    return KasbonCache(server, user).holdsWaitingWrites();
 }
 
 // As the shift close counts them.
@@ -232,13 +236,13 @@ QJsonValue neverSent(const QString &server, const QJsonObject &user)
 
 QJsonValue refusals(const QJsonObject &user)
 {
-    return KasbonService::loadRefusals(user);
+    return KasbonRefusals(user).notices();
 }
 
 QJsonValue keptAtLogout()
 {
     LocalStore &store = LocalStore::instance();
-    QStringList kept = KasbonService::keysKeptAtLogout() + PendingWrites::keysKeptAtLogout(store) + OwnRecords::keysKeptAtLogout(store);
+    QStringList kept = LogoutKeeps::keys() + PendingWrites::keysKeptAtLogout(store) + OwnRecords::keysKeptAtLogout(store);
     kept.sort();
     return QJsonArray::fromStringList(kept);
 }
@@ -370,19 +374,19 @@ QJsonObject row(int id, const QString &name, const QString &phone, double total,
 
 QJsonObject createKasbon(const QString &base, int user, const QString &customer, qint64 rupiah)
 {
-    return QCoro::waitFor(KasbonService::createKasbon(base, "Dewi", customer, "0812", QDateTime(QDate(2024, 3, 12), QTime(0, 0)),
+    return QCoro::waitFor(kasbon::createKasbon(base, "Dewi", customer, "0812", QDateTime(QDate(2024, 3, 12), QTime(0, 0)),
                                                       "beras", Money::fromRupiah(rupiah), kToken, userRecord(user)));
 }
 
 QJsonObject repay(const QString &base, int user, const QString &noteId, qint64 rupiah)
 {
-    return QCoro::waitFor(KasbonService::processRepayment(base, "Dewi", noteId, "cicilan", "cash", kToken, Money::fromRupiah(rupiah),
+    return QCoro::waitFor(kasbon::repayKasbon(base, "Dewi", noteId, "cicilan", "cash", kToken, Money::fromRupiah(rupiah),
                                                           userRecord(user)));
 }
 
 KasbonList fetch(const QString &base, int user)
 {
-    return QCoro::waitFor(KasbonService::fetchKasbonList(base, QString(), QStringLiteral("all"), kToken, userRecord(user)));
+    return QCoro::waitFor(kasbon::fetchNotes(base, QString(), QStringLiteral("all"), kToken, userRecord(user)));
 }
 
 // A write of another road, as its page files it.
@@ -467,8 +471,8 @@ void TestKasbonOlderStore::writeFixture()
     keepTwoServerCacheAsBefore(baseA, baseB, "22", fixedNow().addSecs(-60), {"Gita", "0817"}, {"Hadi", "0818"});
     // User 17's cache on B with its waiting writes' marks beside their lives.
     fileAsBefore(baseB, fixedNow().addSecs(-60));
-    QVERIFY(s.setString(KasbonService::getStorageKey(baseB, userRecord(17)), QString::fromUtf8(kMarkedCache)));
-    QVERIFY(s.setString(KasbonService::getRepaymentStorageKey(baseB, userRecord(17)), QString::fromUtf8(kMarkedLog)));
+    QVERIFY(s.setString(KasbonCache(baseB, userRecord(17)).listKey(), QString::fromUtf8(kMarkedCache)));
+    QVERIFY(s.setString(KasbonCache(baseB, userRecord(17)).logKey(), QString::fromUtf8(kMarkedLog)));
 
     // Other roads: a cart sale and a table payment of A's shift 5, a shift close of B's shift 6,
     // a member save, one set aside, and an entry that cannot be read.

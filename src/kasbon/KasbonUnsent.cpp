@@ -1,8 +1,9 @@
 #include "KasbonUnsent.h"
 
 #include "Json.h"
-#include "KasbonRules.h"
 #include "KasbonCache.h"
+#include "KasbonRules.h"
+#include "KasbonWriteLife.h"
 
 #include <QTimeZone>
 
@@ -22,7 +23,7 @@ PendingWrite neverSent(const QString &server, const QJsonObject &user, const QJs
 {
     const QString ref = entry.value(kClientRef).toString();
     PendingWrite w;
-    w.road = create ? QStringLiteral("kasbon_create") : QStringLiteral("kasbon_repay");
+    w.road = create ? kCreateRoad : kRepayRoad;
     w.scope = WriteOwner{server, WriteOwner::userOf(user), 0}.scopeAt(QStringLiteral("kasbon:") + ref);
     w.key = ref.toLatin1();
     const QString amountKey = create ? QStringLiteral("total_amount") : QStringLiteral("amount");

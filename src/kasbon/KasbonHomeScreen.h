@@ -21,7 +21,7 @@
 #include <QCoroTask>
 
 #include "KasbonForms.h"
-#include "KasbonRules.h"
+#include "KasbonGroups.h"
 #include "KasbonService.h"
 #include "LatestOnly.h"
 #include "PressGuard.h"
@@ -105,7 +105,6 @@ public:
     KasbonForm *currentForm(KasbonForm::Kind kind) const;
     // Saves of a form of this kind still running, whichever opening started them.
     int savesRunning(KasbonForm::Kind kind) const { return m_saves[int(kind)]; }
-    void noteSave(KasbonForm::Kind kind, int delta);
     // The forms, fresh each time; the view opens their sheets on the signals.
     Q_INVOKABLE void showCreateKasbonModal();
     void showRepaymentModal(const QJsonObject &record);
@@ -185,16 +184,15 @@ signals:
     void itemDetailChanged();
     void repaymentChanged();
     void creationChanged();
-    void savesChanged();
     void recapRequested();
     void recapChanged();
     // No printer chosen: the chooser opens.
     void printerChooserRequested();
 
+protected:
+    void sessionSet() override;
+
 private:
-    friend class KasbonForm;
-    friend class KasbonRepaymentForm;
-    friend class KasbonCreateForm;
     QCoro::Task<void> load();
     QCoro::Task<void> printRecapJob();
     void refreshSheet();
@@ -203,7 +201,10 @@ private:
     QCoro::Task<void> resend(QString ref, bool notTheLookAlikes, bool send);
     // What the cache holds beyond the list: the summary, the log, unsent writes and refusals.
     void applySummaryAndLogs();
+    // A new form of the screen: its session, the saves running, and what it reports.
+    void adoptForm(KasbonForm *form);
     void replaceForm(KasbonForm *old);
+    void noteSave(KasbonForm *form, int delta);
     QJsonObject user() const;
     QString token() const;
 

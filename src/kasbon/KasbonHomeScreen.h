@@ -103,8 +103,6 @@ public:
     KasbonRepaymentForm *repayment() { return m_repayment; }
     KasbonCreateForm *creation() { return m_creation; }
     KasbonForm *currentForm(KasbonForm::Kind kind) const;
-    // Saves of a form of this kind still running, whichever opening started them.
-    int savesRunning(KasbonForm::Kind kind) const { return m_saves[int(kind)]; }
     // The forms, fresh each time; the view opens their sheets on the signals.
     Q_INVOKABLE void showCreateKasbonModal();
     void showRepaymentModal(const QJsonObject &record);
@@ -220,7 +218,7 @@ private:
     RowListModel<QJsonObject> m_refusals;
     KasbonRepaymentForm *m_repayment = nullptr;
     KasbonCreateForm *m_creation = nullptr;
-    int m_saves[2] = {0, 0};
+    int m_saves[2] = {0, 0}; // saves of a form of each kind still running, whichever opening started them
     kasbon::CustomerGroup m_sheetGroup;
     bool m_sheetOpen = false;
     RowListModel<QJsonObject> m_panels;

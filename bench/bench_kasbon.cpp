@@ -3,7 +3,10 @@
 // cache, then the filter, grouping and summary a keystroke redraws. Prints each median beside its budget and beside a plain copy of the same rows
 // measured in this run.
 #include "Json.h"
-#include "KasbonRules.h"
+#include "KasbonFacts.h"
+#include "KasbonGroups.h"
+#include "KasbonLookAlikes.h"
+#include "KasbonRecord.h"
 #include "KasbonService.h"
 #include "LocalStore.h"
 

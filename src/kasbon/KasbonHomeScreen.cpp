@@ -1,4 +1,7 @@
 #include "KasbonHomeScreen.h"
+#include "KasbonLookAlikes.h"
+#include "KasbonRecap.h"
+#include "KasbonRecord.h"
 #include "KasbonWaiting.h"
 #include "Clock.h"
 #include "DesktopKeyboardHelper.h"
@@ -218,6 +221,8 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
       m_repayment(new KasbonRepaymentForm(this, {})), // replaced at every opening; never shown empty
       m_creation(new KasbonCreateForm(this))
 {
+    adoptForm(m_repayment);
+    adoptForm(m_creation);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &KasbonHomeScreen::tick);
 }
@@ -457,18 +462,43 @@ KasbonForm *KasbonHomeScreen::currentForm(KasbonForm::Kind kind) const
     return m_creation;
 }
 
-void KasbonHomeScreen::noteSave(KasbonForm::Kind kind, int delta)
+void KasbonHomeScreen::noteSave(KasbonForm *form, int delta)
 {
+    const KasbonForm::Kind kind = form->kind();
     m_saves[int(kind)] += delta;
-    emit savesChanged();
-    if (delta < 0)
+    currentForm(kind)->setSavesRunning(m_saves[int(kind)]);
+    if (delta < 0) {
         applySummaryAndLogs(); // the write's state in the cache has changed
+        if (currentForm(kind) != form)
+            form->deleteLater(); // an earlier opening, kept only for its save
+    }
+}
+
+void KasbonHomeScreen::adoptForm(KasbonForm *form)
+{
+    form->setSession(session());
+    form->setSavesRunning(m_saves[int(form->kind())]);
+    connect(form, &KasbonForm::saveStarted, this, [this, form] { noteSave(form, +1); });
+    connect(form, &KasbonForm::saveEnded, this, [this, form] { noteSave(form, -1); });
+    connect(form, &KasbonForm::refusalShown, this, &KasbonHomeScreen::forgetRefusal);
+    connect(form, &KasbonForm::notice, this, &KasbonHomeScreen::noticeShown);
+    connect(form, &KasbonForm::written, this, &KasbonHomeScreen::afterWrite);
+    connect(form, &KasbonForm::answerLost, this, &KasbonHomeScreen::afterLostAnswer);
 }
 
 void KasbonHomeScreen::replaceForm(KasbonForm *old)
 {
-    if (old && !old->ownSaveRunning())
+    if (!old)
+        return;
+    old->replaced();
+    if (!old->ownSaveRunning())
         old->deleteLater(); // one still saving goes when its save ends
+}
+
+void KasbonHomeScreen::sessionSet()
+{
+    m_repayment->setSession(session());
+    m_creation->setSession(session());
 }
 
 void KasbonHomeScreen::setSearchText(const QString &text)
@@ -533,6 +563,7 @@ void KasbonHomeScreen::showCreateKasbonModal()
 {
     KasbonForm *old = m_creation;
     m_creation = new KasbonCreateForm(this);
+    adoptForm(m_creation);
     replaceForm(old);
     emit creationChanged();
     emit newKasbonRequested();
@@ -544,6 +575,7 @@ void KasbonHomeScreen::showRepaymentModal(const QJsonObject &record)
         return; // samples and records the server has not taken yet cannot be paid
     KasbonForm *old = m_repayment;
     m_repayment = new KasbonRepaymentForm(this, record);
+    adoptForm(m_repayment);
     replaceForm(old);
     emit repaymentChanged();
     emit repaymentRequested(json::text(record.value(QLatin1String("id"))));
@@ -688,7 +720,7 @@ void KasbonHomeScreen::showItemDetailModal(int panel, int line)
 
 std::optional<QString> KasbonHomeScreen::generateRecapReceiptText(const CustomerGroup &group) const
 {
-    return receipt::buildKasbonRecap(group, user(), Clock::now());
+    return receipt::buildKasbonRecap(kasbon::recapOf(group), user(), Clock::now());
 }
 
 void KasbonHomeScreen::showRecapReceiptModal()

@@ -1,5 +1,8 @@
 #include "KasbonService.h"
 #include "KasbonOwnRecords.h"
+#include "KasbonGroups.h"
+#include "KasbonLookAlikes.h"
+#include "KasbonRecord.h"
 #include "KasbonWaiting.h"
 #include "ApiClient.h"
 #include "Clock.h"

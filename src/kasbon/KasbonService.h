@@ -23,7 +23,8 @@
 
 #include <QCoroTask>
 
-#include "KasbonRules.h"
+#include "KasbonFacts.h"
+#include "KasbonWriteStatus.h"
 #include "Money.h"
 
 // Where a fetched list came from.

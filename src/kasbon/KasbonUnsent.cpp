@@ -1,7 +1,7 @@
 #include "KasbonUnsent.h"
 
 #include "Json.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "KasbonService.h"
 
 #include <QTimeZone>

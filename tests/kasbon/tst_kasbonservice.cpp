@@ -11,6 +11,8 @@
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "CloseGate.h"
+#include "KasbonGroups.h"
+#include "KasbonRecord.h"
 #include "KasbonService.h"
 #include "KasbonUnsent.h"
 #include "KasbonWaiting.h"

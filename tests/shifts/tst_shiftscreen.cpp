@@ -3,7 +3,7 @@
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "HomeScreen.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "KasbonService.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"

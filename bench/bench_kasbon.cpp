@@ -3,8 +3,11 @@
 // cache, then the filter, grouping and summary a keystroke redraws. Prints each median beside its budget and beside a plain copy of the same rows
 // measured in this run.
 #include "Json.h"
-#include "KasbonRules.h"
 #include "KasbonCache.h"
+#include "KasbonFacts.h"
+#include "KasbonGroups.h"
+#include "KasbonLookAlikes.h"
+#include "KasbonRecord.h"
 #include "LocalStore.h"
 
 #include <QCoreApplication>

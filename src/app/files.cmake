@@ -3,7 +3,6 @@ set(AREA_SOURCES
   AppShutdown.h AppShutdown.cpp
   AppStartupWrapper.h AppStartupWrapper.cpp
   StartupCheck.h StartupCheck.cpp
-  Pages.h
   main.cpp
 )
 set(AREA_QML

@@ -23,13 +23,6 @@ std::optional<qint64> hubBranchId(const QJsonArray &assignments, const QJsonObje
     return json::wholeOpt(user.value(QLatin1String("branch_id")));
 }
 
-int terminalModeFor(std::optional<qint64> storedMode, bool restoShift)
-{
-    if (storedMode && *storedMode != -1)
-        return static_cast<int>(*storedMode);
-    return restoShift ? 1 : 0;
-}
-
 TodaySummary readTodaySummary(const QJsonObject &data)
 {
     TodaySummary s;

@@ -11,10 +11,6 @@
 // begins with "pos." (any case) and a whole "branch_id", else the user's whole "branch_id".
 std::optional<qint64> hubBranchId(const QJsonArray &assignments, const QJsonObject &user);
 
-// The POS mode the terminal opens in: the stored mode for the shift, else (none stored, or a
-// stored -1) 1 for a restaurant shift and 0 for any other.
-int terminalModeFor(std::optional<qint64> storedMode, bool restoShift);
-
 // Today's figures as the hub shows them.
 struct TodaySummary {
     Money sales;      // "total_sales", else "total_revenue"

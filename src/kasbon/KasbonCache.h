@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "KasbonRules.h"
+#include "KasbonFacts.h"
 
 class KasbonCache
 {

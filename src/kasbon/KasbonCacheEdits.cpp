@@ -2,7 +2,7 @@
 #include "KasbonCache.h"
 #include "KasbonCacheForm.h"
 #include "KasbonOwnRecords.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "KasbonWaiting.h"
 #include "KasbonWriteLife.h"
 #include "Clock.h"

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 
 class KasbonCache;
 

@@ -1,12 +1,14 @@
 #include "KasbonForms.h"
+#include "KasbonFormInput.h"
+#include "KasbonRecord.h"
 #include "KasbonWaiting.h"
+#include "KasbonWrites.h"
+#include "ApiService.h"
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
-#include "KasbonHomeScreen.h"
-#include "KasbonRules.h"
-#include "KasbonWrites.h"
+#include "SessionContext.h"
 
 namespace {
 
@@ -23,42 +25,54 @@ QVariantList dayParts(const QDate &d)
 
 } // namespace
 
-KasbonForm::KasbonForm(KasbonHomeScreen *screen, Kind kind) : QObject(screen), m_screen(screen), m_kind(kind)
-{
-    connect(screen, &KasbonHomeScreen::savesChanged, this, &KasbonForm::savingChanged);
-}
+KasbonForm::KasbonForm(QObject *owner, Kind kind) : QObject(owner), m_kind(kind) {}
 
 bool KasbonForm::saving() const
 {
-    return m_saving || m_screen->savesRunning(m_kind) > 0;
+    return m_saving || m_savesRunning > 0;
 }
 
-bool KasbonForm::onScreen() const
+void KasbonForm::setSavesRunning(int count)
 {
-    return m_shown && m_screen->currentForm(m_kind) == this;
+    m_savesRunning = count;
+    emit savingChanged();
 }
 
 void KasbonForm::beginSave()
 {
     m_saving = true;
-    m_screen->noteSave(m_kind, +1);
+    emit saveStarted();
 }
 
 void KasbonForm::endSave()
 {
     m_saving = false;
-    m_screen->noteSave(m_kind, -1);
-    if (m_screen->currentForm(m_kind) != this)
-        deleteLater(); // an earlier opening, kept only for its save
+    emit saveEnded();
 }
 
 void KasbonForm::refusalSeen(const QJsonObject &result)
 {
-    m_screen->forgetRefusal(json::text(result.value(QLatin1String("refusal_id"))));
+    if (const QString id = json::text(result.value(QLatin1String("refusal_id"))); !id.isEmpty())
+        emit refusalShown(id);
 }
 
-KasbonRepaymentForm::KasbonRepaymentForm(KasbonHomeScreen *screen, const QJsonObject &record)
-    : KasbonForm(screen, Kind::Repayment), m_record(record), m_remaining(kasbon::owedAfterWaiting(record))
+QString KasbonForm::apiBase() const
+{
+    return m_session ? m_session->apiBase() : ApiService::getBaseUrl();
+}
+
+QString KasbonForm::token() const
+{
+    return m_session ? m_session->token() : QString();
+}
+
+QJsonObject KasbonForm::user() const
+{
+    return m_session ? m_session->userRecord() : QJsonObject();
+}
+
+KasbonRepaymentForm::KasbonRepaymentForm(QObject *owner, const QJsonObject &record)
+    : KasbonForm(owner, Kind::Repayment), m_record(record), m_remaining(kasbon::owedAfterWaiting(record))
 {
 }
 
@@ -144,10 +158,10 @@ void KasbonRepaymentForm::submit()
 
 QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
 {
-    const QString base = m_screen->sessionApiBase(), bearer = m_screen->token(), cashier = m_screen->cashierName();
+    const QString base = apiBase(), bearer = token(), cashier = kasbon::cashierName(user());
     const QString id = json::text(m_record.value(QLatin1String("id"))), notes = m_notes, method = m_method;
     const QString customer = customerName();
-    const QJsonObject who = m_screen->user();
+    const QJsonObject who = user();
     const QJsonObject r = co_await guarded(
         this, kasbon::repayKasbon(base, cashier, id, notes, method, bearer, amount, who));
     const bool shown = onScreen();
@@ -164,7 +178,7 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
         emit finished();
     if (pending(r)) {
         const Money paid = json::money(r.value(QLatin1String("repayment")).toObject().value(QLatin1String("amount")), amount);
-        m_screen->afterLostAnswer(r, false, customer, paid);
+        emit answerLost(r, false, customer, paid);
         co_return;
     }
     const bool lunas = r.value(QLatin1String("is_lunas")).toBool();
@@ -176,11 +190,11 @@ QCoro::Task<void> KasbonRepaymentForm::save(Money amount)
         message += QStringLiteral("Terbayar: ") + formatRpFull(paid) + QStringLiteral(" • Sisa Kasbon Real-time: ")
                    + formatRpFull(json::money(r.value(QLatin1String("remaining_amount"))));
     }
-    m_screen->afterWrite(message, lunas ? QStringLiteral("success") : QStringLiteral("navy"));
+    emit written(message, lunas ? QStringLiteral("success") : QStringLiteral("navy"));
 }
 
-KasbonCreateForm::KasbonCreateForm(KasbonHomeScreen *screen)
-    : KasbonForm(screen, Kind::Create), m_openedAt(Clock::now())
+KasbonCreateForm::KasbonCreateForm(QObject *owner)
+    : KasbonForm(owner, Kind::Create), m_openedAt(Clock::now())
 {
     m_due = kasbon::defaultDueDate(m_openedAt);
 }
@@ -219,12 +233,12 @@ void KasbonCreateForm::submit()
     if (saving())
         return;
     if (m_name.trimmed().isEmpty()) {
-        m_screen->showMessage(QStringLiteral("Nama pelanggan wajib diisi."), QStringLiteral("error"));
+        emit notice(QStringLiteral("Nama pelanggan wajib diisi."), QStringLiteral("error"));
         return;
     }
     const auto amount = parseTypedRupiah(m_amount);
     if (!amount || !amount->isPositive()) {
-        m_screen->showMessage(QStringLiteral("Masukkan nominal Kasbon yang valid."), QStringLiteral("error"));
+        emit notice(QStringLiteral("Masukkan nominal Kasbon yang valid."), QStringLiteral("error"));
         return;
     }
     beginSave();
@@ -233,10 +247,10 @@ void KasbonCreateForm::submit()
 
 QCoro::Task<void> KasbonCreateForm::save(Money amount)
 {
-    const QString base = m_screen->sessionApiBase(), bearer = m_screen->token(), cashier = m_screen->cashierName();
+    const QString base = apiBase(), bearer = token(), cashier = kasbon::cashierName(user());
     const QString name = m_name.trimmed(), phone = m_phone.trimmed(), notes = m_notes.trimmed();
     const QDateTime due = m_due;
-    const QJsonObject who = m_screen->user();
+    const QJsonObject who = user();
     const QJsonObject r = co_await guarded(
         this, kasbon::createKasbon(base, cashier, name, phone, due, notes, amount, bearer, who));
     const bool shown = onScreen();
@@ -245,7 +259,7 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
         // Refused by the server: its reason; the input stays for a correction.
         const QString reason = json::text(r.value(QLatin1String("message")), QStringLiteral("Gagal memproses transaksi."));
         if (shown) {
-            m_screen->showMessage(reason, QStringLiteral("error"));
+            emit notice(reason, QStringLiteral("error"));
             refusalSeen(r);
         }
         co_return;
@@ -253,7 +267,7 @@ QCoro::Task<void> KasbonCreateForm::save(Money amount)
     if (shown)
         emit finished();
     if (pending(r))
-        m_screen->afterLostAnswer(r, true, name, amount);
+        emit answerLost(r, true, name, amount);
     else
-        m_screen->afterWrite(json::text(r.value(QLatin1String("message"))), QStringLiteral("success"));
+        emit written(json::text(r.value(QLatin1String("message"))), QStringLiteral("success"));
 }

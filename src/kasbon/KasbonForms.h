@@ -1,12 +1,15 @@
 #pragma once
 // The two writing forms of the kasbon page: a repayment on one kasbon and a new kasbon by hand.
 // Each opening of a sheet gets a new form: it holds that opening's input, checks it, and writes
-// only through KasbonWrites; the screen that owns them reloads and reports after a write. A
-// save that ends after its sheet closed or was opened again touches no newer form: a refusal
-// then stays a refusal notice on the screen (KasbonRefusals keeps one for every refusal).
+// only through KasbonWrites in the session the screen gives it. A form knows nothing of the
+// screen: it tells what became of a save by its signals, and the screen that owns it connects to
+// them, reloads and reports. A save that ends after its sheet closed or was opened again touches
+// no newer form: a refusal then stays a refusal notice on the screen (KasbonRefusals keeps one
+// for every refusal).
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +18,7 @@
 
 #include "Money.h"
 
-class KasbonHomeScreen;
+class SessionContext;
 
 // What both forms share: the saving state and whether the form is still the one on screen.
 class KasbonForm : public QObject
@@ -31,27 +34,48 @@ public:
     bool ownSaveRunning() const { return m_saving; }
     // Its sheet has closed: a late refusal can no longer be shown in it.
     Q_INVOKABLE void sheetClosed() { m_shown = false; }
+    // A newer opening of its sheet took its place: the same for a late answer.
+    void replaced() { m_shown = false; }
+    // The session its writes go to (none: the stored server, no user).
+    void setSession(SessionContext *session) { m_session = session; }
+    // Saves of forms of this kind still running, as the owner counts them (this one's included).
+    void setSavesRunning(int count);
 
 signals:
     void savingChanged();
     // The write is recorded: the sheet closes.
     void finished();
+    // A save went out, and came back (whatever its answer): the cache holds the write's new state.
+    void saveStarted();
+    void saveEnded();
+    // A refusal the sheet showed itself: its kept notice (by id) is no longer needed.
+    void refusalShown(const QString &refusalId);
+    // A line for the page's notice ("success", "navy" or "error").
+    void notice(const QString &message, const QString &kind);
+    // The server took the write: the list reloads, then the message.
+    void written(const QString &message, const QString &kind);
+    // The write got no answer: the list reloads, then says what that read found of it.
+    void answerLost(const QJsonObject &result, bool create, const QString &customer, Money amount);
 
 protected:
-    KasbonForm(KasbonHomeScreen *screen, Kind kind);
-    // Still the screen's form of its kind with its sheet open.
-    bool onScreen() const;
+    KasbonForm(QObject *owner, Kind kind);
+    // Still its sheet's form, the sheet open.
+    bool onScreen() const { return m_shown; }
     void beginSave();
     void endSave();
     // A refusal the sheet shows itself: its kept notice goes.
     void refusalSeen(const QJsonObject &result);
-
-    KasbonHomeScreen *m_screen;
+    // What a write is made with, read when it starts.
+    QString apiBase() const;
+    QString token() const;
+    QJsonObject user() const;
 
 private:
     Kind m_kind;
     bool m_saving = false;
     bool m_shown = true;
+    int m_savesRunning = 0;
+    QPointer<SessionContext> m_session;
 };
 
 class KasbonRepaymentForm : public KasbonForm
@@ -70,7 +94,7 @@ class KasbonRepaymentForm : public KasbonForm
     Q_PROPERTY(QString estimateText READ estimateText NOTIFY amountChanged)
 public:
     // For this record; the remaining amount is fixed from now on.
-    KasbonRepaymentForm(KasbonHomeScreen *screen, const QJsonObject &record);
+    KasbonRepaymentForm(QObject *owner, const QJsonObject &record);
 
     QString customerName() const;
     QString invoiceText() const;
@@ -121,7 +145,7 @@ class KasbonCreateForm : public KasbonForm
     Q_PROPERTY(QVariantList pickerLast READ pickerLast NOTIFY dueDateChanged)
 public:
     // Empty fields, the due date seven days from now.
-    explicit KasbonCreateForm(KasbonHomeScreen *screen);
+    explicit KasbonCreateForm(QObject *owner);
 
     QDateTime dueDate() const { return m_due; }
     QString dueDateText() const;

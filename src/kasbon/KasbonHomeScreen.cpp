@@ -1,5 +1,8 @@
 #include "KasbonHomeScreen.h"
 #include "KasbonCache.h"
+#include "KasbonLookAlikes.h"
+#include "KasbonRecap.h"
+#include "KasbonRecord.h"
 #include "KasbonRefusals.h"
 #include "KasbonRowText.h"
 #include "KasbonWaiting.h"
@@ -110,6 +113,8 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
       m_repayment(new KasbonRepaymentForm(this, {})), // replaced at every opening; never shown empty
       m_creation(new KasbonCreateForm(this))
 {
+    adoptForm(m_repayment);
+    adoptForm(m_creation);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &KasbonHomeScreen::tick);
 }
@@ -349,18 +354,43 @@ KasbonForm *KasbonHomeScreen::currentForm(KasbonForm::Kind kind) const
     return m_creation;
 }
 
-void KasbonHomeScreen::noteSave(KasbonForm::Kind kind, int delta)
+void KasbonHomeScreen::noteSave(KasbonForm *form, int delta)
 {
+    const KasbonForm::Kind kind = form->kind();
     m_saves[int(kind)] += delta;
-    emit savesChanged();
-    if (delta < 0)
+    currentForm(kind)->setSavesRunning(m_saves[int(kind)]);
+    if (delta < 0) {
         applySummaryAndLogs(); // the write's state in the cache has changed
+        if (currentForm(kind) != form)
+            form->deleteLater(); // an earlier opening, kept only for its save
+    }
+}
+
+void KasbonHomeScreen::adoptForm(KasbonForm *form)
+{
+    form->setSession(session());
+    form->setSavesRunning(m_saves[int(form->kind())]);
+    connect(form, &KasbonForm::saveStarted, this, [this, form] { noteSave(form, +1); });
+    connect(form, &KasbonForm::saveEnded, this, [this, form] { noteSave(form, -1); });
+    connect(form, &KasbonForm::refusalShown, this, &KasbonHomeScreen::forgetRefusal);
+    connect(form, &KasbonForm::notice, this, &KasbonHomeScreen::noticeShown);
+    connect(form, &KasbonForm::written, this, &KasbonHomeScreen::afterWrite);
+    connect(form, &KasbonForm::answerLost, this, &KasbonHomeScreen::afterLostAnswer);
 }
 
 void KasbonHomeScreen::replaceForm(KasbonForm *old)
 {
-    if (old && !old->ownSaveRunning())
+    if (!old)
+        return;
+    old->replaced();
+    if (!old->ownSaveRunning())
         old->deleteLater(); // one still saving goes when its save ends
+}
+
+void KasbonHomeScreen::sessionSet()
+{
+    m_repayment->setSession(session());
+    m_creation->setSession(session());
 }
 
 void KasbonHomeScreen::setSearchText(const QString &text)
@@ -425,6 +455,7 @@ void KasbonHomeScreen::showCreateKasbonModal()
 {
     KasbonForm *old = m_creation;
     m_creation = new KasbonCreateForm(this);
+    adoptForm(m_creation);
     replaceForm(old);
     emit creationChanged();
     emit newKasbonRequested();
@@ -436,6 +467,7 @@ void KasbonHomeScreen::showRepaymentModal(const QJsonObject &record)
         return; // samples and records the server has not taken yet cannot be paid
     KasbonForm *old = m_repayment;
     m_repayment = new KasbonRepaymentForm(this, record);
+    adoptForm(m_repayment);
     replaceForm(old);
     emit repaymentChanged();
     emit repaymentRequested(json::text(record.value(QLatin1String("id"))));
@@ -522,33 +554,7 @@ void KasbonHomeScreen::showDetailModal(int panel)
     if (r.isEmpty())
         return;
     m_detailRecord = r;
-    QVariantList lines, payments;
-    for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
-        lines.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("• ") + g.name + QStringLiteral(" x") + kasbon::qtyText(g.qty)},
-                                 {QStringLiteral("amountText"), formatRupiah(g.amount)}});
-    for (const QJsonValue &v : r.value(QLatin1String("repayments")).toArray()) {
-        const QJsonObject p = v.toObject();
-        const QString cashier = json::text(p.value(QLatin1String("cashier_name")), cashierName());
-        payments.append(QVariantMap{
-            {QStringLiteral("dateText"), kasbonrow::dateOf(p)},
-            {QStringLiteral("viaText"), QStringLiteral("Via ")
-                                            + json::text(p.value(QLatin1String("payment_method")), QStringLiteral("cash")).toUpper()
-                                            + QStringLiteral(" • ") + cashier},
-            {QStringLiteral("amountText"), formatRupiah(json::money(p.value(QLatin1String("amount"))))},
-            {QStringLiteral("mark"), kasbonrow::syncLabel(p)}});
-    }
-    m_detail = {{QStringLiteral("title"), QStringLiteral("Detail Kas Bon #") + json::text(r.value(QLatin1String("invoice_no")))},
-                {QStringLiteral("customerLine"), QStringLiteral("Pelanggan: ") + json::text(r.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"))},
-                {QStringLiteral("phoneLine"), QStringLiteral("Telepon: ") + json::text(r.value(QLatin1String("customer_phone")), QStringLiteral("-"))},
-                {QStringLiteral("dateLine"), QStringLiteral("Tanggal: ") + kasbonrow::dateOf(r)},
-                {QStringLiteral("lines"), lines},
-                {QStringLiteral("totalText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount")))},
-                {QStringLiteral("paidText"), formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))},
-                {QStringLiteral("remainingText"), formatRupiah(kasbon::remainingOf(r))},
-                {QStringLiteral("waitingText"), kasbonrow::waitingText(kasbon::waitingPaid(r))},
-                {QStringLiteral("payments"), payments},
-                {QStringLiteral("canPay"), kasbonrow::canPayRecord(r)},
-                {QStringLiteral("mark"), kasbonrow::recordMark(r)}};
+    m_detail = kasbonrow::noteDetail(r, cashierName());
     emit detailChanged();
     emit detailRequested();
 }
@@ -565,22 +571,14 @@ void KasbonHomeScreen::showItemDetailModal(int panel, int line)
     if (line < 0 || line >= items.size())
         return;
     const kasbon::GoodsLine g = kasbon::readGoodsLine(items.at(line));
-    const QString notes = json::text(r.value(QLatin1String("notes")));
-    m_itemDetail = {{QStringLiteral("name"), g.name},
-                    {QStringLiteral("noteLine"), QStringLiteral("Nota: ")
-                                                     + json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("-"))
-                                                     + QStringLiteral(" • Tgl: ") + kasbonrow::dateOf(r)},
-                    {QStringLiteral("unitText"), formatRupiah(g.unitPrice)},
-                    {QStringLiteral("qtyText"), kasbon::qtyText(g.qty) + QStringLiteral(" Pcs")},
-                    {QStringLiteral("subtotalText"), formatRupiah(g.amount)},
-                    {QStringLiteral("notes"), notes == QLatin1String("-") ? QString() : notes}};
+    m_itemDetail = kasbonrow::itemDetail(r, g);
     emit itemDetailChanged();
     emit itemDetailRequested();
 }
 
 std::optional<QString> KasbonHomeScreen::generateRecapReceiptText(const CustomerGroup &group) const
 {
-    return receipt::buildKasbonRecap(group, user(), Clock::now());
+    return receipt::buildKasbonRecap(kasbon::recapOf(group), user(), Clock::now());
 }
 
 void KasbonHomeScreen::showRecapReceiptModal()

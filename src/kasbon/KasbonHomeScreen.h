@@ -22,8 +22,9 @@
 #include <QCoroTask>
 
 #include "KasbonForms.h"
-#include "KasbonRules.h"
+#include "KasbonGroups.h"
 #include "KasbonNotes.h"
+#include "KasbonWriteStatus.h"
 #include "LatestOnly.h"
 #include "PressGuard.h"
 #include "RowListModel.h"
@@ -104,9 +105,6 @@ public:
     KasbonRepaymentForm *repayment() { return m_repayment; }
     KasbonCreateForm *creation() { return m_creation; }
     KasbonForm *currentForm(KasbonForm::Kind kind) const;
-    // Saves of a form of this kind still running, whichever opening started them.
-    int savesRunning(KasbonForm::Kind kind) const { return m_saves[int(kind)]; }
-    void noteSave(KasbonForm::Kind kind, int delta);
     // The forms, fresh each time; the view opens their sheets on the signals.
     Q_INVOKABLE void showCreateKasbonModal();
     void showRepaymentModal(const QJsonObject &record);
@@ -186,16 +184,15 @@ signals:
     void itemDetailChanged();
     void repaymentChanged();
     void creationChanged();
-    void savesChanged();
     void recapRequested();
     void recapChanged();
     // No printer chosen: the chooser opens.
     void printerChooserRequested();
 
+protected:
+    void sessionSet() override;
+
 private:
-    friend class KasbonForm;
-    friend class KasbonRepaymentForm;
-    friend class KasbonCreateForm;
     QCoro::Task<void> load();
     QCoro::Task<void> printRecapJob();
     void refreshSheet();
@@ -204,7 +201,10 @@ private:
     QCoro::Task<void> resend(QString ref, bool notTheLookAlikes, bool send);
     // What the cache holds beyond the list: the summary, the log, unsent writes and refusals.
     void applySummaryAndLogs();
+    // A new form of the screen: its session, the saves running, and what it reports.
+    void adoptForm(KasbonForm *form);
     void replaceForm(KasbonForm *old);
+    void noteSave(KasbonForm *form, int delta);
     QJsonObject user() const;
     QString token() const;
 
@@ -220,7 +220,7 @@ private:
     RowListModel<QJsonObject> m_refusals;
     KasbonRepaymentForm *m_repayment = nullptr;
     KasbonCreateForm *m_creation = nullptr;
-    int m_saves[2] = {0, 0};
+    int m_saves[2] = {0, 0}; // saves of a form of each kind still running, whichever opening started them
     kasbon::CustomerGroup m_sheetGroup;
     bool m_sheetOpen = false;
     RowListModel<QJsonObject> m_panels;

@@ -13,7 +13,7 @@
 
 #include <QCoroTask>
 
-#include "KasbonRules.h"
+#include "KasbonFacts.h"
 
 // Where a fetched list came from.
 struct KasbonList {

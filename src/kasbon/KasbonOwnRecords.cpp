@@ -1,7 +1,7 @@
 #include "KasbonOwnRecords.h"
 
 #include "Json.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "KasbonRefusals.h"
 #include "KasbonCache.h"
 #include "KasbonCacheForm.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "Clock.h"
 #include "LocalStore.h"
 

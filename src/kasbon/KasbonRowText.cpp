@@ -1,10 +1,11 @@
 #include "KasbonRowText.h"
+#include "KasbonFacts.h"
+#include "KasbonLookAlikes.h"
 #include "KasbonWaiting.h"
 #include "Clock.h"
 #include "Format.h"
 #include "Json.h"
 
-#include <QVariantMap>
 
 namespace kasbonrow {
 
@@ -115,6 +116,50 @@ QString panelBadge(const QJsonObject &r)
     if (!kasbon::remainingOf(r).isPositive())
         return QStringLiteral("LUNAS");
     return kasbon::isOverdue(r, Clock::now()) ? QStringLiteral("JATUH TEMPO") : QString();
+}
+
+QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier)
+{
+    QVariantList lines, payments;
+    for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
+        lines.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("• ") + g.name + QStringLiteral(" x") + kasbon::qtyText(g.qty)},
+                                 {QStringLiteral("amountText"), formatRpFull(g.amount)}});
+    for (const QJsonValue &v : r.value(QLatin1String("repayments")).toArray()) {
+        const QJsonObject p = v.toObject();
+        const QString cashier = json::text(p.value(QLatin1String("cashier_name")), fallbackCashier);
+        payments.append(QVariantMap{
+            {QStringLiteral("dateText"), dateOf(p)},
+            {QStringLiteral("viaText"), QStringLiteral("Via ")
+                                            + json::text(p.value(QLatin1String("payment_method")), QStringLiteral("cash")).toUpper()
+                                            + QStringLiteral(" • ") + cashier},
+            {QStringLiteral("amountText"), formatRpFull(json::money(p.value(QLatin1String("amount"))))},
+            {QStringLiteral("mark"), syncLabel(p)}});
+    }
+    return {{QStringLiteral("title"), QStringLiteral("Detail Kas Bon #") + json::text(r.value(QLatin1String("invoice_no")))},
+            {QStringLiteral("customerLine"), QStringLiteral("Pelanggan: ") + json::text(r.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan"))},
+            {QStringLiteral("phoneLine"), QStringLiteral("Telepon: ") + json::text(r.value(QLatin1String("customer_phone")), QStringLiteral("-"))},
+            {QStringLiteral("dateLine"), QStringLiteral("Tanggal: ") + dateOf(r)},
+            {QStringLiteral("lines"), lines},
+            {QStringLiteral("totalText"), formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")))},
+            {QStringLiteral("paidText"), formatRpFull(kasbon::amountOf(r, QStringLiteral("paid_amount")))},
+            {QStringLiteral("remainingText"), formatRpFull(kasbon::remainingOf(r))},
+            {QStringLiteral("waitingText"), waitingText(kasbon::waitingPaid(r))},
+            {QStringLiteral("payments"), payments},
+            {QStringLiteral("canPay"), canPayRecord(r)},
+            {QStringLiteral("mark"), recordMark(r)}};
+}
+
+QVariantMap itemDetail(const QJsonObject &r, const kasbon::GoodsLine &g)
+{
+    const QString notes = json::text(r.value(QLatin1String("notes")));
+    return {{QStringLiteral("name"), g.name},
+            {QStringLiteral("noteLine"), QStringLiteral("Nota: ")
+                                             + json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("-"))
+                                             + QStringLiteral(" • Tgl: ") + dateOf(r)},
+            {QStringLiteral("unitText"), formatRpFull(g.unitPrice)},
+            {QStringLiteral("qtyText"), kasbon::qtyText(g.qty) + QStringLiteral(" Pcs")},
+            {QStringLiteral("subtotalText"), formatRpFull(g.amount)},
+            {QStringLiteral("notes"), notes == QLatin1String("-") ? QString() : notes}};
 }
 
 } // namespace kasbonrow

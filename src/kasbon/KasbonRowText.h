@@ -4,8 +4,10 @@
 #include <QJsonObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
+#include "KasbonWriteStatus.h"
 #include "Money.h"
 
 namespace kasbonrow {
@@ -32,5 +34,10 @@ QString unbroken(QString text);
 // Beside a remaining amount: what waits for the server on it, counted once settled.
 QString waitingText(Money waiting);
 QString panelBadge(const QJsonObject &r);
+// The detail dialog of a note: its goods, its payments (each by its cashier, else
+// `fallbackCashier`), its figures and what waits on it.
+QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier);
+// The item sheet of the goods line `g` of note `r`.
+QVariantMap itemDetail(const QJsonObject &r, const kasbon::GoodsLine &g);
 
 } // namespace kasbonrow

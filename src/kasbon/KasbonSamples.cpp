@@ -1,5 +1,5 @@
 #include "KasbonSamples.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "Clock.h"
 
 namespace kasbon {

@@ -2,7 +2,7 @@
 
 #include "Json.h"
 #include "KasbonCache.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "KasbonWriteLife.h"
 
 #include <QTimeZone>

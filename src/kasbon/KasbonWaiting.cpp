@@ -1,7 +1,7 @@
 #include "KasbonWaiting.h"
 
 #include "Json.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 
 #include <QJsonArray>
 

@@ -19,7 +19,7 @@
 
 #include <QCoroTask>
 
-#include "KasbonRules.h"
+#include "KasbonWriteStatus.h"
 #include "Money.h"
 
 namespace kasbon {

@@ -1,5 +1,11 @@
 set(AREA_SOURCES
-  KasbonRules.h KasbonRules.cpp
+  KasbonRecord.h KasbonRecord.cpp
+  KasbonFacts.h KasbonFacts.cpp
+  KasbonGroups.h KasbonGroups.cpp
+  KasbonLookAlikes.h KasbonLookAlikes.cpp
+  KasbonWriteStatus.h KasbonWriteStatus.cpp
+  KasbonFormInput.h KasbonFormInput.cpp
+  KasbonRecap.h KasbonRecap.cpp
   KasbonWaiting.h KasbonWaiting.cpp
   KasbonCache.h KasbonCache.cpp
   KasbonCacheForm.h KasbonCacheForm.cpp

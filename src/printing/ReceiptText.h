@@ -18,9 +18,6 @@
 using ReceiptData = QJsonObject;
 
 class QDateTime;
-namespace kasbon {
-struct CustomerGroup;
-}
 
 namespace receipt {
 
@@ -125,10 +122,31 @@ QString buildPlainTextKitchenStruk(const ReceiptData &data, const QJsonObject &u
 QString buildPlainTextBaristaStruk(const ReceiptData &data, const QJsonObject &user,
                                    const QList<ReceiptLine> &lines, const TicketContext &ctx = {});
 
+// One customer's kasbon as the recap prints it, every value resolved by the kasbon page.
+struct KasbonRecapGoods {
+    QString name;
+    QString qty; // as shown: "2", "2.5"
+    Money unitPrice;
+    Money amount;
+};
+struct KasbonRecapNote {
+    QString invoice;
+    QString date; // as shown: "5/3/2024", "-"
+    QList<KasbonRecapGoods> goods;
+    QString notes; // no line when empty
+    Money total, paid, remaining;
+};
+struct KasbonRecapData {
+    QString customerName;
+    QString customerPhone; // no line when empty or "-"
+    QList<KasbonRecapNote> notes;
+    Money totalDebt, totalPaid, totalRemaining; // the customer's own sums
+    bool holdsSample = false; // a sample record is among the notes
+};
+
 // `KasbonRecapReceipt`: one customer's kasbon with goods, totals and what remains, printed at
-// `printedAt`; the totals are the group's own sums. None for a group holding a sample record,
-// which is no debt to hand out as proof.
-std::optional<QString> buildKasbonRecap(const kasbon::CustomerGroup &group, const QJsonObject &user,
+// `printedAt`. None when it holds a sample record, which is no debt to hand out as proof.
+std::optional<QString> buildKasbonRecap(const KasbonRecapData &recap, const QJsonObject &user,
                                         const QDateTime &printedAt);
 // The business name the recap starts with: the user's business name upper-cased, else "VELKO NUV".
 QString recapBusinessName(const QJsonObject &user);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "HubRules.h"
 #include "Json.h"
 #include "RoleRules.h"
 #include "ShiftRules.h"

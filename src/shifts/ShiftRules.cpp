@@ -48,6 +48,13 @@ QString restoModeKey(qint64 shiftId)
     return QStringLiteral("active_resto_mode_") + QString::number(shiftId);
 }
 
+int terminalModeFor(std::optional<qint64> storedMode, bool restoShift)
+{
+    if (storedMode && *storedMode != -1)
+        return static_cast<int>(*storedMode);
+    return restoShift ? 1 : 0;
+}
+
 ShiftRecord ShiftRecord::from(const QJsonObject &s)
 {
     ShiftRecord r;

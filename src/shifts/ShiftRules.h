@@ -23,6 +23,9 @@ std::optional<qint64> shiftIdOf(const QJsonObject &shift);
 
 // The store key holding the POS mode chosen for a shift: "active_resto_mode_42".
 QString restoModeKey(qint64 shiftId);
+// The POS mode the terminal opens in: the stored mode for the shift, else (none stored, or a
+// stored -1) 1 for a restaurant shift and 0 for any other.
+int terminalModeFor(std::optional<qint64> storedMode, bool restoShift);
 
 // One shift as a summary: the active shift, a row of the shift list.
 struct ShiftRecord {

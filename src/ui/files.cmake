@@ -1,5 +1,6 @@
 set(AREA_SOURCES
   Theme.h
+  Pages.h
   DesktopKeyboardHelper.h DesktopKeyboardHelper.cpp
   SvgPath.h SvgPath.cpp
   Art.h Art.cpp AppIconPaths.cpp

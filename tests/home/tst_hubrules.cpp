@@ -17,8 +17,6 @@ class TestHubRules : public QObject
 private slots:
     void branchRule_data();
     void branchRule();
-    void terminalMode_data();
-    void terminalMode();
     void summary_data();
     void summary();
     void stockItemParse();
@@ -108,28 +106,6 @@ void TestHubRules::branchRule()
     QFETCH(qint64, branch);
     const auto got = hubBranchId(json::parse(assignments.toUtf8()).toArray(), json::parse(user.toUtf8()).toObject());
     QCOMPARE(got.value_or(-1), branch);
-}
-
-void TestHubRules::terminalMode_data()
-{
-    QTest::addColumn<qint64>("stored"); // -99: nothing stored
-    QTest::addColumn<bool>("resto");
-    QTest::addColumn<int>("mode");
-    QTest::newRow("walk-in, nothing stored") << qint64(-99) << false << 0;
-    QTest::newRow("walk-in, 2 stored") << qint64(2) << false << 2;
-    QTest::newRow("walk-in, -1 stored") << qint64(-1) << false << 0;
-    QTest::newRow("resto, nothing stored") << qint64(-99) << true << 1;
-    QTest::newRow("resto, -1 stored") << qint64(-1) << true << 1;
-    QTest::newRow("resto, 0 stored") << qint64(0) << true << 0;
-    QTest::newRow("resto, 2 stored") << qint64(2) << true << 2;
-}
-
-void TestHubRules::terminalMode()
-{
-    QFETCH(qint64, stored);
-    QFETCH(bool, resto);
-    QFETCH(int, mode);
-    QCOMPARE(terminalModeFor(stored == -99 ? std::nullopt : std::optional(stored), resto), mode);
 }
 
 void TestHubRules::summary_data()

@@ -4,7 +4,7 @@
 // lives, and a per-user cache holding writes of two servers.
 #include "Clock.h"
 #include "Json.h"
-#include "KasbonRules.h"
+#include "KasbonRecord.h"
 #include "LocalStore.h"
 #include "Money.h"
 #include "PendingWrites.h"

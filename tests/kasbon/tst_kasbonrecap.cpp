@@ -6,7 +6,7 @@
 #include "FakePrinter.h"
 #include "Json.h"
 #include "KasbonHomeScreen.h"
-#include "KasbonCache.h"
+#include "KasbonRecap.h"
 #include "LocalStore.h"
 #include "PrinterHelper.h"
 #include "ReceiptText.h"
@@ -175,14 +175,14 @@ void TestKasbonRecap::recapGolden()
     QFETCH(QString, phone);
     QFETCH(QJsonArray, invoices);
     QFETCH(QString, expected);
-    const auto text = receipt::buildKasbonRecap(group(name, phone, invoices, 30000, 5000, 25000), user, kNow);
+    const auto text = receipt::buildKasbonRecap(recapOf(group(name, phone, invoices, 30000, 5000, 25000)), user, kNow);
     QVERIFY(text);
     QCOMPARE(*text, expected);
 }
 
 void TestKasbonRecap::recapLayout()
 {
-    const auto text = receipt::buildKasbonRecap(group("Budi", "-", {}, 0, 0, 0), {}, kNow);
+    const auto text = receipt::buildKasbonRecap(recapOf(group("Budi", "-", {}, 0, 0, 0)), {}, kNow);
     QVERIFY(text);
     const QStringList lines = text->split(u'\n');
     QCOMPARE(lines.at(3).size(), 32);
@@ -191,7 +191,7 @@ void TestKasbonRecap::recapLayout()
         QCOMPARE(l.size(), 32);
     // A group holding a sample is no debt to print.
     const QJsonArray withSample{record(R"({"invoice_no":"S","is_sample":true})")};
-    QVERIFY(!receipt::buildKasbonRecap(group("Budi", "-", withSample, 0, 0, 0), {}, kNow));
+    QVERIFY(!receipt::buildKasbonRecap(recapOf(group("Budi", "-", withSample, 0, 0, 0)), {}, kNow));
 }
 
 void TestKasbonRecap::sheetOfAGroup()

@@ -2,8 +2,13 @@
 // texts of the screen, how a write's answer counts, and the merge of a fetch with local writes.
 #include "ApiClient.h"
 #include "Json.h"
-#include "KasbonRules.h"
+#include "KasbonFacts.h"
+#include "KasbonFormInput.h"
+#include "KasbonGroups.h"
+#include "KasbonLookAlikes.h"
+#include "KasbonRecord.h"
 #include "KasbonWaiting.h"
+#include "KasbonWriteStatus.h"
 #include "TestMain.h"
 
 #include <ctime>

@@ -10,6 +10,8 @@ private slots:
     void restoShift();
     void shiftId_data();
     void shiftId();
+    void terminalMode_data();
+    void terminalMode();
     void restoHeader_data();
     void restoHeader();
     void shiftRecord();
@@ -83,6 +85,28 @@ void TestShiftRules::shiftId()
     QCOMPARE(got.value_or(-1), id);
     if (got)
         QCOMPARE(restoModeKey(*got), QStringLiteral("active_resto_mode_") + QString::number(id));
+}
+
+void TestShiftRules::terminalMode_data()
+{
+    QTest::addColumn<qint64>("stored"); // -99: nothing stored
+    QTest::addColumn<bool>("resto");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("walk-in, nothing stored") << qint64(-99) << false << 0;
+    QTest::newRow("walk-in, 2 stored") << qint64(2) << false << 2;
+    QTest::newRow("walk-in, -1 stored") << qint64(-1) << false << 0;
+    QTest::newRow("resto, nothing stored") << qint64(-99) << true << 1;
+    QTest::newRow("resto, -1 stored") << qint64(-1) << true << 1;
+    QTest::newRow("resto, 0 stored") << qint64(0) << true << 0;
+    QTest::newRow("resto, 2 stored") << qint64(2) << true << 2;
+}
+
+void TestShiftRules::terminalMode()
+{
+    QFETCH(qint64, stored);
+    QFETCH(bool, resto);
+    QFETCH(int, mode);
+    QCOMPARE(terminalModeFor(stored == -99 ? std::nullopt : std::optional(stored), resto), mode);
 }
 
 void TestShiftRules::restoHeader_data()

@@ -5,7 +5,6 @@
 #include "FakeDemoKasbon.h"
 #include "FakePrinter.h"
 #include "PrinterHelper.h"
-#include "KasbonCache.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"

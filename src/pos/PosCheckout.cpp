@@ -174,13 +174,9 @@ void PosTerminalScreen::sendReceiptEmailTapped()
 
 QCoro::Task<void> PosTerminalScreen::sendReceiptEmail(qint64 invoiceId, QString address)
 {
-    ApiRequest req;
+    ApiRequest req = request(QStringLiteral("/pos/receipt/") + QString::number(invoiceId) + QStringLiteral("/email"));
     req.method = "POST";
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/receipt/") + QString::number(invoiceId) + QStringLiteral("/email");
-    req.token = token();
     req.json = QJsonObject{{QStringLiteral("email"), address}};
-    req.timeoutMs = timing().request;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     if (r.ok()) {
         snack(QStringLiteral("Struk berhasil dikirim ke email!"), QStringLiteral("accent"), QStringLiteral("check"), 4000);

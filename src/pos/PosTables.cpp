@@ -258,11 +258,7 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
 {
     const auto load = m_orderLoads.start();
     m_catalog->setLoading(true);
-    ApiRequest req;
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId));
-    req.token = token();
-    req.timeoutMs = timing().request;
+    ApiRequest req = request(QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId)));
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     if (!m_orderLoads.isCurrent(load))
         co_return;

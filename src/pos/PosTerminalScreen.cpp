@@ -1,6 +1,7 @@
 #include "PosTerminalScreen.h"
 
 #include "ClickSound.h"
+#include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
 #include "ProductPictures.h"
@@ -32,6 +33,16 @@ PosTerminalScreen::~PosTerminalScreen() = default;
 QString PosTerminalScreen::token() const
 {
     return session() ? session()->token() : QString();
+}
+
+ApiRequest PosTerminalScreen::request(const QString &path) const
+{
+    ApiRequest req;
+    req.base = baseUrl();
+    req.path = path;
+    req.token = token();
+    req.timeoutMs = timing().request;
+    return req;
 }
 
 ProductPictures *PosTerminalScreen::pictures() const

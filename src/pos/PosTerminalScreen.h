@@ -92,6 +92,8 @@ public:
     QString baseUrl() const { return sessionApiBase(); }
     QString token() const;
     std::optional<qint64> branchId() const;
+    // A request to that server for `path`, with the token and the usual deadline.
+    ApiRequest request(const QString &path) const;
 
     // Opening: logo, catalog, members and employees, each started without waiting.
     Q_INVOKABLE void open();

@@ -1,6 +1,7 @@
 #include "TerminalCart.h"
 
 #include "ApiClient.h"
+#include "Checkout.h"
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
@@ -73,10 +74,7 @@ QCoro::Task<void> TerminalCart::fetchPosEmployees()
 {
     ++m_loadingEmployees;
     emit employeesChanged();
-    ApiRequest req;
-    req.base = m_terminal->baseUrl();
-    req.path = QStringLiteral("/pos/employees");
-    req.token = m_terminal->token();
+    ApiRequest req = m_terminal->request(QStringLiteral("/pos/employees"));
     req.timeoutMs = timing().employeeList;
     if (const auto branch = m_terminal->branchId()) {
         req.query.append({QStringLiteral("branch_id"), QString::number(*branch)});

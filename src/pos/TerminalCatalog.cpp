@@ -57,11 +57,7 @@ QCoro::Task<void> TerminalCatalog::fetchProducts(bool forceRefreshImages)
     // A refresh may overlap the load before it: the newest answer wins.
     const auto load = m_productLoads.start();
     setLoading(true);
-    ApiRequest req;
-    req.base = m_terminal->baseUrl();
-    req.path = QStringLiteral("/products");
-    req.token = m_terminal->token();
-    req.timeoutMs = timing().request;
+    ApiRequest req = m_terminal->request(QStringLiteral("/products"));
     if (const auto branch = m_terminal->branchId()) {
         const QString id = QString::number(*branch);
         req.query.append({QStringLiteral("branch_id"), id});

@@ -246,13 +246,9 @@ QCoro::Task<void> TerminalCustomer::addNewMember(QString name, QString phone)
         }
         key = m_memberWrite.key();
     }
-    ApiRequest req;
+    ApiRequest req = m_terminal->request(QStringLiteral("/contacts"));
     req.method = "POST";
-    req.base = m_terminal->baseUrl();
-    req.path = QStringLiteral("/contacts");
-    req.token = m_terminal->token();
     req.json = body;
-    req.timeoutMs = timing().request;
     req.idempotencyKey = key;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     m_memberWrite.settle(r);

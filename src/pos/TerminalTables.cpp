@@ -24,11 +24,7 @@ QCoro::Task<void> TerminalTables::fetch()
 {
     ++m_loadingTables;
     emit listChanged();
-    ApiRequest req;
-    req.base = m_terminal->baseUrl();
-    req.path = QStringLiteral("/pos/tables");
-    req.token = m_terminal->token();
-    req.timeoutMs = timing().request;
+    ApiRequest req = m_terminal->request(QStringLiteral("/pos/tables"));
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     --m_loadingTables;
     const QJsonValue list = json::at(r.body, {"data", "tables"});

@@ -60,8 +60,8 @@ double bareOnce(FakeBusinessServer &server, const QString &token, qint64 shiftId
 
 int rowOf(PosTerminalScreen &t, const QString &name)
 {
-    for (int r = 0; r < t.products()->rowCount(); ++r)
-        if (t.products()->at(r)->name == name)
+    for (int r = 0; r < t.catalog()->products()->rowCount(); ++r)
+        if (t.catalog()->products()->at(r)->name == name)
             return r;
     return -1;
 }
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     terminal.setSession(&session);
     terminal.setShiftId(shiftId);
     terminal.open();
-    if (!QTest::qWaitFor([&] { return !terminal.isLoading(); }, 30000)) {
+    if (!QTest::qWaitFor([&] { return !terminal.catalog()->isLoading(); }, 30000)) {
         std::printf("the terminal did not open\n");
         return 1;
     }

@@ -68,11 +68,11 @@ void run(int count)
         QElapsedTimer clock;
         clock.start();
         terminal.open();
-        if (!QTest::qWaitFor([&] { return !terminal.isLoading(); }, 60000))
+        if (!QTest::qWaitFor([&] { return !terminal.catalog()->isLoading(); }, 60000))
             std::printf("  the catalog did not load within a minute\n");
         loadMs = std::min(loadMs, double(clock.nsecsElapsed()) / 1e6);
-        if (terminal.products()->products().size() != count)
-            std::printf("  load failed: %lld products\n", qlonglong(terminal.products()->products().size()));
+        if (terminal.catalog()->products()->products().size() != count)
+            std::printf("  load failed: %lld products\n", qlonglong(terminal.catalog()->products()->products().size()));
     }
 
     // Keystrokes: "kopi susu varian 1" typed one letter at a time, then erased.

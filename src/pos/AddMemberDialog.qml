@@ -10,7 +10,7 @@ AppDialog {
     id: dialog
     objectName: "addMemberDialog"
     property PosTerminalScreen terminal
-    readonly property bool saving: terminal !== null && terminal.memberSaving
+    readonly property bool saving: terminal !== null && terminal.customer.memberSaving
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(420, (parent ? parent.width : 420) - 32)
@@ -21,21 +21,21 @@ AppDialog {
     // A lost registration's fields stay as sent, so "Simpan" sends the same again; one kept from
     // an earlier terminal comes back as it was sent.
     onAboutToShow: {
-        const pending = terminal.memberPending
-        if (pending.name !== undefined && terminal.memberNotice === "") {
+        const pending = terminal.customer.memberPending
+        if (pending.name !== undefined && terminal.customer.memberNotice === "") {
             nameField.text = pending.name
             phoneField.text = pending.phone
-        } else if (terminal.memberNotice === "") {
+        } else if (terminal.customer.memberNotice === "") {
             nameField.text = ""
             phoneField.text = ""
         }
     }
-    onClosed: if (saving) open(); else terminal.memberDialogClosed()
+    onClosed: if (saving) open(); else terminal.customer.memberDialogClosed()
 
     Connections {
-        target: dialog.terminal
+        target: dialog.terminal ? dialog.terminal.customer : null
         function onMemberRegistrationFinished() {
-            if (dialog.terminal.memberNotice === "")
+            if (dialog.terminal.customer.memberNotice === "")
                 dialog.close()
         }
     }
@@ -64,7 +64,7 @@ AppDialog {
             objectName: "memberNotice"
             visible: text !== ""
             Layout.fillWidth: true
-            text: dialog.terminal ? dialog.terminal.memberNotice : ""
+            text: dialog.terminal ? dialog.terminal.customer.memberNotice : ""
             wrapMode: Text.Wrap
             color: Theme.warning
         }
@@ -86,7 +86,7 @@ AppDialog {
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: dialog.terminal.registerMember(nameField.text, phoneField.text)
+            onClicked: dialog.terminal.customer.registerMember(nameField.text, phoneField.text)
         }
         onRejected: if (!dialog.saving) dialog.close()
     }

@@ -31,12 +31,12 @@ Item {
             }
             Button {
                 objectName: "clearCartButton"
-                visible: panel.terminal.cart.count > 0
+                visible: panel.terminal.cart.items.count > 0
                 flat: true
                 text: "Kosongkan"
                 Material.foreground: Theme.error
                 onClicked: {
-                    panel.terminal.clearCart()
+                    panel.terminal.cart.clear()
                     panel.closeRequested()
                 }
             }
@@ -49,8 +49,8 @@ Item {
             Layout.fillHeight: true
             clip: true
             spacing: 8
-            visible: panel.terminal.cart.count > 0
-            model: panel.terminal.cart
+            visible: panel.terminal.cart.items.count > 0
+            model: panel.terminal.cart.items
             delegate: Rectangle {
                 id: card
                 required property int index
@@ -103,7 +103,7 @@ Item {
                                 Label { text: "Pegawai: " + card.employeeName; font.pixelSize: 11; color: Theme.employee }
                                 AppIcon { name: "edit"; size: 12; color: Theme.employee; anchors.verticalCenter: parent.verticalCenter }
                             }
-                            CardTapArea { anchors.fill: parent; accessibleName: "Ubah Pegawai: " + card.employeeName; onClicked: panel.terminal.editLineEmployee(card.index) }
+                            CardTapArea { anchors.fill: parent; accessibleName: "Ubah Pegawai: " + card.employeeName; onClicked: panel.terminal.cart.editLineEmployee(card.index) }
                         }
                         Label { text: card.priceLine; font.pixelSize: 12; color: Theme.accent; font.weight: Font.DemiBold }
                     }
@@ -112,7 +112,7 @@ Item {
                         objectName: "minus_" + card.index
                         Layout.preferredWidth: 34; Layout.preferredHeight: 34
                         flat: true
-                        onClicked: panel.terminal.decrement(card.index)
+                        onClicked: panel.terminal.cart.decrement(card.index)
                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "minus"; size: 16; color: Theme.text } }
                     }
                     Label {
@@ -127,7 +127,7 @@ Item {
                         objectName: "plus_" + card.index
                         Layout.preferredWidth: 34; Layout.preferredHeight: 34
                         flat: true
-                        onClicked: panel.terminal.increment(card.index)
+                        onClicked: panel.terminal.cart.increment(card.index)
                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 16; color: Theme.accent } }
                     }
                 }
@@ -135,7 +135,7 @@ Item {
         }
 
         ColumnLayout {
-            visible: panel.terminal.cart.count === 0
+            visible: panel.terminal.cart.items.count === 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             Item { Layout.fillHeight: true }
@@ -144,15 +144,15 @@ Item {
             Item { Layout.fillHeight: true }
         }
 
-        Rectangle { visible: panel.terminal.cart.count > 0; Layout.fillWidth: true; height: 1; color: Theme.divider }
+        Rectangle { visible: panel.terminal.cart.items.count > 0; Layout.fillWidth: true; height: 1; color: Theme.divider }
 
         GridLayout {
-            visible: panel.terminal.cart.count > 0
+            visible: panel.terminal.cart.items.count > 0
             Layout.fillWidth: true
             columns: 2
             rowSpacing: 2
             Label { Layout.fillWidth: true; text: "Subtotal"; color: Theme.subtleText }
-            Label { objectName: "subtotalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.subtotalText; color: Theme.text }
+            Label { objectName: "subtotalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.cart.subtotalText; color: Theme.text }
             // A button: Tab reaches it, Enter or Space opens the discount, a screen reader names it.
             AbstractButton {
                 id: discountButton
@@ -180,18 +180,18 @@ Item {
             Label {
                 objectName: "discountText"
                 Layout.alignment: Qt.AlignRight
-                text: panel.terminal.discountText
-                color: panel.terminal.hasDiscount ? Theme.error : Theme.text
+                text: panel.terminal.cart.discountText
+                color: panel.terminal.cart.hasDiscount ? Theme.error : Theme.text
             }
             Label { text: "Pajak (10%)"; color: Theme.subtleText }
-            Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.taxText; color: Theme.text }
+            Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.cart.taxText; color: Theme.text }
             Label { text: "Total Bayar"; font.weight: Font.Bold; font.pixelSize: 16; color: Theme.text }
-            Label { objectName: "totalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.totalText; font.weight: Font.Bold; font.pixelSize: 16; color: Theme.accent }
+            Label { objectName: "totalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.cart.totalText; font.weight: Font.Bold; font.pixelSize: 16; color: Theme.accent }
         }
 
         ColumnLayout {
             objectName: "customerBlock"
-            visible: panel.terminal.currentRestoMode === 1 && !panel.terminal.hasTableOrder
+            visible: panel.terminal.currentRestoMode === 1 && !panel.terminal.tables.hasOrder
             Layout.fillWidth: true
             spacing: 4
             Label { text: "Informasi Pelanggan"; font.weight: Font.Bold; color: Theme.text }
@@ -203,31 +203,31 @@ Item {
                         required property var modelData
                         objectName: "customer_" + modelData.key
                         text: modelData.label
-                        selected: panel.terminal.customerType === modelData.key
-                        onClicked: panel.terminal.customerType = modelData.key
+                        selected: panel.terminal.customer.customerType === modelData.key
+                        onClicked: panel.terminal.customer.customerType = modelData.key
                     }
                 }
             }
             TextField {
                 objectName: "walkinNameField"
                 Accessible.name: "Nama Pelanggan Walk-in"
-                visible: panel.terminal.customerType === "walkin"
+                visible: panel.terminal.customer.customerType === "walkin"
                 Layout.fillWidth: true
                 placeholderText: "Nama Pelanggan Walk-in (Opsional)"
-                text: panel.terminal.walkinName
-                onTextEdited: panel.terminal.walkinName = text
+                text: panel.terminal.customer.walkinName
+                onTextEdited: panel.terminal.customer.walkinName = text
             }
             RowLayout {
-                visible: panel.terminal.customerType === "member"
+                visible: panel.terminal.customer.customerType === "member"
                 Layout.fillWidth: true
                 ComboBox {
                     id: memberCombo
                     objectName: "memberCombo"
                     Layout.fillWidth: true
-                    model: panel.terminal.memberLabels
-                    currentIndex: panel.terminal.selectedMemberIndex
+                    model: panel.terminal.customer.memberLabels
+                    currentIndex: panel.terminal.customer.selectedMemberIndex
                     displayText: currentIndex < 0 ? "Pilih Member" : currentText
-                    onActivated: (index) => panel.terminal.selectMember(index)
+                    onActivated: (index) => panel.terminal.customer.selectMember(index)
                     delegate: ItemDelegate {
                         required property int index
                         required property string modelData
@@ -253,7 +253,7 @@ Item {
 
         Button {
             objectName: "cartActionButton"
-            visible: panel.terminal.cart.count > 0
+            visible: panel.terminal.cart.items.count > 0
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             highlighted: true

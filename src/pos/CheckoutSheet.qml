@@ -125,8 +125,8 @@ BottomSheet {
                         objectName: "checkoutMemberCombo"
                         Layout.fillWidth: true
                         enabled: !sheet.checkout.locked
-                        model: sheet.terminal.memberLabels
-                        currentIndex: sheet.terminal.selectedMemberIndex
+                        model: sheet.terminal.customer.memberLabels
+                        currentIndex: sheet.terminal.customer.selectedMemberIndex
                         displayText: currentIndex < 0 ? "Pilih Member" : currentText
                         onActivated: (index) => sheet.checkout.chooseMember(index)
                     }

@@ -20,8 +20,8 @@ AppDialog {
     // An amount in rupiah is no percent: switched over, a value the other kind refuses goes.
     onKindChanged: if (AmountText.refusal(valueField.text, kind === "percent") !== "") valueField.text = ""
     onAboutToShow: {
-        kind = terminal.discountType === "percent" ? "percent" : "fixed"
-        valueField.text = terminal.discountInitialText()
+        kind = terminal.cart.discountType === "percent" ? "percent" : "fixed"
+        valueField.text = terminal.cart.discountInitialText()
     }
 
     ColumnLayout {
@@ -55,7 +55,7 @@ AppDialog {
             text: "Hapus Diskon"
             flat: true
             Material.foreground: Theme.error
-            onClicked: { dialog.terminal.removeDiscount(); dialog.close() }
+            onClicked: { dialog.terminal.cart.removeDiscount(); dialog.close() }
         }
         Button {
             id: applyButton
@@ -67,7 +67,7 @@ AppDialog {
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: if (dialog.terminal.applyDiscount(valueField.text, dialog.kind)) dialog.close()
+            onClicked: if (dialog.terminal.cart.applyDiscount(valueField.text, dialog.kind)) dialog.close()
         }
     }
 }

@@ -11,16 +11,16 @@ BottomSheet {
     property PosTerminalScreen terminal
     property string search: ""
     property var rows: []
-    readonly property bool forLine: terminal ? terminal.pickerForLine : false
-    function refreshRows() { rows = terminal ? terminal.employeesFor(search) : [] }
+    readonly property bool forLine: terminal ? terminal.cart.pickerForLine : false
+    function refreshRows() { rows = terminal ? terminal.cart.employeesFor(search) : [] }
 
     fixedHeight: (parent ? parent.height : 600) * 0.7
     onAboutToShow: { search = ""; searchField.text = ""; refreshRows() }
     onSearchChanged: refreshRows()
 
     Connections {
-        target: sheet.terminal
-        function onEmployeesChanged() { if (!sheet.terminal.isLoadingEmployees) sheet.refreshRows() }
+        target: sheet.terminal ? sheet.terminal.cart : null
+        function onEmployeesChanged() { if (!sheet.terminal.cart.isLoadingEmployees) sheet.refreshRows() }
     }
 
     ColumnLayout {
@@ -39,7 +39,7 @@ BottomSheet {
             ColumnLayout {
                 spacing: 0
                 Label { text: sheet.forLine ? "Ubah Pegawai Pengerja" : "Pilih Karyawan / Pegawai Pengerja"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
-                Label { text: sheet.terminal ? sheet.terminal.pickerTitle : ""; color: Theme.subtleText }
+                Label { text: sheet.terminal ? sheet.terminal.cart.pickerTitle : ""; color: Theme.subtleText }
             }
         }
         TextField {
@@ -57,27 +57,27 @@ BottomSheet {
             onClicked: {
                 sheet.close()
                 if (sheet.forLine)
-                    sheet.terminal.setLineEmployee(-1)
+                    sheet.terminal.cart.setLineEmployee(-1)
                 else
-                    sheet.terminal.pickEmployee(-1)
+                    sheet.terminal.cart.pickEmployee(-1)
             }
         }
         Label { visible: !sheet.forLine; text: "DAFTAR PEGAWAI TERSEDIA"; font.pixelSize: 11; font.weight: Font.Bold; color: Theme.subtleText }
-        BusyIndicator { visible: !sheet.forLine && sheet.terminal && sheet.terminal.isLoadingEmployees; Layout.alignment: Qt.AlignHCenter }
+        BusyIndicator { visible: !sheet.forLine && sheet.terminal && sheet.terminal.cart.isLoadingEmployees; Layout.alignment: Qt.AlignHCenter }
         ColumnLayout {
-            visible: !sheet.forLine && sheet.terminal && !sheet.terminal.isLoadingEmployees && sheet.rows.length === 0
+            visible: !sheet.forLine && sheet.terminal && !sheet.terminal.cart.isLoadingEmployees && sheet.rows.length === 0
             Layout.alignment: Qt.AlignHCenter
             Label { text: "Tidak ada pegawai ditemukan."; color: Theme.subtleText; Layout.alignment: Qt.AlignHCenter }
             Button {
                 objectName: "employeeReload"
                 text: "Muat Ulang"
                 Layout.alignment: Qt.AlignHCenter
-                onClicked: sheet.terminal.reloadEmployees()
+                onClicked: sheet.terminal.cart.reloadEmployees()
             }
         }
         ListView {
             objectName: "employeeList"
-            visible: !(sheet.terminal && sheet.terminal.isLoadingEmployees && !sheet.forLine)
+            visible: !(sheet.terminal && sheet.terminal.cart.isLoadingEmployees && !sheet.forLine)
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -86,7 +86,7 @@ BottomSheet {
             delegate: Rectangle {
                 required property var modelData
                 required property int index
-                readonly property bool current: sheet.forLine && modelData.id === sheet.terminal.pickerCurrentEmployee
+                readonly property bool current: sheet.forLine && modelData.id === sheet.terminal.cart.pickerCurrentEmployee
                 objectName: "employeeRow_" + index
                 width: ListView.view.width
                 height: 56
@@ -118,9 +118,9 @@ BottomSheet {
                     onClicked: {
                         sheet.close()
                         if (sheet.forLine)
-                            sheet.terminal.setLineEmployee(modelData.id)
+                            sheet.terminal.cart.setLineEmployee(modelData.id)
                         else
-                            sheet.terminal.pickEmployee(modelData.id)
+                            sheet.terminal.cart.pickEmployee(modelData.id)
                     }
                 }
             }

@@ -1,4 +1,4 @@
-// Around the terminal's sales: the discount dialog, the payment rules the checkouts share, the
+// Around the terminal's sales: the cart's checkout wired to the customer and the cart, the
 // success sheet with its receipt, printing texts, the image export and the e-mail. The cart's
 // checkout and its sale POST live in CartCheckout.
 #include "PosTerminalScreen.h"
@@ -12,79 +12,52 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "ReceiptLogo.h"
-#include "RoleRules.h"
 
 #include <QBuffer>
 #include <QDebug>
-
-// ---- discount dialog ----------------------------------------------------------------------
-
-QString PosTerminalScreen::discountInitialText() const
-{
-    return m_discountValue > 0 ? QString::number(static_cast<qint64>(m_discountValue)) : QString();
-}
-
-bool PosTerminalScreen::applyDiscount(const QString &typed, const QString &type)
-{
-    const QString kind = type == QLatin1String("percent") ? type : QStringLiteral("fixed");
-    const QString refusal = pos::discountRefusal(typed, kind, totals().subtotal);
-    if (!refusal.isEmpty()) {
-        showError(refusal);
-        return false;
-    }
-    m_discountType = kind;
-    setDiscountValue(pos::discountValueOf(typed, kind));
-    return true;
-}
-
-void PosTerminalScreen::removeDiscount()
-{
-    m_discountType = QStringLiteral("fixed");
-    setDiscountValue(0);
-}
 
 // ---- checkout sheet -----------------------------------------------------------------------
 
 CartCheckout::Customer PosTerminalScreen::checkoutCustomer() const
 {
-    return CartCheckout::Customer{m_customerType, m_selectedMember, m_walkinName};
+    return CartCheckout::Customer{m_customer->customerType(), m_customer->selectedMember(), m_customer->walkinName()};
 }
 
 void PosTerminalScreen::setUpCartCheckout()
 {
-    auto *c = new CartCheckout(m_cart, this);
+    auto *c = new CartCheckout(m_cart->items(), this);
     m_cartCheckout = c;
     // Inputs: the totals, the customer, the session and the shift, as they change.
-    connect(this, &PosTerminalScreen::totalsChanged, c, [this, c] { c->setTotals(totals()); });
+    connect(m_cart, &TerminalCart::totalsChanged, c, [this, c] { c->setTotals(m_cart->totals()); });
     const auto customer = [this, c] { c->setCustomer(checkoutCustomer()); };
-    connect(this, &PosTerminalScreen::membersChanged, c, customer);
-    connect(this, &PosTerminalScreen::walkinNameChanged, c, customer);
+    connect(m_customer, &TerminalCustomer::membersChanged, c, customer);
+    connect(m_customer, &TerminalCustomer::walkinNameChanged, c, customer);
     connect(this, &SessionScreen::sessionChanged, c, [this, c] {
         c->setSession(session());
-        c->setTotals(totals());
+        c->setTotals(m_cart->totals());
     });
     connect(this, &PosTerminalScreen::givenChanged, c, [this, c] { c->setShiftId(m_shiftId); });
     // What it reports.
-    connect(c, &CartCheckout::customerTypeRequested, this, &PosTerminalScreen::setCustomerType);
-    connect(c, &CartCheckout::memberRequested, this, &PosTerminalScreen::selectMember);
-    connect(c, &CartCheckout::walkinNameRequested, this, &PosTerminalScreen::setWalkinName);
-    connect(c, &CartCheckout::walkinNameRefused, this, &PosTerminalScreen::walkinNameChanged);
+    connect(c, &CartCheckout::customerTypeRequested, m_customer, &TerminalCustomer::setCustomerType);
+    connect(c, &CartCheckout::memberRequested, m_customer, &TerminalCustomer::selectMember);
+    connect(c, &CartCheckout::walkinNameRequested, m_customer, &TerminalCustomer::setWalkinName);
+    connect(c, &CartCheckout::walkinNameRefused, m_customer, &TerminalCustomer::walkinNameChanged);
     connect(c, &CartCheckout::errorRaised, this, &PosTerminalScreen::showError);
     connect(c, &CartCheckout::noticeRaised, this, &PosTerminalScreen::showSuccess);
     connect(c, &CartCheckout::saleCompleted, this,
             [this](const ReceiptData &data, const QList<CartItem> &lines, bool fromCart) {
                 if (fromCart) {
                     m_cart->clear();
-                    setWalkinName(QString());
-                    setCustomerType(QStringLiteral("walkin"));
+                    m_customer->setWalkinName(QString());
+                    m_customer->setCustomerType(QStringLiteral("walkin"));
                 }
                 showSuccessDialog(data, lines, false);
             });
     // The sale set aside lives in the store; the counter is free for the next customer.
     connect(c, &CartCheckout::saleSetAside, this, [this](const QString &message) {
         m_cart->clear();
-        setWalkinName(QString());
-        setCustomerType(QStringLiteral("walkin"));
+        m_customer->setWalkinName(QString());
+        m_customer->setCustomerType(QStringLiteral("walkin"));
         showSuccess(message);
     });
     // Due while a sheet is in use: said calmly, never as an error.
@@ -94,7 +67,7 @@ void PosTerminalScreen::setUpCartCheckout()
     connect(c, &CartCheckout::previewRequested, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
         showSuccessDialog(data, lines, true);
     });
-    c->setTotals(totals());
+    c->setTotals(m_cart->totals());
     c->setCustomer(checkoutCustomer());
 }
 
@@ -106,16 +79,6 @@ void PosTerminalScreen::setSheetInUse(bool inUse)
     m_cartCheckout->setHeld(inUse);
     m_roads->setHeld(inUse);
     emit sheetInUseChanged();
-}
-
-QList<Money> PosTerminalScreen::getPaymentSuggestions(Money total)
-{
-    return pos::paymentSuggestions(total);
-}
-
-bool PosTerminalScreen::kasbonAllowed() const
-{
-    return session() && hasKasbonPermission(QJsonValue(session()->userRecord()));
 }
 
 // ---- success sheet ------------------------------------------------------------------------
@@ -211,13 +174,9 @@ void PosTerminalScreen::sendReceiptEmailTapped()
 
 QCoro::Task<void> PosTerminalScreen::sendReceiptEmail(qint64 invoiceId, QString address)
 {
-    ApiRequest req;
+    ApiRequest req = request(QStringLiteral("/pos/receipt/") + QString::number(invoiceId) + QStringLiteral("/email"));
     req.method = "POST";
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/receipt/") + QString::number(invoiceId) + QStringLiteral("/email");
-    req.token = token();
     req.json = QJsonObject{{QStringLiteral("email"), address}};
-    req.timeoutMs = timing().request;
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     if (r.ok()) {
         snack(QStringLiteral("Struk berhasil dikirim ke email!"), QStringLiteral("accent"), QStringLiteral("check"), 4000);

@@ -1,6 +1,7 @@
-// Resto service on the terminal: the POS mode switch, the table list, a table's open order
-// (load, place, add, cancel: each through its own TableWrite) and its kitchen and barista
-// tickets; the table checkout and the split bill are TablePayment and SplitBill.
+// Resto service on the terminal: the POS mode switch, a table's tap, its open order (load,
+// place, add, cancel: each through its own TableWrite) and its kitchen and barista tickets; the
+// tables as shown are TerminalTables, the table checkout and the split bill TablePayment and
+// SplitBill.
 #include "PosTerminalScreen.h"
 
 #include "ApiClient.h"
@@ -24,12 +25,6 @@ QString modeName(int mode)
     if (mode == 2)
         return QStringLiteral("Retail");
     return QStringLiteral("Walk-in");
-}
-
-QString shownOrEmpty(const QJsonValue &v)
-{
-    const QString t = json::text(v);
-    return t == QLatin1String("-") ? QString() : t;
 }
 
 } // namespace
@@ -63,7 +58,7 @@ void PosTerminalScreen::setUpTableRoads()
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
     TableOrderWrites *orders = m_roads->orders();
     for (TableWrite *w : orders->writes())
-        connect(w, &TableWrite::changed, this, [this, w] { setLoading(w->sending()); });
+        connect(w, &TableWrite::changed, this, [this, w] { m_catalog->setLoading(w->sending()); });
     connect(orders, &TableOrderWrites::placed, this, &PosTerminalScreen::tableOrderPlaced);
     connect(orders, &TableOrderWrites::itemsAdded, this, &PosTerminalScreen::tableItemsAdded);
     connect(orders, &TableOrderWrites::cancelled, this, &PosTerminalScreen::tableOrderCancelled);
@@ -78,13 +73,13 @@ void PosTerminalScreen::setUpTableRoads()
     connect(this, &PosTerminalScreen::givenChanged, this, [this] { m_roads->setShift(m_shiftId, branchId()); });
     TablePayment *pay = m_roads->payment();
     SplitBill *split = m_roads->split();
-    connect(this, &PosTerminalScreen::membersChanged, this, [this, pay] {
-        pay->setContacts(m_contacts);
-        pay->setCustomer(m_customerType, m_selectedMember);
+    connect(m_customer, &TerminalCustomer::membersChanged, this, [this, pay] {
+        pay->setContacts(m_customer->contacts());
+        pay->setCustomer(m_customer->customerType(), m_customer->selectedMember());
     });
-    connect(this, &PosTerminalScreen::restoChanged, this, [this, split] { split->setLines(m_currentTableOrderLines); });
+    connect(m_tables, &TerminalTables::changed, this, [this, split] { split->setLines(m_tables->orderLines()); });
     connect(pay, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
-        setTableCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
+        m_customer->setCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
     });
     connect(pay, &TablePayment::errorShown, this, &PosTerminalScreen::showError);
     connect(pay, &TablePayment::previewRequested, this,
@@ -111,19 +106,12 @@ bool PosTerminalScreen::refuseWhileTableBusy()
     return true;
 }
 
-void PosTerminalScreen::restoreTableWrites()
-{
-    showTableWriteBack(m_roads->restore());
-}
-
 void PosTerminalScreen::showTableWriteBack(TableWrite *w)
 {
     if (!w)
         return;
     // The table of the unsettled write is the one shown: its read lands on its page.
-    m_selectedTable = w->table();
-    m_currentTableOrder.reset();
-    m_currentTableOrderLines = QJsonArray();
+    m_tables->select(w->table());
     if (w != m_roads->placeOrder())
         setRestoView(QStringLiteral("detail"));
 }
@@ -133,18 +121,11 @@ ApiRequest PosTerminalScreen::tableServer() const
     return TableWrite::serverOf(session());
 }
 
-pos::TableBill PosTerminalScreen::tableBill() const
-{
-    return {m_selectedTable.value_or(QJsonObject()), m_currentTableOrder.value_or(QJsonObject()), m_currentTableOrderLines};
-}
-
 void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read)
 {
-    if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
+    if (!m_tables->selected() || m_tables->selectedId() != tableId)
         return;
-    m_currentTableOrder = read.invoice;
-    m_currentTableOrderLines = read.details;
-    emit restoChanged();
+    m_tables->setOrder(read);
     emit modeChanged();
 }
 
@@ -154,21 +135,12 @@ void PosTerminalScreen::tableWriteDropped(qint64 tableId)
     // again before it is read.
     m_roads->payment()->close();
     m_roads->split()->close();
-    emit tablesChanged(); // its mark on the grid
-    if (!m_selectedTable || json::whole(m_selectedTable->value(QLatin1String("id"))) != tableId)
+    m_tables->marksChanged();
+    if (!m_tables->selected() || m_tables->selectedId() != tableId)
         return;
-    m_currentTableOrder.reset();
-    m_currentTableOrderLines = QJsonArray();
-    emit restoChanged();
+    m_tables->clearOrder();
     emit modeChanged();
     fetchTableOrder(tableId);
-}
-
-void PosTerminalScreen::setTableCustomer(const QString &type, const std::optional<QJsonObject> &member)
-{
-    m_customerType = type;
-    m_selectedMember = member;
-    emit membersChanged();
 }
 
 void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items)
@@ -209,11 +181,6 @@ QString PosTerminalScreen::writeRefusal(const ApiResult &r, const QString &fallb
 
 // ---- modes ---------------------------------------------------------------------------------
 
-bool PosTerminalScreen::hasActiveTableOrders() const
-{
-    return pos::hasActiveTableOrders(m_tables);
-}
-
 void PosTerminalScreen::changePosMode(int mode)
 {
     if (refuseWhileTableBusy())
@@ -222,19 +189,19 @@ void PosTerminalScreen::changePosMode(int mode)
         emit cartNotEmptyDialogRequested(int(m_cart->lines().size()));
         return;
     }
-    if (m_currentMode == 1 && mode != 1 && hasActiveTableOrders()) {
-        emit cannotSwitchModeDialogRequested(pos::occupiedTableNames(m_tables));
+    if (m_currentMode == 1 && mode != 1 && m_tables->hasActiveOrders()) {
+        emit cannotSwitchModeDialogRequested(pos::occupiedTableNames(m_tables->list()));
         return;
     }
-    setLoading(true);
+    m_catalog->setLoading(true);
     if (!LocalStore::instance().setInt(QStringLiteral("active_resto_mode_") + QString::number(m_shiftId), mode)) {
         qCDebug(lcPos) << "Change POS mode error: the settings store refused the write";
-        setLoading(false);
+        m_catalog->setLoading(false);
         showError(QStringLiteral("Gagal mengubah mode POS. Coba lagi."));
         return;
     }
     m_currentMode = mode;
-    setLoading(false);
+    m_catalog->setLoading(false);
     emit modeChanged();
     snack(QStringLiteral("Berhasil beralih ke Mode ") + modeName(mode), QStringLiteral("accent"), QStringLiteral("check"),
           2000);
@@ -246,102 +213,25 @@ void PosTerminalScreen::changePosMode(int mode)
 
 // ---- tables --------------------------------------------------------------------------------
 
-int PosTerminalScreen::tableGridColumns(double width)
-{
-    return pos::tableGridShapeFor(width).columns;
-}
-
-double PosTerminalScreen::tableGridAspect(double width)
-{
-    return pos::tableGridShapeFor(width).aspect;
-}
-
-QCoro::Task<void> PosTerminalScreen::fetchTablesTask()
-{
-    ++m_loadingTables;
-    emit tablesChanged();
-    ApiRequest req;
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/tables");
-    req.token = token();
-    req.timeoutMs = timing().request;
-    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
-    --m_loadingTables;
-    const QJsonValue list = json::at(r.body, {"data", "tables"});
-    // A missing or null list is no tables, not a broken answer.
-    const bool shaped = r.answered() && r.data().isObject() && (!json::isPresent(list) || list.isArray());
-    if (r.ok() && shaped) {
-        m_tables = list.toArray();
-    } else if (r.answered() && !r.ok()) {
-        showError(writeRefusal(r, QStringLiteral("Gagal mengambil daftar meja")));
-    } else {
-        showError(QStringLiteral("Gagal terhubung ke server untuk mengambil daftar meja"));
-    }
-    emit tablesChanged();
-}
-
-QVariantList PosTerminalScreen::tablesView() const
-{
-    QVariantList out;
-    // A table a kept write holds is marked before pay is pressed.
-    const QHash<qint64, PendingWrite> held = TableWrite::heldTables(m_roads->owner());
-    for (const QJsonValue &v : m_tables) {
-        const QJsonObject t = v.toObject();
-        const auto holding = held.constFind(json::whole(t.value(QLatin1String("id"))));
-        const bool occupied = pos::isTableOccupied(v);
-        const QJsonObject pending = t.value(QLatin1String("pending_invoice")).toObject();
-        const QString customer = shownOrEmpty(pending.value(QLatin1String("customer_name")));
-        const QJsonValue capacity = t.value(QLatin1String("capacity"));
-        out.append(QVariantMap{
-            {QStringLiteral("name"), pos::tableName(v)},
-            {QStringLiteral("occupied"), occupied},
-            {QStringLiteral("firstLine"), occupied ? (customer.isEmpty() ? QStringLiteral("Terisi") : customer)
-                                                   : (json::isPresent(capacity) ? json::text(capacity) + QStringLiteral(" Kursi")
-                                                                                : QStringLiteral("- Kursi"))},
-            {QStringLiteral("secondLine"), occupied ? formatRpFull(json::money(pending.value(QLatin1String("grand_total"))))
-                                                    : QStringLiteral("Kosong")},
-            {QStringLiteral("heldText"), holding == held.cend()
-                                             ? QString()
-                                             : QStringLiteral("Belum pasti · milik ")
-                                                   + HeldTable::whose(*holding, m_roads->owner())}});
-    }
-    return out;
-}
-
-QString PosTerminalScreen::selectedTableName() const
-{
-    return m_selectedTable ? pos::tableName(*m_selectedTable) : QString();
-}
-
 void PosTerminalScreen::setRestoView(const QString &view)
 {
-    m_restoView = view;
-    emit restoChanged();
+    m_tables->setView(view);
     emit modeChanged(); // the cart's main button follows the page
-}
-
-void PosTerminalScreen::resetCustomer()
-{
-    setWalkinName(QString());
-    setTableCustomer(QStringLiteral("walkin"), std::nullopt);
 }
 
 void PosTerminalScreen::tapTable(int index)
 {
-    if (index < 0 || index >= m_tables.size() || refuseWhileTableBusy())
+    if (index < 0 || index >= m_tables->list().size() || refuseWhileTableBusy())
         return;
-    const QJsonObject table = m_tables.at(index).toObject();
-    m_selectedTable = table;
-    // Another table's order must never show under this one's title, not even when its load fails.
-    m_currentTableOrder.reset();
-    m_currentTableOrderLines = QJsonArray();
+    const QJsonObject table = m_tables->list().at(index).toObject();
+    m_tables->select(table);
     if (pos::isTableOccupied(table)) {
         setRestoView(QStringLiteral("detail"));
         fetchTableOrder(json::whole(table.value(QLatin1String("id"))));
         return;
     }
     m_cart->clear();
-    resetCustomer();
+    m_customer->reset();
     setRestoView(QStringLiteral("catalog"));
 }
 
@@ -349,8 +239,8 @@ void PosTerminalScreen::restoBack()
 {
     if (refuseWhileTableBusy())
         return;
-    setRestoView(m_restoView == QLatin1String("catalog") && m_currentTableOrder ? QStringLiteral("detail")
-                                                                                 : QStringLiteral("tables"));
+    setRestoView(m_tables->view() == QLatin1String("catalog") && m_tables->hasOrder() ? QStringLiteral("detail")
+                                                                                      : QStringLiteral("tables"));
     fetchTables();
 }
 
@@ -367,21 +257,15 @@ void PosTerminalScreen::addMoreToTable()
 QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
 {
     const auto load = m_orderLoads.start();
-    setLoading(true);
-    ApiRequest req;
-    req.base = baseUrl();
-    req.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId));
-    req.token = token();
-    req.timeoutMs = timing().request;
+    m_catalog->setLoading(true);
+    ApiRequest req = request(QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId)));
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     if (!m_orderLoads.isCurrent(load))
         co_return;
-    setLoading(false);
+    m_catalog->setLoading(false);
     const bool afterSplitPart = std::exchange(m_splitPartTable, 0) == tableId;
     if (const auto read = pos::tableOrderFrom(r)) {
-        m_currentTableOrder = read->invoice;
-        m_currentTableOrderLines = read->details;
-        emit restoChanged();
+        m_tables->setOrder(*read);
         emit modeChanged();
         // The last part paid the table: back to the tables, as after a whole payment (once the
         // part's receipt closes).
@@ -408,11 +292,11 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
     if (refuseWhileTableBusy())
         co_return;
     pos::PlaceOrderInput in;
-    in.table = m_selectedTable.value_or(QJsonObject());
-    in.discount = totals().discount;
-    in.customerType = m_customerType;
-    in.member = m_selectedMember;
-    in.walkinName = m_walkinName;
+    in.table = m_tables->selected().value_or(QJsonObject());
+    in.discount = m_cart->totals().discount;
+    in.customerType = m_customer->customerType();
+    in.member = m_customer->selectedMember();
+    in.walkinName = m_customer->walkinName();
     in.cart = m_cart->lines();
     m_roads->orders()->placeOrder(tableServer(), pos::placeTableOrderBody(in), in.table);
     co_return;
@@ -423,7 +307,7 @@ void PosTerminalScreen::tableOrderPlaced()
     showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
     m_cart->clear();
     setRestoView(QStringLiteral("tables"));
-    resetCustomer();
+    m_customer->reset();
     fetchTables();
 }
 
@@ -433,11 +317,11 @@ QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
         showError(QStringLiteral("Tidak ada item yang ditambahkan."));
         co_return;
     }
-    if (!m_currentTableOrder || refuseWhileTableBusy())
+    const auto order = m_tables->order();
+    if (!order || refuseWhileTableBusy())
         co_return;
-    m_roads->orders()->addItems(tableServer(), m_currentTableOrder->value(QLatin1String("id")),
-                            pos::tableOrderLines(m_cart->lines()), m_currentTableOrderLines,
-                            m_selectedTable.value_or(QJsonObject()));
+    m_roads->orders()->addItems(tableServer(), order->value(QLatin1String("id")), pos::tableOrderLines(m_cart->lines()),
+                                m_tables->orderLines(), m_tables->selected().value_or(QJsonObject()));
     co_return;
 }
 
@@ -446,20 +330,25 @@ void PosTerminalScreen::tableItemsAdded()
     showSuccess(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
     m_cart->clear();
     setRestoView(QStringLiteral("detail"));
-    fetchTableOrder(json::whole(m_selectedTable.value_or(QJsonObject()).value(QLatin1String("id"))));
+    fetchTableOrder(m_tables->selectedId());
 }
 
 void PosTerminalScreen::askCancelTableOrder()
 {
-    if (m_currentTableOrder && !refuseWhileTableBusy())
+    if (m_tables->hasOrder() && !refuseWhileTableBusy())
         emit cancelConfirmRequested();
+}
+
+void PosTerminalScreen::confirmCancelTableOrder()
+{
+    cancelTableOrder(m_tables->order().value_or(QJsonObject()).value(QLatin1String("id")));
 }
 
 QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
 {
     if (refuseWhileTableBusy())
         co_return;
-    m_roads->orders()->cancelOrder(tableServer(), orderId, m_selectedTable.value_or(QJsonObject()));
+    m_roads->orders()->cancelOrder(tableServer(), orderId, m_tables->selected().value_or(QJsonObject()));
     co_return;
 }
 
@@ -470,21 +359,16 @@ void PosTerminalScreen::tableOrderCancelled()
     fetchTables();
 }
 
-QList<CartItem> PosTerminalScreen::convertDetailsToCartItems() const
-{
-    return pos::convertDetailsToCartItems(m_currentTableOrderLines);
-}
-
 receipt::TicketContext PosTerminalScreen::ticketContext() const
 {
-    return {m_walkinName, m_selectedTable ? pos::tableName(*m_selectedTable) : QString()};
+    return {m_customer->walkinName(), m_tables->selectedName()};
 }
 
 QString PosTerminalScreen::ticketFor(bool kitchen)
 {
     QList<receipt::ReceiptLine> lines;
     bool any = false;
-    for (const CartItem &item : convertDetailsToCartItems()) {
+    for (const CartItem &item : pos::convertDetailsToCartItems(m_tables->orderLines())) {
         lines.append(item.toReceiptLine());
         any = any || receipt::isDrink(lines.last()) != kitchen;
     }
@@ -494,59 +378,21 @@ QString PosTerminalScreen::ticketFor(bool kitchen)
         return {};
     }
     const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
-    const ReceiptData order = m_currentTableOrder.value_or(QJsonObject());
+    const ReceiptData order = m_tables->order().value_or(QJsonObject());
     const QString text = kitchen ? receipt::buildPlainTextKitchenStruk(order, user, lines, ticketContext())
                                  : receipt::buildPlainTextBaristaStruk(order, user, lines, ticketContext());
     emit printRequested(text);
     return text;
 }
 
-QString PosTerminalScreen::sendToKitchen()
-{
-    return ticketFor(true);
-}
-
-QString PosTerminalScreen::sendToBarista()
-{
-    return ticketFor(false);
-}
-
-QVariantMap PosTerminalScreen::tableOrderView() const
-{
-    if (!m_currentTableOrder)
-        return {};
-    const QJsonObject &o = *m_currentTableOrder;
-    const QJsonValue notes = o.value(QLatin1String("notes"));
-    return {{QStringLiteral("invoice"), json::text(o.value(QLatin1String("invoice_number")))},
-            {QStringLiteral("customer"), shownOrEmpty(o.value(QLatin1String("customer_name")))},
-            {QStringLiteral("notes"), json::isPresent(notes) ? json::text(notes) : QStringLiteral("-")},
-            {QStringLiteral("subtotalText"), formatRpFull(json::money(o.value(QLatin1String("subtotal"))))},
-            {QStringLiteral("taxText"), formatRpFull(json::money(o.value(QLatin1String("tax_amount"))))},
-            {QStringLiteral("totalText"), formatRpFull(json::money(o.value(QLatin1String("grand_total"))))}};
-}
-
-QVariantList PosTerminalScreen::tableOrderLinesView() const
-{
-    QVariantList out;
-    for (const QJsonValue &v : m_currentTableOrderLines) {
-        const QJsonObject l = v.toObject();
-        out.append(QVariantMap{
-            {QStringLiteral("name"), json::text(l.value(QLatin1String("item_name")), QStringLiteral("Menu"))},
-            {QStringLiteral("qtyText"), json::text(l.value(QLatin1String("qty"))) + QStringLiteral(" x Rp ")
-                                            + formatRupiah(json::money(l.value(QLatin1String("unit_price"))))},
-            {QStringLiteral("amountText"), formatRpFull(json::money(l.value(QLatin1String("total_price"))))}});
-    }
-    return out;
-}
-
 void PosTerminalScreen::showTableCheckoutSheet()
 {
-    if (m_currentTableOrder && !refuseWhileTableBusy())
-        m_roads->payment()->open(tableBill());
+    if (m_tables->hasOrder() && !refuseWhileTableBusy())
+        m_roads->payment()->open(m_tables->bill());
 }
 
 void PosTerminalScreen::showSplitBillSheet()
 {
-    if (m_currentTableOrder && !refuseWhileTableBusy())
-        m_roads->split()->open(tableBill());
+    if (m_tables->hasOrder() && !refuseWhileTableBusy())
+        m_roads->split()->open(m_tables->bill());
 }

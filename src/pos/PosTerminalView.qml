@@ -28,15 +28,12 @@ Page {
         mode: page.mode
         // Open sheets and dialogs report themselves to the window (MessageClearance).
         sheetInUse: page.appWindow && page.appWindow.openSheets ? page.appWindow.openSheets.length > 0 : false // qmllint disable
-        onCustomizationRequested: customizationSheet.open()
-        onEmployeePickerRequested: employeePicker.open()
         onRetailEntryDone: { searchField.text = ""; searchField.forceActiveFocus() }
         onSnackRequested: (message, kind, icon, durationMs, queued) => {
             const win = page.appWindow
             if (win && win.showSnack)
                 win.showSnack(message, page.colourOf(kind), durationMs, icon, queued)
         }
-        onFilterChanged: if (searchField.text !== terminal.searchQuery) searchField.text = terminal.searchQuery
         onSuccessRequested: successSheet.open()
         onPrintRequested: (text) => {
             ticketPrintSheet.text = text
@@ -55,6 +52,19 @@ Page {
                 win.showErrorToast(message) // qmllint disable
             else
                 win.showToast(message) // qmllint disable
+        }
+    }
+
+    Connections {
+        target: terminal.cart
+        function onCustomizationRequested() { customizationSheet.open() }
+        function onEmployeePickerRequested() { employeePicker.open() }
+    }
+    Connections {
+        target: terminal.catalog
+        function onFilterChanged() {
+            if (searchField.text !== terminal.catalog.searchQuery)
+                searchField.text = terminal.catalog.searchQuery
         }
     }
 
@@ -77,8 +87,8 @@ Page {
     background: Rectangle { color: Theme.pageBackground }
 
     // Resto: the table grid and a table's page take the whole page, title bar included.
-    readonly property bool restoPage: terminal.currentRestoMode === 1 && terminal.restoView !== "catalog"
-    readonly property bool restoCatalog: terminal.currentRestoMode === 1 && terminal.restoView === "catalog"
+    readonly property bool restoPage: terminal.currentRestoMode === 1 && terminal.tables.view !== "catalog"
+    readonly property bool restoCatalog: terminal.currentRestoMode === 1 && terminal.tables.view === "catalog"
 
     header: ToolBar {
         visible: !page.restoPage
@@ -110,7 +120,7 @@ Page {
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
             }
             Label {
-                text: page.restoCatalog ? "Pilih Menu: " + terminal.selectedTableName : "POS Cashier Terminal"
+                text: page.restoCatalog ? "Pilih Menu: " + terminal.tables.selectedName : "POS Cashier Terminal"
                 font.pixelSize: 17
                 font.weight: Font.Bold
                 color: Theme.text
@@ -161,8 +171,8 @@ Page {
             case "escape":
                 if (searchField.activeFocus)
                     keys.forceActiveFocus()
-                else if (terminal.searchQuery !== "")
-                    terminal.searchQuery = ""
+                else if (terminal.catalog.searchQuery !== "")
+                    terminal.catalog.searchQuery = ""
                 break
             }
         }
@@ -181,14 +191,14 @@ Page {
                 BusyIndicator {
                     objectName: "catalogSpinner"
                     anchors.centerIn: parent
-                    running: terminal.isLoading
-                    visible: terminal.isLoading
+                    running: terminal.catalog.isLoading
+                    visible: terminal.catalog.isLoading
                 }
 
                 ColumnLayout {
                     anchors.fill: parent
                     anchors.bottomMargin: cartBar.visible ? cartBar.height : 0
-                    visible: !terminal.isLoading
+                    visible: !terminal.catalog.isLoading
                     spacing: 8
 
                     TextField {
@@ -201,15 +211,15 @@ Page {
                         Layout.topMargin: 10
                         placeholderText: terminal.currentRestoMode === 2 ? "Scan barcode atau cari produk..." : "Cari nama produk..."
                         rightPadding: 40
-                        onTextEdited: terminal.searchQuery = text
+                        onTextEdited: terminal.catalog.searchQuery = text
                         onAccepted: terminal.retailEnter(text)
                         ToolButton {
                             Accessible.name: "Hapus pencarian"
                             objectName: "searchClear"
-                            visible: terminal.searchQuery !== ""
+                            visible: terminal.catalog.searchQuery !== ""
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            onClicked: terminal.searchQuery = ""
+                            onClicked: terminal.catalog.searchQuery = ""
                             contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 18; color: Theme.subtleText } }
                         }
                     }
@@ -222,14 +232,14 @@ Page {
                         orientation: ListView.Horizontal
                         spacing: 8
                         clip: true
-                        model: terminal.categories
+                        model: terminal.catalog.categories
                         delegate: PosChip {
                             required property string modelData
                             objectName: "chip_" + modelData
                             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                             text: modelData
-                            selected: terminal.selectedCategory === modelData
-                            onClicked: terminal.selectedCategory = modelData
+                            selected: terminal.catalog.selectedCategory === modelData
+                            onClicked: terminal.catalog.selectedCategory = modelData
                         }
                     }
 
@@ -238,7 +248,7 @@ Page {
                         Layout.fillHeight: true
                         Label {
                             anchors.centerIn: parent
-                            visible: terminal.products.count === 0
+                            visible: terminal.catalog.products.count === 0
                             text: "Tidak ada produk ditemukan."
                             color: Theme.subtleText
                         }
@@ -257,7 +267,7 @@ Page {
                             function cellHeightFor(w) { return (w - 10) / terminal.gridAspect(page.windowWidth) + 10 }
                             cellWidth: (width - (scrolls ? gridBar.width : 0)) / columns
                             cellHeight: cellHeightFor(cellWidth)
-                            model: terminal.products
+                            model: terminal.catalog.products
                             cacheBuffer: 0
                             // Where the cashier left the grid. Tab through its tiles scrolls it only
                             // to show the focused one; once the keyboard has left for the page (not
@@ -316,7 +326,7 @@ Page {
                 Rectangle {
                     id: cartBar
                     objectName: "cartBar"
-                    visible: !page.sidePanel && terminal.cart.count > 0
+                    visible: !page.sidePanel && terminal.cart.items.count > 0
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
@@ -329,8 +339,8 @@ Page {
                         anchors.rightMargin: 16
                         ColumnLayout {
                             spacing: 0
-                            Label { objectName: "cartBarCount"; text: terminal.cartLineCount + " Item dipilih"; color: Theme.subtleText; font.pixelSize: 12 }
-                            Label { objectName: "cartBarTotal"; text: terminal.totalText; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
+                            Label { objectName: "cartBarCount"; text: terminal.cart.lineCount + " Item dipilih"; color: Theme.subtleText; font.pixelSize: 12 }
+                            Label { objectName: "cartBarTotal"; text: terminal.cart.totalText; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
                         }
                         Item { Layout.fillWidth: true }
                         Button {
@@ -346,11 +356,11 @@ Page {
                 }
             }
 
-            Rectangle { visible: page.sidePanel && !terminal.isLoading; Layout.fillHeight: true; width: 1; color: Theme.divider }
+            Rectangle { visible: page.sidePanel && !terminal.catalog.isLoading; Layout.fillHeight: true; width: 1; color: Theme.divider }
 
             CartPanel {
                 objectName: "cartSidePanel"
-                visible: page.sidePanel && !terminal.isLoading
+                visible: page.sidePanel && !terminal.catalog.isLoading
                 Layout.preferredWidth: 360
                 Layout.fillHeight: true
                 terminal: terminal
@@ -392,7 +402,7 @@ Page {
 
     RestoTablesView {
         objectName: "restoTablesPage"
-        visible: page.restoPage && terminal.restoView === "tables"
+        visible: page.restoPage && terminal.tables.view === "tables"
         anchors.fill: parent
         terminal: terminal
         windowWidth: page.windowWidth
@@ -400,7 +410,7 @@ Page {
     }
     TableOrderView {
         objectName: "tableOrderPage"
-        visible: page.restoPage && terminal.restoView === "detail"
+        visible: page.restoPage && terminal.tables.view === "detail"
         anchors.fill: parent
         terminal: terminal
         onPrinterRequested: printerChooser.open()

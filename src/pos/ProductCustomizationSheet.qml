@@ -9,7 +9,7 @@ BottomSheet {
     id: sheet
     objectName: "customizationSheet"
     property PosTerminalScreen terminal
-    readonly property var custom: terminal ? terminal.customization : ({})
+    readonly property var custom: terminal ? terminal.cart.customization : ({})
 
     fixedHeight: Math.min(roomHeight, content.implicitHeight + 56)
     onAboutToShow: notes.text = ""
@@ -38,7 +38,7 @@ BottomSheet {
                         objectName: "variantChip_" + index
                         text: modelData.label
                         selected: modelData.selected
-                        onClicked: sheet.terminal.chooseVariant(index)
+                        onClicked: sheet.terminal.cart.chooseVariant(index)
                     }
                 }
             }
@@ -53,7 +53,7 @@ BottomSheet {
                     Accessible.name: modelData.name
                     Layout.fillWidth: true
                     checked: modelData.ticked
-                    onToggled: sheet.terminal.toggleAddon(index, checked)
+                    onToggled: sheet.terminal.cart.toggleAddon(index, checked)
                     contentItem: Column {
                         Label { text: modelData.name; color: Theme.text }
                         Label { text: modelData.priceText; color: Theme.subtleText; font.pixelSize: 12 }
@@ -89,7 +89,7 @@ BottomSheet {
                 onClicked: {
                     const typed = notes.text
                     sheet.close()
-                    sheet.terminal.confirmCustomization(typed)
+                    sheet.terminal.cart.confirmCustomization(typed)
                 }
             }
         }

@@ -63,12 +63,12 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            BusyIndicator { anchors.centerIn: parent; running: view.terminal.isLoadingTables; visible: running }
+            BusyIndicator { anchors.centerIn: parent; running: view.terminal.tables.isLoading; visible: running }
             Column {
                 objectName: "tablesEmpty"
                 anchors.centerIn: parent
                 spacing: 8
-                visible: !view.terminal.isLoadingTables && view.terminal.tables.length === 0
+                visible: !view.terminal.tables.isLoading && view.terminal.tables.list.length === 0
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "table"; size: 56; color: Theme.subtleText }
                 Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tidak Ada Meja Aktif"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
                 Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Daftarkan meja di cabang Anda melalui web admin."; color: Theme.subtleText }
@@ -76,14 +76,14 @@ Rectangle {
             GridView {
                 id: grid
                 objectName: "tablesGrid"
-                visible: !view.terminal.isLoadingTables
+                visible: !view.terminal.tables.isLoading
                 anchors.fill: parent
                 anchors.margins: 11
-                readonly property int columns: view.terminal.tableGridColumns(view.windowWidth)
+                readonly property int columns: view.terminal.tables.gridColumns(view.windowWidth)
                 cellWidth: width / columns
-                cellHeight: (cellWidth - 10) / view.terminal.tableGridAspect(view.windowWidth) + 10
+                cellHeight: (cellWidth - 10) / view.terminal.tables.gridAspect(view.windowWidth) + 10
                 clip: true
-                model: view.terminal.tables
+                model: view.terminal.tables.list
                 delegate: Item {
                     id: cell
                     required property int index

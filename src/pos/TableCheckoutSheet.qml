@@ -89,8 +89,8 @@ BottomSheet {
                     enabled: content.editable
                     Layout.fillWidth: true
                     placeholderText: "Nama Pelanggan Walk-in (Opsional)"
-                    text: sheet.terminal.walkinName
-                    onTextEdited: sheet.terminal.walkinName = text
+                    text: sheet.terminal.customer.walkinName
+                    onTextEdited: sheet.terminal.customer.walkinName = text
                 }
                 RowLayout {
                     visible: sheet.pay.customerType === "member"
@@ -99,7 +99,7 @@ BottomSheet {
                     ComboBox {
                         objectName: "tableMemberCombo"
                         Layout.fillWidth: true
-                        model: sheet.terminal.memberLabels
+                        model: sheet.terminal.customer.memberLabels
                         currentIndex: sheet.pay.memberIndex !== undefined ? sheet.pay.memberIndex : -1
                         displayText: currentIndex < 0 ? "Pilih Member" : currentText
                         onActivated: (index) => sheet.payment.chooseMember(index)

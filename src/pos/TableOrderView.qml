@@ -11,7 +11,7 @@ Rectangle {
     id: view
     objectName: "tableOrderView"
     property PosTerminalScreen terminal
-    readonly property var order: terminal ? terminal.tableOrder : ({})
+    readonly property var order: terminal ? terminal.tables.order : ({})
     readonly property bool held: terminal !== null && terminal.tableRoads.busy
     signal printerRequested()
     color: Theme.pageBackground
@@ -67,7 +67,7 @@ Rectangle {
                     onClicked: view.terminal.restoBack()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowBack"; size: 22; color: Theme.accent } }
                 }
-                Label { Layout.fillWidth: true; text: "Detail: " + (view.terminal.selectedTableName || "Meja"); font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
+                Label { Layout.fillWidth: true; text: "Detail: " + (view.terminal.tables.selectedName || "Meja"); font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text; elide: Text.ElideRight }
                 ToolButton {
                     Accessible.name: "Pengaturan Printer"
                     onClicked: view.printerRequested()
@@ -78,10 +78,10 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            BusyIndicator { anchors.centerIn: parent; running: view.terminal.isLoading; visible: running }
+            BusyIndicator { anchors.centerIn: parent; running: view.terminal.catalog.isLoading; visible: running }
             Label {
                 anchors.centerIn: parent
-                visible: !view.terminal.isLoading && !view.terminal.hasTableOrder
+                visible: !view.terminal.catalog.isLoading && !view.terminal.tables.hasOrder
                 text: "Tidak ada transaksi aktif."
                 color: Theme.subtleText
             }
@@ -97,7 +97,7 @@ Rectangle {
                 columns: wide ? 2 : 1
                 columnSpacing: 16
                 rowSpacing: 10
-                visible: !view.terminal.isLoading && view.terminal.hasTableOrder
+                visible: !view.terminal.catalog.isLoading && view.terminal.tables.hasOrder
                 ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -133,7 +133,7 @@ Rectangle {
                             clip: true
                             spacing: 6
                             boundsBehavior: Flickable.StopAtBounds
-                            model: view.terminal.tableOrderLines
+                            model: view.terminal.tables.orderLines
                             ScrollBar.vertical: ScrollBar {
                                 objectName: "tableOrderLinesBar"
                                 policy: lines.contentHeight > lines.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded

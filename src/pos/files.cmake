@@ -4,6 +4,8 @@ set(AREA_SOURCES
   ClickSound.h ClickSound.cpp
   ProductPictures.h ProductPictures.cpp
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
+  TerminalCustomer.h TerminalCustomer.cpp TerminalCatalog.h TerminalCatalog.cpp TerminalCart.h TerminalCart.cpp
+  TerminalTables.h TerminalTables.cpp
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   SaleMatch.h SaleMatch.cpp OtherWrites.h OtherWrites.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp
   TableRules.h TableRules.cpp PosTables.cpp

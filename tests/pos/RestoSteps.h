@@ -60,8 +60,8 @@ inline PosTerminalScreen *openTables(UiHarness &ui, const FakeBusinessServer &se
     PosTerminalScreen *t = openTerminal(ui, server);
     if (!t || !uisteps::shown(ui, QStringLiteral("restoTablesPage")))
         return nullptr;
-    if (!UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000)) {
-        qWarning() << "tables" << t->tables().size() << "loading" << t->isLoading();
+    if (!UiHarness::waitFor([&] { return t->tables()->list().size() == 4 && !t->catalog()->isLoading(); }, 8000)) {
+        qWarning() << "tables" << t->tables()->list().size() << "loading" << t->catalog()->isLoading();
         return nullptr;
     }
     return t;
@@ -74,7 +74,7 @@ inline bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &tab
         return false;
     uisteps::settle();
     if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
-        || !UiHarness::waitFor([&] { return t->cartLineCount() == 1; }) || !uisteps::waitSnackGone(ui)
+        || !UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }) || !uisteps::waitSnackGone(ui)
         || !uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) || !uisteps::sheetOpen(ui, QStringLiteral("cartSheet")))
         return false;
     uisteps::settle();
@@ -85,7 +85,7 @@ inline bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &tab
 inline bool openTableOrder(UiHarness &ui, PosTerminalScreen *t, const QString &table)
 {
     return uisteps::clickVisible(ui, QStringLiteral("table_") + table) && uisteps::shown(ui, QStringLiteral("tableOrderPage"))
-           && UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000);
+           && UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 8000);
 }
 
 // "Bayar / Selesai" on the table's page, then "Bayar & Selesai" on its sheet with the whole

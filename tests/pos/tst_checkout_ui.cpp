@@ -114,7 +114,7 @@ PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
         return nullptr;
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
     auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
-    if (!t || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))
+    if (!t || !UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000))
         return nullptr;
     QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
     if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000)) // tiles in place
@@ -127,7 +127,7 @@ bool TestCheckoutUi::fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t)
     if (!ui.click(QStringLiteral("tile_Croissant Butter")) || !ui.click(QStringLiteral("tile_Air Mineral 600ml"))
         || !ui.click(QStringLiteral("tile_Air Mineral 600ml")))
         return false;
-    if (!UiHarness::waitFor([&] { return t->cartLineCount() == 2; }))
+    if (!UiHarness::waitFor([&] { return t->cart()->lineCount() == 2; }))
         return false;
     return uisteps::clickVisible(ui, QStringLiteral("cartActionButton")) && uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"));
 }
@@ -145,7 +145,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
 
     QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(ui.click(QStringLiteral("suggestion_1")));
-    QVERIFY(t->checkout()->paidAmount() > t->totals().total);
+    QVERIFY(t->checkout()->paidAmount() > t->cart()->totals().total);
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(t->checkout()->changeText()); }));
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-sheet"));
@@ -155,7 +155,7 @@ void TestCheckoutUi::cashierSellsPaysAndPrints()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains("No. Invoice: " + fakedemo::invoiceNumber(QDate::currentDate(), 1, 88)); }));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
-    QCOMPARE(t->cartLineCount(), 0);
+    QCOMPARE(t->cart()->lineCount(), 0);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-success-sheet"));
@@ -361,7 +361,7 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.takenOrders().size(), 1);
     QCOMPARE(t->receiptView().value("methodText").toString(), QStringLiteral("QRIS"));
-    QCOMPARE(t->cartLineCount(), 0);
+    QCOMPARE(t->cart()->lineCount(), 0);
 }
 
 // The first sale of a fresh store, on a server writing its times 7 h ahead of the till's with a
@@ -404,7 +404,7 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
     QVERIFY(!visibleTexts(ui.window()).join(u'|').contains(QStringLiteral("Transaksi sudah tersimpan")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(!ui.isShown(QStringLiteral("saleSuccessSheet")));
-    QCOMPARE(t->cartLineCount(), 2);
+    QCOMPARE(t->cart()->lineCount(), 2);
     QCOMPARE(server.takenOrders().size(), 1);
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutUnknownBox"))));
@@ -641,7 +641,7 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
         QVERIFY(ui.click(QStringLiteral("suggestion_2")));
     } else {
         QVERIFY(ui.click(QStringLiteral("checkoutMember")));
-        QVERIFY(UiHarness::waitFor([&] { return t->customerType() == QLatin1String("member"); }));
+        QVERIFY(UiHarness::waitFor([&] { return t->customer()->customerType() == QLatin1String("member"); }));
         QVERIFY(ui.click(QStringLiteral("methodKasbon")));
     }
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -686,8 +686,8 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
     disconnect(frame);
     disconnect(shot);
-    QCOMPARE(t->cartLineCount(), 0);
-    QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+    QCOMPARE(t->cart()->lineCount(), 0);
+    QCOMPARE(t->customer()->customerType(), QStringLiteral("walkin"));
     QVERIFY(!frames.isEmpty());
     // Under load the fade may end between two frames: what counts is that no frame drawn with
     // the checkout on screen shows anything but the sale.
@@ -747,7 +747,7 @@ void TestCheckoutUi::discountByKeyboard()
     QVERIFY(t);
     ui.window()->resize(size);
     QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));
-    QVERIFY(UiHarness::waitFor([&] { return t->cartLineCount() == 1; }));
+    QVERIFY(UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }));
     QVERIFY(uisteps::waitSnackGone(ui));
     uisteps::settle();
     QQuickItem *discount = ui.find(QStringLiteral("discountButton"));
@@ -790,7 +790,7 @@ void TestCheckoutUi::discountByKeyboard()
         QTest::keyClick(ui.window(), c);
     ui.key(Qt::Key_Return);
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("discountDialog")));
-    QCOMPARE(t->discountValue(), 5000.0);
+    QCOMPARE(t->cart()->discountValue(), 5000.0);
 
     // And Enter on "Terapkan" reached by Tab from the field.
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -807,7 +807,7 @@ void TestCheckoutUi::discountByKeyboard()
     QVERIFY2(apply->hasActiveFocus(), "Tab never reached Terapkan");
     ui.key(Qt::Key_Return);
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("discountDialog")));
-    QCOMPARE(t->discountValue(), 2000.0);
+    QCOMPARE(t->cart()->discountValue(), 2000.0);
 }
 
 // A sale set aside comes due while the next sale's receipt is open: it waits for the receipt,
@@ -867,7 +867,7 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutRestoredNote")));
     QVERIFY(t->checkout()->restoredText().endsWith(QStringLiteral("jadi keranjang kosong.")));
-    QCOMPARE(t->cartLineCount(), 0);
+    QCOMPARE(t->cart()->lineCount(), 0);
     QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutRestoredNote"))));
@@ -993,7 +993,7 @@ void TestCheckoutUi::heldSaleCountsDownAndIsSetAside()
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
-    QCOMPARE(t->cartLineCount(), 0);
+    QCOMPARE(t->cart()->lineCount(), 0);
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-set-aside"));
     QCOMPARE(server.count("POST", "/orders"), 1);

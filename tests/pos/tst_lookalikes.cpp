@@ -210,7 +210,7 @@ private slots:
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
         auto success = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
         t->changePosMode(1);
-        QTRY_COMPARE(t->tables().size(), 4);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
 
         // A: T1's payment.
         const QString aPath = seatAndOpen(0);
@@ -226,9 +226,9 @@ private slots:
 
         // B: T2's payment of the same drinks.
         t->restoBack();
-        QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+        QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
         const QString bPath = seatAndOpen(1);
-        const QString t2 = pos::tableName(t->tables().at(1));
+        const QString t2 = pos::tableName(t->tables()->list().at(1));
         if (second == "failed")
             server.dropAnswersAfterWork("POST", bPath);
         else if (second == "waiting")
@@ -407,26 +407,26 @@ private:
     QString seatAndOpen(int row)
     {
         t->tapTable(row);
-        if (t->restoView() != QStringLiteral("catalog"))
+        if (t->tables()->view() != QStringLiteral("catalog"))
             return {};
         for (int i = 0; i < 3; ++i)
-            t->performAddToCart(matcha());
+            t->cart()->performAddToCart(matcha());
         const int placed = server.count("POST", "/pos/place-table-order");
         t->requestCheckout();
         if (!QTest::qWaitFor([&] { return server.count("POST", "/pos/place-table-order") == placed + 1
-                                          && t->restoView() == QStringLiteral("tables")
-                                          && pos::isTableOccupied(t->tables().at(row)); },
+                                          && t->tables()->view() == QStringLiteral("tables")
+                                          && pos::isTableOccupied(t->tables()->list().at(row)); },
                              testwait::ms(5000)))
             return {};
         t->tapTable(row);
-        if (!QTest::qWaitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, testwait::ms(5000)))
+        if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms(5000)))
             return {};
-        return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")) + "/pay";
+        return "/pos/table-order/" + json::text(t->tables()->order()->value("id")) + "/pay";
     }
 
     QString tableReadPath(int row) const
     {
-        return "/pos/table-order/" + json::text(t->tables().at(row).toObject().value("id"));
+        return "/pos/table-order/" + json::text(t->tables()->list().at(row).toObject().value("id"));
     }
 
     // The shown table's sheet, its read of the shift's sales done, paid in full in cash.

@@ -59,7 +59,7 @@ private:
         if (!view || !stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000))
             return nullptr;
         auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
-        if (!t || t->session() != session.get() || !UiHarness::waitFor([&] { return !t->isLoading(); }, 8000))
+        if (!t || t->session() != session.get() || !UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000))
             return nullptr;
         return t;
     }
@@ -78,11 +78,11 @@ void TestPosUi::sellWithCustomisationAndService()
     QVERIFY(t);
     QVERIFY(ui.find("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
-    QTRY_COMPARE(t->employeeCount(), 3);
+    QTRY_COMPARE(t->cart()->employeeCount(), 3);
 
     // The field keeps the keyboard while the grid filters under it, key by key.
     QVERIFY(uisteps::typeWordSlowly(ui, ui.find("searchField"), "kopi"));
-    QCOMPARE(t->products()->rowCount(), 1);
+    QCOMPARE(t->catalog()->products()->rowCount(), 1);
     QVERIFY(ui.click("tile_Kopi Susu Gula Aren"));
     QVERIFY(uisteps::sheetOpen(ui, "customizationSheet"));
     QVERIFY(ui.click("variantChip_1"));
@@ -93,13 +93,13 @@ void TestPosUi::sellWithCustomisationAndService()
     ui.screenshot("pos-customisation-sheet");
     QVERIFY(ui.click("customConfirm"));
     QVERIFY(uisteps::sheetClosed(ui, "customizationSheet"));
-    QCOMPARE(t->cartLineCount(), 1);
-    QCOMPARE(t->cart()->lines().first().notes, QStringLiteral("less ice"));
+    QCOMPARE(t->cart()->lineCount(), 1);
+    QCOMPARE(t->cart()->items()->lines().first().notes, QStringLiteral("less ice"));
 
     QVERIFY(ui.click("searchClear"));
-    QCOMPARE(t->products()->rowCount(), 8);
+    QCOMPARE(t->catalog()->products()->rowCount(), 8);
     QVERIFY(ui.click("chip_Barbershop"));
-    QCOMPARE(t->products()->rowCount(), 1);
+    QCOMPARE(t->catalog()->products()->rowCount(), 1);
     QVERIFY(ui.click("tile_Potong Rambut Pria"));
     QVERIFY(uisteps::sheetOpen(ui, "employeePicker"));
     uisteps::settle();
@@ -109,14 +109,14 @@ void TestPosUi::sellWithCustomisationAndService()
     QVERIFY(visibleTexts(ui.window()).contains("Andi Barber"));
     QVERIFY(ui.click("employeeRow_0"));
     QVERIFY(uisteps::sheetClosed(ui, "employeePicker"));
-    QCOMPARE(t->cartLineCount(), 2);
+    QCOMPARE(t->cart()->lineCount(), 2);
     QTRY_VERIFY(visibleTexts(ui.window()).contains("Pegawai: Andi Barber"));
 
     QVERIFY(ui.click("plus_1"));
     QVERIFY(ui.click("plus_1"));
     QTRY_COMPARE(ui.find("qty_1")->property("text").toString(), QStringLiteral("3"));
     QVERIFY(ui.click("minus_1"));
-    QTRY_COMPARE(t->cart()->lines().at(1).qty, 2);
+    QTRY_COMPARE(t->cart()->items()->lines().at(1).qty, 2);
     QVERIFY(ui.click("chip_Semua"));
     QTRY_COMPARE(ui.find("totalText")->property("text").toString(), QStringLiteral("Rp 103.000"));
     uisteps::settle();
@@ -134,7 +134,7 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(uisteps::clickVisible(ui, "table_T1"));
     QVERIFY(ui.find("tile_Croissant Butter", 5000));
     QVERIFY(UiHarness::waitFor([&] { return !ui.find("pageStack")->property("busy").toBool(); }, 5000));
-    QTRY_COMPARE(t->memberLabels().size(), 2);
+    QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
     QVERIFY(!ui.isShown("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
     QVERIFY(ui.click("tile_Croissant Butter"));
@@ -155,10 +155,10 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QVERIFY(uisteps::sheetOpen(ui, "cartSheet"));
     QVERIFY(uisteps::waitSnackGone(ui)); // "... ditambahkan ke keranjang" lies over the sheet's foot
     QVERIFY(ui.click("customer_member"));
-    QCOMPARE(t->customerType(), QStringLiteral("member"));
+    QCOMPARE(t->customer()->customerType(), QStringLiteral("member"));
     QVERIFY(ui.click("memberCombo"));
     QVERIFY(ui.click("memberOption_1"));
-    QTRY_COMPARE(t->selectedMemberIndex(), 1);
+    QTRY_COMPARE(t->customer()->selectedMemberIndex(), 1);
     uisteps::settle();
     ui.screenshot("pos-cart-sheet-member");
 
@@ -167,18 +167,18 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     ui.type(ui.find("memberName"), "Dewi Lestari");
     ui.type(ui.find("memberPhone"), "0811");
     QVERIFY(ui.click("memberSave"));
-    QTRY_COMPARE(t->memberLabels().size(), 3);
-    QTRY_COMPARE(t->selectedMemberIndex(), 2);
+    QTRY_COMPARE(t->customer()->memberLabels().size(), 3);
+    QTRY_COMPARE(t->customer()->selectedMemberIndex(), 2);
     QTRY_COMPARE(ui.find("memberCombo")->property("displayText").toString(), QStringLiteral("Dewi Lestari (0811)"));
 
     // Emptying the last line with minus keeps the sheet open on the empty cart.
     QVERIFY(uisteps::sheetClosed(ui, "addMemberDialog"));
     QVERIFY(ui.click("minus_1"));
-    QTRY_COMPARE(t->cartLineCount(), 1);
+    QTRY_COMPARE(t->cart()->lineCount(), 1);
     QVERIFY(ui.click("minus_0"));
-    QTRY_COMPARE(t->cart()->lines().at(0).qty, 1);
+    QTRY_COMPARE(t->cart()->items()->lines().at(0).qty, 1);
     QVERIFY(ui.click("minus_0"));
-    QTRY_COMPARE(t->cartLineCount(), 0);
+    QTRY_COMPARE(t->cart()->lineCount(), 0);
     QTRY_VERIFY(visibleTexts(ui.window()).contains("Keranjang masih kosong."));
     QVERIFY(uisteps::sheetOpen(ui, "cartSheet"));
 }
@@ -192,8 +192,8 @@ void TestPosUi::memberSaveTakesOnePress()
     QVERIFY(ui.loadMain());
     PosTerminalScreen *t = openTerminal(ui, 0, 1366);
     QVERIFY(t);
-    QTRY_VERIFY(!t->memberLabels().isEmpty());
-    const qsizetype members = t->memberLabels().size();
+    QTRY_VERIFY(!t->customer()->memberLabels().isEmpty());
+    const qsizetype members = t->customer()->memberLabels().size();
     server.clearRequests();
     QObject *dialog = ui.findObject("addMemberDialog");
     QVERIFY(dialog);
@@ -208,10 +208,10 @@ void TestPosUi::memberSaveTakesOnePress()
     QVERIFY(dialog->property("visible").toBool());
     ui.click(save);
     QVERIFY(uisteps::sheetClosed(ui, "addMemberDialog"));
-    QTRY_COMPARE(t->memberLabels().size(), members + 1);
+    QTRY_COMPARE(t->customer()->memberLabels().size(), members + 1);
     uisteps::settle();
     QCOMPARE(server.count("POST", "/contacts"), 1);
-    QCOMPARE(t->memberLabels().filter("Rudi Hartono").size(), 1);
+    QCOMPARE(t->customer()->memberLabels().filter("Rudi Hartono").size(), 1);
 }
 
 VELKO_TEST_MAIN(TestPosUi)

@@ -88,13 +88,13 @@ private slots:
         QVERIFY(shiftId > 0);
         t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
-        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
-        QTRY_COMPARE(t->memberLabels().size(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return !t->catalog()->isLoading(); }, testwait::ms(5000)));
+        QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
         // 2 x Air Mineral 600ml, 1 x Croissant.
         t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
         t->addToCartAt(rowOf(*t, "Air Mineral 600ml"));
         t->addToCartAt(rowOf(*t, "Croissant Butter"));
-        QCOMPARE(t->cartLineCount(), 2);
+        QCOMPARE(t->cart()->lineCount(), 2);
     }
     void cleanup()
     {
@@ -110,18 +110,18 @@ private slots:
 
     void createdSaleEmptiesTheCartAndShowsTheReceipt()
     {
-        t->setWalkinName(" Pak Agus ");
-        t->setDiscountValue(5000);
+        t->customer()->setWalkinName(" Pak Agus ");
+        t->cart()->setDiscountValue(5000);
         t->showCheckoutSheet();
         QVERIFY(c->isOpen());
-        const Money total = t->totals().total;
+        const Money total = t->cart()->totals().total;
         QCOMPARE(c->paidAmount(), total);
         c->pickSuggestion(c->cashSuggestions().size() - 1);
         const Money paid = c->paidAmount();
         QVERIFY(paid > total);
         const QJsonObject expected = c->bodyNow();
         QList<receipt::ReceiptLine> lines;
-        for (const CartItem &line : t->cart()->lines())
+        for (const CartItem &line : t->cart()->items()->lines())
             lines.append(line.toReceiptLine());
 
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(posted.first().header("authorization"), ("Bearer " + token).toUtf8());
         QCOMPARE(server.takenOrders().size(), 1);
 
-        QCOMPARE(t->cartLineCount(), 0);
-        QCOMPARE(t->walkinName(), QString());
-        QCOMPARE(t->customerType(), QStringLiteral("walkin"));
-        QCOMPARE(t->discountValue(), 5000.0); // the next sale starts with the same discount
+        QCOMPARE(t->cart()->lineCount(), 0);
+        QCOMPARE(t->customer()->walkinName(), QString());
+        QCOMPARE(t->customer()->customerType(), QStringLiteral("walkin"));
+        QCOMPARE(t->cart()->discountValue(), 5000.0); // the next sale starts with the same discount
         QVERIFY(!c->isOpen());
         QVERIFY(!c->processing());
         QVERIFY(t->successOpen());
@@ -181,7 +181,7 @@ private slots:
         t->showCheckoutSheet();
         c->pay();
         QVERIFY(success.wait(testwait::ms()));
-        QCOMPARE(t->cartLineCount(), 0);
+        QCOMPARE(t->cart()->lineCount(), 0);
         QCOMPARE(t->receiptView().value("invoice").toString(), QStringLiteral("-"));
         QVERIFY(snackTexts(snacks).join('|').contains(QStringLiteral("jawaban server tidak terbaca")));
     }
@@ -214,7 +214,7 @@ private slots:
         QTRY_VERIFY(!c->processing());
         QCOMPARE(c->error(), message);
         QVERIFY(snackTexts(snacks).contains(message));
-        QCOMPARE(t->cartLineCount(), 2);
+        QCOMPARE(t->cart()->lineCount(), 2);
         QVERIFY(c->isOpen());
         QVERIFY(c->canPay());
         QVERIFY(!c->outcomeUnknown());
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(c->kasbonAllowed());
         c->choosePayMethod("kasbon");
         QCOMPARE(c->payMethod(), QStringLiteral("kasbon"));
-        QCOMPARE(c->paidAmount(), t->totals().total);
+        QCOMPARE(c->paidAmount(), t->cart()->totals().total);
         c->pay();
         QCOMPARE(c->error(),
                  QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
@@ -284,7 +284,7 @@ private slots:
         if (!withShift)
             t->setShiftId(0);
         const int shiftReads = server.count("GET", shiftPath());
-        t->setWalkinName("Pak Agus");
+        t->customer()->setWalkinName("Pak Agus");
         QStringList states;
         QObject watching;
         connect(c, &CartCheckout::changed, &watching, [&] {
@@ -302,8 +302,8 @@ private slots:
         c->typeAmount("5");
         c->chooseCustomer("member");
         QCOMPARE(c->payMethod(), QStringLiteral("qris"));
-        QCOMPARE(c->paidAmount(), t->totals().total);
-        QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+        QCOMPARE(c->paidAmount(), t->cart()->totals().total);
+        QCOMPARE(t->customer()->customerType(), QStringLiteral("walkin"));
         QVERIFY(!c->close());
 
         QVERIFY(success.wait(testwait::ms(8000)));
@@ -333,7 +333,7 @@ private slots:
         // The stored sale, with what was sent.
         QVERIFY(!c->isOpen());
         QVERIFY(!c->outcomeUnknown());
-        QCOMPARE(t->cartLineCount(), 0);
+        QCOMPARE(t->cart()->lineCount(), 0);
         const QVariantMap r = t->receiptView();
         QCOMPARE(r.value("invoice").toString(), demoInvoice(88));
         QCOMPARE(r.value("methodText").toString(), QStringLiteral("QRIS"));
@@ -584,7 +584,7 @@ private slots:
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(ours));
             if (!doubtfulTwin)
                 QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
-            QCOMPARE(t->cartLineCount(), 0);
+            QCOMPARE(t->cart()->lineCount(), 0);
         } else {
             if (doubtfulTwin) {
                 QVERIFY(offered(1) >= 0); // only the twin: ours was never stored
@@ -593,7 +593,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
             QVERIFY(success.isEmpty());
             QVERIFY(!snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
-            QCOMPARE(t->cartLineCount(), 2);
+            QCOMPARE(t->cart()->lineCount(), 2);
             QVERIFY(waitClientIdle());
             QCOMPARE(server.takenOrders().size(), orders);
             c->pay(); // "Kirim Ulang": the same body and key
@@ -709,7 +709,7 @@ private slots:
         QCOMPARE(choices.size(), 2);
         QVERIFY(choices.at(0).startsWith(demoInvoice(88) + QStringLiteral(" · ")));
         QVERIFY(choices.at(1).startsWith(demoInvoice(89) + QStringLiteral(" · ")));
-        QVERIFY(choices.at(0).endsWith(QStringLiteral(" · Tunai · Rp ") + formatRupiah(t->totals().total)));
+        QVERIFY(choices.at(0).endsWith(QStringLiteral(" · Tunai · Rp ") + formatRupiah(t->cart()->totals().total)));
         QVERIFY(!c->canPay());
         QVERIFY(!c->canDiscard());
         QVERIFY(!c->close());
@@ -899,7 +899,7 @@ private slots:
         server.clearRequests();
         t = openTerminal(where, token, {.shiftId = shiftId, .user = otherServer ? kUser : cashier});
         c = t->checkout();
-        QTRY_VERIFY(!t->isLoading());
+        QTRY_VERIFY(!t->catalog()->isLoading());
         QVERIFY(waitClientIdle());
         QVERIFY(!c->isOpen());
         QVERIFY(!c->outcomeUnknown());
@@ -923,7 +923,7 @@ private slots:
     // An empty cart cannot pay: "Bayar & Selesai" is off and nothing is posted.
     void emptyCartCannotPay()
     {
-        t->clearCart();
+        t->cart()->clear();
         t->showCheckoutSheet();
         QVERIFY(!c->canPay());
         c->pay();
@@ -958,10 +958,10 @@ private slots:
             server.answerLateAfterWork("POST", "/orders", 4000);
         else
             server.hangBeforeWork("POST", "/orders");
-        t->setWalkinName(QStringLiteral("Bu Rina"));
+        t->customer()->setWalkinName(QStringLiteral("Bu Rina"));
         t->showCheckoutSheet();
         c->choosePayMethod("qris");
-        const Money total = t->totals().total;
+        const Money total = t->cart()->totals().total;
         nextSaleGivesUpAfter(1000);
         c->pay();
         QTRY_COMPARE(server.count("POST", "/orders"), 1);
@@ -1099,7 +1099,7 @@ private slots:
         QVERIFY(t->successOpen());
         QVERIFY(t->successIsDraft());
         QVERIFY(c->isOpen());
-        QCOMPARE(t->cartLineCount(), 2);
+        QCOMPARE(t->cart()->lineCount(), 2);
         QVERIFY(t->receiptView().value("invoice").toString().startsWith("DRAFT-"));
         // A draft has no invoice id to mail.
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
@@ -1126,10 +1126,10 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, customerType);
         QFETCH(QString, walkinName);
-        t->setCustomerType(customerType);
+        t->customer()->setCustomerType(customerType);
         if (customerType == QLatin1String("member"))
-            t->selectMember(0);
-        t->setWalkinName(walkinName);
+            t->customer()->selectMember(0);
+        t->customer()->setWalkinName(walkinName);
         t->showCheckoutSheet();
         c->choosePayMethod(method);
         if (method == QLatin1String("cash"))
@@ -1146,8 +1146,8 @@ private slots:
         });
         c->pay();
         QVERIFY(success.wait(testwait::ms()));
-        QCOMPARE(t->cartLineCount(), 0);
-        QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+        QCOMPARE(t->cart()->lineCount(), 0);
+        QCOMPARE(t->customer()->customerType(), QStringLiteral("walkin"));
         QVERIFY(c->done() && !c->isOpen() && c->valuesFixed() && c->processingShown());
         for (const QString &state : std::as_const(drawn))
             QCOMPARE(state, total + u'|' + change + u'|' + customerType + u'|' + walkinName);
@@ -1165,7 +1165,7 @@ private slots:
         QVERIFY(!c->done() && !c->valuesFixed());
         QCOMPARE(c->customerType(), QStringLiteral("walkin"));
         QCOMPARE(c->walkinName(), QString());
-        QCOMPARE(c->totalText(), t->totalText());
+        QCOMPARE(c->totalText(), t->cart()->totalText());
         QCOMPARE(c->changeText(), QStringLiteral("Rp 0"));
     }
 
@@ -1173,21 +1173,21 @@ private slots:
     // here), never the e-mail of the member chosen before it.
     void memberRegisteredAtTheCheckoutHasItsOwnEmail()
     {
-        t->setCustomerType("member");
-        t->selectMember(0);
+        t->customer()->setCustomerType("member");
+        t->customer()->selectMember(0);
         t->showCheckoutSheet();
         QCOMPARE(c->email(), QStringLiteral("budi@example.com"));
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
-        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
         QCOMPARE(c->email(), QString());
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
         QVERIFY(success.wait(testwait::ms(8000)));
         const QJsonObject posted = server.requests("POST", "/orders").last().json.toObject();
         QCOMPARE(posted.value("email_receipt").toString(), QString());
-        QCOMPARE(posted.value("contact_id").toInteger(), t->selectedMember()->value("id").toInteger());
+        QCOMPARE(posted.value("contact_id").toInteger(), t->customer()->selectedMember()->value("id").toInteger());
     }
 
     void receiptEmail()
@@ -1291,7 +1291,7 @@ private slots:
                 c->setAside();
                 QVERIFY(!c->isOpen());
                 QVERIFY(!c->locked());
-                QCOMPARE(t->cartLineCount(), 0);
+                QCOMPARE(t->cart()->lineCount(), 0);
                 PendingWrites pending(LocalStore::instance());
                 const auto kept = pending.ofOwner(CartCheckout::kRoad, c->owner());
                 QCOMPARE(kept.size(), 1);
@@ -1325,7 +1325,7 @@ private slots:
             else
                 QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
             // The next customer's cart stays.
-            QCOMPARE(t->cartLineCount(), way == "aside" ? 1 : 0);
+            QCOMPARE(t->cart()->lineCount(), way == "aside" ? 1 : 0);
         }
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/orders"), way == "aside" ? 2 : 1);
@@ -1403,7 +1403,7 @@ private slots:
         QVERIFY(c->restoredText().startsWith(QStringLiteral("Ini transaksi yang disisihkan (dikirim pukul ")));
         QVERIFY(c->restoredText().endsWith(receiptOpen ? QStringLiteral("jadi keranjang kosong.")
                                                        : QStringLiteral("tidak ikut transaksi ini.")));
-        QCOMPARE(t->cartLineCount(), receiptOpen ? 0 : 2);
+        QCOMPARE(t->cart()->lineCount(), receiptOpen ? 0 : 2);
         QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 8000);
         c->chooseStored(0);
         QVERIFY(!c->isOpen());
@@ -1714,7 +1714,7 @@ private:
         t.reset();
         t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
         c = t->checkout();
-        QVERIFY(QTest::qWaitFor([&] { return !t->isLoading(); }, testwait::ms(5000)));
+        QVERIFY(QTest::qWaitFor([&] { return !t->catalog()->isLoading(); }, testwait::ms(5000)));
     }
 
     // The till's next POST of a sale gives up after `ms`, its answer never coming in time; every

@@ -195,33 +195,33 @@ private slots:
         PosTerminalScreen t;
         const Product p = productFrom(R"({"id":4,"name":"Croissant","price":18000})");
         const Product q = productFrom(R"({"id":5,"name":"Roti","price":10000})");
-        t.performAddToCart(p);
-        t.performAddToCart(p);
-        t.performAddToCart(q);
-        QCOMPARE(t.cartLineCount(), 2);
-        QCOMPARE(t.cart()->lines().at(0).qty, 2);
-        t.setDiscountValue(5000);
+        t.cart()->performAddToCart(p);
+        t.cart()->performAddToCart(p);
+        t.cart()->performAddToCart(q);
+        QCOMPARE(t.cart()->lineCount(), 2);
+        QCOMPARE(t.cart()->items()->lines().at(0).qty, 2);
+        t.cart()->setDiscountValue(5000);
 
-        t.decrement(0);
-        QCOMPARE(t.cart()->lines().at(0).qty, 1);
-        t.decrement(0); // quantity 1: the line goes, the next one moves up
-        QCOMPARE(t.cartLineCount(), 1);
-        QCOMPARE(t.cart()->lines().at(0).product.id, 5);
-        QCOMPARE(t.discountValue(), 5000.0);
-        t.increment(0);
-        QCOMPARE(t.cart()->lines().at(0).qty, 2);
-        t.decrement(0);
-        t.decrement(0); // the last line: the discount goes with it
-        QCOMPARE(t.cartLineCount(), 0);
-        QCOMPARE(t.discountValue(), 0.0);
+        t.cart()->decrement(0);
+        QCOMPARE(t.cart()->items()->lines().at(0).qty, 1);
+        t.cart()->decrement(0); // quantity 1: the line goes, the next one moves up
+        QCOMPARE(t.cart()->lineCount(), 1);
+        QCOMPARE(t.cart()->items()->lines().at(0).product.id, 5);
+        QCOMPARE(t.cart()->discountValue(), 5000.0);
+        t.cart()->increment(0);
+        QCOMPARE(t.cart()->items()->lines().at(0).qty, 2);
+        t.cart()->decrement(0);
+        t.cart()->decrement(0); // the last line: the discount goes with it
+        QCOMPARE(t.cart()->lineCount(), 0);
+        QCOMPARE(t.cart()->discountValue(), 0.0);
 
-        t.performAddToCart(p);
-        t.setDiscountValue(2000);
-        t.setDiscountType(QStringLiteral("percent"));
-        t.clearCart(); // "Kosongkan" keeps the discount
-        QCOMPARE(t.cartLineCount(), 0);
-        QCOMPARE(t.discountValue(), 2000.0);
-        QCOMPARE(t.discountType(), QStringLiteral("percent"));
+        t.cart()->performAddToCart(p);
+        t.cart()->setDiscountValue(2000);
+        t.cart()->setDiscountType(QStringLiteral("percent"));
+        t.cart()->clear(); // "Kosongkan" keeps the discount
+        QCOMPARE(t.cart()->lineCount(), 0);
+        QCOMPARE(t.cart()->discountValue(), 2000.0);
+        QCOMPARE(t.cart()->discountType(), QStringLiteral("percent"));
     }
 
     void confirmationMessages()
@@ -230,15 +230,15 @@ private slots:
         PosTerminalScreen t;
         QSignalSpy snacks(&t, &PosTerminalScreen::snackRequested);
         const Product p = productFrom(R"({"id":8,"name":"Potong Rambut Pria","price":35000})");
-        t.performAddToCart(p);
-        t.performAddToCart(p, std::nullopt, {}, {}, 11, QStringLiteral("Andi"));
+        t.cart()->performAddToCart(p);
+        t.cart()->performAddToCart(p, std::nullopt, {}, {}, 11, QStringLiteral("Andi"));
         QCOMPARE(snacks.size(), 2);
         QCOMPARE(snacks.at(0).at(0).toString(), QStringLiteral("Potong Rambut Pria ditambahkan ke keranjang"));
         QCOMPARE(snacks.at(0).at(1).toString(), QStringLiteral("accent"));
         QCOMPARE(snacks.at(0).at(3).toInt(), 2000);
         QCOMPARE(snacks.at(1).at(0).toString(), QStringLiteral("Potong Rambut Pria (Pegawai: Andi) ditambahkan ke keranjang"));
         QCOMPARE(snacks.at(1).at(1).toString(), QStringLiteral("employee"));
-        QCOMPARE(t.cartLineCount(), 2);
+        QCOMPARE(t.cart()->lineCount(), 2);
     }
 
     void totals_data()

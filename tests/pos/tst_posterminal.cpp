@@ -50,8 +50,8 @@ private slots:
         store->setInt(SessionKeys::branchId, 3); // the stored branch comes before the user's
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
-        QTRY_VERIFY(!t->isLoadingEmployees());
-        QTRY_COMPARE(t->memberLabels().size(), 2);
+        QTRY_VERIFY(!t->cart()->isLoadingEmployees());
+        QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
 
         const auto products = server.requests("GET", "/products");
         QCOMPARE(products.size(), 1);
@@ -65,18 +65,18 @@ private slots:
         QCOMPARE(server.count("GET", "/contacts"), 1);
         QVERIFY(server.requests("GET", "/contacts").first().query.isEmpty());
 
-        QCOMPARE(t->categories(), (QStringList{"Semua", "Minuman", "Makanan", "Lainnya", "Cuci Mobil", "Barbershop"}));
-        QCOMPARE(t->products()->rowCount(), 8);
+        QCOMPARE(t->catalog()->categories(), (QStringList{"Semua", "Minuman", "Makanan", "Lainnya", "Cuci Mobil", "Barbershop"}));
+        QCOMPARE(t->catalog()->products()->rowCount(), 8);
         // The employee whose id is no whole number is left out.
-        QCOMPARE(t->employeeCount(), 3);
-        QCOMPARE(t->memberLabels().at(1), QStringLiteral("Sari Dewi (-)"));
+        QCOMPARE(t->cart()->employeeCount(), 3);
+        QCOMPARE(t->customer()->memberLabels().at(1), QStringLiteral("Sari Dewi (-)"));
 
-        t->setSearchQuery("KOPI");
-        QCOMPARE(t->products()->rowCount(), 1);
-        t->setSelectedCategory("Makanan");
-        QCOMPARE(t->products()->rowCount(), 0);
-        t->setSearchQuery("");
-        QCOMPARE(t->products()->rowCount(), 2);
+        t->catalog()->setSearchQuery("KOPI");
+        QCOMPARE(t->catalog()->products()->rowCount(), 1);
+        t->catalog()->setSelectedCategory("Makanan");
+        QCOMPARE(t->catalog()->products()->rowCount(), 0);
+        t->catalog()->setSearchQuery("");
+        QCOMPARE(t->catalog()->products()->rowCount(), 2);
     }
 
     void branchFromTheUserWhenNoneIsStored()
@@ -104,8 +104,8 @@ private slots:
         TestStore store;
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
-        t->setSelectedCategory("Minuman");
-        const int shown = t->products()->rowCount();
+        t->catalog()->setSelectedCategory("Minuman");
+        const int shown = t->catalog()->products()->rowCount();
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
 
         const FakeResponse answers[] = {
@@ -117,13 +117,13 @@ private slots:
         };
         server.on("GET", "/products", answers[kind]);
         t->refresh();
-        QVERIFY(t->isLoading());
+        QVERIFY(t->catalog()->isLoading());
         QVERIFY(waitLoaded(*t));
         QTRY_VERIFY(snackTexts(snacks).contains(message));
         QCOMPARE(snacks.first().at(1).toString(), QStringLiteral("error"));
-        QCOMPARE(t->products()->rowCount(), shown);
-        QCOMPARE(t->categories().size(), 6);
-        QCOMPARE(t->selectedCategory(), QStringLiteral("Minuman"));
+        QCOMPARE(t->catalog()->products()->rowCount(), shown);
+        QCOMPARE(t->catalog()->categories().size(), 6);
+        QCOMPARE(t->catalog()->selectedCategory(), QStringLiteral("Minuman"));
     }
 
     void retailEnterAddsByCode()
@@ -135,15 +135,15 @@ private slots:
             QJsonObject{{"id", 40}, {"name", "Gula Pasir 1kg"}, {"sku", "ABC-01"}, {"price", 16000}},
             QJsonObject{{"id", 41}, {"name", "abc-01"}, {"sku", "X"}, {"price", 1}}}}}));
         t->refresh();
-        QTRY_COMPARE(t->products()->products().size(), 2);
+        QTRY_COMPARE(t->catalog()->products()->products().size(), 2);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
         QSignalSpy done(t.get(), &PosTerminalScreen::retailEntryDone);
         const int clicks = ClickSound::playedCount();
-        t->setSearchQuery(" abc-01 ");
+        t->catalog()->setSearchQuery(" abc-01 ");
         t->retailEnter(" abc-01 ");
-        QCOMPARE(t->cartLineCount(), 1);
-        QCOMPARE(t->cart()->lines().first().product.id, 40); // the first in catalog order
-        QCOMPARE(t->searchQuery(), QString());
+        QCOMPARE(t->cart()->lineCount(), 1);
+        QCOMPARE(t->cart()->items()->lines().first().product.id, 40); // the first in catalog order
+        QCOMPARE(t->catalog()->searchQuery(), QString());
         QCOMPARE(done.size(), 1);
         QCOMPARE(ClickSound::playedCount(), clicks + 1);
         QCOMPARE(snacks.size(), 2);
@@ -151,11 +151,11 @@ private slots:
         QCOMPARE(snacks.at(1).at(3).toInt(), 1000);
         QCOMPARE(snacks.at(1).at(4).toBool(), true); // after the confirmation
 
-        t->setSearchQuery("zz-9");
+        t->catalog()->setSearchQuery("zz-9");
         t->retailEnter("  zz-9");
         QCOMPARE(snacks.last().at(0).toString(), QStringLiteral("Produk dengan SKU/Nama \"zz-9\" tidak ditemukan."));
         QCOMPARE(snacks.last().at(3).toInt(), 2000);
-        QCOMPARE(t->searchQuery(), QStringLiteral("zz-9"));
+        QCOMPARE(t->catalog()->searchQuery(), QStringLiteral("zz-9"));
     }
 
     void enterDoesNothingOutsideRetail()
@@ -164,7 +164,7 @@ private slots:
         auto t = openTerminal(server, token, {.mode = 0});
         QVERIFY(waitLoaded(*t));
         t->retailEnter("KSGA-01");
-        QCOMPARE(t->cartLineCount(), 0);
+        QCOMPARE(t->cart()->lineCount(), 0);
     }
 
     void customisationAndServiceFlow()
@@ -172,45 +172,45 @@ private slots:
         TestStore store;
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
-        QTRY_COMPARE(t->employeeCount(), 3);
-        QSignalSpy sheet(t.get(), &PosTerminalScreen::customizationRequested);
-        QSignalSpy picker(t.get(), &PosTerminalScreen::employeePickerRequested);
+        QTRY_COMPARE(t->cart()->employeeCount(), 3);
+        QSignalSpy sheet(t->cart(), &TerminalCart::customizationRequested);
+        QSignalSpy picker(t->cart(), &TerminalCart::employeePickerRequested);
 
         t->addToCartAt(rowOf(*t, "Kopi Susu Gula Aren"));
         QCOMPARE(sheet.size(), 1);
-        QVariantMap c = t->customization();
+        QVariantMap c = t->cart()->customization();
         QCOMPARE(c.value("variants").toList().first().toMap().value("label").toString(), QStringLiteral("Regular (+Rp 22.000)"));
         QVERIFY(c.value("variants").toList().first().toMap().value("selected").toBool());
         QCOMPARE(c.value("priceText").toString(), QStringLiteral("Rp 22.000"));
-        t->chooseVariant(1);
-        t->toggleAddon(0, true);
-        t->toggleAddon(1, true);
-        t->toggleAddon(1, false);
-        QCOMPARE(t->customization().value("priceText").toString(), QStringLiteral("Rp 33.000"));
-        t->confirmCustomization("  less ice ");
-        QCOMPARE(t->cartLineCount(), 1);
-        QCOMPARE(t->cart()->lines().first().notes, QStringLiteral("less ice"));
-        QCOMPARE(t->cart()->lines().first().unitPrice(), Money::fromRupiah(33000));
+        t->cart()->chooseVariant(1);
+        t->cart()->toggleAddon(0, true);
+        t->cart()->toggleAddon(1, true);
+        t->cart()->toggleAddon(1, false);
+        QCOMPARE(t->cart()->customization().value("priceText").toString(), QStringLiteral("Rp 33.000"));
+        t->cart()->confirmCustomization("  less ice ");
+        QCOMPARE(t->cart()->lineCount(), 1);
+        QCOMPARE(t->cart()->items()->lines().first().notes, QStringLiteral("less ice"));
+        QCOMPARE(t->cart()->items()->lines().first().unitPrice(), Money::fromRupiah(33000));
 
         // A plain service opens the picker; the chosen employee goes on the line.
         t->addToCartAt(rowOf(*t, "Potong Rambut Pria"));
         QCOMPARE(picker.size(), 1);
-        QCOMPARE(t->pickerTitle(), QStringLiteral("Layanan: Potong Rambut Pria"));
-        QCOMPARE(t->employeesFor("capst").size(), 1);
-        t->pickEmployee(11);
-        QCOMPARE(t->cartLineCount(), 2);
-        QCOMPARE(t->cart()->lines().at(1).employeeName, std::optional<QString>("Andi Barber"));
+        QCOMPARE(t->cart()->pickerTitle(), QStringLiteral("Layanan: Potong Rambut Pria"));
+        QCOMPARE(t->cart()->employeesFor("capst").size(), 1);
+        t->cart()->pickEmployee(11);
+        QCOMPARE(t->cart()->lineCount(), 2);
+        QCOMPARE(t->cart()->items()->lines().at(1).employeeName, std::optional<QString>("Andi Barber"));
 
         // The line's employee changes, then goes.
-        t->editLineEmployee(1);
-        QVERIFY(t->pickerForLine());
-        QCOMPARE(t->pickerCurrentEmployee(), 11);
-        t->setLineEmployee(13);
-        QCOMPARE(t->cart()->lines().at(1).employeeId, std::optional<qint64>(13));
-        t->editLineEmployee(1);
-        t->setLineEmployee(-1);
-        QVERIFY(!t->cart()->lines().at(1).employeeId);
-        QCOMPARE(t->totalText(), QStringLiteral("Rp 68.000"));
+        t->cart()->editLineEmployee(1);
+        QVERIFY(t->cart()->pickerForLine());
+        QCOMPARE(t->cart()->pickerCurrentEmployee(), 11);
+        t->cart()->setLineEmployee(13);
+        QCOMPARE(t->cart()->items()->lines().at(1).employeeId, std::optional<qint64>(13));
+        t->cart()->editLineEmployee(1);
+        t->cart()->setLineEmployee(-1);
+        QVERIFY(!t->cart()->items()->lines().at(1).employeeId);
+        QCOMPARE(t->cart()->totalText(), QStringLiteral("Rp 68.000"));
     }
 
     // The employee list is personal data: the log tells its status, size and count, never what
@@ -225,8 +225,8 @@ private slots:
         LogCapture log;
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
-        QTRY_VERIFY(!t->isLoadingEmployees());
-        QCOMPARE(t->employeeCount(), 2);
+        QTRY_VERIFY(!t->cart()->isLoadingEmployees());
+        QCOMPARE(t->cart()->employeeCount(), 2);
         const QStringList lines = log.taken();
         const QStringList answer = lines.filter(QStringLiteral("[POS_EMP] HTTP 200"));
         QCOMPARE(answer.size(), 1);
@@ -244,14 +244,14 @@ private slots:
         server.on("GET", "/pos/employees", FakeResponse::html(500));
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
-        QTRY_VERIFY(!t->isLoadingEmployees());
-        QSignalSpy picker(t.get(), &PosTerminalScreen::employeePickerRequested);
+        QTRY_VERIFY(!t->cart()->isLoadingEmployees());
+        QSignalSpy picker(t->cart(), &TerminalCart::employeePickerRequested);
         server.on("GET", "/pos/employees", FakeResponse::ok(QJsonObject{{"employees", QJsonArray{QJsonObject{{"id", 1}, {"name", "Rina"}}}}}).delayed(100));
         t->addToCartAt(rowOf(*t, "Cuci Mobil Premium"));
         QCOMPARE(picker.size(), 0); // only once the list has come
-        QVERIFY(t->isLoadingEmployees());
+        QVERIFY(t->cart()->isLoadingEmployees());
         QTRY_COMPARE(picker.size(), 1);
-        QCOMPARE(t->employeeCount(), 1);
+        QCOMPARE(t->cart()->employeeCount(), 1);
         QCOMPARE(server.count("GET", "/pos/employees"), 2);
     }
 
@@ -268,17 +268,17 @@ private slots:
         QFETCH(QString, selected);
         TestStore store;
         auto t = openTerminal(server, token, {.mode = 1});
-        QTRY_COMPARE(t->memberLabels().size(), 2);
-        t->setCustomerType("member");
-        QCOMPARE(t->selectedMemberIndex(), 0); // the first member when none was chosen
+        QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
+        t->customer()->setCustomerType("member");
+        QCOMPARE(t->customer()->selectedMemberIndex(), 0); // the first member when none was chosen
         if (answeredId >= 0)
             server.on("POST", "/contacts", FakeResponse::json(201, QJsonObject{{"status", true}, {"data", QJsonObject{{"id", QString::number(answeredId)}}}}));
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
 
-        QVERIFY(!t->registerMember(" D ", ""));
+        QVERIFY(!t->customer()->registerMember(" D ", ""));
         QCOMPARE(snackTexts(snacks), QStringList{"Nama minimal 2 karakter"});
-        QVERIFY(t->registerMember("  Dewi Lestari ", " 0811 "));
+        QVERIFY(t->customer()->registerMember("  Dewi Lestari ", " 0811 "));
         QVERIFY(finished.wait(testwait::ms(5000)));
         const auto posts = server.requests("POST", "/contacts");
         QCOMPARE(posts.size(), 1);
@@ -286,10 +286,10 @@ private slots:
         QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
         QCOMPARE(server.count("GET", "/contacts"), 3); // opening, right before the send, after it
         if (selected.isEmpty()) {
-            QCOMPARE(t->selectedMemberIndex(), -1);
-            QVERIFY(!t->selectedMember());
+            QCOMPARE(t->customer()->selectedMemberIndex(), -1);
+            QVERIFY(!t->customer()->selectedMember());
         } else {
-            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), selected);
+            QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), selected);
         }
     }
 
@@ -322,48 +322,48 @@ private slots:
         else
             server.hangBeforeWork("POST", "/contacts");
         auto t = openTerminal(server, token);
-        QTRY_COMPARE(t->memberLabels().size(), 2);
+        QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
-        QVERIFY(t->memberSaving());
-        QVERIFY(!t->registerMember("Dewi Lestari", "0811")); // the dialog waits for its answer
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->customer()->memberSaving());
+        QVERIFY(!t->customer()->registerMember("Dewi Lestari", "0811")); // the dialog waits for its answer
         QVERIFY(finished.wait(testwait::ms(5000)));
-        QVERIFY(!t->memberSaving());
+        QVERIFY(!t->customer()->memberSaving());
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(server.count("GET", "/contacts"), 3);
         const RecordedRequest first = server.requests("POST", "/contacts").first();
         QVERIFY(!first.header("Idempotency-Key").isEmpty());
         if (how != 2) {
-            QCOMPARE(t->memberNotice(), QString());
-            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+            QCOMPARE(t->customer()->memberNotice(), QString());
+            QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
             QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
-            QCOMPARE(t->memberLabels().size(), 3);
+            QCOMPARE(t->customer()->memberLabels().size(), 3);
             return;
         }
         // Not listed right after the send: the server may still be at work.
-        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
-        QCOMPARE(t->memberLabels().size(), 2);
+        QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
+        QCOMPARE(t->customer()->memberLabels().size(), 2);
         QVERIFY(!snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
         // Saved again at once: the members are read, none is there yet, but the server may still
         // be at work: nothing is sent.
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
-        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
         QCOMPARE(server.count("POST", "/contacts"), 1);
         QCOMPARE(server.count("GET", "/contacts"), 4);
         // Saved again once a look may tell: the same body with the same key.
         Clock::setFixed(QDateTime::currentDateTime().addMSecs(timing().resendAfter + 1000));
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
         Clock::setFixed({});
         const auto posts = server.requests("POST", "/contacts");
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
         QCOMPARE(posts.last().json, first.json);
-        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
-        QCOMPARE(t->memberNotice(), QString());
+        QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(t->customer()->memberNotice(), QString());
     }
 
     // The wall clock steps after a registration whose answer never came went out (the server
@@ -386,23 +386,23 @@ private slots:
         TimingOverride shortRequests;
         auto t = registrationUnseen(*shortRequests);
         QVERIFY(t);
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
         QVERIFY(waitClientIdle());
-        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
         const RecordedRequest first = server.requests("POST", "/contacts").first();
 
         WallClockStep step(server, stepMs);
         if (!duringLook)
             step.now();
-        QVERIFY(t->registerMember("Dewi Lestari", "0811")); // at once: a read, nothing sent
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811")); // at once: a read, nothing sent
         QVERIFY(finished.wait(testwait::ms(5000)));
-        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
         QCOMPARE(server.count("POST", "/contacts"), 1);
 
         WallClockStep::letTheWaitPass();
         if (duringLook)
             step.onNextRequest("GET", QStringLiteral("/contacts"));
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(step.steps(), 1);
         QVERIFY(waitClientIdle());
@@ -410,9 +410,9 @@ private slots:
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts.last().header("Idempotency-Key"), first.header("Idempotency-Key"));
         QCOMPARE(posts.last().json, first.json);
-        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
-        QCOMPARE(t->memberLabels().size(), 3);
-        QCOMPARE(t->memberNotice(), QString());
+        QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+        QCOMPARE(t->customer()->memberLabels().size(), 3);
+        QCOMPARE(t->customer()->memberNotice(), QString());
     }
 
     // Lost with its read after it (a 500 after the work, the member lists before and after it
@@ -438,31 +438,31 @@ private slots:
             server.failAnswersAfterWork("POST", "/contacts", 500);
             server.failAnswersAfterWork("GET", "/contacts", 500, 2); // the read before the send, the look
         }
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
-        QVERIFY(!t->memberNotice().isEmpty());
+        QVERIFY(!t->customer()->memberNotice().isEmpty());
         QCOMPARE(server.count("POST", "/contacts"), 1);
         const int reads = server.count("GET", "/contacts");
         if (held) {
             // Not stored yet: pressed again, it reads and sends nothing.
-            QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+            QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
             QVERIFY(finished.wait(testwait::ms(5000)));
-            QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+            QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
             QCOMPARE(server.count("POST", "/contacts"), 1);
             QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, 5000);
         }
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
         QVERIFY(waitClientIdle());
         QVERIFY(server.count("GET", "/contacts") > reads);
         QCOMPARE(server.count("POST", "/contacts"), 1);
-        QCOMPARE(t->memberLabels().size(), 3);
-        QCOMPARE(t->memberNotice(), QString());
+        QCOMPARE(t->customer()->memberLabels().size(), 3);
+        QCOMPARE(t->customer()->memberNotice(), QString());
         // Listed only after a look found it missing, or with no list read right before the send:
         // the cashier picks it, it is not taken alone.
-        QVERIFY(!t->selectedMember());
+        QVERIFY(!t->customer()->selectedMember());
         QVERIFY(snackTexts(snacks).join('|').contains("belum pasti dari pendaftaran ini"));
         sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)");
     }
@@ -491,21 +491,21 @@ private slots:
             QVERIFY(other.answered() && other.statusTrue());
         }
         server.dropAnswersAfterWork("POST", "/contacts");
-        t->setCustomerType("member");
-        t->selectMember(1);
+        t->customer()->setCustomerType("member");
+        t->customer()->selectMember(1);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished.wait(testwait::ms(5000)));
-        QCOMPARE(t->memberLabels().size(), 4);
-        QCOMPARE(t->memberNotice(), QString());
+        QCOMPARE(t->customer()->memberLabels().size(), 4);
+        QCOMPARE(t->customer()->memberNotice(), QString());
         if (twinDuringWork) {
-            QCOMPARE(t->selectedMemberIndex(), 1);
+            QCOMPARE(t->customer()->selectedMemberIndex(), 1);
             QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
             sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)");
         } else {
             QVERIFY(PendingWrites(*store).all().isEmpty());
-            QCOMPARE(t->selectedMemberIndex(), 3);
+            QCOMPARE(t->customer()->selectedMemberIndex(), 3);
             QVERIFY(snackTexts(snacks).contains("Pelanggan berhasil ditambahkan"));
         }
     }
@@ -532,18 +532,18 @@ private slots:
         t.reset();
 
         t = openTerminal(server, token);
-        QSignalSpy again(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QTRY_VERIFY(!t->memberSaving());
+        QSignalSpy again(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QTRY_VERIFY(!t->customer()->memberSaving());
         QVERIFY(waitClientIdle());
-        QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
+        QCOMPARE(t->customer()->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
         const QString name = edited ? QStringLiteral("Dewi L.") : QStringLiteral("Dewi Lestari");
-        QVERIFY(t->registerMember(name, "0811"));
+        QVERIFY(t->customer()->registerMember(name, "0811"));
         QVERIFY(again.wait(testwait::ms(5000)));
-        QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+        QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
         QCOMPARE(server.count("POST", "/contacts"), 1);
 
         Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
-        QVERIFY(t->registerMember(name, "0811"));
+        QVERIFY(t->customer()->registerMember(name, "0811"));
         QVERIFY(again.wait(testwait::ms(5000)));
         Clock::setFixed({});
         QVERIFY(waitClientIdle());
@@ -557,7 +557,7 @@ private slots:
             QCOMPARE(posts.last().header("Idempotency-Key"), kept.first().key);
             QCOMPARE(posts.last().json, posts.first().json);
         }
-        QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), name + QStringLiteral(" (0811)"));
+        QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), name + QStringLiteral(" (0811)"));
         QVERIFY(PendingWrites(*store).all().isEmpty());
     }
 
@@ -597,21 +597,21 @@ private slots:
                 server.failAnswersAfterWork("GET", "/contacts", 500); // the read right before the send
             server.dropAnswersAfterWork("POST", "/contacts");
         }
-        auto finished = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+        auto finished = std::make_unique<QSignalSpy>(t->customer(), &TerminalCustomer::memberRegistrationFinished);
         auto snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
-        QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
         QVERIFY(finished->wait(testwait::ms(5000)));
         if (how == "slow" || how == "other") {
-            QVERIFY2(t->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->memberNotice()));
+            QVERIFY2(t->customer()->memberNotice().startsWith("Pelanggan ini belum tercatat di server"), qPrintable(t->customer()->memberNotice()));
             if (restart) {
                 t.reset();
                 ResendGate::forgetRun();
                 t = openTerminal(server, token);
-                finished = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::memberRegistrationFinished);
+                finished = std::make_unique<QSignalSpy>(t->customer(), &TerminalCustomer::memberRegistrationFinished);
                 snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
-                QTRY_VERIFY(!t->memberSaving());
+                QTRY_VERIFY(!t->customer()->memberSaving());
                 QVERIFY(waitClientIdle());
-                QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
+                QCOMPARE(t->customer()->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
             }
             if (how == "slow") {
                 QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", "/contacts"), 1, testwait::ms(8000));
@@ -620,7 +620,7 @@ private slots:
                     server.apiBase(), "/contacts", token, QJsonObject{{"name", "Dewi Lestari"}, {"phone", "0811"}}));
                 QVERIFY(other.answered() && other.statusTrue());
             }
-            QVERIFY(t->registerMember("Dewi Lestari", "0811")); // a look first
+            QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811")); // a look first
             QVERIFY(finished->wait(testwait::ms(5000)));
         }
         QVERIFY(waitClientIdle());
@@ -629,14 +629,14 @@ private slots:
                      return !r.header("Idempotency-Key").isEmpty();
                  }),
                  1);
-        QCOMPARE(t->memberLabels().size(), 3);
-        QCOMPARE(t->memberNotice(), QString());
+        QCOMPARE(t->customer()->memberLabels().size(), 3);
+        QCOMPARE(t->customer()->memberNotice(), QString());
         if (alone) {
             QVERIFY(PendingWrites(*store).all().isEmpty());
-            QCOMPARE(t->memberLabels().value(t->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
+            QCOMPARE(t->customer()->memberLabels().value(t->customer()->selectedMemberIndex()), QStringLiteral("Dewi Lestari (0811)"));
             QVERIFY(snackTexts(*snacks).contains("Pelanggan berhasil ditambahkan"));
         } else {
-            QVERIFY(!t->selectedMember());
+            QVERIFY(!t->customer()->selectedMember());
             QVERIFY2(snackTexts(*snacks).join('|').contains("belum pasti dari pendaftaran ini"),
                      qPrintable(snackTexts(*snacks).join('|')));
             sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)", restart);
@@ -657,17 +657,17 @@ private slots:
         QFETCH(QString, message);
         TestStore store;
         auto t = openTerminal(server, token, {.mode = 1});
-        QTRY_COMPARE(t->memberLabels().size(), 2);
-        t->selectMember(1);
+        QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
+        t->customer()->selectMember(1);
         const FakeResponse answers[] = {FakeResponse::json(201, QJsonObject{{"data", QJsonObject{{"id", 1}}}}),
                                         FakeResponse::fail(422, "Nomor sudah terdaftar"), FakeResponse::html(200)};
         server.on("POST", "/contacts", answers[kind]);
         QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        QVERIFY(t->registerMember("Dewi", ""));
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi", ""));
         QVERIFY(finished.wait(testwait::ms(5000)));
         QCOMPARE(snackTexts(snacks), QStringList{message});
-        QCOMPARE(t->selectedMemberIndex(), 1);
+        QCOMPARE(t->customer()->selectedMemberIndex(), 1);
         QCOMPARE(server.count("GET", "/contacts"), 2); // opening, right before the send
     }
 
@@ -678,8 +678,8 @@ private slots:
         withoutSitePictures();
         auto t = openTerminal(server, token);
         QVERIFY(waitLoaded(*t));
-        QTRY_VERIFY(!t->pictures()->sourceFor(t->products()->products().at(3)).isEmpty());
-        QTRY_VERIFY(!t->pictures()->sourceFor(t->products()->products().at(0)).isEmpty());
+        QTRY_VERIFY(!t->pictures()->sourceFor(t->catalog()->products()->products().at(3)).isEmpty());
+        QTRY_VERIFY(!t->pictures()->sourceFor(t->catalog()->products()->products().at(0)).isEmpty());
 
         const auto asked = server.requests("GET", "static:/uploads/products/croissant.png");
         QCOMPARE(asked.size(), 2);
@@ -694,7 +694,7 @@ private slots:
         server.clearRequests();
         auto again = openTerminal(server, token);
         QVERIFY(waitLoaded(*again));
-        QVERIFY(!again->pictures()->sourceFor(again->products()->products().at(3)).isEmpty());
+        QVERIFY(!again->pictures()->sourceFor(again->catalog()->products()->products().at(3)).isEmpty());
         QTRY_COMPARE(server.count("GET", "/contacts"), 1);
         QCOMPARE(server.count("GET", "static:/uploads/products/croissant.png"), 0);
         QCOMPARE(server.count("GET", "static:/uploads/products/kopi.png"), 0);
@@ -753,7 +753,7 @@ private slots:
 
         // The sale's own calls still get through, and no fifth picture starts meanwhile.
         t->refresh();
-        QVERIFY(t->isLoading());
+        QVERIFY(t->catalog()->isLoading());
         QVERIFY(waitLoaded(*t));
         QCOMPARE(server.count("GET", "/products"), 2);
         QCOMPARE(pictureRequests(), 4);
@@ -770,7 +770,7 @@ private:
         shortRequests.request = 800;
         server.setKeyMemory(false);
         auto t = openTerminal(server, token);
-        if (!QTest::qWaitFor([&] { return t->memberLabels().size() == 2; }, testwait::ms(5000)))
+        if (!QTest::qWaitFor([&] { return t->customer()->memberLabels().size() == 2; }, testwait::ms(5000)))
             return nullptr;
         return t;
     }
@@ -780,8 +780,8 @@ private:
         auto t = registrationTerminal(shortRequests);
         if (!t)
             return nullptr;
-        QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-        if (!t->registerMember("Dewi Lestari", "0811") || !finished.wait(testwait::ms(5000)))
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        if (!t->customer()->registerMember("Dewi Lestari", "0811") || !finished.wait(testwait::ms(5000)))
             return nullptr;
         return t;
     }
@@ -799,29 +799,29 @@ private:
             t.reset();
             ResendGate::forgetRun();
             t = openTerminal(server, token);
-            QTRY_VERIFY(!t->memberSaving());
+            QTRY_VERIFY(!t->customer()->memberSaving());
             QVERIFY(waitClientIdle());
-            QCOMPARE(t->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
+            QCOMPARE(t->customer()->memberPending().value("name").toString(), QStringLiteral("Dewi Lestari"));
         }
         const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
         for (const bool waited : {false, true}) {
             if (waited)
                 Clock::setFixed(kept.first().sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
             QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
-            QSignalSpy finished(t.get(), &PosTerminalScreen::memberRegistrationFinished);
-            QVERIFY(t->registerMember("Dewi Lestari", "0811"));
+            QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+            QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
             QVERIFY(finished.wait(testwait::ms(5000)));
             QVERIFY(waitClientIdle());
             QCOMPARE(server.count("POST", "/contacts"), posts);
             QVERIFY2(snackTexts(snacks).join('|').contains("pilih member yang benar"), qPrintable(snackTexts(snacks).join('|')));
             QCOMPARE(PendingWrites(store).all(QStringLiteral("member_save")).size(), 1);
         }
-        const qsizetype picked = t->memberLabels().indexOf(label);
+        const qsizetype picked = t->customer()->memberLabels().indexOf(label);
         QVERIFY(picked >= 0);
-        t->selectMember(int(picked));
-        QCOMPARE(t->selectedMemberIndex(), int(picked));
+        t->customer()->selectMember(int(picked));
+        QCOMPARE(t->customer()->selectedMemberIndex(), int(picked));
         QVERIFY(PendingWrites(store).all().isEmpty());
-        QVERIFY(t->memberPending().isEmpty());
+        QVERIFY(t->customer()->memberPending().isEmpty());
     }
 
     FakeBusinessServer server;

@@ -64,7 +64,7 @@ private:
     static bool openTablePage(UiHarness &ui, PosTerminalScreen *t, const QString &table)
     {
         return uisteps::clickVisible(ui, QStringLiteral("table_") + table) && uisteps::shown(ui, QStringLiteral("tableOrderPage"))
-            && UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000);
+            && UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000);
     }
     // Prints the ticket sheet's text and gives the printed lines beside the sheet's own.
     bool printTicket(UiHarness &ui, FakePrinter &printer, int jobs, const QString &shotName)
@@ -174,12 +174,12 @@ void TestRestoUi::cashierServesATable()
 
     // A free table: its catalog, two dishes, ordered for the table.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
-    QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+    QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Air Mineral 600ml")));
-    QTRY_COMPARE(t->cartLineCount(), 2);
+    QTRY_COMPARE(t->cart()->lineCount(), 2);
     // Resto keeps the catalog whole on a wide window: the cart waits behind the bottom bar.
     QVERIFY(!ui.isShown(QStringLiteral("cartSidePanel")));
     QVERIFY(uisteps::waitSnackGone(ui)); // the "ditambahkan" snack bar lies over the cart bar
@@ -188,7 +188,7 @@ void TestRestoUi::cashierServesATable()
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
     QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 1);
-    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()->list()); }, 5000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables-occupied"));
@@ -196,7 +196,7 @@ void TestRestoUi::cashierServesATable()
     // The occupied table's page.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-table-order"));
     QVERIFY(noShortcutActs(ui, t));
@@ -224,11 +224,11 @@ void TestRestoUi::cashierServesATable()
     ui.screenshot(QStringLiteral("resto-split"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(UiHarness::waitFor([&] { return t->currentTableOrderLines().size() == 2; }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->orderLines().size() == 2; }, 5000));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(UiHarness::waitFor([&] { return !t->successOpen(); }, 5000));
-    QCOMPARE(t->restoView(), QStringLiteral("detail"));
+    QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
 
     // The rest paid whole; the receipt closes onto the free tables.
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -246,7 +246,7 @@ void TestRestoUi::cashierServesATable()
     ui.screenshot(QStringLiteral("resto-receipt"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()->list()); }, 5000));
     QCOMPARE(server.takenOrders().size(), 2);
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-tables-free"));
@@ -262,10 +262,10 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
-    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()->list()); }, 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T2")));
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
-    const QString cancelPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/cancel";
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000));
+    const QString cancelPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/cancel";
     server.setKeyMemory(false);
     server.on("POST", cancelPath, FakeResponse::dropped());
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -279,8 +279,8 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteDiscard")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     // Dropped: the table is read again before anything else of it.
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder(); }, 5000));
-    QCOMPARE(t->restoView(), QStringLiteral("detail"));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->hasOrder(); }, 5000));
+    QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
     QCOMPARE(server.count("POST", cancelPath), 1);
 }
 
@@ -296,7 +296,7 @@ void TestRestoUi::aTablePaymentWaitedOut()
     QVERIFY(t);
     uisteps::settle();
     // T2 was seated by the road before.
-    QVERIFY(pos::isTableOccupied(t->tables().at(1)));
+    QVERIFY(pos::isTableOccupied(t->tables()->list().at(1)));
     QVERIFY(openTablePage(ui, t, QStringLiteral("T2")));
     uisteps::settle();
 
@@ -309,10 +309,10 @@ void TestRestoUi::aTablePaymentWaitedOut()
     ui.click(page, QPointF(page->width() / 2, page->height() * 0.45));
     ui.click(page, QPointF(40, page->height() * 0.3));
     uisteps::settle();
-    QCOMPARE(t->cartLineCount(), 0);
+    QCOMPARE(t->cart()->lineCount(), 0);
     QVERIFY(snacks.isEmpty());
 
-    const QString payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+    const QString payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
     const int taken = int(server.takenOrders().size());
     server.setKeyMemory(false);
     // The payment's deadline is the table's reads' too, the one asked for below as well: on the
@@ -386,10 +386,10 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tablesPageBack")));
     QVERIFY(orderOnTable(ui, t, QStringLiteral("T3")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()->list()); }, 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000));
 
     uisteps::settle();
     QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tableOrderBack")));
@@ -425,13 +425,13 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(UiHarness::waitFor([&] { return !t->hasTableOrder() && !t->isLoading(); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return !t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QCOMPARE(t->restoView(), QStringLiteral("tables"));
+    QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
     QVERIFY(UiHarness::waitFor([&] {
-        for (const QJsonValue &table : t->tables())
+        for (const QJsonValue &table : t->tables()->list())
             if (table.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("T3"))
                 return !pos::hasActiveTableOrders(QJsonArray{table});
         return false;
@@ -618,7 +618,7 @@ void TestRestoUi::tablePayDoublePressKeepsTheReceipt()
     QVERIFY(t);
     QVERIFY(orderOnTable(ui, t, QStringLiteral("T3")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()); }, 5000));
+    QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()->list()); }, 5000));
     QVERIFY(openTablePage(ui, t, QStringLiteral("T3")));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("payTable")));

@@ -71,15 +71,15 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     QVERIFY(t);
     uisteps::settle();
     QVERIFY(restosteps::orderOnTable(*ui, t, QStringLiteral("T1")));
-    QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(0)) && !t->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(0)) && !t->catalog()->isLoading(); }, 8000));
     if (meanwhile == QLatin1String("receipt")) {
         QVERIFY(uisteps::waitSnackGone(*ui));
         QVERIFY(restosteps::orderOnTable(*ui, t, QStringLiteral("T3")));
-        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(2)) && !t->isLoading(); }, 8000));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(2)) && !t->catalog()->isLoading(); }, 8000));
     }
     QVERIFY(uisteps::waitSnackGone(*ui));
     QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T1")));
-    const QString payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+    const QString payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
 
     // T1's payment gets no answer within the deadline: never done, or done after it.
     timings->request = testwait::ms(1500);
@@ -102,9 +102,9 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     if (meanwhile == QLatin1String("receipt")) {
         // T3 paid while T1 is aside; its receipt is open when T1 comes due, and T1 waits for it.
         QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
-        QVERIFY(UiHarness::waitFor([&] { return !t->isLoading(); }, 8000));
+        QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
         QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T3")));
-        otherPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+        otherPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
         QVERIFY(restosteps::payShownTable(*ui));
         QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet")));
         QVERIFY(UiHarness::waitFor(
@@ -130,7 +130,7 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     const QString answer = storedLate ? QStringLiteral("tableWriteOurs") : QStringLiteral("tableWriteResend");
     QVERIFY(uisteps::shown(*ui, answer, 30000));
     QVERIFY(uisteps::popupOpen(*ui, QStringLiteral("tableCheckoutSheet")));
-    QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+    QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
     uisteps::settle();
     QVERIFY(uisteps::fullyOnScreen(ui->find(answer)));
     QVERIFY(uisteps::fullyOnScreen(ui->find(QStringLiteral("tableWriteNotice"))));
@@ -151,7 +151,7 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()) && !t->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()->list()) && !t->catalog()->isLoading(); }, 8000));
     QVERIFY(!t->tableBusy());
     QCOMPARE(server.handled("POST", payPath), 1);
     if (!otherPath.isEmpty())
@@ -177,10 +177,10 @@ void TestTableAsideUi::anotherCashiersHeldTable()
         QVERIFY(t);
         uisteps::settle();
         QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T2")));
-        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables().at(1)) && !t->isLoading(); }, 8000));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(1)) && !t->catalog()->isLoading(); }, 8000));
         QVERIFY(uisteps::waitSnackGone(ui));
         QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T2")));
-        payPath = "/pos/table-order/" + t->currentTableOrder()->value("id").toVariant().toString() + "/pay";
+        payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
         timings->request = testwait::ms(1500);
         server.hangBeforeWork("POST", payPath, 1);
         QVERIFY(restosteps::payShownTable(ui));
@@ -205,7 +205,7 @@ void TestTableAsideUi::anotherCashiersHeldTable()
     PosTerminalScreen *t = restosteps::terminalFromLauncher(ui);
     QVERIFY(t);
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return t->tables().size() == 4 && !t->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->list().size() == 4 && !t->catalog()->isLoading(); }, 8000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableHeld_T2")));
     QVERIFY(ui.find(QStringLiteral("tableHeld_T2"))->property("text").toString().contains(QStringLiteral("Sari")));
     uisteps::settle();
@@ -236,7 +236,7 @@ void TestTableAsideUi::anotherCashiersHeldTable()
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableCheckoutSheet")));
 
     // T2 is Rina's to pay now.
-    QVERIFY(UiHarness::waitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 8000));
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(restosteps::payShownTable(ui));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));

@@ -42,21 +42,21 @@ class TestTableHolds : public QObject
     void seat(int index)
     {
         t->tapTable(index);
-        QCOMPARE(t->restoView(), QStringLiteral("catalog"));
-        t->performAddToCart(croissant());
-        t->performAddToCart(croissant());
+        QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
+        t->cart()->performAddToCart(croissant());
+        t->cart()->performAddToCart(croissant());
         const int placed = server.count("POST", "/pos/place-table-order");
         t->requestCheckout();
         QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), placed + 1);
-        QTRY_VERIFY(pos::isTableOccupied(t->tables().at(index)) && !t->isLoading());
+        QTRY_VERIFY(pos::isTableOccupied(t->tables()->list().at(index)) && !t->catalog()->isLoading());
     }
     // Table `index`'s page, its order read; the path of that order.
     QString openOrder(int index)
     {
         t->tapTable(index);
-        if (!QTest::qWaitFor([&] { return t->hasTableOrder() && !t->isLoading(); }, testwait::ms(5000)))
+        if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms(5000)))
             return {};
-        return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id"));
+        return "/pos/table-order/" + json::text(t->tables()->order()->value("id"));
     }
     // The shown order paid whole, or its first line as a split part.
     void pay(bool split)
@@ -88,7 +88,7 @@ private slots:
         timing().labelSettle = 0; // the cashier reads every label before pressing
         store = std::make_unique<TestStore>();
         t = terminalOf(cashier());
-        QTRY_VERIFY(t->tables().size() == 4 && !t->isLoading());
+        QTRY_VERIFY(t->tables()->list().size() == 4 && !t->catalog()->isLoading());
     }
     void cleanup()
     {
@@ -143,11 +143,11 @@ private slots:
 
         if (meanwhile == QLatin1String("idle")) {
             t->restoBack();
-            QCOMPARE(t->restoView(), QStringLiteral("tables"));
+            QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
         } else if (meanwhile == QLatin1String("receipt")) {
             // T3 paid meanwhile; its receipt open when the set-aside write comes due: it waits.
             t->restoBack();
-            QTRY_VERIFY(!t->isLoading());
+            QTRY_VERIFY(!t->catalog()->isLoading());
             const QString other = openOrder(2);
             QVERIFY(!other.isEmpty());
             pay(false);
@@ -172,7 +172,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), answerable, testwait::ms(10000));
         QCOMPARE(t->unsettledTableWrite(), write);
         QVERIFY(split ? t->splitBill()->isOpen() : t->tablePayment()->isOpen());
-        QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
         QVERIFY(!write->earliestAside());
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         write->pressFirst(); // "Ya, Transaksi Ini" or "Kirim Ulang"
@@ -221,11 +221,11 @@ private slots:
         timing().request = Timing{}.request;
 
         t = terminalOf(dewi());
-        QTRY_VERIFY(t->tables().size() == 4 && !t->isLoading());
+        QTRY_VERIFY(t->tables()->list().size() == 4 && !t->catalog()->isLoading());
         QVERIFY(!t->tableBusy());
-        const QString mark = t->tablesView().at(0).toMap().value("heldText").toString();
+        const QString mark = t->tables()->listView().at(0).toMap().value("heldText").toString();
         QVERIFY2(mark.contains(QStringLiteral("Sari")), qPrintable(mark));
-        QCOMPARE(t->tablesView().at(1).toMap().value("heldText").toString(), QString());
+        QCOMPARE(t->tables()->listView().at(1).toMap().value("heldText").toString(), QString());
         HeldTable *held = t->tableRoads()->held();
         QVERIFY(!held->shown());
         const int placed = server.count("POST", "/pos/place-table-order");
@@ -233,8 +233,8 @@ private slots:
         const auto tryTable = [&] {
             if (stored) {
                 t->tapTable(0);
-                QCOMPARE(t->restoView(), QStringLiteral("catalog"));
-                t->performAddToCart(croissant());
+                QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
+                t->cart()->performAddToCart(croissant());
                 t->requestCheckout();
             } else {
                 QVERIFY(!openOrder(0).isEmpty());
@@ -267,19 +267,19 @@ private slots:
             QVERIFY(!held->shown());
         }
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
-        QCOMPARE(t->tablesView().at(0).toMap().value("heldText").toString(), QString());
+        QCOMPARE(t->tables()->listView().at(0).toMap().value("heldText").toString(), QString());
         // T1 takes Dewi's write now.
         if (stored) {
             t->requestCheckout();
             QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), placed + 1);
-            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
+            QTRY_VERIFY(pos::isTableOccupied(t->tables()->list().at(0)));
         } else {
-            QTRY_VERIFY(t->hasTableOrder() && !t->isLoading());
+            QTRY_VERIFY(t->tables()->hasOrder() && !t->catalog()->isLoading());
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             pay(false);
             QVERIFY(success.wait(testwait::ms()));
             t->closeSuccessDialog();
-            QTRY_VERIFY(!pos::isTableOccupied(t->tables().at(0)));
+            QTRY_VERIFY(!pos::isTableOccupied(t->tables()->list().at(0)));
         }
         QVERIFY(waitClientIdle());
         QCOMPARE(server.handled("POST", path), 1);

@@ -50,16 +50,16 @@ class TestTables : public QObject
     void seatT1()
     {
         t->changePosMode(1);
-        QTRY_COMPARE(t->tables().size(), 4);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
         t->tapTable(0);
-        QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
         QCOMPARE(t->actionLabel(), QStringLiteral("Pesan untuk T1"));
         for (int i = 0; i < 3; ++i)
-            t->performAddToCart(matcha());
+            t->cart()->performAddToCart(matcha());
         t->requestCheckout();
         QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 1);
-        QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
-        QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        QTRY_VERIFY(pos::isTableOccupied(t->tables()->list().at(0)));
+        QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
     }
     // T1 seated, then opened: its order read and shown.
     void openT1Order()
@@ -68,8 +68,8 @@ class TestTables : public QObject
         if (QTest::currentTestFailed())
             return;
         t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
-        QTRY_VERIFY(!t->isLoading());
+        QTRY_VERIFY(t->tables()->hasOrder());
+        QTRY_VERIFY(!t->catalog()->isLoading());
     }
     // T1's order shown, the server's key memory off, the till's deadline at 1 s and its due look
     // `resendAfterMs` after a send: the path of T1's payment.
@@ -114,7 +114,7 @@ class TestTables : public QObject
         QCOMPARE(sent.last().json, first.json);
     }
     // The path of the order shown.
-    QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->currentTableOrder()->value("id")); }
+    QString shownOrderPath() const { return "/pos/table-order/" + json::text(t->tables()->order()->value("id")); }
 
 private slots:
     void initTestCase() { QVERIFY(startServer(server)); }
@@ -131,8 +131,8 @@ private slots:
         store.reset();
         store = std::make_unique<TestStore>();
         t = terminalOf(kUser);
-        QTRY_VERIFY(!t->isLoading());
-        QTRY_COMPARE(t->memberLabels().size(), 2);
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
         snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
     }
     void cleanup()
@@ -158,23 +158,23 @@ private slots:
         QCOMPARE(line.value("qty").toInteger(), 3);
         QCOMPARE(line.value("tax_amount").toDouble(), 3300.0);
         QVERIFY(!server.requests("POST", "/pos/place-table-order").first().header("Idempotency-Key").isEmpty());
-        QCOMPARE(t->cartLineCount(), 0);
+        QCOMPARE(t->cart()->lineCount(), 0);
 
         // The occupied table opens its page.
         t->tapTable(0);
-        QCOMPARE(t->restoView(), QStringLiteral("detail"));
-        QTRY_VERIFY(t->hasTableOrder());
-        QTRY_VERIFY(!t->isLoading());
-        QCOMPARE(t->currentTableOrderLines().size(), 1);
+        QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
+        QTRY_VERIFY(t->tables()->hasOrder());
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QCOMPARE(t->tables()->orderLines().size(), 1);
         QCOMPARE(t->actionLabel(), QStringLiteral("Tambah Menu Ke Meja"));
 
         // Only drinks: nothing for the kitchen, the bar gets its ticket.
         QCOMPARE(t->sendToKitchen(), QString());
         QCOMPARE(snackTexts(*snacks).last(), QStringLiteral("Tidak ada pesanan makanan untuk Dapur."));
         QList<receipt::ReceiptLine> lines;
-        for (const CartItem &c : pos::convertDetailsToCartItems(t->currentTableOrderLines()))
+        for (const CartItem &c : pos::convertDetailsToCartItems(t->tables()->orderLines()))
             lines.append(c.toReceiptLine());
-        const QString expected = receipt::buildPlainTextBaristaStruk(*t->currentTableOrder(), kUser, lines,
+        const QString expected = receipt::buildPlainTextBaristaStruk(*t->tables()->order(), kUser, lines,
                                                                      {QString(), QStringLiteral("T1")});
         QSignalSpy printed(t.get(), &PosTerminalScreen::printRequested);
         QCOMPARE(t->sendToBarista(), expected);
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(decodeEscPos(printer.lastJob()).lines(), ticket);
 
         // Split two of the three.
-        const QString orderId = json::text(t->currentTableOrder()->value("id"));
+        const QString orderId = json::text(t->tables()->order()->value("id"));
         const QString splitPath = "/pos/table-order/" + orderId + "/split";
         t->showSplitBillSheet();
         t->splitBill()->toggleLine(0, true);
@@ -215,14 +215,14 @@ private slots:
         QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
         QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
         // The order reloads with what is left.
-        QTRY_COMPARE(json::number(t->currentTableOrderLines().first().toObject().value("qty")), 1.0);
+        QTRY_COMPARE(json::number(t->tables()->orderLines().first().toObject().value("qty")), 1.0);
         t->closeSuccessDialog();
-        QCOMPARE(t->restoView(), QStringLiteral("detail"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
 
         // The rest is paid whole.
         t->showTableCheckoutSheet();
         QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("11100"));
-        QCOMPARE(t->customerType(), QStringLiteral("walkin"));
+        QCOMPARE(t->customer()->customerType(), QStringLiteral("walkin"));
         t->tablePayment()->pay();
         QVERIFY(success.wait(testwait::ms()));
         const QJsonObject pay = server.requests("POST", "/pos/table-order/" + orderId + "/pay").first().json.toObject();
@@ -232,9 +232,9 @@ private slots:
         QVERIFY(!t->tablePayment()->view().value("open").toBool());
         const int tableLoads = server.count("GET", "/pos/tables");
         t->closeSuccessDialog();
-        QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
         QTRY_COMPARE(server.count("GET", "/pos/tables"), tableLoads + 1);
-        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()->list()));
         // Both payments count for the day and the shift.
         QCOMPARE(server.takenOrders().size(), 2);
         const QJsonArray shiftOrders = server.demoShifts().last().toObject().value("orders").toArray();
@@ -247,11 +247,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         t->addMoreToTable();
-        QCOMPARE(t->restoView(), QStringLiteral("catalog"));
-        t->performAddToCart(croissant(), std::nullopt, {}, QStringLiteral("hangatkan"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
+        t->cart()->performAddToCart(croissant(), std::nullopt, {}, QStringLiteral("hangatkan"));
         t->requestCheckout();
-        QTRY_COMPARE(t->currentTableOrderLines().size(), 2);
-        QCOMPARE(t->restoView(), QStringLiteral("detail"));
+        QTRY_COMPARE(t->tables()->orderLines().size(), 2);
+        QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
         // The line's notes stay in the cart: a table-order line carries none.
         const QJsonObject added = server.requests("POST", "/pos/table-order/501/add-items").first().json.toObject();
         QVERIFY(!added.value("items").toArray().first().toObject().contains("notes"));
@@ -273,26 +273,26 @@ private slots:
         openT1Order();
         if (QTest::currentTestFailed())
             return;
-        const QString readPath = "/pos/table-order/" + json::text(t->selectedTable()->value("id"));
+        const QString readPath = "/pos/table-order/" + json::text(t->tables()->selected()->value("id"));
         if (readLate)
             server.on("GET", readPath, FakeResponse::json(200, QJsonObject{{"status", true}, {"data", QJsonObject{}}}).delayed(500));
         t->showSplitBillSheet();
-        for (int i = 0; i < t->currentTableOrderLines().size(); ++i)
+        for (int i = 0; i < t->tables()->orderLines().size(); ++i)
             t->splitBill()->toggleLine(i, true);
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         const int reads = server.count("GET", readPath);
         t->splitBill()->submit();
         QVERIFY(success.wait(testwait::ms()));
         if (!readLate)
-            QTRY_VERIFY(!t->hasTableOrder() && !t->isLoading());
-        QCOMPARE(t->restoView(), QStringLiteral("detail")); // the receipt is still open
+            QTRY_VERIFY(!t->tables()->hasOrder() && !t->catalog()->isLoading());
+        QCOMPARE(t->tables()->view(), QStringLiteral("detail")); // the receipt is still open
         t->closeSuccessDialog();
         if (readLate) {
-            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
             QTRY_COMPARE(server.count("GET", readPath), reads + 1);
         }
-        QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
-        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+        QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()->list()));
     }
 
     void cancelFreesTheTable()
@@ -305,8 +305,8 @@ private slots:
         QCOMPARE(asked.size(), 1);
         QCOMPARE(server.count("POST", "/pos/table-order/501/cancel"), 0);
         t->confirmCancelTableOrder();
-        QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
-        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+        QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()->list()));
         QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil dibatalkan."));
     }
 
@@ -324,8 +324,8 @@ private slots:
 
         // A cart in Walk-in blocks a move to Retail; the same mode again is fine.
         t->tapTable(1);
-        t->performAddToCart(croissant());
-        t->performAddToCart(matcha());
+        t->cart()->performAddToCart(croissant());
+        t->cart()->performAddToCart(matcha());
         QSignalSpy cartFull(t.get(), &PosTerminalScreen::cartNotEmptyDialogRequested);
         t->changePosMode(2);
         QCOMPARE(cartFull.size(), 1);
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(snackTexts(*snacks).last(), QStringLiteral("Berhasil beralih ke Mode Resto"));
 
         // A store that cannot be written keeps the mode.
-        t->clearCart();
+        t->cart()->clear();
         LocalStore broken(QStringLiteral("/proc/velko-no-such-dir/settings.db"));
         LocalStore::setInstance(&broken);
         cannot.clear();
@@ -351,7 +351,7 @@ private slots:
         LocalStore::setInstance(&**store);
         QCOMPARE(t->currentRestoMode(), 0);
         QCOMPARE(snackTexts(*snacks).last(), QStringLiteral("Gagal mengubah mode POS. Coba lagi."));
-        QVERIFY(!t->isLoading());
+        QVERIFY(!t->catalog()->isLoading());
     }
 
     void payAnswer201IsARefusal()
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(!t->tablePayment()->isOpen());
         QVERIFY(!offered.seen());
         t->closeSuccessDialog();
-        QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
     }
 
     void memberPreselection_data()
@@ -409,22 +409,22 @@ private slots:
         QFETCH(QString, type);
         QFETCH(int, member);
         t->changePosMode(1);
-        QTRY_COMPARE(t->tables().size(), 4);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
         server.on("GET", "/pos/table-order/2",
                   FakeResponse::ok(QJsonObject{{"invoice", QJsonObject{{"id", 77}, {"grand_total", "50000"},
                                                                        {"contact_id", contactId}}},
                                                {"details", QJsonArray()}}));
         // T2 shows as occupied for this case.
-        QJsonArray tables = t->tables();
+        QJsonArray tables = t->tables()->list();
         server.on("GET", "/pos/tables", FakeResponse::ok(QJsonObject{{"tables", QJsonArray{
                       QJsonObject{{"id", 2}, {"name", "T2"}, {"is_occupied", true}}}}}));
         t->fetchTables();
-        QTRY_COMPARE(t->tables().size(), 1);
+        QTRY_COMPARE(t->tables()->list().size(), 1);
         t->tapTable(0);
-        QTRY_VERIFY(t->hasTableOrder());
+        QTRY_VERIFY(t->tables()->hasOrder());
         t->showTableCheckoutSheet();
-        QCOMPARE(t->customerType(), type);
-        QCOMPARE(t->selectedMemberIndex(), member);
+        QCOMPARE(t->customer()->customerType(), type);
+        QCOMPARE(t->customer()->selectedMemberIndex(), member);
         // Kasbon needs a chosen member.
         t->tablePayment()->chooseMethod("kasbon");
         QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("50000"));
@@ -545,19 +545,19 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         t->restoBack();
-        QCOMPARE(t->restoView(), QStringLiteral("tables"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
         server.on("GET", "/pos/table-order/2", FakeResponse::fail(500, "Server sibuk"));
         server.on("GET", "/pos/tables", FakeResponse::ok(QJsonObject{{"tables", QJsonArray{
                       QJsonObject{{"id", 1}, {"name", "T1"}, {"is_occupied", true}},
                       QJsonObject{{"id", 2}, {"name", "T2"}, {"is_occupied", true}}}}}));
         t->fetchTables();
-        QTRY_COMPARE(t->tables().size(), 2);
-        QTRY_VERIFY(!t->isLoadingTables());
+        QTRY_COMPARE(t->tables()->list().size(), 2);
+        QTRY_VERIFY(!t->tables()->isLoading());
         t->tapTable(1);
         QTRY_COMPARE(snackTexts(*snacks).last(), QStringLiteral("Server sibuk"));
-        QVERIFY(!t->hasTableOrder());
-        QCOMPARE(t->currentTableOrderLines().size(), 0);
-        QCOMPARE(t->selectedTableName(), QStringLiteral("T2"));
+        QVERIFY(!t->tables()->hasOrder());
+        QCOMPARE(t->tables()->orderLines().size(), 0);
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T2"));
     }
 
     void tableListFailures_data()
@@ -576,12 +576,12 @@ private slots:
         QFETCH(FakeResponse, answer);
         QFETCH(QString, message);
         t->changePosMode(1);
-        QTRY_COMPARE(t->tables().size(), 4);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
         server.on("GET", "/pos/tables", answer);
         t->fetchTables();
         QTRY_COMPARE(snackTexts(*snacks).last(), message);
-        QTRY_VERIFY(!t->isLoadingTables());
-        QCOMPARE(t->tables().size(), 4);
+        QTRY_VERIFY(!t->tables()->isLoading());
+        QCOMPARE(t->tables()->list().size(), 4);
     }
 
     // A 200 answer without tables is an empty grid, not a connection error.
@@ -599,15 +599,15 @@ private slots:
         QFETCH(QJsonValue, tables);
         QFETCH(int, count);
         t->changePosMode(1);
-        QTRY_COMPARE(t->tables().size(), 4);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
         QJsonObject data;
         if (!tables.isUndefined())
             data.insert("tables", tables);
         server.on("GET", "/pos/tables", FakeResponse::ok(data));
         snacks->clear();
         t->fetchTables();
-        QTRY_COMPARE(t->tables().size(), count);
-        QTRY_VERIFY(!t->isLoadingTables());
+        QTRY_COMPARE(t->tables()->list().size(), count);
+        QTRY_VERIFY(!t->tables()->isLoading());
         QVERIFY(waitClientIdle("/pos/tables"));
         for (const QString &text : snackTexts(*snacks))
             QVERIFY2(!text.startsWith("Gagal"), qPrintable(text));
@@ -639,10 +639,10 @@ private slots:
         QString path;
         if (road == QLatin1String("place")) {
             t->changePosMode(1);
-            QTRY_COMPARE(t->tables().size(), 4);
+            QTRY_COMPARE(t->tables()->list().size(), 4);
             t->tapTable(0);
             for (int i = 0; i < 3; ++i)
-                t->performAddToCart(matcha());
+                t->cart()->performAddToCart(matcha());
             w = t->tableRoads()->placeOrder();
             path = QStringLiteral("/pos/place-table-order");
         } else {
@@ -652,7 +652,7 @@ private slots:
             const QString order = shownOrderPath();
             if (road == QLatin1String("add")) {
                 t->addMoreToTable();
-                t->performAddToCart(croissant());
+                t->cart()->performAddToCart(croissant());
                 w = t->tableRoads()->addItems();
                 path = order + "/add-items";
             } else if (road == QLatin1String("cancel")) {
@@ -711,18 +711,18 @@ private slots:
         // What the read found is shown.
         if (road == QLatin1String("place")) {
             QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil disimpan."));
-            QCOMPARE(t->cartLineCount(), 0);
-            QCOMPARE(t->restoView(), QStringLiteral("tables"));
-            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(0)));
+            QCOMPARE(t->cart()->lineCount(), 0);
+            QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
+            QTRY_VERIFY(pos::isTableOccupied(t->tables()->list().at(0)));
         } else if (road == QLatin1String("add")) {
             QVERIFY(snackTexts(*snacks).contains("Menu berhasil ditambahkan ke pesanan."));
-            QCOMPARE(t->restoView(), QStringLiteral("detail"));
-            QTRY_COMPARE(t->currentTableOrderLines().size(), 2);
-            QCOMPARE(t->cartLineCount(), 0);
+            QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
+            QTRY_COMPARE(t->tables()->orderLines().size(), 2);
+            QCOMPARE(t->cart()->lineCount(), 0);
         } else if (road == QLatin1String("cancel")) {
             QVERIFY(snackTexts(*snacks).contains("Pesanan meja berhasil dibatalkan."));
-            QCOMPARE(t->restoView(), QStringLiteral("tables"));
-            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+            QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
+            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()->list()));
         } else if (road == QLatin1String("pay")) {
             // The receipt is the stored sale's, found as a lost sale is found: its own number.
             QCOMPARE(success.size(), 1);
@@ -734,8 +734,8 @@ private slots:
             QCOMPARE(t->successData().value("created_at").toString(), stored.value("created_at").toString());
             QCOMPARE(t->successData().value("grand_total").toDouble(), 33300.0);
             t->closeSuccessDialog();
-            QCOMPARE(t->restoView(), QStringLiteral("tables"));
-            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+            QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
+            QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()->list()));
         } else {
             QCOMPARE(success.size(), 1);
             QVERIFY(!t->splitBill()->isOpen());
@@ -743,8 +743,8 @@ private slots:
             QCOMPARE(t->successData().value("invoice_no").toString(), stored.value("invoice_no").toString());
             QCOMPARE(t->successData().value("created_at").toString(), stored.value("created_at").toString());
             QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
-            QCOMPARE(json::number(t->currentTableOrderLines().first().toObject().value("qty")), 1.0);
-            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QCOMPARE(json::number(t->tables()->orderLines().first().toObject().value("qty")), 1.0);
+            QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
         }
     }
 
@@ -869,11 +869,11 @@ private slots:
             QVERIFY(pay->write()->idle());
             QCOMPARE(t->unsettledTableWrite(), nullptr);
             QVERIFY(!pay->isOpen());
-            QVERIFY(!t->hasTableOrder());
+            QVERIFY(!t->tables()->hasOrder());
             pay->pay();
             t->showTableCheckoutSheet();
             QVERIFY(!pay->isOpen());
-            QTRY_VERIFY(t->hasTableOrder());
+            QTRY_VERIFY(t->tables()->hasOrder());
             QCOMPARE(server.count("GET", "/pos/table-order/1"), reads + 1);
             QCOMPARE(server.count("POST", path), 1);
             // A new payment starts from that read.
@@ -916,9 +916,9 @@ private slots:
         };
         const auto stillHeld = [&] {
             QVERIFY(t->tableBusy());
-            QCOMPARE(t->restoView(), QStringLiteral("detail"));
+            QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
             QCOMPARE(t->currentRestoMode(), 1);
-            QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+            QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
             QVERIFY(!t->splitBill()->isOpen());
             QVERIFY(t->tablePayment()->isOpen());
             QVERIFY(!t->tablePayment()->close());
@@ -948,8 +948,8 @@ private slots:
         QVERIFY(t->successOpen()); // the stored sale's receipt
         QCOMPARE(t->successData().value("invoice_no"), server.takenOrders().last().toObject().value("invoice_no"));
         t->closeSuccessDialog();
-        QCOMPARE(t->restoView(), QStringLiteral("tables"));
-        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()));
+        QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
+        QTRY_VERIFY(!pos::hasActiveTableOrders(t->tables()->list()));
         t->changePosMode(0); // free again
         QTRY_COMPARE(t->currentRestoMode(), 0);
     }
@@ -999,7 +999,7 @@ private slots:
         QVERIFY(t->tablePayment()->isOpen());
         QVERIFY(!t->tablePayment()->view().value("editable").toBool());
         QCOMPARE(t->tablePayment()->view().value("amountText").toString(), QStringLiteral("50000"));
-        QCOMPARE(t->selectedTableName(), QStringLiteral("T1"));
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
         if (stored) {
             // Found paid; its read before the send was cut short, so its one stored sale may be
             // one made elsewhere: offered for the receipt, never taken alone.
@@ -1020,7 +1020,7 @@ private slots:
             return;
         }
         QTRY_COMPARE(t->tablePayment()->write()->stage(), TableWrite::Stage::NotFound);
-        QVERIFY(t->hasTableOrder()); // what the read found is shown
+        QVERIFY(t->tables()->hasOrder()); // what the read found is shown
         QVERIFY(waitClientIdle());
         QCOMPARE(server.count("POST", path), 1);
         resendHeldPayment(path, first);
@@ -1120,7 +1120,7 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.first().setAside());
         // Its table takes no other write meanwhile.
-        QTRY_VERIFY(t->hasTableOrder());
+        QTRY_VERIFY(t->tables()->hasOrder());
         t->askCancelTableOrder();
         t->confirmCancelTableOrder();
         QVERIFY(waitClientIdle());
@@ -1164,7 +1164,7 @@ private slots:
         const QString path = openT1OrderHeld(6000);
         if (QTest::currentTestFailed())
             return;
-        const QJsonValue t1Order = t->currentTableOrder()->value("id");
+        const QJsonValue t1Order = t->tables()->order()->value("id");
         server.holdThenWork("POST", path, 3000); // stored after the read at the deadline
         if (firstLook == "failed")
             server.hangBeforeWork("GET", "/pos/table-order/1", 1);
@@ -1182,19 +1182,19 @@ private slots:
         if (nextSale) {
             // T2: the same three drinks, paid in full.
             t->restoBack();
-            QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
+            QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
             t->tapTable(1);
-            QCOMPARE(t->restoView(), QStringLiteral("catalog"));
+            QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
             for (int i = 0; i < 3; ++i)
-                t->performAddToCart(matcha());
+                t->cart()->performAddToCart(matcha());
             t->requestCheckout();
             QTRY_COMPARE(server.count("POST", "/pos/place-table-order"), 2);
-            QTRY_COMPARE(t->restoView(), QStringLiteral("tables"));
-            QTRY_VERIFY(pos::isTableOccupied(t->tables().at(1)));
+            QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
+            QTRY_VERIFY(pos::isTableOccupied(t->tables()->list().at(1)));
             t->tapTable(1);
-            QTRY_VERIFY(t->hasTableOrder());
-            QTRY_VERIFY(!t->isLoading());
-            QVERIFY(t->currentTableOrder()->value("id") != t1Order);
+            QTRY_VERIFY(t->tables()->hasOrder());
+            QTRY_VERIFY(!t->catalog()->isLoading());
+            QVERIFY(t->tables()->order()->value("id") != t1Order);
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             t->showTableCheckoutSheet();
             QVERIFY(waitClientIdle());
@@ -1320,7 +1320,7 @@ private slots:
         other.insert("name", "Dewi");
         const int reads = server.count("GET", "/pos/table-order/1");
         auto otherTerminal = terminalOf(other);
-        QTRY_VERIFY(!otherTerminal->isLoading());
+        QTRY_VERIFY(!otherTerminal->catalog()->isLoading());
         QVERIFY(!otherTerminal->tableBusy());
         QVERIFY(!otherTerminal->tablePayment()->isOpen());
         QCOMPARE(otherTerminal->unsettledTableWrite(), nullptr);
@@ -1388,12 +1388,12 @@ private slots:
         QFETCH(bool, withLines);
         t->changePosMode(mode);
         if (mode == 1) {
-            QTRY_COMPARE(t->tables().size(), 4);
+            QTRY_COMPARE(t->tables()->list().size(), 4);
             t->tapTable(0);
             QCOMPARE(t->keyAction(Qt::Key_F2, 0), QStringLiteral("checkout"));
         }
         if (withLines)
-            t->performAddToCart(croissant());
+            t->cart()->performAddToCart(croissant());
         QSignalSpy checkout(t->checkout(), &CartCheckout::showRequested);
         snacks->clear();
         t->shortcutCheckout();

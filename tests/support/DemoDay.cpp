@@ -23,8 +23,8 @@ namespace {
 
 int rowOf(PosTerminalScreen &t, const QString &name)
 {
-    for (int r = 0; r < t.products()->rowCount(); ++r)
-        if (t.products()->at(r)->name == name)
+    for (int r = 0; r < t.catalog()->products()->rowCount(); ++r)
+        if (t.catalog()->products()->at(r)->name == name)
             return r;
     return -1;
 }
@@ -92,7 +92,7 @@ DemoDay makeDemoDay(FakeBusinessServer &server)
     t.setSession(&session);
     t.setShiftId(day.shiftId);
     t.open();
-    if (!QTest::qWaitFor([&] { return !t.isLoading() && t.memberLabels().size() == 2; }, testwait::ms(5000)))
+    if (!QTest::qWaitFor([&] { return !t.catalog()->isLoading() && t.customer()->memberLabels().size() == 2; }, testwait::ms(5000)))
         return fail(QStringLiteral("the terminal did not load"));
 
     t.addToCartAt(rowOf(t, QStringLiteral("Croissant Butter")));
@@ -111,25 +111,25 @@ DemoDay makeDemoDay(FakeBusinessServer &server)
         return fail(QStringLiteral("the walk-in's sale was not made"));
 
     t.changePosMode(1);
-    if (!QTest::qWaitFor([&] { return t.tables().size() == 4; }, testwait::ms(5000)))
+    if (!QTest::qWaitFor([&] { return t.tables()->list().size() == 4; }, testwait::ms(5000)))
         return fail(QStringLiteral("no tables"));
     t.tapTable(0);
-    t.setCustomerType(QStringLiteral("member"));
-    t.selectMember(0);
+    t.customer()->setCustomerType(QStringLiteral("member"));
+    t.customer()->selectMember(0);
     t.addToCartAt(rowOf(t, QStringLiteral("Croissant Butter")));
     t.addToCartAt(rowOf(t, QStringLiteral("Croissant Butter")));
     for (int i = 0; i < 3; ++i)
         t.addToCartAt(rowOf(t, QStringLiteral("Air Mineral 600ml")));
     t.requestCheckout();
-    if (!QTest::qWaitFor([&] { return t.restoView() == QLatin1String("tables") && pos::isTableOccupied(t.tables().at(0)); }, testwait::ms(5000)))
+    if (!QTest::qWaitFor([&] { return t.tables()->view() == QLatin1String("tables") && pos::isTableOccupied(t.tables()->list().at(0)); }, testwait::ms(5000)))
         return fail(QStringLiteral("T1's order was not placed"));
     t.tapTable(0);
-    if (!QTest::qWaitFor([&] { return t.hasTableOrder() && !t.isLoading() && t.currentTableOrderLines().size() == 2; }, testwait::ms(5000)))
+    if (!QTest::qWaitFor([&] { return t.tables()->hasOrder() && !t.catalog()->isLoading() && t.tables()->orderLines().size() == 2; }, testwait::ms(5000)))
         return fail(qPrintable(QStringLiteral("T1's order did not open: view %1, order %2, lines %3")
-                                   .arg(t.restoView()).arg(t.hasTableOrder()).arg(t.currentTableOrderLines().size())));
+                                   .arg(t.tables()->view()).arg(t.tables()->hasOrder()).arg(t.tables()->orderLines().size())));
     if (!payPart(t, {0}))
         return fail(QStringLiteral("the first part was not paid"));
-    if (!QTest::qWaitFor([&] { return t.currentTableOrderLines().size() == 1; }, testwait::ms(5000)))
+    if (!QTest::qWaitFor([&] { return t.tables()->orderLines().size() == 1; }, testwait::ms(5000)))
         return fail(QStringLiteral("T1's order did not reload after the first part"));
     if (!payPart(t, {0}))
         return fail(QStringLiteral("the second part was not paid"));

@@ -116,14 +116,14 @@ inline std::unique_ptr<PosTerminalScreen> openTerminal(FakeBusinessServer &serve
 // Whether the terminal finished loading within the deadline.
 inline bool waitLoaded(PosTerminalScreen &t)
 {
-    return QTest::qWaitFor([&] { return !t.isLoading(); }, testwait::ms(5000));
+    return QTest::qWaitFor([&] { return !t.catalog()->isLoading(); }, testwait::ms(5000));
 }
 
 // The row of the product named `name` in the terminal's list; -1 when not listed.
 inline int rowOf(PosTerminalScreen &t, const QString &name)
 {
-    for (int r = 0; r < t.products()->rowCount(); ++r)
-        if (t.products()->at(r)->name == name)
+    for (int r = 0; r < t.catalog()->products()->rowCount(); ++r)
+        if (t.catalog()->products()->at(r)->name == name)
             return r;
     return -1;
 }
@@ -132,11 +132,11 @@ inline int rowOf(PosTerminalScreen &t, const QString &name)
 // empty cart.
 inline void fillBasket(PosTerminalScreen &t)
 {
-    t.clearCart();
+    t.cart()->clear();
     t.addToCartAt(rowOf(t, QStringLiteral("Air Mineral 600ml")));
     t.addToCartAt(rowOf(t, QStringLiteral("Air Mineral 600ml")));
     t.addToCartAt(rowOf(t, QStringLiteral("Croissant Butter")));
-    QCOMPARE(t.cartLineCount(), 2);
+    QCOMPARE(t.cart()->lineCount(), 2);
 }
 
 // A drink with tax: three of them carry 3,300 tax.

@@ -255,7 +255,8 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
     QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
     if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000))
         return false;
-    if (!ui.click(tile) || !UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() == 1; }))
+    QObject *cart = qvariant_cast<QObject *>(terminal->property("cart"));
+    if (!cart || !ui.click(tile) || !UiHarness::waitFor([&] { return cart->property("lineCount").toInt() == 1; }))
         return false;
     if (!clickVisible(ui, QStringLiteral("cartActionButton")))
         return false;

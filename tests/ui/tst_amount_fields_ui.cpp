@@ -201,9 +201,11 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 8000);
     QVERIFY(view);
     QObject *terminal = qvariant_cast<QObject *>(view->property("terminal"));
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->property("isLoading").toBool(); }, 8000));
+    QObject *catalog = qvariant_cast<QObject *>(terminal->property("catalog"));
+    QObject *cart = qvariant_cast<QObject *>(terminal->property("cart"));
+    QVERIFY(UiHarness::waitFor([&] { return !catalog->property("isLoading").toBool(); }, 8000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
-    QVERIFY(UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() == 1; }));
+    QVERIFY(UiHarness::waitFor([&] { return cart->property("lineCount").toInt() == 1; }));
     QVERIFY(uisteps::waitSnackGone(ui));
     if (!ui.isShown(QStringLiteral("discountButton"))) {
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
@@ -220,7 +222,7 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QVERIFY(closedByEsc(ui, QStringLiteral("checkoutSheet")));
     // The cart emptied again: a mode is changed only on an empty cart.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("minus_0")));
-    QVERIFY(UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() == 0; }));
+    QVERIFY(UiHarness::waitFor([&] { return cart->property("lineCount").toInt() == 0; }));
     if (ui.findObject(QStringLiteral("cartSheet"), 0) && ui.findObject(QStringLiteral("cartSheet"))->property("visible").toBool())
         QVERIFY(closedByEsc(ui, QStringLiteral("cartSheet")));
 
@@ -228,10 +230,10 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("modeChip")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("modeItem_1")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->property("isLoading").toBool(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !catalog->property("isLoading").toBool(); }, 8000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T1")));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
-    QVERIFY(UiHarness::waitFor([&] { return terminal->property("cartLineCount").toInt() >= 1; }));
+    QVERIFY(UiHarness::waitFor([&] { return cart->property("lineCount").toInt() >= 1; }));
     QVERIFY(uisteps::waitSnackGone(ui));
     if (!ui.isShown(QStringLiteral("cartActionButton"))) {
         QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));

@@ -109,7 +109,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(terminal->session());
     QCOMPARE(terminal->session(), hub->session());
     QVERIFY(uisteps::showsText(ui, QStringLiteral("RESTO")));
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->catalog()->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("hub-terminal"));
     QVERIFY(ui.click(QStringLiteral("tablesPageBack"))); // a Resto shift opens on its tables

@@ -80,7 +80,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(terminalView);
     QVERIFY(!ui.isShown(QStringLiteral("pinField")));
     auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->catalog()->isLoading(); }, 8000));
     const QJsonObject opened = server.demoShifts().last().toObject();
     QCOMPARE(opened["is_owner"], QJsonValue(true));
     QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
@@ -110,7 +110,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
     QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
     QCOMPARE(terminal->mode(), 0);
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->catalog()->isLoading(); }, 8000));
     QMetaObject::invokeMethod(ui.window(), "popPage");
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/shifts/active")) > loads; }, 5000));
 

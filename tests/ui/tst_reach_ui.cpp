@@ -191,7 +191,7 @@ void TestReachUi::sellingWithinReach()
     QVERIFY(terminalView);
     auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
     QVERIFY(terminal);
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->catalog()->isLoading(); }, 8000));
     QVERIFY(opened->wait());
     // A busy machine may load the terminal for longer than the message stays, or look at it
     // for longer: the same message, shown as the opening showed it, stays for where it lies.
@@ -242,7 +242,7 @@ void TestReachUi::sellingWithinReach()
 
     // The checkout with "Tunai": the e-mail switch in sight, clear of the pay buttons.
     QVERIFY(ui.click(QStringLiteral("tile_Croissant Butter")));
-    QVERIFY(UiHarness::waitFor([&] { return terminal->cartLineCount() == 1; }));
+    QVERIFY(UiHarness::waitFor([&] { return terminal->cart()->lineCount() == 1; }));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(ui.click(QStringLiteral("methodCash")));

@@ -155,7 +155,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
     QCOMPARE(store->getInt(QStringLiteral("active_resto_mode_") + QString::number(terminal->shiftId())),
              std::optional<qint64>(0));
-    QVERIFY(UiHarness::waitFor([&] { return !terminal->isLoading(); }, 8000));
+    QVERIFY(UiHarness::waitFor([&] { return !terminal->catalog()->isLoading(); }, 8000));
     uisteps::settle();
     ui.screenshot(QStringLiteral("shift-terminal"));
 
@@ -163,7 +163,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(uisteps::sellOneInCash(ui, terminal, QStringLiteral("tile_Croissant Butter")));
     QCOMPARE(server.takenOrders().size(), 1);
     QCOMPARE(server.demoShifts().last().toObject()["orders"].toArray().size(), 1); // counted in this shift
-    QCOMPARE(terminal->cartLineCount(), 0);
+    QCOMPARE(terminal->cart()->lineCount(), 0);
 
     // Back leads to the hub (the shift page is gone), now with the open shift.
     QMetaObject::invokeMethod(ui.window(), "popPage");

@@ -1,0 +1,148 @@
+#include "TerminalTables.h"
+
+#include "ApiClient.h"
+#include "Clock.h"
+#include "Format.h"
+#include "Guarded.h"
+#include "Json.h"
+#include "PosTerminalScreen.h"
+#include "TableRoads.h"
+
+namespace {
+
+QString shownOrEmpty(const QJsonValue &v)
+{
+    const QString t = json::text(v);
+    return t == QLatin1String("-") ? QString() : t;
+}
+
+} // namespace
+
+TerminalTables::TerminalTables(PosTerminalScreen *terminal) : QObject(terminal), m_terminal(terminal) {}
+
+QCoro::Task<void> TerminalTables::fetch()
+{
+    ++m_loadingTables;
+    emit listChanged();
+    ApiRequest req = m_terminal->request(QStringLiteral("/pos/tables"));
+    const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+    --m_loadingTables;
+    const QJsonValue list = json::at(r.body, {"data", "tables"});
+    // A missing or null list is no tables, not a broken answer.
+    const bool shaped = r.answered() && r.data().isObject() && (!json::isPresent(list) || list.isArray());
+    if (r.ok() && shaped) {
+        m_tables = list.toArray();
+    } else if (r.answered() && !r.ok()) {
+        const QString message = r.message();
+        showError(message.isEmpty() ? QStringLiteral("Gagal mengambil daftar meja") : message);
+    } else {
+        showError(QStringLiteral("Gagal terhubung ke server untuk mengambil daftar meja"));
+    }
+    emit listChanged();
+}
+
+QVariantList TerminalTables::listView() const
+{
+    QVariantList out;
+    // A table a kept write holds is marked before pay is pressed.
+    const WriteOwner owner = m_terminal->tableRoads()->owner();
+    const QHash<qint64, PendingWrite> held = TableWrite::heldTables(owner);
+    for (const QJsonValue &v : m_tables) {
+        const QJsonObject t = v.toObject();
+        const auto holding = held.constFind(json::whole(t.value(QLatin1String("id"))));
+        const bool occupied = pos::isTableOccupied(v);
+        const QJsonObject pending = t.value(QLatin1String("pending_invoice")).toObject();
+        const QString customer = shownOrEmpty(pending.value(QLatin1String("customer_name")));
+        const QJsonValue capacity = t.value(QLatin1String("capacity"));
+        out.append(QVariantMap{
+            {QStringLiteral("name"), pos::tableName(v)},
+            {QStringLiteral("occupied"), occupied},
+            {QStringLiteral("firstLine"), occupied ? (customer.isEmpty() ? QStringLiteral("Terisi") : customer)
+                                                   : (json::isPresent(capacity) ? json::text(capacity) + QStringLiteral(" Kursi")
+                                                                                : QStringLiteral("- Kursi"))},
+            {QStringLiteral("secondLine"), occupied ? formatRpFull(json::money(pending.value(QLatin1String("grand_total"))))
+                                                    : QStringLiteral("Kosong")},
+            {QStringLiteral("heldText"), holding == held.cend()
+                                             ? QString()
+                                             : QStringLiteral("Belum pasti · milik ")
+                                                   + HeldTable::whose(*holding, owner)}});
+    }
+    return out;
+}
+
+QVariantMap TerminalTables::orderView() const
+{
+    if (!m_order)
+        return {};
+    const QJsonObject &o = *m_order;
+    const QJsonValue notes = o.value(QLatin1String("notes"));
+    return {{QStringLiteral("invoice"), json::text(o.value(QLatin1String("invoice_number")))},
+            {QStringLiteral("customer"), shownOrEmpty(o.value(QLatin1String("customer_name")))},
+            {QStringLiteral("notes"), json::isPresent(notes) ? json::text(notes) : QStringLiteral("-")},
+            {QStringLiteral("subtotalText"), formatRpFull(json::money(o.value(QLatin1String("subtotal"))))},
+            {QStringLiteral("taxText"), formatRpFull(json::money(o.value(QLatin1String("tax_amount"))))},
+            {QStringLiteral("totalText"), formatRpFull(json::money(o.value(QLatin1String("grand_total"))))}};
+}
+
+QVariantList TerminalTables::orderLinesView() const
+{
+    QVariantList out;
+    for (const QJsonValue &v : m_orderLines) {
+        const QJsonObject l = v.toObject();
+        out.append(QVariantMap{
+            {QStringLiteral("name"), json::text(l.value(QLatin1String("item_name")), QStringLiteral("Menu"))},
+            {QStringLiteral("qtyText"), json::text(l.value(QLatin1String("qty"))) + QStringLiteral(" x Rp ")
+                                            + formatRupiah(json::money(l.value(QLatin1String("unit_price"))))},
+            {QStringLiteral("amountText"), formatRpFull(json::money(l.value(QLatin1String("total_price"))))}});
+    }
+    return out;
+}
+
+
+void TerminalTables::setView(const QString &view)
+{
+    m_view = view;
+    emit changed();
+}
+
+QString TerminalTables::selectedName() const
+{
+    return m_selected ? pos::tableName(*m_selected) : QString();
+}
+
+qint64 TerminalTables::selectedId() const
+{
+    return m_selected ? json::whole(m_selected->value(QLatin1String("id"))) : 0;
+}
+
+void TerminalTables::select(const QJsonObject &table)
+{
+    m_selected = table;
+    m_order.reset();
+    m_orderLines = QJsonArray();
+    emit changed();
+}
+
+void TerminalTables::setOrder(const pos::TableOrderRead &read)
+{
+    m_order = read.invoice;
+    m_orderLines = read.details;
+    emit changed();
+}
+
+void TerminalTables::clearOrder()
+{
+    m_order.reset();
+    m_orderLines = QJsonArray();
+    emit changed();
+}
+
+pos::TableBill TerminalTables::bill() const
+{
+    return {m_selected.value_or(QJsonObject()), m_order.value_or(QJsonObject()), m_orderLines};
+}
+
+void TerminalTables::showError(const QString &message)
+{
+    emit snackRequested(message, QStringLiteral("error"), QStringLiteral("warning"), 4000, false);
+}

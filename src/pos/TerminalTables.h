@@ -1,0 +1,83 @@
+#pragma once
+// Resto's tables as the terminal shows them: the list with each table's mark, the page shown
+// ("tables", "catalog" or "detail"), the table chosen and its open order as last read.
+#include "TableRules.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class PosTerminalScreen;
+
+class TerminalTables : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The terminal owns its tables.")
+    Q_PROPERTY(QVariantList list READ listView NOTIFY listChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY listChanged)
+    Q_PROPERTY(QString view READ view NOTIFY changed)
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY changed)
+    Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
+    Q_PROPERTY(QVariantMap order READ orderView NOTIFY changed)
+    Q_PROPERTY(QVariantList orderLines READ orderLinesView NOTIFY changed)
+public:
+    // The terminal gives the server, the table roads (a held table's mark) and the messages' way out.
+    explicit TerminalTables(PosTerminalScreen *terminal);
+
+    const QJsonArray &list() const { return m_tables; }
+    QVariantList listView() const;
+    bool isLoading() const { return m_loadingTables > 0; }
+    bool hasActiveOrders() const { return pos::hasActiveTableOrders(m_tables); }
+    QCoro::Task<void> fetch();
+    // A write's mark on a table changed: the grid draws it again.
+    void marksChanged() { emit listChanged(); }
+
+    QString view() const { return m_view; }
+    void setView(const QString &view);
+
+    std::optional<QJsonObject> selected() const { return m_selected; }
+    QString selectedName() const;
+    qint64 selectedId() const;
+    // The table chosen, its order unknown until read: another table's order never shows under
+    // its title, not even when the read fails.
+    void select(const QJsonObject &table);
+
+    bool hasOrder() const { return m_order.has_value(); }
+    std::optional<QJsonObject> order() const { return m_order; }
+    const QJsonArray &orderLines() const { return m_orderLines; }
+    void setOrder(const pos::TableOrderRead &read);
+    void clearOrder();
+    QVariantMap orderView() const;
+    QVariantList orderLinesView() const;
+    // The table, its order and its lines, for the table checkout and the split bill.
+    pos::TableBill bill() const;
+
+    Q_INVOKABLE static int gridColumns(double width) { return pos::tableGridShapeFor(width).columns; }
+    Q_INVOKABLE static double gridAspect(double width) { return pos::tableGridShapeFor(width).aspect; }
+
+signals:
+    void listChanged();
+    void changed();
+    // As the terminal's own.
+    void snackRequested(const QString &message, const QString &kind, const QString &icon, int durationMs,
+                        bool queued);
+
+private:
+    void showError(const QString &message);
+
+    PosTerminalScreen *m_terminal;
+    QJsonArray m_tables;
+    int m_loadingTables = 0;
+    QString m_view = QStringLiteral("tables");
+    std::optional<QJsonObject> m_selected;
+    std::optional<QJsonObject> m_order;
+    QJsonArray m_orderLines;
+};

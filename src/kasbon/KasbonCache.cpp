@@ -1,5 +1,6 @@
 #include "KasbonCache.h"
 #include "KasbonCacheForm.h"
+#include "KasbonMarks.h"
 #include "KasbonOlderCaches.h"
 #include "KasbonRefusals.h"
 #include "Clock.h"
@@ -66,7 +67,7 @@ QJsonArray KasbonCache::notes() const
         }
     if (const auto taken = takeOverOlderMarks(a, *this))
         return *taken;
-    return readForm(a);
+    return KasbonMarks().onto(a);
 }
 
 void KasbonCache::keep(const QJsonArray &records) const
@@ -78,7 +79,7 @@ void KasbonCache::keep(const QJsonArray &records) const
             stored.append(v);
     LocalStore &store = LocalStore::instance();
     const bool saved = store.transaction([&] {
-        return keepMarks(stored, *this) && store.setString(listKey(), QString::fromUtf8(json::compact(keptForm(stored))));
+        return KasbonMarks().keep(stored, *this) && store.setString(listKey(), QString::fromUtf8(json::compact(keptForm(stored))));
     });
     if (!saved)
         qCWarning(lcKasbon) << "Kasbon: the cache could not be written";

@@ -1,15 +1,11 @@
 #include "KasbonCacheForm.h"
-#include "KasbonCache.h"
-#include "KasbonWriteLife.h"
+#include "KasbonMarks.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "Logging.h"
-#include "PendingWrites.h"
 #include "ServerAddress.h"
 
-#include <QHash>
 #include <QUrl>
-#include <optional>
 
 namespace kasbon {
 
@@ -18,35 +14,6 @@ namespace {
 QString encodedPart(const QString &part)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(part));
-}
-
-// What a write settled in this run was listed beside before it went out.
-QHash<QString, QJsonObject> s_settledMarks;
-
-// An entry as kept → as read here: a write that went out carries its marks from the store.
-// `filed` is read once, and only when some entry needs it.
-QJsonObject asRead(QJsonObject e, const std::function<const QHash<QString, PendingWrite> &()> &filed)
-{
-    const QString ref = e.value(kClientRef).toString();
-    if (ref.isEmpty())
-        return e;
-    const QString status = e.value(kSyncStatus).toString();
-    if (status == kSent || status == kPending) {
-        const auto w = filed().constFind(ref);
-        if (status == kPending && w == filed().cend())
-            return e; // it never left
-        e.insert(kSyncStatus, kPending);
-        e.insert(kWentOut, true);
-        e.insert(kFiled, true);
-        const QJsonObject marks = w != filed().cend() ? w->context.value(kMarks).toObject() : s_settledMarks.value(ref);
-        for (auto it = marks.begin(); it != marks.end(); ++it)
-            e.insert(it.key(), it.value());
-    } else if (const auto m = s_settledMarks.constFind(ref); m != s_settledMarks.cend() && status != kRejected) {
-        for (const QString &key : {kSeenBefore, kPaidBefore})
-            if (m->contains(key))
-                e.insert(key, m->value(key));
-    }
-    return e;
 }
 
 } // namespace
@@ -75,33 +42,6 @@ QJsonArray readArray(const QString &key, bool logErrors)
 void writeArray(const QString &key, const QJsonArray &a)
 {
     LocalStore::instance().setString(key, QString::fromUtf8(json::compact(a)));
-}
-
-const QStringList kKeptMarks{kSentDays, kSeenBefore, kPaidBefore, kLookAlikes, kLookAlikeKeys, kUnreadBefore};
-
-QJsonObject marksOf(const QJsonObject &entry)
-{
-    QJsonObject marks;
-    for (const QString &key : kKeptMarks)
-        if (entry.contains(key))
-            marks.insert(key, entry.value(key));
-    return marks;
-}
-
-bool carriesMarks(const QJsonObject &entry)
-{
-    if (entry.contains(kWentOut) || entry.contains(kFiled))
-        return true;
-    for (const QString &key : kKeptMarks)
-        if (entry.contains(key))
-            return true;
-    return false;
-}
-
-void keepSettledMarks(const QString &ref, const QJsonObject &marks)
-{
-    if (!marks.isEmpty())
-        s_settledMarks.insert(ref, marks);
 }
 
 QJsonObject asKept(QJsonObject e, bool wentOutIsSent)
@@ -170,23 +110,6 @@ void writeLog(const QString &key, const QJsonArray &log)
     writeArray(key, logAsKept(log));
 }
 
-QJsonArray readForm(const QJsonArray &kept)
-{
-    std::optional<QHash<QString, PendingWrite>> filed;
-    const auto lazy = [&filed]() -> const QHash<QString, PendingWrite> & {
-        if (!filed)
-            filed = filedByRef();
-        return *filed;
-    };
-    return eachEntry(kept, [&](QJsonObject &e, const QJsonObject &, bool) {
-        const QJsonObject read = asRead(e, lazy);
-        if (read == e)
-            return false;
-        e = read;
-        return true;
-    });
-}
-
 QJsonArray keptForm(const QJsonArray &records)
 {
     return eachEntry(records, [](QJsonObject &e, const QJsonObject &, bool) {
@@ -196,28 +119,6 @@ QJsonArray keptForm(const QJsonArray &records)
         e = kept;
         return true;
     });
-}
-
-bool keepMarks(const QJsonArray &records, const KasbonCache &whose)
-{
-    std::optional<QHash<QString, PendingWrite>> filed;
-    bool ok = true;
-    eachEntry(records, [&](QJsonObject &e, const QJsonObject &, bool) {
-        if (!isPending(e) || !e.value(kFiled).toBool())
-            return false;
-        if (!filed)
-            filed = filedByRef();
-        const auto w = filed->find(e.value(kClientRef).toString());
-        if (w == filed->end() || !ownedBy(*w, whose))
-            return false;
-        const QJsonObject marks = marksOf(e);
-        if (w->context.value(kMarks).toObject() != marks) {
-            w->context.insert(kMarks, marks);
-            ok = PendingWrites(LocalStore::instance()).save(*w) && ok;
-        }
-        return false;
-    });
-    return ok;
 }
 
 } // namespace kasbon

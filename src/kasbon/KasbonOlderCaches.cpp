@@ -1,6 +1,7 @@
 #include "KasbonOlderCaches.h"
 #include "KasbonCache.h"
 #include "KasbonCacheForm.h"
+#include "KasbonMarks.h"
 #include "KasbonRecord.h"
 #include "KasbonWriteStatus.h"
 #include "KasbonWriteLife.h"
@@ -146,6 +147,17 @@ void takeOverPerUserCache(const QString &uid)
 
 namespace {
 
+// An entry in an older cache's form: marks kept on the write itself.
+bool carriesMarks(const QJsonObject &entry)
+{
+    if (entry.contains(kWentOut) || entry.contains(kFiled))
+        return true;
+    for (const QString &key : kKeptMarks)
+        if (entry.contains(key))
+            return true;
+    return false;
+}
+
 bool anyMarks(const QJsonArray &entries)
 {
     bool found = false;
@@ -210,7 +222,7 @@ std::optional<QJsonArray> takeOverOlderMarks(const QJsonArray &kept, const Kasbo
         return kept; // as it stands it is the form read here
     }
     qCInfo(lcKasbon) << "Kasbon: the waiting marks of the older cache are kept with their writes now";
-    return readForm(readArray(whose.listKey(), true));
+    return KasbonMarks().onto(readArray(whose.listKey(), true));
 }
 
 void takeOverEveryPerUserCache()

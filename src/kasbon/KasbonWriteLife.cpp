@@ -1,6 +1,7 @@
 #include "KasbonWriteLife.h"
 #include "KasbonCache.h"
 #include "KasbonCacheForm.h"
+#include "KasbonMarks.h"
 #include "KasbonWriteStatus.h"
 #include "ApiClient.h"
 #include "Json.h"

@@ -12,6 +12,7 @@ set(AREA_SOURCES
   KasbonCacheEdits.h KasbonCacheEdits.cpp
   KasbonOlderCaches.h KasbonOlderCaches.cpp
   KasbonWriteLife.h KasbonWriteLife.cpp
+  KasbonMarks.h KasbonMarks.cpp
   KasbonNotes.h KasbonNotes.cpp
   KasbonWrites.h KasbonWrites.cpp
   KasbonRefusals.h KasbonRefusals.cpp

@@ -102,8 +102,9 @@ int main(int argc, char *argv[])
             cache = records;
             cache.prepend(QJsonObject{{"id", "KB-1"}, {"client_ref", "c1"}, {"sync_status", "pending"}});
         }
-        merged = kasbon::mergeFetched(records, cache, {});
-        facts = kasbon::factsOf(merged); // read once per fetch, as the list service does
+        kasbon::MarkBook marks;
+        merged = kasbon::mergeFetched(records, cache, {}, marks);
+        facts = kasbon::factsOf(merged, marks); // read once per fetch, as the list service does
         convertMs.push_back(t.nsecsElapsed() / 1e6);
     }
 
@@ -134,7 +135,7 @@ int main(int argc, char *argv[])
                 shownFacts.append(facts.at(i));
             }
             const qint64 filtered = t.nsecsElapsed();
-            groups = int(kasbon::groupByCustomer(shown, shownFacts, now).size());
+            groups = int(kasbon::groupByCustomer(shown, shownFacts, now, {}).size());
             const qint64 grouped = t.nsecsElapsed();
             const kasbon::Summary s = kasbon::summarise(facts, now.date());
             if (s.unpaidCount < 0)

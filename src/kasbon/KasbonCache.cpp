@@ -67,7 +67,7 @@ QJsonArray KasbonCache::notes() const
         }
     if (const auto taken = takeOverOlderMarks(a, *this))
         return *taken;
-    return KasbonMarks().onto(a);
+    return notesAsRead(a);
 }
 
 void KasbonCache::keep(const QJsonArray &records) const
@@ -78,10 +78,7 @@ void KasbonCache::keep(const QJsonArray &records) const
         if (!v.toObject().value(kIsSample).toBool()) // samples are never stored
             stored.append(v);
     LocalStore &store = LocalStore::instance();
-    const bool saved = store.transaction([&] {
-        return KasbonMarks().keep(stored, *this) && store.setString(listKey(), QString::fromUtf8(json::compact(keptForm(stored))));
-    });
-    if (!saved)
+    if (!store.setString(listKey(), QString::fromUtf8(json::compact(keptForm(stored)))))
         qCWarning(lcKasbon) << "Kasbon: the cache could not be written";
 }
 
@@ -106,7 +103,8 @@ void KasbonCache::logRepayment(const QJsonObject &entry) const
 
 kasbon::Summary KasbonCache::summary() const
 {
-    return summarise(notes(), Clock::now().date());
+    const QJsonArray records = notes();
+    return summarise(records, Clock::now().date(), KasbonMarks().book(records));
 }
 
 bool KasbonCache::holdsWaitingWrites() const

@@ -25,8 +25,8 @@ public:
 
     QString listKey() const;
     QString logKey() const;
-    // The notes, each waiting write with what it was listed beside; empty when the cache cannot
-    // be read.
+    // The notes; empty when the cache cannot be read. What a waiting write was listed beside is
+    // read apart (KasbonMarks::book).
     QJsonArray notes() const;
     // Replaces the notes (samples left out).
     void keep(const QJsonArray &records) const;

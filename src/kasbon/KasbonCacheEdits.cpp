@@ -1,6 +1,7 @@
 #include "KasbonCacheEdits.h"
 #include "KasbonCache.h"
 #include "KasbonCacheForm.h"
+#include "KasbonMarks.h"
 #include "KasbonOwnRecords.h"
 #include "KasbonRecord.h"
 #include "KasbonWaiting.h"
@@ -50,18 +51,18 @@ void dropSyncMarks(QJsonObject &entry)
         entry.remove(key);
 }
 
-void markGoingOut(QJsonObject &entry)
+void markGoingOut(QJsonObject &entry, QJsonObject &marks)
 {
-    QJsonArray days = entry.value(kSentDays).toArray();
+    QJsonArray days = marks.value(kSentDays).toArray();
     if (!days.contains(QJsonValue(kasbonToday())))
         days.append(kasbonToday());
-    entry.insert(kSentDays, days);
+    marks.insert(kSentDays, days);
     entry.insert(kWentOut, true);
 }
 
 void markNotSent(QJsonObject &entry, const QJsonObject &before)
 {
-    for (const QString &key : {kWentOut, kSentDays, kFiled})
+    for (const QString &key : {kWentOut, kFiled})
         if (before.contains(key))
             entry.insert(key, before.value(key));
         else
@@ -215,26 +216,27 @@ QJsonObject confirmRepayment(const KasbonCache &whose, const QString &ref)
 
 void raisePaidBefore(const KasbonCache &whose, const QString &noteId, const QString &ref, Money amount)
 {
-    QJsonArray cache = whose.notes();
-    for (qsizetype i = 0; i < cache.size(); ++i) {
-        QJsonObject rec = cache.at(i).toObject();
+    const QJsonArray cache = whose.notes();
+    for (const QJsonValue &v : cache) {
+        const QJsonObject rec = v.toObject();
         if (json::text(rec.value(QLatin1String("id"))) != noteId)
             continue;
-        QJsonArray reps = rec.value(QLatin1String("repayments")).toArray();
-        bool changed = false;
-        for (qsizetype j = 0; j < reps.size(); ++j) {
-            QJsonObject e = reps.at(j).toObject();
-            if (e.value(kClientRef).toString() == ref || !isUnsure(e) || !json::isPresent(e.value(kPaidBefore)))
-                continue;
-            e.insert(kPaidBefore, (json::money(e.value(kPaidBefore)) + amount).toJson());
-            reps.replace(j, e);
-            changed = true;
-        }
-        if (changed) {
-            rec.insert(QStringLiteral("repayments"), reps);
-            cache.replace(i, rec);
-            whose.keep(cache);
-        }
+        KasbonMarks marks;
+        const bool kept = LocalStore::instance().transaction([&] {
+            bool ok = true;
+            for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
+                const QJsonObject e = p.toObject();
+                if (refOf(e) == ref || !isUnsure(e))
+                    continue;
+                ok = marks.change(whose, refOf(e), [amount](QJsonObject &m) {
+                    if (json::isPresent(m.value(kPaidBefore)))
+                        m.insert(kPaidBefore, (json::money(m.value(kPaidBefore)) + amount).toJson());
+                }) && ok;
+            }
+            return ok;
+        });
+        if (!kept)
+            qCWarning(lcKasbon) << "Kasbon: what a note had paid before its waiting payments could not be kept";
         return;
     }
 }
@@ -251,7 +253,7 @@ void refuseRepayment(const KasbonCache &whose, const QString &ref, bool keepInLo
 {
     QJsonArray cache = whose.notes();
     if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
-        cache.replace(i, undoRepayment(cache.at(i).toObject(), ref));
+        cache.replace(i, undoRepayment(cache.at(i).toObject(), ref, KasbonMarks().book(cache)));
         whose.keep(cache);
     }
     updateLog(whose, ref, [keepInLog](QJsonArray &log, qsizetype i) {
@@ -274,7 +276,7 @@ void dropWaiting(const KasbonCache &whose, const Waiting &w, const QString &ref)
     } else {
         QJsonArray cache = whose.notes();
         if (const qsizetype i = findByRef(cache, ref, true); i >= 0) {
-            cache.replace(i, undoRepayment(cache.at(i).toObject(), ref));
+            cache.replace(i, undoRepayment(cache.at(i).toObject(), ref, KasbonMarks().book(cache)));
             whose.keep(cache);
         }
         settleInLog(whose, {ref});
@@ -298,7 +300,8 @@ void takeUpWaiting(const QString &apiBase, const KasbonCache &whose)
     for (const QString &ref : std::as_const(refs)) {
         if (ref.isEmpty() || isSending(ref) || filedWrite(ref))
             continue;
-        const auto waiting = findWaiting(whose.notes(), ref);
+        const QJsonArray notes = whose.notes();
+        const auto waiting = findWaiting(notes, ref, KasbonMarks().book(notes));
         if (!waiting)
             continue;
         if (waiting->entry.value(kFiled).toBool()) {

@@ -1,8 +1,9 @@
 #pragma once
-// What a kasbon write's sending and its answer change in the cache of its server and user: the
-// marks of a send, the write confirmed (its server id, counted in its note's figures), refused
-// (undone), settled by a read or by the cashier, filed for the store of unsettled writes, and
-// the till's own records it adds.
+// What a kasbon write's sending and its answer change in the cache of its server and user: a send
+// (its day joins its marks), the write confirmed (its server id, counted in its note's figures),
+// refused (undone), settled by a read or by the cashier, filed for the store of unsettled writes,
+// and the till's own records it adds. Marks that change are written to the write's life at once
+// (KasbonMarks).
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -20,9 +21,10 @@ namespace kasbon {
 struct Waiting;
 
 void dropSyncMarks(QJsonObject &entry);
-// A write about to go out: the day joins its days.
-void markGoingOut(QJsonObject &entry);
-// A send that never left: the write is as it was before it (`before` its earlier state).
+// A write about to go out: it went out, and the day joins the days in its marks.
+void markGoingOut(QJsonObject &entry, QJsonObject &marks);
+// A send that never left: the write is as it was before it (`before` its earlier state); its
+// marks are put back apart.
 void markNotSent(QJsonObject &entry, const QJsonObject &before);
 // The record holding `ref` (as itself or as one of its repayments): its index, else -1.
 qsizetype findByRef(const QJsonArray &records, const QString &ref, bool inRepayments);

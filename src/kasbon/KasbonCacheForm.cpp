@@ -1,5 +1,6 @@
 #include "KasbonCacheForm.h"
 #include "KasbonMarks.h"
+#include "KasbonWriteLife.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "Logging.h"
@@ -42,6 +43,27 @@ QJsonArray readArray(const QString &key, bool logErrors)
 void writeArray(const QString &key, const QJsonArray &a)
 {
     LocalStore::instance().setString(key, QString::fromUtf8(json::compact(a)));
+}
+
+QJsonArray notesAsRead(const QJsonArray &kept)
+{
+    std::optional<QHash<QString, PendingWrite>> filed; // read once, and only when some write asks
+    return eachEntry(kept, [&filed](QJsonObject &e, const QJsonObject &, bool) {
+        const QString ref = e.value(kClientRef).toString();
+        const QString status = e.value(kSyncStatus).toString();
+        if (ref.isEmpty() || (status != kSent && status != kPending))
+            return false;
+        if (status == kPending) {
+            if (!filed)
+                filed = filedByRef();
+            if (!filed->contains(ref))
+                return false; // it never left
+        }
+        e.insert(kSyncStatus, kPending);
+        e.insert(kWentOut, true);
+        e.insert(kFiled, true);
+        return true;
+    });
 }
 
 QJsonObject asKept(QJsonObject e, bool wentOutIsSent)

@@ -28,8 +28,11 @@ inline const QString kSent = QStringLiteral("sent");
 using EntryChange = std::function<bool(QJsonObject &entry, const QJsonObject &parent, bool isRecord)>;
 QJsonArray eachEntry(const QJsonArray &records, const EntryChange &change);
 
-// An entry as read here → as kept: no marks, a filed write "sent". `wentOutIsSent`: the log
-// shows only whether it went out.
+// The cache as kept → as read: a write that went out ("sent", or "pending" with a life in the
+// store) is "pending" again, went out and filed.
+QJsonArray notesAsRead(const QJsonArray &kept);
+// An entry as read here → as kept: a filed write "sent", and no mark an older cache carried.
+// `wentOutIsSent`: the log shows only whether it went out.
 QJsonObject asKept(QJsonObject e, bool wentOutIsSent = false);
 QJsonArray keptForm(const QJsonArray &records);
 QJsonArray logAsRead(const QJsonArray &kept);

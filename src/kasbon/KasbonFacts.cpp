@@ -99,7 +99,7 @@ bool passes(const RecordFacts &f, const QString &search, const QString &filter, 
 
 } // namespace
 
-RecordFacts factsOf(const QJsonObject &record)
+RecordFacts factsOf(const QJsonObject &record, const MarkBook &marks)
 {
     RecordFacts f;
     const QJsonValue name = record.value(QLatin1String("customer_name"));
@@ -115,14 +115,14 @@ RecordFacts factsOf(const QJsonObject &record)
     f.sample = record.value(kIsSample).toBool();
     f.pending = isPending(record);
     f.unsure = isUnsure(record);
-    f.held = isHeld(record);
+    f.held = isHeld(record, marks);
     for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray()) {
         if (!p.isObject())
             continue;
         const QJsonObject e = p.toObject();
         f.pending = f.pending || isPending(e);
         f.unsure = f.unsure || isUnsure(e);
-        if (!countedInFigures(e)) {
+        if (!countedInFigures(e, marks)) {
             f.waiting += json::money(e.value(QLatin1String("amount"))); // beside the figures until settled
             continue;
         }
@@ -131,12 +131,12 @@ RecordFacts factsOf(const QJsonObject &record)
     return f;
 }
 
-QList<RecordFacts> factsOf(const QJsonArray &records)
+QList<RecordFacts> factsOf(const QJsonArray &records, const MarkBook &marks)
 {
     QList<RecordFacts> out;
     out.reserve(records.size());
     for (const QJsonValue &v : records)
-        out.append(factsOf(v.toObject()));
+        out.append(factsOf(v.toObject(), marks));
     return out;
 }
 
@@ -150,9 +150,10 @@ bool isOverdue(const RecordFacts &facts, const QDateTime &now)
     return overdueAt(facts.remaining, facts.due, now);
 }
 
-bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now)
+bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now,
+                  const MarkBook &marks)
 {
-    return passes(factsOf(record), search, filter, now);
+    return passes(factsOf(record, marks), search, filter, now);
 }
 
 QList<qsizetype> matchingRecords(const QList<RecordFacts> &facts, const QString &search, const QString &filter,
@@ -165,17 +166,18 @@ QList<qsizetype> matchingRecords(const QList<RecordFacts> &facts, const QString 
     return out;
 }
 
-QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now)
+QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now,
+                         const MarkBook &marks)
 {
     QJsonArray out;
-    for (const qsizetype i : matchingRecords(factsOf(records), search, filter, now))
+    for (const qsizetype i : matchingRecords(factsOf(records, marks), search, filter, now))
         out.append(records.at(i));
     return out;
 }
 
-Summary summarise(const QJsonArray &records, const QDate &today)
+Summary summarise(const QJsonArray &records, const QDate &today, const MarkBook &marks)
 {
-    return summarise(factsOf(records), today);
+    return summarise(factsOf(records, marks), today);
 }
 
 Summary summarise(const QList<RecordFacts> &records, const QDate &today)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "KasbonRecord.h"
 #include "Money.h"
 
 namespace kasbon {
@@ -32,16 +33,19 @@ struct RecordFacts {
     };
     QList<Repayment> repayments;
 };
-RecordFacts factsOf(const QJsonObject &record);
-QList<RecordFacts> factsOf(const QJsonArray &records);
+// `marks`: the waiting writes' marks (KasbonMarks::book).
+RecordFacts factsOf(const QJsonObject &record, const MarkBook &marks);
+QList<RecordFacts> factsOf(const QJsonArray &records, const MarkBook &marks);
 
 // Something left to pay and a due date before `now`.
 bool isOverdue(const QJsonObject &record, const QDateTime &now);
 // The same over its facts.
 bool isOverdue(const RecordFacts &facts, const QDateTime &now);
 // The search text and the status filter ("all", "unpaid", "partial", "overdue", "paid").
-bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now);
-QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now);
+bool passesFilter(const QJsonObject &record, const QString &search, const QString &filter, const QDateTime &now,
+                  const MarkBook &marks);
+QJsonArray filterRecords(const QJsonArray &records, const QString &search, const QString &filter, const QDateTime &now,
+                         const MarkBook &marks);
 // The positions of the records that pass, over their facts.
 QList<qsizetype> matchingRecords(const QList<RecordFacts> &facts, const QString &search, const QString &filter,
                                  const QDateTime &now);
@@ -53,7 +57,7 @@ struct Summary {
     Money todayRepayments;
 };
 // Over the cached records; repayments count on the local date they were made.
-Summary summarise(const QJsonArray &records, const QDate &today);
+Summary summarise(const QJsonArray &records, const QDate &today, const MarkBook &marks);
 Summary summarise(const QList<RecordFacts> &records, const QDate &today);
 
 } // namespace kasbon

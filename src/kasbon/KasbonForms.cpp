@@ -71,8 +71,8 @@ QJsonObject KasbonForm::user() const
     return m_session ? m_session->userRecord() : QJsonObject();
 }
 
-KasbonRepaymentForm::KasbonRepaymentForm(QObject *owner, const QJsonObject &record)
-    : KasbonForm(owner, Kind::Repayment), m_record(record), m_remaining(kasbon::owedAfterWaiting(record))
+KasbonRepaymentForm::KasbonRepaymentForm(QObject *owner, const QJsonObject &record, Money owed)
+    : KasbonForm(owner, Kind::Repayment), m_record(record), m_remaining(owed)
 {
 }
 

@@ -93,8 +93,8 @@ class KasbonRepaymentForm : public KasbonForm
     Q_PROPERTY(bool paysOff READ paysOff NOTIFY amountChanged)
     Q_PROPERTY(QString estimateText READ estimateText NOTIFY amountChanged)
 public:
-    // For this record; the remaining amount is fixed from now on.
-    KasbonRepaymentForm(QObject *owner, const QJsonObject &record);
+    // For this record; `owed` (what may still be paid on it, beside what waits) is fixed from now on.
+    KasbonRepaymentForm(QObject *owner, const QJsonObject &record, Money owed);
 
     QString customerName() const;
     QString invoiceText() const;

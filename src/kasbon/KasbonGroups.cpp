@@ -8,15 +8,16 @@
 
 namespace kasbon {
 
-QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now)
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now, const MarkBook &marks)
 {
-    return groupByCustomer(records, factsOf(records), now);
+    return groupByCustomer(records, factsOf(records, marks), now, marks);
 }
 
-QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<RecordFacts> &facts, const QDateTime &now)
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<RecordFacts> &facts, const QDateTime &now,
+                                     const MarkBook &marks)
 {
     if (facts.size() != records.size())
-        return groupByCustomer(records, now);
+        return groupByCustomer(records, now, marks);
     QList<CustomerGroup> groups;
     QHash<QString, qsizetype> index;
     for (qsizetype i = 0; i < records.size(); ++i) {
@@ -81,11 +82,11 @@ Badge statusBadge(const CustomerGroup &g)
             QColor(0xE5, 0x39, 0x35)};
 }
 
-int payTarget(const CustomerGroup &g)
+int payTarget(const CustomerGroup &g, const MarkBook &marks)
 {
     for (int i = 0; i < g.invoices.size(); ++i) {
         const QJsonObject r = g.invoices.at(i).toObject();
-        if (owedAfterWaiting(r).isPositive() && !r.value(kIsSample).toBool() && !isPending(r))
+        if (owedAfterWaiting(r, marks).isPositive() && !r.value(kIsSample).toBool() && !isPending(r))
             return i;
     }
     return -1;

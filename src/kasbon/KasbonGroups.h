@@ -28,9 +28,10 @@ struct CustomerGroup {
     bool hasUnsure = false;  // one of those went out without an answer
     QJsonArray invoices;
 };
-QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now);
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QDateTime &now, const MarkBook &marks);
 // The same with the records' facts already read (one per record, in order).
-QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<RecordFacts> &facts, const QDateTime &now);
+QList<CustomerGroup> groupByCustomer(const QJsonArray &records, const QList<RecordFacts> &facts, const QDateTime &now,
+                                     const MarkBook &marks);
 
 // The paid share of a group, 0 to 1 (0 without a total).
 double paidFraction(const CustomerGroup &g);
@@ -43,7 +44,7 @@ struct Badge {
 Badge statusBadge(const CustomerGroup &g);
 // The record that "Bayar Kas Bon" pays: the first with something left beside its waiting
 // repayments that is neither a sample nor waiting for the server. -1 when none.
-int payTarget(const CustomerGroup &g);
+int payTarget(const CustomerGroup &g, const MarkBook &marks);
 
 // The filter badge's short name.
 QString filterName(const QString &filter);

@@ -1,6 +1,7 @@
 #include "KasbonHomeScreen.h"
 #include "KasbonCache.h"
 #include "KasbonLookAlikes.h"
+#include "KasbonMarks.h"
 #include "KasbonRecap.h"
 #include "KasbonRecord.h"
 #include "KasbonRefusals.h"
@@ -42,7 +43,7 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                 {"pendingText", [](const CustomerGroup &g) {
                      return g.hasUnsure ? QStringLiteral("BELUM PASTI") : QStringLiteral("BELUM TERKIRIM");
                  }},
-                {"canPay", [](const CustomerGroup &g) { return kasbon::payTarget(g) >= 0; }}},
+                {"canPay", [this](const CustomerGroup &g) { return kasbon::payTarget(g, m_marks) >= 0; }}},
                this),
       m_logs({{"customerName", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("customer_name")), QStringLiteral("Pelanggan")); }},
               {"methodLine", [](const QJsonObject &e) {
@@ -59,8 +60,8 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                 {"badgeText", [](const QJsonObject &r) { return kasbonrow::panelBadge(r); }},
                 {"overdue", [](const QJsonObject &r) { return kasbon::isOverdue(r, Clock::now()); }},
                 {"hasRemaining", [](const QJsonObject &r) { return kasbon::remainingOf(r).isPositive(); }},
-                {"subtitle", [](const QJsonObject &r) {
-                     const QString waiting = kasbonrow::waitingText(kasbon::waitingPaid(r));
+                {"subtitle", [this](const QJsonObject &r) {
+                     const QString waiting = kasbonrow::waitingText(kasbon::waitingPaid(r, m_marks));
                      return QStringLiteral("Sisa: ") + formatRpFull(kasbon::remainingOf(r)) + QStringLiteral(" • Total: ")
                             + formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")))
                             + (waiting.isEmpty() ? QString() : QStringLiteral(" • ") + waiting);
@@ -72,7 +73,7 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
                      const QJsonValue notes = r.value(QLatin1String("notes"));
                      return json::isPresent(notes) ? json::text(notes) : QStringLiteral("Item kasbon kasir");
                  }},
-                {"canPay", [](const QJsonObject &r) { return kasbonrow::canPayRecord(r); }},
+                {"canPay", [this](const QJsonObject &r) { return kasbonrow::canPayRecord(r, m_marks); }},
                 {"mark", [](const QJsonObject &r) { return kasbonrow::recordMark(r); }}},
                this),
       m_unsent({{"title", [](const kasbon::UnsentWrite &w) {
@@ -110,7 +111,7 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
       m_refusals({{"message", [](const QJsonObject &e) { return json::text(e.value(QLatin1String("message"))); }},
                   {"dateText", [](const QJsonObject &e) { return kasbon::formatDate(json::text(e.value(QLatin1String("created_at")))); }}},
                  this),
-      m_repayment(new KasbonRepaymentForm(this, {})), // replaced at every opening; never shown empty
+      m_repayment(new KasbonRepaymentForm(this, {}, Money())), // replaced at every opening; never shown empty
       m_creation(new KasbonCreateForm(this))
 {
     adoptForm(m_repayment);
@@ -194,8 +195,9 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
     if (!m_fetches.isCurrent(ticket))
         co_return; // a newer search or chip decides what is shown
     m_records = list.records;
+    m_marks = list.marks;
     m_source = list.source;
-    m_groups.reset(kasbon::groupByCustomer(m_records, list.facts, Clock::now()));
+    m_groups.reset(kasbon::groupByCustomer(m_records, list.facts, Clock::now(), m_marks));
     emit listChanged();
 }
 
@@ -438,7 +440,7 @@ void KasbonHomeScreen::payGroup(int row)
     if (row < 0 || row >= m_groups.count())
         return;
     const CustomerGroup &g = m_groups.at(row);
-    const int target = kasbon::payTarget(g);
+    const int target = kasbon::payTarget(g, m_marks);
     if (target >= 0)
         showRepaymentModal(g.invoices.at(target).toObject());
 }
@@ -463,10 +465,10 @@ void KasbonHomeScreen::showCreateKasbonModal()
 
 void KasbonHomeScreen::showRepaymentModal(const QJsonObject &record)
 {
-    if (!kasbonrow::canPayRecord(record))
+    if (!kasbonrow::canPayRecord(record, m_marks))
         return; // samples and records the server has not taken yet cannot be paid
     KasbonForm *old = m_repayment;
-    m_repayment = new KasbonRepaymentForm(this, record);
+    m_repayment = new KasbonRepaymentForm(this, record, kasbon::owedAfterWaiting(record, m_marks));
     adoptForm(m_repayment);
     replaceForm(old);
     emit repaymentChanged();
@@ -484,8 +486,9 @@ QCoro::Task<void> KasbonHomeScreen::afterLostAnswer(QJsonObject result, bool cre
     co_await guarded(this, load());
     // Told after the read that followed it, so the message and the list say the same.
     const QString ref = json::text(result.value(kasbon::kClientRef));
+    const QJsonArray notes = KasbonCache(sessionApiBase(), user()).notes();
     const kasbon::WaitState state = ref.isEmpty() ? kasbon::WaitState::NotSent
-                                                  : kasbon::waitStateOf(KasbonCache(sessionApiBase(), user()).notes(), ref);
+                                                  : kasbon::waitStateOf(notes, ref, kasbon::KasbonMarks().book(notes));
     emit noticeShown(kasbon::pendingWriteMessage(create, customer, amount, state),
                      state == kasbon::WaitState::Settled ? QStringLiteral("success") : QStringLiteral("navy"));
 }
@@ -527,7 +530,7 @@ QVariantMap KasbonHomeScreen::sheet() const
                                               + QString::number(g.invoices.size()) + QStringLiteral(" Nota Kasbon")},
             {QStringLiteral("remainingText"), formatRupiah(g.totalRemaining)},
             {QStringLiteral("hasRemaining"), g.totalRemaining.isPositive()},
-            {QStringLiteral("canPay"), kasbon::payTarget(g) >= 0},
+            {QStringLiteral("canPay"), kasbon::payTarget(g, m_marks) >= 0},
             {QStringLiteral("canPrint"), !g.isSample}};
 }
 
@@ -538,7 +541,7 @@ QJsonObject KasbonHomeScreen::panelRecord(int panel) const
 
 void KasbonHomeScreen::paySheet()
 {
-    const int target = kasbon::payTarget(m_sheetGroup);
+    const int target = kasbon::payTarget(m_sheetGroup, m_marks);
     if (target >= 0)
         showRepaymentModal(m_sheetGroup.invoices.at(target).toObject());
 }
@@ -554,7 +557,7 @@ void KasbonHomeScreen::showDetailModal(int panel)
     if (r.isEmpty())
         return;
     m_detailRecord = r;
-    m_detail = kasbonrow::noteDetail(r, cashierName());
+    m_detail = kasbonrow::noteDetail(r, cashierName(), m_marks);
     emit detailChanged();
     emit detailRequested();
 }

@@ -211,6 +211,7 @@ private:
     QString m_filter = QStringLiteral("all");
     QString m_query;
     QJsonArray m_records;
+    kasbon::MarkBook m_marks; // of the waiting writes among them
     KasbonList::Source m_source = KasbonList::Source::Server;
     kasbon::Summary m_summary;
     RowListModel<kasbon::CustomerGroup> m_groups;

@@ -95,11 +95,11 @@ QJsonArray listedPaymentKeys(const QJsonObject &record)
     return keys;
 }
 
-Money serverPaid(const QJsonObject &record)
+Money serverPaid(const QJsonObject &record, const MarkBook &marks)
 {
     Money paid = amountOf(record, QStringLiteral("paid_amount"));
     for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
-        if (const QJsonObject e = p.toObject(); isPending(e) && countedInFigures(e))
+        if (const QJsonObject e = p.toObject(); isPending(e) && countedInFigures(e, marks))
             paid -= json::money(e.value(QLatin1String("amount")));
     return paid;
 }
@@ -126,12 +126,12 @@ struct Claim {
 // on, not listed before it. When the note lists no new payment at all, its paid amount grown by
 // exactly the amount stands for it; grown by more, it may or may not hold it (two candidates).
 // The till's own payments (`own`, "<note id>/<payment>") are never among them.
-QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry, const QSet<QString> &own)
+QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry, const QJsonObject &marks, const QSet<QString> &own)
 {
     const QString rowId = json::text(row.value(QLatin1String("id")));
     const Money amount = json::money(entry.value(QLatin1String("amount")));
     const QString method = json::text(entry.value(QLatin1String("payment_method"))).trimmed().toCaseFolded();
-    const QSet<QString> seen = textSet(entry.value(kSeenBefore));
+    const QSet<QString> seen = textSet(marks.value(kSeenBefore));
     QStringList out;
     bool newListed = false;
     for (const QJsonValue &v : row.value(QLatin1String("repayments")).toArray()) {
@@ -145,9 +145,9 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry, 
             && (!json::isPresent(theirNotes) || nameKey(theirNotes) == nameKey(entry.value(QLatin1String("notes")))))
             out.append(rowId + u'/' + paymentKey(p));
     }
-    if (!out.isEmpty() || newListed || !json::isPresent(entry.value(kPaidBefore)))
+    if (!out.isEmpty() || newListed || !json::isPresent(marks.value(kPaidBefore)))
         return out;
-    const Money grown = amountOf(row, QStringLiteral("paid_amount")) - json::money(entry.value(kPaidBefore));
+    const Money grown = amountOf(row, QStringLiteral("paid_amount")) - json::money(marks.value(kPaidBefore));
     if (grown == amount)
         out.append(rowId + QStringLiteral("/paid"));
     else if (grown > amount)
@@ -157,8 +157,8 @@ QStringList paymentCandidates(const QJsonObject &row, const QJsonObject &entry, 
 
 } // namespace
 
-QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, QStringList *settledOut,
-                        const QSet<QString> &own)
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, MarkBook &marks,
+                        QStringList *settledOut, const QSet<QString> &own)
 {
     const auto unconfirmed = [&](const QJsonObject &e) {
         const QString r = refOf(e);
@@ -191,7 +191,7 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
             if (!isUnsure(rec))
                 continue; // never left, or taken by the server already
             QStringList c;
-            const QSet<QString> seen = textSet(rec.value(kSeenBefore));
+            const QSet<QString> seen = textSet(markOf(marks, rec, kSeenBefore));
             for (const QJsonValue &s : server) {
                 const QJsonObject row = s.toObject();
                 const QString rowId = json::text(row.value(QLatin1String("id")));
@@ -209,20 +209,22 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray()) {
             const QJsonObject e = p.toObject();
             if (unconfirmed(e) && !serverRefs.contains(refOf(e)) && (isUnsure(e) || !isPending(e)))
-                claim(refOf(e), paymentCandidates(*row, e, own));
+                claim(refOf(e), paymentCandidates(*row, e, marks.value(refOf(e)), own));
         }
     }
     const auto lookAlikes = [&](const QString &r) { return int(candidates.value(r).size()); };
     // A waiting write after this list: what it was seen beside, and whether it counts.
-    const auto stillWaiting = [&](QJsonObject e) {
+    const auto stillWaiting = [&](const QJsonObject &e) {
         if (!isPending(e))
             return e;
-        if (const int n = lookAlikes(refOf(e)); n > 0) {
-            e.insert(kLookAlikes, n);
-            e.insert(kLookAlikeKeys, QJsonArray::fromStringList(candidates.value(refOf(e))));
-        } else {
-            e.remove(kLookAlikes);
-            e.remove(kLookAlikeKeys);
+        const QString r = refOf(e);
+        if (const int n = lookAlikes(r); n > 0) {
+            QJsonObject &m = marks[r];
+            m.insert(kLookAlikes, n);
+            m.insert(kLookAlikeKeys, QJsonArray::fromStringList(candidates.value(r)));
+        } else if (const auto m = marks.find(r); m != marks.end()) {
+            m->remove(kLookAlikes);
+            m->remove(kLookAlikeKeys);
         }
         return e;
     };
@@ -278,9 +280,10 @@ QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const
         for (auto it = held.crbegin(); it != held.crend(); ++it) {
             QJsonObject e = stillWaiting(*it);
             e.remove(kStatusBefore); // the server's row is what a refusal goes back to
-            if (isPending(e) && json::isPresent(e.value(kPaidBefore)) && settledPaidById.contains(id))
-                e.insert(kPaidBefore, (json::money(e.value(kPaidBefore)) + settledPaidById.value(id)).toJson());
-            row = isHeld(e) ? holdRepayment(row, e) : applyRepayment(row, e);
+            if (const QJsonValue before = markOf(marks, e, kPaidBefore);
+                isPending(e) && json::isPresent(before) && settledPaidById.contains(id))
+                marks[refOf(e)].insert(kPaidBefore, (json::money(before) + settledPaidById.value(id)).toJson());
+            row = isHeld(e, marks) ? holdRepayment(row, e) : applyRepayment(row, e);
         }
         merged.append(row);
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "KasbonRecord.h"
 #include "Money.h"
 
 namespace kasbon {
@@ -24,7 +25,7 @@ QJsonArray lookAlikeIds(const QJsonArray &records, const QJsonObject &pending);
 // What a repayment on `record` must not take for itself: the payments listed there now.
 QJsonArray listedPaymentKeys(const QJsonObject &record);
 // What the server had paid on `record`: its paid amount less the waiting payments applied here.
-Money serverPaid(const QJsonObject &record);
+Money serverPaid(const QJsonObject &record, const MarkBook &marks);
 // What the payments listed on `record` that `keys` name ("<note id>/<payment>") paid together.
 Money listedPaid(const QJsonObject &record, const QJsonArray &keys);
 
@@ -36,10 +37,12 @@ Money listedPaid(const QJsonObject &record, const QJsonArray &keys);
 // since the list read right before it went out: a row of the same customer, amount, notes and
 // due date; a payment of the same amount, method and notes on its note, or the note's paid
 // amount grown by it) waits, held out of every figure, for the cashier; which they are is kept
-// with it. `settled` receives the references settled. The till's own records (`own`: the ids of
+// with its marks. `marks`: the waiting writes' marks, read and changed here (which look-alikes the
+// list holds; what a note had paid before a payment on it). `settled` receives the references
+// settled. The till's own records (`own`: the ids of
 // kasbon rows, "<note id>/<payment>" for payments) this till was answered with or the cashier took
 // for a write are never a look-alike of another write.
-QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent,
+QJsonArray mergeFetched(const QJsonArray &server, const QJsonArray &cache, const QSet<QString> &recent, MarkBook &marks,
                         QStringList *settled = nullptr, const QSet<QString> &own = {});
 
 // What a waiting write's row says of the `count` look-alikes the server lists (1 or more),

@@ -15,7 +15,7 @@ QHash<QString, QJsonObject> s_settledMarks;
 
 const QStringList kKeptMarks{kSentDays, kSeenBefore, kPaidBefore, kLookAlikes, kLookAlikeKeys, kUnreadBefore};
 
-QJsonObject marksOf(const QJsonObject &entry)
+QJsonObject carriedMarks(const QJsonObject &entry)
 {
     QJsonObject marks;
     for (const QString &key : kKeptMarks)
@@ -30,7 +30,7 @@ void keepSettledMarks(const QString &ref, const QJsonObject &marks)
         s_settledMarks.insert(ref, marks);
 }
 
-const QHash<QString, PendingWrite> &KasbonMarks::byRef()
+QHash<QString, PendingWrite> &KasbonMarks::byRef()
 {
     if (!m_filed)
         m_filed = filedByRef();
@@ -50,56 +50,67 @@ QJsonObject KasbonMarks::of(const QString &ref)
     return s_settledMarks.value(ref);
 }
 
-QJsonArray KasbonMarks::onto(const QJsonArray &kept)
+MarkBook KasbonMarks::book(const QJsonArray &notes)
 {
-    return eachEntry(kept, [this](QJsonObject &e, const QJsonObject &, bool) {
+    MarkBook out;
+    eachEntry(notes, [&](QJsonObject &e, const QJsonObject &, bool) {
         const QString ref = e.value(kClientRef).toString();
         if (ref.isEmpty())
             return false;
-        const QString status = e.value(kSyncStatus).toString();
-        if (status == kSent || status == kPending) {
-            if (status == kPending && !filed(ref))
-                return false; // it never left
-            e.insert(kSyncStatus, kPending);
-            e.insert(kWentOut, true);
-            e.insert(kFiled, true);
-            const QJsonObject marks = of(ref);
-            for (auto it = marks.begin(); it != marks.end(); ++it)
-                e.insert(it.key(), it.value());
-            return true;
+        if (const QJsonObject carried = carriedMarks(e); !carried.isEmpty()) {
+            out.insert(ref, carried); // an older cache whose marks could not move yet
+            return false;
+        }
+        if (isPending(e)) {
+            if (e.value(kFiled).toBool()) // it went out; one that never left has none
+                out.insert(ref, of(ref));
+            return false;
         }
         // Settled in this run: a fetch begun before its answer reads the list against these.
         const auto m = s_settledMarks.constFind(ref);
-        if (m == s_settledMarks.cend() || status == kRejected)
+        if (m == s_settledMarks.cend() || e.value(kSyncStatus).toString() == kRejected)
             return false;
-        bool changed = false;
+        QJsonObject listed;
         for (const QString &key : {kSeenBefore, kPaidBefore})
-            if (m->contains(key)) {
-                e.insert(key, m->value(key));
-                changed = true;
-            }
-        return changed;
-    });
-}
-
-bool KasbonMarks::keep(const QJsonArray &records, const KasbonCache &whose)
-{
-    bool ok = true;
-    eachEntry(records, [&](QJsonObject &e, const QJsonObject &, bool) {
-        if (!isPending(e) || !e.value(kFiled).toBool())
-            return false;
-        const PendingWrite *w = filed(e.value(kClientRef).toString());
-        if (!w || !ownedBy(*w, whose))
-            return false;
-        const QJsonObject marks = marksOf(e);
-        if (w->context.value(kMarks).toObject() != marks) {
-            PendingWrite changed = *w;
-            changed.context.insert(kMarks, marks);
-            ok = PendingWrites(LocalStore::instance()).save(changed) && ok;
-        }
+            if (m->contains(key))
+                listed.insert(key, m->value(key));
+        if (!listed.isEmpty())
+            out.insert(ref, listed);
         return false;
     });
+    return out;
+}
+
+bool KasbonMarks::save(const KasbonCache &whose, const QString &ref, const QJsonObject &marks)
+{
+    const auto w = byRef().find(ref);
+    if (w == byRef().end() || !ownedBy(*w, whose) || w->context.value(kMarks).toObject() == marks)
+        return true; // not filed here: a write that never left has no marks to keep
+    PendingWrite changed = *w;
+    changed.context.insert(kMarks, marks);
+    if (!PendingWrites(LocalStore::instance()).save(changed))
+        return false;
+    *w = changed;
+    return true;
+}
+
+bool KasbonMarks::saveChanged(const KasbonCache &whose, const MarkBook &before, const MarkBook &after)
+{
+    bool ok = true;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            ok = save(whose, it.key(), it.value()) && ok;
     return ok;
+}
+
+bool KasbonMarks::change(const KasbonCache &whose, const QString &ref, const std::function<void(QJsonObject &)> &change)
+{
+    const PendingWrite *w = filed(ref);
+    if (!w)
+        return true;
+    QJsonObject marks = w->context.value(kMarks).toObject();
+    change(marks);
+    return save(whose, ref, marks);
 }
 
 } // namespace kasbon

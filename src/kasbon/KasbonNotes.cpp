@@ -2,6 +2,7 @@
 #include "KasbonCache.h"
 #include "KasbonCacheEdits.h"
 #include "KasbonLookAlikes.h"
+#include "KasbonMarks.h"
 #include "KasbonOwnRecords.h"
 #include "KasbonRecord.h"
 #include "KasbonSamples.h"
@@ -36,11 +37,13 @@ QSet<QString> writtenSince(quint64 seq)
 }
 
 
-KasbonList shownList(const QJsonArray &all, const QString &search, const QString &filter, KasbonList::Source source)
+KasbonList shownList(const QJsonArray &all, const MarkBook &marks, const QString &search, const QString &filter,
+                     KasbonList::Source source)
 {
-    const QList<kasbon::RecordFacts> facts = kasbon::factsOf(all);
+    const QList<kasbon::RecordFacts> facts = kasbon::factsOf(all, marks);
     KasbonList list;
     list.source = source;
+    list.marks = marks;
     for (const qsizetype i : kasbon::matchingRecords(facts, search, filter, Clock::now())) {
         list.records.append(all.at(i));
         list.facts.append(facts.at(i));
@@ -148,9 +151,18 @@ QCoro::Task<KasbonList> fetchNotes(QString apiBase, QString search, QString stat
                 continue;
             qCInfo(lcKasbon).noquote() << "Kasbon: total loaded" << collected.size() << "records across" << page << "page(s)";
             QStringList settled;
-            const QJsonArray merged = mergeFetched(collected, whose.notes(), writtenSince(since),
-                                                   &settled, ownRecords(whose));
-            whose.keep(merged);
+            const QJsonArray cache = whose.notes();
+            KasbonMarks kept;
+            const MarkBook before = kept.book(cache);
+            MarkBook marks = before;
+            const QJsonArray merged = mergeFetched(collected, cache, writtenSince(since), marks, &settled, ownRecords(whose));
+            LocalStore &store = LocalStore::instance();
+            if (!store.transaction([&] {
+                    const bool marksKept = kept.saveChanged(whose, before, marks);
+                    whose.keep(merged);
+                    return marksKept;
+                }))
+                qCWarning(lcKasbon) << "Kasbon: the marks of the waiting writes could not be kept";
             if (!dropPaidOffNotes(LocalStore::instance(), whose.server(), WriteOwner::userOf(whose.user()), collected, merged))
                 qCWarning(lcKasbon) << "Kasbon: the till's own records of paid-off notes could not be dropped";
             if (!settled.isEmpty()) {
@@ -159,17 +171,17 @@ QCoro::Task<KasbonList> fetchNotes(QString apiBase, QString search, QString stat
                 for (const QString &ref : std::as_const(settled))
                     forgetFiled(ref);
             }
-            noteLookedFor(whose, merged, lookStart, writtenSince(since));
-            co_return shownList(merged, search, statusFilter, KasbonList::Source::Server);
+            noteLookedFor(whose, merged, marks, lookStart, writtenSince(since));
+            co_return shownList(merged, marks, search, statusFilter, KasbonList::Source::Server);
         }
     }
     const QJsonArray cache = whose.notes();
     if (!cache.isEmpty()) {
         qCInfo(lcKasbon) << "Kasbon: using local cache (" << cache.size() << "records)";
-        co_return shownList(cache, search, statusFilter, KasbonList::Source::Cache);
+        co_return shownList(cache, KasbonMarks().book(cache), search, statusFilter, KasbonList::Source::Cache);
     }
     qCInfo(lcKasbon) << "Kasbon: API offline and cache empty — showing demo seed data";
-    co_return shownList(sampleNotes(), search, statusFilter, KasbonList::Source::Samples);
+    co_return shownList(sampleNotes(), MarkBook(), search, statusFilter, KasbonList::Source::Samples);
 }
 
 QCoro::Task<bool> listedNow(QString apiBase, QString token, QJsonObject user)

@@ -20,6 +20,7 @@ struct KasbonList {
     enum class Source { Server, Cache, Samples };
     QJsonArray records; // filtered
     QList<kasbon::RecordFacts> facts; // one per record, in order
+    kasbon::MarkBook marks;           // of the waiting writes among them
     Source source = Source::Samples;
 };
 

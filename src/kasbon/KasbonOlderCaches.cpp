@@ -61,7 +61,8 @@ QHash<QString, QJsonArray> splitOffOtherServers(QJsonArray &records, const QStri
             QJsonObject note = rec;
             for (const QJsonValue &p : reps)
                 if (const QJsonObject e = p.toObject(); isPending(e) && otherServer(e) != keepServer)
-                    note = undoRepayment(note, e.value(kClientRef).toString());
+                    note = undoRepayment(note, e.value(kClientRef).toString(),
+                                         {{e.value(kClientRef).toString(), carriedMarks(e)}}); // the marks it carries
             return note;
         };
         kept.append(servers.isEmpty() ? rec : with(QString()));
@@ -117,7 +118,7 @@ void takeOverPerUserCache(const QString &uid)
         return;
     QString server = ApiService::getBaseUrl();
     const QJsonArray records = list ? readArray(oldList, false) : QJsonArray();
-    for (const UnsentWrite &w : unsentWrites(records))
+    for (const UnsentWrite &w : unsentWrites(records, MarkBook()))
         if (const auto filed = filedWrite(w.ref); filed && filed->owner()) {
             server = filed->owner()->server;
             break;
@@ -192,12 +193,12 @@ bool takeOverMarks(const QJsonArray &raw, const KasbonCache &whose)
                 if (const auto w = filed.constFind(ref); w != filed.cend()) {
                     if (!w->context.contains(kMarks)) {
                         PendingWrite given = *w;
-                        given.context.insert(kMarks, marksOf(e));
+                        given.context.insert(kMarks, carriedMarks(e));
                         ok = pending.save(given) && ok;
                     }
                     e.insert(kFiled, true);
                 } else if (!e.value(kFiled).toBool() && e.value(kWentOut).toBool()) {
-                    ok = pending.save(filedForm(whose.server(), whose, waitingOf(create, e, rec))) && ok;
+                    ok = pending.save(filedForm(whose.server(), whose, waitingOf(create, e, rec, carriedMarks(e)))) && ok;
                     e.insert(kFiled, true);
                 }
             }
@@ -222,7 +223,7 @@ std::optional<QJsonArray> takeOverOlderMarks(const QJsonArray &kept, const Kasbo
         return kept; // as it stands it is the form read here
     }
     qCInfo(lcKasbon) << "Kasbon: the waiting marks of the older cache are kept with their writes now";
-    return KasbonMarks().onto(readArray(whose.listKey(), true));
+    return notesAsRead(readArray(whose.listKey(), true));
 }
 
 void takeOverEveryPerUserCache()

@@ -181,9 +181,18 @@ bool isUnsure(const QJsonObject &entry)
     return isPending(entry) && entry.value(kWentOut).toBool();
 }
 
-bool isHeld(const QJsonObject &entry)
+QJsonValue markOf(const MarkBook &marks, const QJsonObject &entry, const QString &key)
 {
-    return isUnsure(entry) && json::whole(entry.value(kLookAlikes)) > 0;
+    const QString ref = refOf(entry);
+    if (ref.isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    const auto m = marks.constFind(ref);
+    return m == marks.cend() ? QJsonValue(QJsonValue::Undefined) : m->value(key);
+}
+
+bool isHeld(const QJsonObject &entry, const MarkBook &marks)
+{
+    return isUnsure(entry) && json::whole(markOf(marks, entry, kLookAlikes)) > 0;
 }
 
 QString pendingLabel(const QJsonObject &entry)
@@ -224,7 +233,7 @@ QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry)
     return record;
 }
 
-QJsonObject undoRepayment(QJsonObject record, const QString &clientRef)
+QJsonObject undoRepayment(QJsonObject record, const QString &clientRef, const MarkBook &marks)
 {
     QJsonArray repayments = record.value(QLatin1String("repayments")).toArray();
     for (qsizetype i = 0; i < repayments.size(); ++i) {
@@ -233,7 +242,7 @@ QJsonObject undoRepayment(QJsonObject record, const QString &clientRef)
             continue;
         repayments.removeAt(i);
         record.insert(QStringLiteral("repayments"), repayments);
-        if (!countedInFigures(e))
+        if (!countedInFigures(e, marks))
             break; // it never changed the figures
         const Money amount = json::money(e.value(QLatin1String("amount")));
         const Money left = remainingOf(record) + amount;

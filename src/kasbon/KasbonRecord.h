@@ -5,6 +5,7 @@
 // and shown.
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -21,8 +22,10 @@ inline const QString kSyncStatus = QStringLiteral("sync_status");   // "pending"
 inline const QString kQueuedAt = QStringLiteral("queued_at");       // epoch ms of the write
 inline const QString kStatusBefore = QStringLiteral("status_before"); // a repayment's record status before it
 inline const QString kIsSample = QStringLiteral("is_sample");
-// A write's facts for reading a list that echoes nothing back.
-inline const QString kWentOut = QStringLiteral("went_out");       // it reached the wire (the outcome may be unknown)
+// It reached the wire (the outcome may be unknown); in the cache as "sent".
+inline const QString kWentOut = QStringLiteral("went_out");
+// A waiting write's marks, for reading a list that echoes nothing back. They live with its life
+// in the store of unsettled writes (KasbonMarks), never in the cache.
 inline const QString kSentDays = QStringLiteral("sent_days");     // the local days ("yyyy-MM-dd") it went out on
 inline const QString kSeenBefore = QStringLiteral("seen_before"); // look-alike rows or payments listed before it went out
 inline const QString kPaidBefore = QStringLiteral("paid_before"); // a repayment: what its note had paid on the server before
@@ -60,6 +63,11 @@ QString refOf(const QJsonObject &entry);
 // days of it.
 std::optional<QDate> leadingDay(QStringView text);
 
+// Waiting writes' marks by their reference, read from where they live (KasbonMarks::book).
+using MarkBook = QHash<QString, QJsonObject>;
+// The mark `key` of the write `entry`; undefined when it has none.
+QJsonValue markOf(const MarkBook &marks, const QJsonObject &entry, const QString &key);
+
 // Whether a record or a repayment still waits for the server.
 bool isPending(const QJsonObject &entry);
 // Whether a record holds a repayment that waits for the server.
@@ -67,7 +75,7 @@ bool hasPendingRepayment(const QJsonObject &record);
 // A waiting write that went out and got no answer: the server may hold it.
 bool isUnsure(const QJsonObject &entry);
 // A waiting write whose look-alikes the server lists already: counted nowhere until settled.
-bool isHeld(const QJsonObject &entry);
+bool isHeld(const QJsonObject &entry, const MarkBook &marks);
 // "BELUM PASTI" (went out, no answer) or "BELUM TERKIRIM" (never left); "" when it waits for nothing.
 QString pendingLabel(const QJsonObject &entry);
 // The same for a record and the repayments on it.
@@ -78,7 +86,7 @@ QString recordPendingLabel(const QJsonObject &record);
 // beside the figures (KasbonWaiting).
 QJsonObject applyRepayment(QJsonObject record, const QJsonObject &entry);
 // The change undone: the entry removed and its amount given back (a held entry gave nothing).
-QJsonObject undoRepayment(QJsonObject record, const QString &clientRef);
+QJsonObject undoRepayment(QJsonObject record, const QString &clientRef, const MarkBook &marks);
 // A waiting entry held on a record without changing its figures.
 QJsonObject holdRepayment(QJsonObject record, const QJsonObject &entry);
 

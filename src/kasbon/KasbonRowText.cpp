@@ -74,9 +74,9 @@ QString recordMark(const QJsonObject &r)
     return kasbon::recordPendingLabel(r);
 }
 
-bool canPayRecord(const QJsonObject &r)
+bool canPayRecord(const QJsonObject &r, const kasbon::MarkBook &marks)
 {
-    return kasbon::owedAfterWaiting(r).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
+    return kasbon::owedAfterWaiting(r, marks).isPositive() && !r.value(kasbon::kIsSample).toBool() && !kasbon::isPending(r);
 }
 
 QString dateOf(const QJsonObject &o)
@@ -118,7 +118,7 @@ QString panelBadge(const QJsonObject &r)
     return kasbon::isOverdue(r, Clock::now()) ? QStringLiteral("JATUH TEMPO") : QString();
 }
 
-QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier)
+QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier, const kasbon::MarkBook &marks)
 {
     QVariantList lines, payments;
     for (const kasbon::GoodsLine &g : kasbon::goodsLines(r))
@@ -143,9 +143,9 @@ QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier)
             {QStringLiteral("totalText"), formatRpFull(kasbon::amountOf(r, QStringLiteral("total_amount")))},
             {QStringLiteral("paidText"), formatRpFull(kasbon::amountOf(r, QStringLiteral("paid_amount")))},
             {QStringLiteral("remainingText"), formatRpFull(kasbon::remainingOf(r))},
-            {QStringLiteral("waitingText"), waitingText(kasbon::waitingPaid(r))},
+            {QStringLiteral("waitingText"), waitingText(kasbon::waitingPaid(r, marks))},
             {QStringLiteral("payments"), payments},
-            {QStringLiteral("canPay"), canPayRecord(r)},
+            {QStringLiteral("canPay"), canPayRecord(r, marks)},
             {QStringLiteral("mark"), recordMark(r)}};
 }
 

@@ -25,7 +25,7 @@ QString pressLabel(const kasbon::UnsentWrite &w);
 QString unsentNote(const kasbon::UnsentWrite &w);
 // What a record still waits for, or that it is no real debt.
 QString recordMark(const QJsonObject &r);
-bool canPayRecord(const QJsonObject &r);
+bool canPayRecord(const QJsonObject &r, const kasbon::MarkBook &marks);
 QString dateOf(const QJsonObject &o);
 QString dueText(const QJsonObject &r);
 QVariantList panelLines(const QJsonObject &r);
@@ -35,8 +35,8 @@ QString unbroken(QString text);
 QString waitingText(Money waiting);
 QString panelBadge(const QJsonObject &r);
 // The detail dialog of a note: its goods, its payments (each by its cashier, else
-// `fallbackCashier`), its figures and what waits on it.
-QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier);
+// `fallbackCashier`), its figures and what waits on it (by the waiting writes' `marks`).
+QVariantMap noteDetail(const QJsonObject &r, const QString &fallbackCashier, const kasbon::MarkBook &marks);
 // The item sheet of the goods line `g` of note `r`.
 QVariantMap itemDetail(const QJsonObject &r, const kasbon::GoodsLine &g);
 

@@ -7,23 +7,23 @@
 
 namespace kasbon {
 
-bool countedInFigures(const QJsonObject &entry)
+bool countedInFigures(const QJsonObject &entry, const MarkBook &marks)
 {
-    return !isPending(entry) || (entry.contains(kStatusBefore) && !isHeld(entry));
+    return !isPending(entry) || (entry.contains(kStatusBefore) && !isHeld(entry, marks));
 }
 
-Money waitingPaid(const QJsonObject &record)
+Money waitingPaid(const QJsonObject &record, const MarkBook &marks)
 {
     Money sum;
     for (const QJsonValue &p : record.value(QLatin1String("repayments")).toArray())
-        if (const QJsonObject e = p.toObject(); p.isObject() && !countedInFigures(e))
+        if (const QJsonObject e = p.toObject(); p.isObject() && !countedInFigures(e, marks))
             sum += json::money(e.value(QLatin1String("amount")));
     return sum;
 }
 
-Money owedAfterWaiting(const QJsonObject &record)
+Money owedAfterWaiting(const QJsonObject &record, const MarkBook &marks)
 {
-    return remainingOf(record) - waitingPaid(record);
+    return remainingOf(record) - waitingPaid(record, marks);
 }
 
 QJsonObject countRepayment(QJsonObject record, const QString &clientRef)

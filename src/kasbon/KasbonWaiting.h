@@ -8,16 +8,17 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "KasbonRecord.h"
 #include "Money.h"
 
 namespace kasbon {
 
 // Whether the entry is in its note's figures: settled, or waiting in an older cache's form.
-bool countedInFigures(const QJsonObject &entry);
+bool countedInFigures(const QJsonObject &entry, const MarkBook &marks);
 // What the note's repayments still waiting for the server, outside its figures, add up to.
-Money waitingPaid(const QJsonObject &record);
+Money waitingPaid(const QJsonObject &record, const MarkBook &marks);
 // What may still be paid on the note: its remaining less what waits.
-Money owedAfterWaiting(const QJsonObject &record);
+Money owedAfterWaiting(const QJsonObject &record, const MarkBook &marks);
 // The repayment `clientRef` on the note is settled: it enters the figures (once).
 QJsonObject countRepayment(QJsonObject record, const QString &clientRef);
 

@@ -88,23 +88,23 @@ void setChecking(const QString &ref, bool checking)
         s_checking.remove(ref);
 }
 
-Waiting waitingOf(bool create, const QJsonObject &entry, const QJsonObject &record)
+Waiting waitingOf(bool create, const QJsonObject &entry, const QJsonObject &record, const QJsonObject &marks)
 {
     const QString customer = json::text(record.value(QLatin1String("customer_name")));
     if (create)
-        return Waiting{true, QStringLiteral("/orders"), customer, entry, entry};
-    return Waiting{false, paymentsPath(json::text(record.value(QLatin1String("id")))), customer, entry, record};
+        return Waiting{true, QStringLiteral("/orders"), customer, entry, entry, marks};
+    return Waiting{false, paymentsPath(json::text(record.value(QLatin1String("id")))), customer, entry, record, marks};
 }
 
-std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref)
+std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref, const MarkBook &marks)
 {
     for (const QJsonValue &v : cache) {
         const QJsonObject rec = v.toObject();
         if (isPending(rec) && rec.value(kClientRef).toString() == ref)
-            return waitingOf(true, rec, rec);
+            return waitingOf(true, rec, rec, marks.value(ref));
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())
             if (const QJsonObject e = p.toObject(); isPending(e) && e.value(kClientRef).toString() == ref)
-                return waitingOf(false, e, rec);
+                return waitingOf(false, e, rec, marks.value(ref));
     }
     return std::nullopt;
 }
@@ -170,7 +170,7 @@ PendingWrite filedForm(const QString &apiBase, const KasbonCache &whose, const W
     kept.sentAt = queued > 0 ? QDateTime::fromMSecsSinceEpoch(queued, QTimeZone::utc()) : Clock::now().toUTC();
     kept.gate.sent(Clock::moment());
     kept.context = QJsonObject{{QStringLiteral("path"), w.path}, {QStringLiteral("uid"), KasbonCache::uidOf(whose.user())},
-                               {kMarks, marksOf(w.entry)}};
+                               {kMarks, w.marks}};
     kept.what = w.create ? QStringLiteral("Kasbon baru") : QStringLiteral("Pembayaran kasbon");
     kept.place = w.customer;
     if (!w.create && json::isPresent(w.record.value(QLatin1String("invoice_no"))))
@@ -196,13 +196,13 @@ void noteSend(const QString &ref)
     }
 }
 
-void noteLookedFor(const KasbonCache &whose, const QJsonArray &records, const Clock::Moment &lookStart,
+void noteLookedFor(const KasbonCache &whose, const QJsonArray &records, const MarkBook &marks, const Clock::Moment &lookStart,
                    const QSet<QString> &recent)
 {
     for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
         const QString ref = QString::fromLatin1(w.key);
         if (!isKasbonRoad(w.road) || !ownedBy(w, whose) || recent.contains(ref) || isSending(ref)
-            || waitStateOf(records, ref) != WaitState::Unsure || !w.gate.begunAfterSend(lookStart))
+            || waitStateOf(records, ref, marks) != WaitState::Unsure || !w.gate.begunAfterSend(lookStart))
             continue;
         UnsettledWrite life = lifeOf(w);
         life.lookFoundNothing(lookStart);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "ApiResult.h"
+#include "KasbonRecord.h"
 #include "Clock.h"
 #include "PendingWrites.h"
 #include "UnsettledWrite.h"
@@ -25,16 +26,17 @@ inline const QString kCreateRoad = QStringLiteral("kasbon_create");
 inline const QString kRepayRoad = QStringLiteral("kasbon_repay");
 bool isKasbonRoad(const QString &road);
 
-// The write waiting under `ref` in a cache and what sending it takes.
+// The write waiting under `ref` in a cache, what sending it takes, and its marks.
 struct Waiting {
     bool create = false;
     QString path, customer;
     QJsonObject entry, record;
+    QJsonObject marks;
 };
-std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref);
+std::optional<Waiting> findWaiting(const QJsonArray &cache, const QString &ref, const MarkBook &marks);
 // The write `entry` as the cache holds it: a new kasbon (the record itself) or a repayment on
 // `record`.
-Waiting waitingOf(bool create, const QJsonObject &entry, const QJsonObject &record);
+Waiting waitingOf(bool create, const QJsonObject &entry, const QJsonObject &record, const QJsonObject &marks);
 
 QJsonObject createBody(const QJsonObject &record, const QJsonObject &user);
 QJsonObject repaymentBody(const QJsonObject &entry, const QJsonObject &user);
@@ -67,10 +69,10 @@ void forgetFiled(const QString &ref);
 // Right before a send of the write goes out: the wait before a look may tell starts again.
 void noteSend(const QString &ref);
 // A complete look begun at `lookStart` listed nothing of the writes still unsure in `records`
-// (neither echoed nor look-alike): each keeps that verdict, when the look began after its send.
-// Only a write sent to this server, by this user, is looked for in its list: another server's
-// list says nothing of it. `recent`: writes made after the look began.
-void noteLookedFor(const KasbonCache &whose, const QJsonArray &records, const Clock::Moment &lookStart,
+// (neither echoed nor look-alike, by `marks`): each keeps that verdict, when the look began after
+// its send. Only a write sent to this server, by this user, is looked for in its list: another
+// server's list says nothing of it. `recent`: writes made after the look began.
+void noteLookedFor(const KasbonCache &whose, const QJsonArray &records, const MarkBook &marks, const Clock::Moment &lookStart,
                    const QSet<QString> &recent);
 
 } // namespace kasbon

@@ -35,12 +35,12 @@ QString refusalMessage(const ApiResult &r)
     return m.isEmpty() ? QStringLiteral("Gagal memproses transaksi.") : m;
 }
 
-WaitState waitStateOf(const QJsonArray &records, const QString &clientRef)
+WaitState waitStateOf(const QJsonArray &records, const QString &clientRef, const MarkBook &marks)
 {
-    const auto stateOf = [](const QJsonObject &e) {
+    const auto stateOf = [&marks](const QJsonObject &e) {
         if (!isPending(e))
             return WaitState::Settled;
-        if (isHeld(e))
+        if (isHeld(e, marks))
             return WaitState::LookAlikes;
         return isUnsure(e) ? WaitState::Unsure : WaitState::NotSent;
     };
@@ -76,7 +76,7 @@ QString pendingWriteMessage(bool create, const QString &customer, Money amount, 
            + QStringLiteral(" disimpan di perangkat ini. Tekan \"Kirim Ulang\" di daftar Kas Bon.");
 }
 
-QList<UnsentWrite> unsentWrites(const QJsonArray &records)
+QList<UnsentWrite> unsentWrites(const QJsonArray &records, const MarkBook &marks)
 {
     QList<UnsentWrite> out;
     for (const QJsonValue &v : records) {
@@ -87,7 +87,7 @@ QList<UnsentWrite> unsentWrites(const QJsonArray &records)
             if (isPending(e) && !refOf(e).isEmpty())
                 out.append({refOf(e), create, customer, invoice, json::money(e.value(amountKey)),
                             json::text(e.value(QLatin1String("created_at"))), json::whole(e.value(kQueuedAt)),
-                            isUnsure(e), int(json::whole(e.value(kLookAlikes)))});
+                            isUnsure(e), int(json::whole(markOf(marks, e, kLookAlikes)))});
         };
         add(rec, true, QStringLiteral("total_amount"));
         for (const QJsonValue &p : rec.value(QLatin1String("repayments")).toArray())

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "KasbonRecord.h"
 #include "Money.h"
 
 struct ApiResult;
@@ -40,8 +41,9 @@ enum class WaitState {
     Unsure,     // went out, nothing of it listed yet: the server may still be working on it
     NotSent,    // it never left
 };
-// Where a waiting write (by its reference) stands in the cached records.
-WaitState waitStateOf(const QJsonArray &records, const QString &ref);
+// Where a waiting write (by its reference) stands in the cached records, with the marks of their
+// waiting writes.
+WaitState waitStateOf(const QJsonArray &records, const QString &ref, const MarkBook &marks);
 // What the cashier is told of a write without an answer, after what the read found. Never
 // "berhasil" unless the list holds it.
 QString pendingWriteMessage(bool create, const QString &customer, Money amount, WaitState state);
@@ -67,6 +69,6 @@ struct UnsentWrite {
     QString elsewhere;
 };
 // The unsent writes of the cached records, oldest first.
-QList<UnsentWrite> unsentWrites(const QJsonArray &records);
+QList<UnsentWrite> unsentWrites(const QJsonArray &records, const MarkBook &marks);
 
 } // namespace kasbon

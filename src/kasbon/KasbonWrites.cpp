@@ -3,6 +3,7 @@
 #include "KasbonCacheEdits.h"
 #include "KasbonFormInput.h"
 #include "KasbonLookAlikes.h"
+#include "KasbonMarks.h"
 #include "KasbonNotes.h"
 #include "KasbonOwnRecords.h"
 #include "KasbonRecord.h"
@@ -96,14 +97,16 @@ QCoro::Task<QJsonObject> createKasbon(QString apiBase, QString cashierName, QStr
         {kSyncStatus, kPending},
         {kQueuedAt, nextQueuedAt()}};
     const bool sending = !token.isEmpty() && !apiBase.isEmpty();
+    // Its marks: kept with its life in the store once it is filed.
+    QJsonObject marks;
     // What the server lists right before it goes out: only a row missing from it can be this
     // one, whatever its day says. Without it, a look-alike never settles it alone.
     if (sending && !co_await listedNow(apiBase, token, userRecord))
-        record.insert(kUnreadBefore, true);
+        marks.insert(kUnreadBefore, true);
     QJsonArray cache = whose.notes();
     if (sending)
-        markGoingOut(record);
-    record.insert(kSeenBefore, lookAlikeIds(cache, record)); // none of these can be it
+        markGoingOut(record, marks);
+    marks.insert(kSeenBefore, lookAlikeIds(cache, record)); // none of these can be it
     cache.prepend(record);
     whose.keep(cache);
     noteWrite(ref);
@@ -117,7 +120,7 @@ QCoro::Task<QJsonObject> createKasbon(QString apiBase, QString cashierName, QStr
         co_return out;
     }
     out.insert(kClientRef, ref);
-    if (!fileWrite(apiBase, whose, Waiting{true, QStringLiteral("/orders"), customer, record, record})) {
+    if (!fileWrite(apiBase, whose, Waiting{true, QStringLiteral("/orders"), customer, record, record, marks})) {
         editWrite(whose, ref, [](QJsonObject &e) { markNotSent(e, {}); });
         out.insert(QStringLiteral("message"), pendingWriteMessage(true, customer, amount, WaitState::NotSent));
         out.insert(kPending, true);
@@ -156,11 +159,13 @@ QCoro::Task<QJsonObject> repayKasbon(QString apiBase, QString cashierName, QStri
     const KasbonCache whose{apiBase, userRecord};
     const bool sending = !token.isEmpty() && !apiBase.isEmpty();
     QJsonArray cache;
+    MarkBook marks;
     qsizetype at = -1;
     // The note and the amount as the cache holds them: nothing goes out, nor is read, for a
     // payment this till can refuse by itself.
     const auto refusal = [&]() -> std::optional<QJsonObject> {
         cache = whose.notes();
+        marks = KasbonMarks().book(cache);
         at = -1;
         for (qsizetype i = 0; i < cache.size() && at < 0; ++i)
             if (json::text(cache.at(i).toObject().value(QLatin1String("id"))) == kasbonId)
@@ -174,7 +179,7 @@ QCoro::Task<QJsonObject> repayKasbon(QString apiBase, QString cashierName, QStri
             return result(false, QStringLiteral("Kasbon ini belum terkirim ke server. Pembayaran bisa dicatat setelah terkirim."));
         if (!amount.isPositive())
             return result(false, QStringLiteral("Nominal pembayaran harus lebih dari 0."));
-        const Money remaining = owedAfterWaiting(record); // what waits on it is not to be paid twice
+        const Money remaining = owedAfterWaiting(record, marks); // what waits on it is not to be paid twice
         if (settledAmount(amount, remaining) > remaining)
             return result(false, QStringLiteral("Nominal melebihi sisa piutang (Rp ") + formatRupiah(remaining) + QStringLiteral(")."));
         return std::nullopt;
@@ -188,7 +193,7 @@ QCoro::Task<QJsonObject> repayKasbon(QString apiBase, QString cashierName, QStri
         if (const auto no = refusal()) // as the server holds it now
             co_return *no;
     const QJsonObject record = cache.at(at).toObject();
-    amount = settledAmount(amount, owedAfterWaiting(record)); // "100%" of a remaining with a fraction pays it off
+    amount = settledAmount(amount, owedAfterWaiting(record, marks)); // "100%" of a remaining with a fraction pays it off
 
     const QDateTime now = Clock::now();
     const QString ref = QString::fromLatin1(ApiRequest::newIdempotencyKey());
@@ -203,24 +208,20 @@ QCoro::Task<QJsonObject> repayKasbon(QString apiBase, QString cashierName, QStri
                       {QStringLiteral("cashier_name"), cashierName},
                       {kClientRef, ref},
                       {kSyncStatus, kPending},
-                      {kQueuedAt, nextQueuedAt()},
-                      // What the note listed before: a list that echoes nothing is read against it.
-                      {kSeenBefore, listedPaymentKeys(record)},
-                      {kPaidBefore, serverPaid(record).toJson()}};
+                      {kQueuedAt, nextQueuedAt()}};
+    // What the note listed before: a list that echoes nothing is read against it.
+    QJsonObject entryMarks{{kSeenBefore, listedPaymentKeys(record)}, {kPaidBefore, serverPaid(record, marks).toJson()}};
     if (sending && !readBefore)
-        entry.insert(kUnreadBefore, true);
+        entryMarks.insert(kUnreadBefore, true);
     if (sending)
-        markGoingOut(entry);
+        markGoingOut(entry, entryMarks);
     QJsonObject updated = applyRepayment(record, entry);
     cache.replace(at, updated);
     whose.keep(cache);
-    QJsonObject logged = entry;
-    logged.remove(kSeenBefore);
-    logged.remove(kPaidBefore);
-    whose.logRepayment(logged);
+    whose.logRepayment(entry);
     noteWrite(ref);
 
-    const Money left = owedAfterWaiting(updated); // as it will be once this payment settles
+    const Money left = owedAfterWaiting(updated, marks); // as it will be once this payment settles
     const bool lunas = !left.isPositive();
     QJsonObject out = result(true, lunas ? QStringLiteral("Pelunasan Kasbon ") + json::text(record.value(QLatin1String("customer_name")))
                                                + QStringLiteral(" Berhasil! Status: LUNAS ✨")
@@ -230,7 +231,7 @@ QCoro::Task<QJsonObject> repayKasbon(QString apiBase, QString cashierName, QStri
     if (!sending) {
         out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, WaitState::NotSent));
         out.insert(kPending, true);
-    } else if (!fileWrite(apiBase, whose, Waiting{false, paymentsPath(kasbonId), customer, entry, updated})) {
+    } else if (!fileWrite(apiBase, whose, Waiting{false, paymentsPath(kasbonId), customer, entry, updated, entryMarks})) {
         editWrite(whose, ref, [](QJsonObject &e) { markNotSent(e, {}); });
         markNotSent(entry, {});
         out.insert(QStringLiteral("message"), pendingWriteMessage(false, customer, amount, WaitState::NotSent));
@@ -280,8 +281,13 @@ QCoro::Task<ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObje
                                        bool notTheLookAlikes, bool send)
 {
     const KasbonCache whose{apiBase, userRecord};
-    if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || isSending(ref) || isChecking(ref)
-        || !findWaiting(whose.notes(), ref) || !filedHere(ref, whose))
+    // The write as the cache holds it now, with its marks.
+    const auto waitingNow = [&whose, &ref] {
+        const QJsonArray notes = whose.notes();
+        return findWaiting(notes, ref, KasbonMarks().book(notes));
+    };
+    if (token.isEmpty() || apiBase.isEmpty() || ref.isEmpty() || isSending(ref) || isChecking(ref) || !waitingNow()
+        || !filedHere(ref, whose))
         co_return ResendOutcome::NotWaiting;
     // Look first: the first send may be on the server although its answer never came.
     setChecking(ref, true);
@@ -291,22 +297,22 @@ QCoro::Task<ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObje
     if (look.source != KasbonList::Source::Server)
         co_return ResendOutcome::LookFailed;
     // Read now, not from what a list showed: the look or another send may have settled it.
-    auto waiting = findWaiting(whose.notes(), ref);
+    auto waiting = waitingNow();
     if (!waiting)
         co_return ResendOutcome::OnServer;
     if (isSending(ref))
         co_return ResendOutcome::NotWaiting;
-    if (isHeld(waiting->entry)) {
+    if (isHeld(waiting->entry, {{ref, waiting->marks}})) {
         if (!notTheLookAlikes)
             co_return ResendOutcome::LookAlikes;
         // The cashier's word: the look-alikes listed are others' records, never this write; so
         // this look found nothing of it.
         const QString rowPrefix = json::text(waiting->record.value(QLatin1String("id"))) + u'/';
-        const Money paidNow = serverPaid(waiting->record);
+        const Money paidNow = serverPaid(waiting->record, KasbonMarks().book(QJsonArray{waiting->record}));
         // What the payments ruled out added to the note's paid amount is theirs, not this one's:
         // a later list never asks about them again as the note's grown total.
-        const Money ruledOut = waiting->create ? Money() : listedPaid(waiting->record, waiting->entry.value(kLookAlikeKeys).toArray());
-        editWrite(whose, ref, [&](QJsonObject &e) {
+        const Money ruledOut = waiting->create ? Money() : listedPaid(waiting->record, waiting->marks.value(kLookAlikeKeys).toArray());
+        KasbonMarks().change(whose, ref, [&](QJsonObject &e) {
             QJsonArray seen = e.value(kSeenBefore).toArray();
             bool grownTotal = false;
             for (const QJsonValue &k : e.value(kLookAlikeKeys).toArray()) {
@@ -330,7 +336,7 @@ QCoro::Task<ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObje
             UnsettledWrite life = lifeOf(*filed);
             life.lookFoundNothing(lookStart);
         }
-        waiting = findWaiting(whose.notes(), ref);
+        waiting = waitingNow();
         if (!waiting)
             co_return ResendOutcome::OnServer;
     }
@@ -347,24 +353,28 @@ QCoro::Task<ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObje
     // What the look showed cannot be this send: a list after it is read against that.
     const QJsonArray cache = whose.notes();
     const QJsonObject before = waiting->entry;
+    const QJsonValue daysBefore = waiting->marks.value(kSentDays);
     const QJsonArray seen = waiting->create ? lookAlikeIds(cache, waiting->entry) : listedPaymentKeys(waiting->record);
-    const QJsonValue paidBefore = serverPaid(waiting->record).toJson();
+    const QJsonValue paidBefore = serverPaid(waiting->record, KasbonMarks().book(QJsonArray{waiting->record})).toJson();
     const bool create = waiting->create;
-    const auto goingOut = [&](QJsonObject &e) {
-        QJsonArray all = e.value(kSeenBefore).toArray();
+    const auto goingOut = [&](QJsonObject &marks) {
+        QJsonArray all = marks.value(kSeenBefore).toArray();
         for (const QJsonValue &k : seen)
             if (!all.contains(k))
                 all.append(k);
-        e.insert(kSeenBefore, all);
+        marks.insert(kSeenBefore, all);
         if (!create)
-            e.insert(kPaidBefore, paidBefore);
-        markGoingOut(e);
+            marks.insert(kPaidBefore, paidBefore);
     };
     if (wasUnsure) {
-        editWrite(whose, ref, goingOut); // its marks live with its life in the store
+        KasbonMarks().change(whose, ref, [&](QJsonObject &marks) { // its marks live with its life in the store
+            goingOut(marks);
+            markGoingOut(waiting->entry, marks);
+        });
     } else {
         // Never filed: its marks go into the store with it, or it stays as it was.
-        goingOut(waiting->entry);
+        goingOut(waiting->marks);
+        markGoingOut(waiting->entry, waiting->marks);
         if (create)
             waiting->record = waiting->entry;
         if (!fileWrite(apiBase, whose, *waiting))
@@ -400,18 +410,25 @@ QCoro::Task<ResendOutcome> resendWrite(QString apiBase, QString token, QJsonObje
     if (!wasUnsure)
         forgetFiled(ref);
     editWrite(whose, ref, [&](QJsonObject &e) { markNotSent(e, before); });
+    KasbonMarks().change(whose, ref, [&](QJsonObject &marks) { // the day it never went out on goes
+        if (daysBefore.isUndefined())
+            marks.remove(kSentDays);
+        else
+            marks.insert(kSentDays, daysBefore);
+    });
     co_return ResendOutcome::NotSent;
 }
 
 bool settleAsStored(const QString &server, const QJsonObject &userRecord, const QString &ref)
 {
     const KasbonCache whose{server, userRecord};
-    const auto waiting = findWaiting(whose.notes(), ref);
-    if (!waiting || !isHeld(waiting->entry) || isSending(ref) || isChecking(ref) || !filedHere(ref, whose))
+    const QJsonArray notes = whose.notes();
+    const auto waiting = findWaiting(notes, ref, KasbonMarks().book(notes));
+    if (!waiting || !isHeld(waiting->entry, {{ref, waiting->marks}}) || isSending(ref) || isChecking(ref) || !filedHere(ref, whose))
         return false;
     // What the cashier took for it is the till's own now: never a look-alike of another write.
     QStringList taken;
-    for (const QJsonValue &k : waiting->entry.value(kLookAlikeKeys).toArray())
+    for (const QJsonValue &k : waiting->marks.value(kLookAlikeKeys).toArray())
         if (const QString key = k.toString(); !key.endsWith(QLatin1String("/paid")) && !key.endsWith(QLatin1String("/paid+")))
             taken.append(key);
     keepOwn(whose, waiting->create ? kOwnKasbon : kOwnPayment, taken);
@@ -425,7 +442,8 @@ bool settleAsStored(const QString &server, const QJsonObject &userRecord, const 
 
 QList<UnsentWrite> waitingWrites(const QString &server, const QJsonObject &user)
 {
-    QList<UnsentWrite> out = unsentWrites(KasbonCache(server, user).notes());
+    const QJsonArray notes = KasbonCache(server, user).notes();
+    QList<UnsentWrite> out = unsentWrites(notes, KasbonMarks().book(notes));
     for (UnsentWrite &w : out) {
         w.mayResend = !w.wentOut;
         if (!w.wentOut)

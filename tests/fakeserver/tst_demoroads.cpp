@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(kasbon::goodsLines(debt).size(), 1);
         QCOMPARE(kasbon::goodsLines(debt).first().name, QStringLiteral("Croissant Butter"));
         // Every card names its customer; hers holds the debt.
-        for (const kasbon::CustomerGroup &g : kasbon::groupByCustomer(list.records, Clock::now())) {
+        for (const kasbon::CustomerGroup &g : kasbon::groupByCustomer(list.records, Clock::now(), list.marks)) {
             QVERIFY2(g.customerName != QLatin1String("Pelanggan Kasbon"), qPrintable(g.key));
             if (g.customerName == QLatin1String("Sari Dewi"))
                 QCOMPARE(g.totalRemaining, Money::fromRupiah(36000));

@@ -18,6 +18,8 @@
 #include "FakeDemoKasbon.h"
 #include "Json.h"
 #include "KasbonCache.h"
+#include "KasbonCacheForm.h"
+#include "KasbonMarks.h"
 #include "KasbonNotes.h"
 #include "KasbonRefusals.h"
 #include "KasbonWrites.h"
@@ -170,9 +172,21 @@ QString firstDifference(const QJsonValue &got, const QJsonValue &want, const QSt
 
 // ---- one function per reading: a rename touches one line each.
 
+// As the rules read them: each waiting write with the marks kept apart in its life in the store.
+QJsonArray withMarks(const QJsonArray &records, const kasbon::MarkBook &marks)
+{
+    return kasbon::eachEntry(records, [&marks](QJsonObject &e, const QJsonObject &, bool) {
+        const QJsonObject m = marks.value(kasbon::refOf(e));
+        for (auto it = m.begin(); it != m.end(); ++it)
+            e.insert(it.key(), it.value());
+        return !m.isEmpty();
+    });
+}
+
 QJsonValue notesAsLoaded(const QString &server, const QJsonObject &user)
 {
-    return KasbonCache(server, user).notes();
+    const QJsonArray notes = KasbonCache(server, user).notes();
+    return withMarks(notes, kasbon::KasbonMarks().book(notes));
 }
 
 QJsonValue repaymentLog(const QString &server, const QJsonObject &user)
@@ -533,7 +547,7 @@ QJsonObject TestKasbonOlderStore::readFetch(const QJsonObject &f)
     for (const RecordedRequest &r : server.requests())
         asked.append(QString::fromLatin1(r.method) + u' ' + r.path);
     const QJsonObject got{{"source", int(list.source)},
-                          {"listed", list.records},
+                          {"listed", withMarks(list.records, list.marks)},
                           {"asked", asked},
                           {"waiting_kasbon_page", waitingOnKasbonPage(base, user)},
                           {"waiting_hub", waitingOnHub(base, user)},

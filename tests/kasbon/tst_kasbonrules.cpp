@@ -6,6 +6,7 @@
 #include "KasbonFormInput.h"
 #include "KasbonGroups.h"
 #include "KasbonLookAlikes.h"
+#include "KasbonMarks.h"
 #include "KasbonRecord.h"
 #include "KasbonWaiting.h"
 #include "KasbonWriteStatus.h"
@@ -25,6 +26,26 @@ QJsonArray arr(const char *text)
     return json::parse(QByteArray(text)).toArray();
 }
 const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 0));
+
+// The marks the cases write on their waiting entries, as the rules read them from the store.
+MarkBook marksOn(const QJsonArray &records)
+{
+    MarkBook book;
+    const auto take = [&book](const QJsonObject &e) {
+        if (const QJsonObject m = carriedMarks(e); !m.isEmpty())
+            book.insert(refOf(e), m);
+    };
+    for (const QJsonValue &v : records) {
+        take(v.toObject());
+        for (const QJsonValue &p : v.toObject().value("repayments").toArray())
+            take(p.toObject());
+    }
+    return book;
+}
+MarkBook marksOn(const QJsonObject &record)
+{
+    return marksOn(QJsonArray{record});
+}
 
 ApiResult answered(int status, const QByteArray &body)
 {
@@ -245,7 +266,7 @@ void TestKasbonRules::filter()
     QFETCH(QString, search);
     QFETCH(QString, filter);
     QFETCH(bool, passes);
-    QCOMPARE(passesFilter(obj(record.toUtf8()), search, filter, kNow), passes);
+    QCOMPARE(passesFilter(obj(record.toUtf8()), search, filter, kNow, {}), passes);
 }
 
 void TestKasbonRules::summaryCountsLocalDates()
@@ -260,7 +281,7 @@ void TestKasbonRules::summaryCountsLocalDates()
                                                                 {"amount":11,"created_at":"2024-03-05T20:00:00-05:00"},
                                                                 {"amount":13,"created_at":"2024-03-03T23:00:00Z"}]}
     ])");
-    const Summary s = summarise(records, QDate(2024, 3, 6));
+    const Summary s = summarise(records, QDate(2024, 3, 6), {});
     QCOMPARE(s.totalDebt, Money::fromCents(130050));
     QCOMPARE(s.unpaidCount, 3);
     QCOMPARE(s.debtorCount, 2); // "Ani" and "ani" are two; an empty name none
@@ -297,7 +318,7 @@ void TestKasbonRules::repaymentTimes()
     QFETCH(bool, today);
     const QJsonArray records{QJsonObject{{"customer_name", "Ani"}, {"remaining_amount", 0},
                                          {"repayments", QJsonArray{QJsonObject{{"amount", 700}, {"created_at", at}}}}}};
-    QCOMPARE(summarise(records, QDate(2024, 3, 6)).todayRepayments, today ? Money::fromRupiah(700) : Money());
+    QCOMPARE(summarise(records, QDate(2024, 3, 6), {}).todayRepayments, today ? Money::fromRupiah(700) : Money());
 }
 
 void TestKasbonRules::grouping()
@@ -310,7 +331,7 @@ void TestKasbonRules::grouping()
         {"id":"5","customer_name":"Siti","customer_phone":"0899","total_amount":1,"remaining_amount":1},
         {"id":"6","customer_phone":"","total_amount":"x"}
     ])");
-    const QList<CustomerGroup> g = groupByCustomer(records, kNow);
+    const QList<CustomerGroup> g = groupByCustomer(records, kNow, {});
     QCOMPARE(g.size(), 4);
     QCOMPARE(g[0].customerName, "Budi");
     QCOMPARE(g[0].kasbonCount, 2);
@@ -354,7 +375,7 @@ void TestKasbonRules::badge()
     QFETCH(QString, records);
     QFETCH(QString, text);
     QFETCH(int, percent);
-    const QList<CustomerGroup> g = groupByCustomer(arr(records.toUtf8()), kNow);
+    const QList<CustomerGroup> g = groupByCustomer(arr(records.toUtf8()), kNow, {});
     QCOMPARE(g.size(), 1);
     QCOMPARE(statusBadge(g[0]).text, text);
     QCOMPARE(paidPercent(g[0]), percent);
@@ -364,7 +385,8 @@ void TestKasbonRules::badge()
 void TestKasbonRules::payTargetSkipsPaidPendingAndSamples()
 {
     const auto target = [](const char *records) {
-        return payTarget(groupByCustomer(arr(records), kNow).value(0));
+        const QJsonArray a = arr(records);
+        return payTarget(groupByCustomer(a, kNow, marksOn(a)).value(0), marksOn(a));
     };
     QCOMPARE(target(R"([{"remaining_amount":0},{"remaining_amount":5}])"), 1);
     QCOMPARE(target(R"([{"remaining_amount":5,"sync_status":"pending"},{"remaining_amount":"x"},{"remaining_amount":3}])"), 2);
@@ -465,18 +487,18 @@ void TestKasbonRules::repaymentLowersStoredFigures()
     QCOMPARE(waiting.value("paid_amount").toDouble(), 0.0);
     QCOMPARE(waiting.value("status").toString(), "unpaid");
     QCOMPARE(waiting.value("repayments").toArray().size(), 1);
-    QCOMPARE(waitingPaid(waiting), Money::fromRupiah(1));
-    QCOMPARE(owedAfterWaiting(waiting), Money::fromRupiah(4999));
-    QCOMPARE(undoRepayment(waiting, "r1").value("remaining_amount").toDouble(), 5000.0);
-    QCOMPARE(undoRepayment(waiting, "r1").value("repayments").toArray(), QJsonArray());
+    QCOMPARE(waitingPaid(waiting, {}), Money::fromRupiah(1));
+    QCOMPARE(owedAfterWaiting(waiting, {}), Money::fromRupiah(4999));
+    QCOMPARE(undoRepayment(waiting, "r1", {}).value("remaining_amount").toDouble(), 5000.0);
+    QCOMPARE(undoRepayment(waiting, "r1", {}).value("repayments").toArray(), QJsonArray());
     // Settled: in the figures, once.
     const QJsonObject paid = countRepayment(waiting, "r1");
     QCOMPARE(paid.value("remaining_amount").toDouble(), 4999.0);
     QCOMPARE(paid.value("paid_amount").toDouble(), 1.0);
     QCOMPARE(paid.value("status").toString(), "partial");
-    QCOMPARE(waitingPaid(paid), Money());
+    QCOMPARE(waitingPaid(paid, {}), Money());
     QCOMPARE(countRepayment(paid, "r1"), paid);
-    const QJsonObject undone = undoRepayment(paid, "r1");
+    const QJsonObject undone = undoRepayment(paid, "r1", {});
     QCOMPARE(undone.value("remaining_amount").toDouble(), 5000.0);
     QCOMPARE(undone.value("paid_amount").toDouble(), 0.0);
     QCOMPARE(undone.value("status").toString(), "unpaid");
@@ -495,21 +517,22 @@ void TestKasbonRules::mergeKeepsWhatWaits()
     ])");
     const QJsonArray server = arr(R"([{"id":"7","remaining_amount":100,"paid_amount":0,"status":"unpaid","repayments":[]},
                                       {"id":"9","remaining_amount":3}])");
-    const QJsonArray merged = mergeFetched(server, cache, {});
+    MarkBook marks = marksOn(cache);
+    const QJsonArray merged = mergeFetched(server, cache, {}, marks);
     QCOMPARE(merged.size(), 4);
     QCOMPARE(merged.at(0).toObject().value("id").toString(), "KB-1"); // pending record at the head
     const QJsonObject seven = merged.at(1).toObject();
     // The waiting payment stands beside the server's figures.
     QCOMPARE(seven.value("remaining_amount").toDouble(), 100.0);
     QCOMPARE(seven.value("status").toString(), "unpaid");
-    QCOMPARE(waitingPaid(seven), Money::fromRupiah(30));
+    QCOMPARE(waitingPaid(seven, marks), Money::fromRupiah(30));
     QCOMPARE(seven.value("repayments").toArray().size(), 1);
     QCOMPARE(merged.at(2).toObject().value("id").toString(), "9");
     // The server no longer lists "8": the record stays with the payment that waits for it.
     QCOMPARE(merged.at(3).toObject().value("id").toString(), "8");
     // A refusal of the re-applied payment goes back to the server's figures.
-    QCOMPARE(undoRepayment(seven, "p1").value("remaining_amount").toDouble(), 100.0);
-    QCOMPARE(undoRepayment(seven, "p1").value("status").toString(), "unpaid");
+    QCOMPARE(undoRepayment(seven, "p1", marks).value("remaining_amount").toDouble(), 100.0);
+    QCOMPARE(undoRepayment(seven, "p1", marks).value("status").toString(), "unpaid");
 }
 
 void TestKasbonRules::mergeTakesEchoedReferences()
@@ -522,13 +545,14 @@ void TestKasbonRules::mergeTakesEchoedReferences()
     const QJsonArray server = arr(R"([{"id":"31","client_ref":"c1","remaining_amount":10},
                                       {"id":"7","remaining_amount":70,"repayments":[{"amount":30,"client_ref":"p1"}]}])");
     // c2 was confirmed while the fetch ran and is not in its answer yet: it stays.
-    const QJsonArray merged = mergeFetched(server, cache, {QStringLiteral("c2")});
+    MarkBook marks = marksOn(cache);
+    const QJsonArray merged = mergeFetched(server, cache, {QStringLiteral("c2")}, marks);
     QCOMPARE(merged.size(), 3);
     QCOMPARE(merged.at(0).toObject().value("id").toString(), "12");
     QCOMPARE(merged.at(1).toObject().value("id").toString(), "31");
     QCOMPARE(merged.at(2).toObject().value("remaining_amount").toDouble(), 70.0);
     // Without the fetch overlapping it, a confirmed record is the server's to list.
-    QCOMPARE(mergeFetched(server, cache, {}).size(), 2);
+    QCOMPARE(mergeFetched(server, cache, {}, marks).size(), 2);
 }
 
 void TestKasbonRules::mergeKeepsAPaymentOnARecordMadeDuringTheFetch_data()
@@ -548,16 +572,17 @@ void TestKasbonRules::mergeKeepsAPaymentOnARecordMadeDuringTheFetch()
     cached.insert("id", cachedId);
     const QJsonArray server = arr(R"([{"id":"31","client_ref":"c1","total_amount":100,"remaining_amount":100,"paid_amount":0,
                                        "status":"unpaid","repayments":[]}])");
-    const QJsonArray merged = mergeFetched(server, QJsonArray{cached}, {QStringLiteral("c1"), QStringLiteral("p1")});
+    MarkBook marks = marksOn(cached);
+    const QJsonArray merged = mergeFetched(server, QJsonArray{cached}, {QStringLiteral("c1"), QStringLiteral("p1")}, marks);
     QCOMPARE(merged.size(), 1);
     const QJsonObject rec = merged.at(0).toObject();
     QCOMPARE(rec.value("id").toString(), "31");
     // An older cache counted it at once; on the server's row it stands beside the figures.
     QCOMPARE(rec.value("remaining_amount").toDouble(), 100.0);
-    QCOMPARE(waitingPaid(rec), Money::fromRupiah(40));
+    QCOMPARE(waitingPaid(rec, marks), Money::fromRupiah(40));
     QCOMPARE(rec.value("repayments").toArray().size(), 1);
     QVERIFY(isPending(rec.value("repayments").toArray().at(0).toObject()));
-    QCOMPARE(unsentWrites(merged).size(), 1);
+    QCOMPARE(unsentWrites(merged, marks).size(), 1);
 }
 
 void TestKasbonRules::unsentWritesOldestFirst()
@@ -572,7 +597,7 @@ void TestKasbonRules::unsentWritesOldestFirst()
             {"amount":200,"client_ref":"p1","sync_status":"pending","queued_at":10}]},
         {"id":"8","client_ref":"c0"}
     ])");
-    const QList<UnsentWrite> unsent = unsentWrites(records);
+    const QList<UnsentWrite> unsent = unsentWrites(records, marksOn(records));
     QCOMPARE(unsent.size(), 3);
     QCOMPARE(unsent.at(0).ref, "p1");
     QCOMPARE(unsent.at(1).ref, "p2");
@@ -644,12 +669,13 @@ void TestKasbonRules::mergeHoldsANewKasbonForItsLookAlike()
         server.append(*recordFromRow(row, kNow));
     }
     QStringList done;
-    const QJsonArray merged = mergeFetched(server, QJsonArray{own}, {}, &done);
+    MarkBook marks = marksOn(own);
+    const QJsonArray merged = mergeFetched(server, QJsonArray{own}, {}, marks, &done);
     QVERIFY(done.isEmpty()); // only an echoed reference settles it
     QCOMPARE(merged.size(), server.size() + 1);
-    const Summary s = summarise(merged, kNow.date());
+    const Summary s = summarise(merged, kNow.date(), marks);
     const Money listed = amountOf(server.at(0).toObject(), "total_amount").times(qint64(server.size()));
-    const QList<UnsentWrite> waiting = unsentWrites(merged);
+    const QList<UnsentWrite> waiting = unsentWrites(merged, marks);
     QCOMPARE(waiting.size(), 1);
     QVERIFY(waiting.at(0).wentOut);
     QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
@@ -657,11 +683,11 @@ void TestKasbonRules::mergeHoldsANewKasbonForItsLookAlike()
     QStringList keys;
     for (int i = 0; i < lookAlikes; ++i)
         keys << QString::number(40 + i);
-    QCOMPARE(merged.at(0).toObject().value(kLookAlikeKeys).toVariant().toStringList(), keys);
+    QCOMPARE(markOf(marks, merged.at(0).toObject(), kLookAlikeKeys).toVariant().toStringList(), keys);
     QCOMPARE(pendingLabel(merged.at(0).toObject()), "BELUM PASTI");
     // Held: the server's rows count, the waiting write does not; nor is it listed.
     QCOMPARE(s.totalDebt, lookAlikes > 0 ? listed : listed + Money::fromRupiah(75000));
-    QCOMPARE(matchingRecords(factsOf(merged), {}, "all", kNow).size(), server.size() + (lookAlikes > 0 ? 0 : 1));
+    QCOMPARE(matchingRecords(factsOf(merged, marks), {}, "all", kNow).size(), server.size() + (lookAlikes > 0 ? 0 : 1));
 }
 
 // A repayment that went out without an answer, on note 7 (paid 100 of 1000 before it): a new
@@ -708,26 +734,28 @@ void TestKasbonRules::mergeHoldsARepaymentForItsNote()
                 "repayments":[{"id":"P1","amount":100,"payment_method":"cash","created_at":"2024-03-01"}]})"),
         obj(R"({"id":"REP-1","amount":300,"payment_method":"cash","created_at":"2024-03-05T09:00:00.000","client_ref":"p1",
                 "notes":"cicilan","sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":["P1"],"paid_before":100})"));
-    QCOMPARE(serverPaid(cached), Money::fromRupiah(100));
+    MarkBook marks = marksOn(cached);
+    QCOMPARE(serverPaid(cached, marks), Money::fromRupiah(100));
     QStringList done;
-    const QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(row.toUtf8().constData()), kNow)}, QJsonArray{cached}, {}, &done);
+    const QJsonArray merged = mergeFetched(QJsonArray{*recordFromRow(obj(row.toUtf8().constData()), kNow)}, QJsonArray{cached}, {},
+                                           marks, &done);
     QVERIFY(done.isEmpty());
     QCOMPARE(merged.size(), 1);
     const QJsonObject rec = merged.at(0).toObject();
     QCOMPARE(remainingOf(rec).toDouble(), remaining);
-    const QList<UnsentWrite> waiting = unsentWrites(merged);
+    const QList<UnsentWrite> waiting = unsentWrites(merged, marks);
     QCOMPARE(waiting.size(), 1);
     {
         QCOMPARE(waiting.at(0).lookAlikes, lookAlikes);
         QCOMPARE(recordPendingLabel(rec), "BELUM PASTI");
         // Today's repayments: the server's; the waiting one stands beside them until settled.
-        const Summary s = summarise(merged, kNow.date());
+        const Summary s = summarise(merged, kNow.date(), marks);
         Money listedToday;
         for (const QJsonValue &p : rec.value("repayments").toArray())
             if (!isPending(p.toObject()) && p.toObject().value("created_at").toString().startsWith("2024-03-05"))
                 listedToday += json::money(p.toObject().value("amount"));
         QCOMPARE(s.todayRepayments, listedToday);
-        QCOMPARE(waitingPaid(rec), Money::fromRupiah(300));
+        QCOMPARE(waitingPaid(rec, marks), Money::fromRupiah(300));
     }
 }
 
@@ -744,10 +772,11 @@ void TestKasbonRules::oneRowTwoWritesSettlesNeither()
     b.insert("client_ref", "c2");
     const QJsonArray server{*recordFromRow(obj(R"({"id":"50","customer_name":"Budi","customer_phone":"0812","amount":5000,"kasbon_date":"2024-03-05"})"), kNow)};
     QStringList done;
-    const QJsonArray merged = mergeFetched(server, QJsonArray{a, b}, {}, &done);
+    MarkBook marks = marksOn(QJsonArray{a, b});
+    const QJsonArray merged = mergeFetched(server, QJsonArray{a, b}, {}, marks, &done);
     QVERIFY(done.isEmpty());
-    QCOMPARE(unsentWrites(merged).size(), 2);
-    QCOMPARE(summarise(merged, kNow.date()).totalDebt, Money::fromRupiah(5000));
+    QCOMPARE(unsentWrites(merged, marks).size(), 2);
+    QCOMPARE(summarise(merged, kNow.date(), marks).totalDebt, Money::fromRupiah(5000));
 }
 
 // A payment the server echoes for one write is not the next one's: the note's later lists are
@@ -761,28 +790,30 @@ void TestKasbonRules::settledPaymentIsNotTakenAgain()
         "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":0})"));
     // The server took the first only, and lists it: paid 200.
     QStringList done;
+    MarkBook marks = marksOn(note);
     QJsonArray merged = mergeFetched(
         QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":200,"payments":[{"id":"P1","amount":200,"payment_method":"cash","client_ref":"p1"}]})"), kNow)},
-        QJsonArray{note}, {}, &done);
+        QJsonArray{note}, {}, marks, &done);
     QCOMPARE(done, QStringList{"p1"});
     QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 800.0); // the second waits beside it
     // Then the second: paid 500, its payment echoed beside the first.
     done.clear();
     merged = mergeFetched(
         QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":500,"payments":[{"id":"P2","amount":300,"payment_method":"cash","client_ref":"p2"},{"id":"P1","amount":200,"payment_method":"cash","client_ref":"p1"}]})"), kNow)},
-        merged, {}, &done);
+        merged, {}, marks, &done);
     QCOMPARE(done, QStringList{"p2"});
     QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0);
-    QCOMPARE(unsentWrites(merged).size(), 0);
+    QCOMPARE(unsentWrites(merged, marks).size(), 0);
     // A list without the echo: paid grown by the second is a look-alike of it, never taken alone.
     done.clear();
     note = applyRepayment(obj(R"({"id":"7","total_amount":1000,"paid_amount":200,"remaining_amount":800,"repayments":[]})"),
                           obj(R"({"amount":300,"payment_method":"cash","created_at":"2024-03-05T09:01:00","client_ref":"p3",
         "sync_status":"pending","went_out":true,"sent_days":["2024-03-05"],"seen_before":[],"paid_before":200})"));
+    marks = marksOn(note);
     merged = mergeFetched(QJsonArray{*recordFromRow(obj(R"({"id":"7","amount":1000,"paid_amount":500})"), kNow)},
-                          QJsonArray{note}, {}, &done);
+                          QJsonArray{note}, {}, marks, &done);
     QVERIFY(done.isEmpty());
-    QCOMPARE(unsentWrites(merged).at(0).lookAlikes, 1);
+    QCOMPARE(unsentWrites(merged, marks).at(0).lookAlikes, 1);
     QCOMPARE(remainingOf(merged.at(0).toObject()).toDouble(), 500.0); // counted once
 }
 
@@ -818,7 +849,7 @@ void TestKasbonRules::waitStateAndItsMessage()
             rec.insert(it.key(), it.value());
         rec.insert("client_ref", "c1");
     }
-    QCOMPARE(int(waitStateOf(QJsonArray{rec}, "c1")), state);
+    QCOMPARE(int(waitStateOf(QJsonArray{rec}, "c1", marksOn(rec))), state);
     QCOMPARE(pendingWriteMessage(true, "Budi", Money::fromRupiah(5000), WaitState(state)), message);
 }
 

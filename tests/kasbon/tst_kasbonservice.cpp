@@ -13,6 +13,7 @@
 #include "CloseGate.h"
 #include "KasbonCache.h"
 #include "KasbonGroups.h"
+#include "KasbonMarks.h"
 #include "KasbonNotes.h"
 #include "KasbonRecord.h"
 #include "KasbonRefusals.h"
@@ -36,6 +37,20 @@
 Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
+// As the rules read the notes: with the waiting writes' marks from the store.
+QList<kasbon::UnsentWrite> unsentIn(const QJsonArray &notes)
+{
+    return kasbon::unsentWrites(notes, kasbon::KasbonMarks().book(notes));
+}
+kasbon::WaitState stateIn(const QJsonArray &notes, const QString &ref)
+{
+    return kasbon::waitStateOf(notes, ref, kasbon::KasbonMarks().book(notes));
+}
+Money waitingOn(const QJsonObject &note)
+{
+    return kasbon::waitingPaid(note, kasbon::KasbonMarks().book(QJsonArray{note}));
+}
+
 const QString kToken = QStringLiteral("tok-kasbon");
 
 QJsonObject row(int id, const QString &name, const QString &phone, double total, double paid = 0)
@@ -183,6 +198,14 @@ void TestKasbonService::init()
 
 void TestKasbonService::cleanup()
 {
+    // Whatever road a case took, the caches kept a write and its status only: its marks live with
+    // its life in the store.
+    for (const QString &prefix : {QStringLiteral("kasbon_list:"), QStringLiteral("kasbon_repayments:")})
+        for (const QString &key : LocalStore::instance().keysWithPrefix(prefix)) {
+            const QString kept = LocalStore::instance().getString(key).value_or(QString());
+            for (const QString &mark : kasbon::kKeptMarks + QStringList{kasbon::kWentOut, kasbon::kFiled})
+                QVERIFY2(!kept.contains(u'"' + mark + u'"'), qPrintable(key + u' ' + mark));
+        }
     Clock::setFixed(QDateTime());
     timingOverride.reset();
     store.reset();
@@ -469,7 +492,7 @@ void TestKasbonService::unsentCreateWaitsForTheCashier()
     fetch();
     fetch();
     QCOMPARE(server.count("POST", "/orders"), 1);
-    const QList<kasbon::UnsentWrite> unsent = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
+    const QList<kasbon::UnsentWrite> unsent = unsentIn(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(unsent.size(), 1);
     QCOMPARE(unsent.at(0).ref, ref);
     QVERIFY(unsent.at(0).create);
@@ -539,7 +562,7 @@ void TestKasbonService::unknownWriteIsSettledByTheRead()
     QCOMPARE(waiting.size(), 2);
     for (const kasbon::UnsentWrite &w : waiting)
         QCOMPARE(w.lookAlikes, 1);
-    QCOMPARE(kasbon::waitStateOf(KasbonCache(server.apiBase(), user).notes(), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(stateIn(KasbonCache(server.apiBase(), user).notes(), waiting.at(1).ref), kasbon::WaitState::LookAlikes);
     QCOMPARE(l.records.size(), 2); // the server's two; the waiting kasbon, held, is neither listed nor counted
     QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(5000 + 700));
     for (const kasbon::UnsentWrite &w : waiting)
@@ -588,7 +611,7 @@ void TestKasbonService::lookAlikesLeaveItUnsure()
     const kasbon::Summary s = KasbonCache(server.apiBase(), user).summary();
     QCOMPARE(s.totalDebt, Money::fromRupiah(10000));
     QCOMPARE(s.unpaidCount, 2);
-    QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
+    QList<kasbon::UnsentWrite> waiting = unsentIn(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 2);
     QVERIFY(waiting.at(0).wentOut);
@@ -617,7 +640,7 @@ void TestKasbonService::rowListedBeforeTheSendIsNotIt()
                                                kToken, user));
     QVERIFY(waitClientIdle());
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
+    const QList<kasbon::UnsentWrite> waiting = unsentIn(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(waiting.size(), 1);
     QCOMPARE(waiting.at(0).lookAlikes, 0);
     QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(10000));
@@ -643,7 +666,7 @@ void TestKasbonService::writeThatNeverLeftIsNotSent()
     QVERIFY(created.value("pending").toBool() && !created.value("went_out").toBool());
     QVERIFY(paid.value("pending").toBool() && !paid.value("went_out").toBool());
     const QJsonArray cache = KasbonCache(closed, user).notes();
-    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(cache))
+    for (const kasbon::UnsentWrite &w : unsentIn(cache))
         QVERIFY(!w.wentOut);
     for (const QJsonValue &v : cache)
         QCOMPARE(kasbon::recordPendingLabel(v.toObject()), "BELUM TERKIRIM");
@@ -692,7 +715,7 @@ void TestKasbonService::resendAfterALookThatFindsItSendsNothing()
                                                                                   Money::fromRupiah(300), user));
     QVERIFY(r.value("pending").toBool());
     QVERIFY(waitClientIdle());
-    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    const QString ref = unsentIn(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)),
              echoed ? kasbon::ResendOutcome::OnServer : kasbon::ResendOutcome::LookAlikes);
     if (!echoed) {
@@ -716,7 +739,7 @@ void TestKasbonService::failedLookSendsNothing()
     QCoro::waitFor(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user));
     for (const QString path : {QStringLiteral("/kasbon/list"), QStringLiteral("/kasbon"), QStringLiteral("/orders")})
         server.on("GET", path, FakeResponse::fail(500, "down"));
-    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    const QString ref = unsentIn(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::LookFailed);
     QCOMPARE(server.count("POST", "/orders/7/payments"), 1);
     QVERIFY(KasbonCache(server.apiBase(), user).holdsWaitingWrites());
@@ -742,8 +765,8 @@ void TestKasbonService::overlappingFetchesSendNothing()
     // Still waiting, once, beside the server's row.
     const QJsonObject rec = KasbonCache(server.apiBase(), user).notes().at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
-    QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(300));
-    QCOMPARE(kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).size(), 1);
+    QCOMPARE(waitingOn(rec), Money::fromRupiah(300));
+    QCOMPARE(unsentIn(KasbonCache(server.apiBase(), user).notes()).size(), 1);
 }
 
 void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
@@ -757,8 +780,8 @@ void TestKasbonService::resendWhileTheFirstSendRunsSendsNothing()
     QCoro::connect(kasbon::repayKasbon(server.apiBase(), "Dewi", "7", "", "cash", kToken, Money::fromRupiah(300), user),
                    this, [&](QJsonObject) { answered = true; });
     // It reads the list first, then goes out.
-    QTRY_VERIFY(!kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).isEmpty());
-    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    QTRY_VERIFY(!unsentIn(KasbonCache(server.apiBase(), user).notes()).isEmpty());
+    const QString ref = unsentIn(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     QVERIFY(kasbon::isSending(ref));
     QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::NotWaiting);
     QTRY_VERIFY(answered);
@@ -781,14 +804,14 @@ void TestKasbonService::refusalOnResendUndoesAndIsKept()
                                                                Money::fromRupiah(300), user))
                     .value("pending")
                     .toBool());
-    QCOMPARE(kasbon::waitingPaid(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), Money::fromRupiah(300));
+    QCOMPARE(waitingOn(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), Money::fromRupiah(300));
     // A fetch keeps the payments that wait beside the server's rows.
     fetch();
     QCOMPARE(KasbonCache(server.apiBase(), user).notes().at(0).toObject().value("remaining_amount").toDouble(), 1000.0);
-    QCOMPARE(kasbon::waitingPaid(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), Money::fromRupiah(300));
+    QCOMPARE(waitingOn(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), Money::fromRupiah(300));
 
     server.on("POST", "/orders/*", FakeResponse::fail(422, "Kasbon sudah ditutup"));
-    for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()))
+    for (const kasbon::UnsentWrite &w : unsentIn(KasbonCache(server.apiBase(), user).notes()))
         QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, w.ref)), kasbon::ResendOutcome::Refused);
     const QJsonObject rec = KasbonCache(server.apiBase(), user).notes().at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 1000.0);
@@ -864,9 +887,9 @@ void TestKasbonService::fetchDuringACreateKeepsARepaymentOnIt()
     QCOMPARE(cache.size(), 1);
     const QJsonObject rec = cache.at(0).toObject();
     QCOMPARE(rec.value("remaining_amount").toDouble(), 5000.0);
-    QCOMPARE(kasbon::waitingPaid(rec), Money::fromRupiah(2000));
+    QCOMPARE(waitingOn(rec), Money::fromRupiah(2000));
     QCOMPARE(rec.value("repayments").toArray().size(), 1);
-    QCOMPARE(kasbon::unsentWrites(cache).size(), 1);
+    QCOMPARE(unsentIn(cache).size(), 1);
     QCOMPARE(server.count("POST", "/orders"), 1);
     QCOMPARE(server.count("POST", QStringLiteral("/orders/") + id + QStringLiteral("/payments")), 1);
 }
@@ -892,7 +915,7 @@ void TestKasbonService::pendingWriteSurvivesLogout()
     QCOMPARE(KasbonRefusals(other).notices().size(), 1);
 
     FakeKasbonLedger::installPlain(server, ledger->debts());
-    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    const QString ref = unsentIn(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     QCOMPARE(filed().size(), 1); // its life outlives the session too
     QCOMPARE(QString::fromLatin1(filed().at(0).key), ref);
     pastTheWait();
@@ -972,7 +995,7 @@ void TestKasbonService::lostWriteOnAnyServerClock()
     QVERIFY(waitClientIdle());
 
     fetch();
-    const QList<kasbon::UnsentWrite> waiting = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes());
+    const QList<kasbon::UnsentWrite> waiting = unsentIn(KasbonCache(server.apiBase(), user).notes());
     QCOMPARE(waiting.size(), 1);
     QVERIFY(waiting.at(0).wentOut);
     QCOMPARE(waiting.at(0).lookAlikes, stored ? 1 : 0); // only what the read before the send did not hold
@@ -1161,7 +1184,7 @@ void TestKasbonService::lateTwinIsTheCashiersChoice()
     const kasbon::UnsentWrite w = kasbon::waitingWrites(server.apiBase(), user).at(0);
     QCOMPARE(w.lookAlikes, 1);
     QCOMPARE(w.wasMissing, afterALook);
-    QCOMPARE(kasbon::waitStateOf(KasbonCache(server.apiBase(), user).notes(), ref), kasbon::WaitState::LookAlikes);
+    QCOMPARE(stateIn(KasbonCache(server.apiBase(), user).notes(), ref), kasbon::WaitState::LookAlikes);
     QCOMPARE(kasbon::recordPendingLabel(KasbonCache(server.apiBase(), user).notes().at(0).toObject()), "BELUM PASTI"); // marked
     QCOMPARE(KasbonCache(server.apiBase(), user).summary().totalDebt, Money::fromRupiah(create ? 6000 : 700)); // the twin alone
 
@@ -1694,7 +1717,7 @@ void TestKasbonService::lookAlikesRuledOutAreNotAskedAgain()
         fetch();
         const kasbon::UnsentWrite w = kasbon::waitingWrites(server.apiBase(), user).at(0);
         QCOMPARE(w.lookAlikes, 0);
-        QCOMPARE(kasbon::waitStateOf(KasbonCache(server.apiBase(), user).notes(), ref), kasbon::WaitState::Unsure);
+        QCOMPARE(stateIn(KasbonCache(server.apiBase(), user).notes(), ref), kasbon::WaitState::Unsure);
     }
     pastTheWait();
     QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);
@@ -1720,7 +1743,7 @@ void TestKasbonService::olderCacheOfTwoServersIsSplit()
 
     const auto refsOf = [](const QJsonArray &records) {
         QStringList refs;
-        for (const kasbon::UnsentWrite &w : kasbon::unsentWrites(records))
+        for (const kasbon::UnsentWrite &w : unsentIn(records))
             refs << w.ref;
         return refs;
     };
@@ -1793,11 +1816,11 @@ void TestKasbonService::waitingRepaymentCountsOnceSettled()
         const QJsonObject n = note();
         QCOMPARE(kasbon::amountOf(n, "paid_amount"), paidAmount);
         QCOMPARE(kasbon::remainingOf(n), Money::fromRupiah(1000) - paidAmount);
-        QCOMPARE(kasbon::waitingPaid(n), waiting);
+        QCOMPARE(waitingOn(n), waiting);
         const kasbon::Summary sum = KasbonCache(server.apiBase(), user).summary();
         QCOMPARE(sum.todayRepayments, paidAmount);
         QCOMPARE(sum.totalDebt, Money::fromRupiah(1000) - paidAmount);
-        const QList<kasbon::CustomerGroup> groups = kasbon::groupByCustomer(QJsonArray{n}, Clock::now());
+        const QList<kasbon::CustomerGroup> groups = kasbon::groupByCustomer(QJsonArray{n}, Clock::now(), kasbon::KasbonMarks().book(QJsonArray{n}));
         QCOMPARE(groups.size(), 1);
         QCOMPARE(groups.at(0).totalPaid, paidAmount);
         QCOMPARE(groups.at(0).totalWaiting, waiting);
@@ -1812,7 +1835,7 @@ void TestKasbonService::waitingRepaymentCountsOnceSettled()
         fetch();
         counted(Money(), Money::fromRupiah(300));
     }
-    const QString ref = kasbon::unsentWrites(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
+    const QString ref = unsentIn(KasbonCache(server.apiBase(), user).notes()).at(0).ref;
     if (settle == "resend") {
         pastTheWait();
         QCOMPARE(QCoro::waitFor(kasbon::resendWrite(server.apiBase(), kToken, user, ref)), kasbon::ResendOutcome::Accepted);

@@ -5,6 +5,7 @@
 #include "KasbonFacts.h"
 #include "KasbonFormInput.h"
 #include "KasbonGroups.h"
+#include "KasbonCacheForm.h"
 #include "KasbonLookAlikes.h"
 #include "KasbonMarks.h"
 #include "KasbonRecord.h"
@@ -31,15 +32,11 @@ const QDateTime kNow(QDate(2024, 3, 5), QTime(9, 0));
 MarkBook marksOn(const QJsonArray &records)
 {
     MarkBook book;
-    const auto take = [&book](const QJsonObject &e) {
+    eachEntry(records, [&book](QJsonObject &e, const QJsonObject &, bool) {
         if (const QJsonObject m = carriedMarks(e); !m.isEmpty())
             book.insert(refOf(e), m);
-    };
-    for (const QJsonValue &v : records) {
-        take(v.toObject());
-        for (const QJsonValue &p : v.toObject().value("repayments").toArray())
-            take(p.toObject());
-    }
+        return false;
+    });
     return book;
 }
 MarkBook marksOn(const QJsonObject &record)

@@ -346,7 +346,7 @@ private slots:
         QFETCH(double, tax);
         QFETCH(int, items);
         const QJsonArray l = json::parse(lines).toArray();
-        const pos::SplitTotals t = pos::splitTotals(l, chosen);
+        const pos::SplitTotals t = pos::splitTotals(QJsonObject(), l, chosen);
         QCOMPARE(t.subtotal, rp(subtotal));
         QCOMPARE(t.tax, rp(tax));
         QCOMPARE(t.total, rp(subtotal + tax));
@@ -360,7 +360,7 @@ private slots:
                                         {"item_id":2,"qty":1,"unit_price":20000,"variant_name":"Pedas","addons":[{"id":4}]}])");
         const QList<double> chosen{2, 1};
         const QJsonArray items = pos::splitItems(lines, chosen);
-        const pos::SplitTotals t = pos::splitTotals(lines, chosen);
+        const pos::SplitTotals t = pos::splitTotals(QJsonObject(), lines, chosen);
         const QJsonObject body = pos::splitBody(items, QStringLiteral("debit"), t.total, QStringLiteral("   "));
         QCOMPARE(json::compact(body.value("items")),
                  QByteArray(R"([{"addons":[],"item_id":1,"qty":2,"variant_name":null},)"

@@ -56,6 +56,8 @@ private slots:
     void tableConfirmStageNamesTheRecord();
     void discountedTableAddsUp_data() { uisteps::addWindowSizes(); }
     void discountedTableAddsUp();
+    void discountedCartBecomesTheTable_data() { uisteps::addWindowSizes(); }
+    void discountedCartBecomesTheTable();
 
 private:
     PosTerminalScreen *openTables(UiHarness &ui, QSize size = {}) { return restosteps::openTables(ui, server, size); }
@@ -716,6 +718,71 @@ void TestRestoUi::discountedTableAddsUp()
         QVERIFY2(uisteps::showsText(ui, text), qPrintable(text));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-discount-table-rest-") + tag);
+}
+
+// A new table's cart with 10 % off shows what the table then holds; more for it shows no
+// discount and says why, and the table rises by what that cart showed.
+void TestRestoUi::discountedCartBecomesTheTable()
+{
+    QFETCH(QSize, size);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    TestStore store;
+    UiHarness ui;
+    PosTerminalScreen *t = openTables(ui, size);
+    QVERIFY(t);
+    // The croissant in the cart, the cart in view.
+    const auto croissantInCart = [&] {
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
+            || !UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }) || !uisteps::waitSnackGone(ui))
+            return false;
+        if (ui.isShown(QStringLiteral("cartActionButton")))
+            return true;
+        return uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) && uisteps::sheetOpen(ui, QStringLiteral("cartSheet"));
+    };
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
+    QVERIFY(croissantInCart());
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("discountDialog")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountPercent")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountValueField")));
+    for (const char c : QByteArray("10"))
+        QTest::keyClick(ui.window(), c);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountApply")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("discountDialog")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("-Rp 1.800")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 16.200")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-discount-cart-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(openTablePage(ui, t, QStringLiteral("T3")));
+    QCOMPARE(t->tables()->orderView().value("totalText").toString(), QStringLiteral("Rp 16.200"));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("-Rp 1.800")));
+
+    // More for the table: the discount stays on the cart but is not sent, and the cart says so.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("addMore")));
+    QVERIFY(croissantInCart());
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Diskon tidak berlaku untuk tambahan pesanan")));
+    QVERIFY(!ui.isShown(QStringLiteral("discountButton")));
+    QCOMPARE(t->cart()->totalText(), QStringLiteral("Rp 18.000"));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("discountSkippedText"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("cartActionButton"))));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-discount-add-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->orderLines().size() == 2 && !t->catalog()->isLoading(); }, 5000));
+    QCOMPARE(t->tables()->orderView().value("totalText").toString(), QStringLiteral("Rp 34.200"));
+
+    // Paid whole: what the page showed, and T3 free for what comes next.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(restosteps::payShownTable(ui));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(json::money(server.takenOrders().last().toObject().value("total")), Money::fromRupiah(34200));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
 }
 
 VELKO_TEST_MAIN(TestRestoUi)

@@ -157,6 +157,7 @@ Item {
             AbstractButton {
                 id: discountButton
                 objectName: "discountButton"
+                visible: panel.terminal.cart.discountApplies
                 text: "Diskon"
                 Accessible.name: "Ubah Diskon"
                 focusPolicy: Qt.StrongFocus
@@ -179,6 +180,7 @@ Item {
             }
             Label {
                 objectName: "discountText"
+                visible: panel.terminal.cart.discountApplies
                 Layout.alignment: Qt.AlignRight
                 text: panel.terminal.cart.discountText
                 color: panel.terminal.cart.hasDiscount ? Theme.error : Theme.text
@@ -187,6 +189,15 @@ Item {
             Label { objectName: "taxText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.cart.taxText; color: Theme.text }
             Label { text: "Total Bayar"; font.weight: Font.Bold; font.pixelSize: 16; color: Theme.text }
             Label { objectName: "totalText"; Layout.alignment: Qt.AlignRight; text: panel.terminal.cart.totalText; font.weight: Font.Bold; font.pixelSize: 16; color: Theme.accent }
+        }
+        Label {
+            objectName: "discountSkippedText"
+            visible: panel.terminal.cart.items.count > 0 && panel.terminal.cart.discountSkipped
+            Layout.fillWidth: true
+            text: "Diskon tidak berlaku untuk tambahan pesanan"
+            color: Theme.subtleText
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
         }
 
         ColumnLayout {

@@ -77,7 +77,7 @@ void PosTerminalScreen::setUpTableRoads()
         pay->setContacts(m_customer->contacts());
         pay->setCustomer(m_customer->customerType(), m_customer->selectedMember());
     });
-    connect(m_tables, &TerminalTables::changed, this, [this, split] { split->setLines(m_tables->orderLines()); });
+    connect(m_tables, &TerminalTables::changed, this, [this, split] { split->setOrder(m_tables->order().value_or(QJsonObject()), m_tables->orderLines()); });
     connect(pay, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
         m_customer->setCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
     });

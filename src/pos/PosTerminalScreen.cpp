@@ -26,6 +26,14 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
     connect(m_tables, &TerminalTables::snackRequested, this, &PosTerminalScreen::snackRequested);
     setUpCartCheckout();
     setUpTableRoads();
+    // In Resto the cart shows what the table will hold: a new order with the discount, more for
+    // an open one without.
+    const auto cartRoad = [this] {
+        using Road = TerminalCart::Road;
+        m_cart->setRoad(m_currentMode != 1 ? Road::Sale : m_tables->hasOrder() ? Road::TableAddition : Road::NewTableOrder);
+    };
+    connect(this, &PosTerminalScreen::modeChanged, m_cart, cartRoad);
+    connect(m_tables, &TerminalTables::changed, m_cart, cartRoad);
 }
 
 PosTerminalScreen::~PosTerminalScreen() = default;

@@ -46,7 +46,7 @@ SplitBill::SplitBill(QObject *parent)
                            {QStringLiteral("method"), m_sent.method},
                            {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
-    m_write->amount = [this] { return std::optional(pos::splitTotals(m_sent.bill.lines, m_sent.chosen).total); };
+    m_write->amount = [this] { return std::optional(pos::splitTotals(m_sent.bill.order, m_sent.bill.lines, m_sent.chosen).total); };
     m_write->restoreContext = [this](const QJsonObject &c) {
         QList<double> chosen;
         for (const QJsonValue &v : c.value(QLatin1String("chosen")).toArray())
@@ -60,10 +60,11 @@ SplitBill::SplitBill(QObject *parent)
     };
 }
 
-void SplitBill::setLines(const QJsonArray &lines)
+void SplitBill::setOrder(const QJsonObject &order, const QJsonArray &lines)
 {
-    if (!editable() || lines == m_bill.lines)
+    if (!editable() || (lines == m_bill.lines && order == m_bill.order))
         return;
+    m_bill.order = order;
     m_bill.lines = lines;
     emit changed();
 }
@@ -159,11 +160,13 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("ticked"), c > 0},
             {QStringLiteral("chosenText"), QString::number(qint64(c))}});
     }
-    const pos::SplitTotals t = pos::splitTotals(m_bill.lines, m_chosen);
+    const pos::SplitTotals t = pos::splitTotals(m_bill.order, m_bill.lines, m_chosen);
     return {{QStringLiteral("open"), m_open},
             {QStringLiteral("lines"), rows},
             {QStringLiteral("subtotalText"), formatRpFull(t.subtotal)},
             {QStringLiteral("taxText"), formatRpFull(t.tax)},
+            {QStringLiteral("hasDiscount"), t.discount.isPositive()},
+            {QStringLiteral("discountText"), QStringLiteral("-") + formatRpFull(t.discount)},
             {QStringLiteral("totalText"), formatRpFull(t.total)},
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
@@ -184,7 +187,7 @@ void SplitBill::submit()
         emit changed();
         return;
     }
-    const pos::SplitTotals totals = pos::splitTotals(m_bill.lines, m_chosen);
+    const pos::SplitTotals totals = pos::splitTotals(m_bill.order, m_bill.lines, m_chosen);
     m_sent = Sent{m_bill, m_chosen, items, m_method,
                   pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
     pos::takeTableKnown(m_sent.expected, m_known, m_shift,
@@ -213,7 +216,7 @@ void SplitBill::receiptUnknown()
 void SplitBill::paidBy(const QJsonObject &answerData, const QJsonValue &storedAt)
 {
     settle();
-    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.lines, m_sent.chosen);
+    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.order, m_sent.bill.lines, m_sent.chosen);
     const QString table = pos::tableName(m_sent.bill.table);
     ReceiptData data = pos::splitReceipt(answerData, m_sent.bill.order, table, totals, m_sent.method, Clock::now());
     if (json::isPresent(storedAt))

@@ -22,8 +22,9 @@ class SplitBill : public TableRoad
 public:
     explicit SplitBill(QObject *parent = nullptr);
 
-    // The order's lines as the terminal holds them now (kept as sent while a part is busy).
-    void setLines(const QJsonArray &lines);
+    // The order and its lines as the terminal holds them now (kept as sent while a part is busy):
+    // a part's share of the discount is read from the order as it stands.
+    void setOrder(const QJsonObject &order, const QJsonArray &lines);
 
     void open(const pos::TableBill &bill);
     Q_INVOKABLE void toggleLine(int index, bool ticked);

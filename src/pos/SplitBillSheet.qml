@@ -120,6 +120,14 @@ BottomSheet {
         Label { objectName: "splitError"; visible: (sheet.split.error || "") !== ""; text: sheet.split.error || ""; color: Theme.error; wrapMode: Text.Wrap; Layout.fillWidth: true }
         RowLayout { Layout.fillWidth: true; Label { Layout.fillWidth: true; text: "Subtotal Split"; color: Theme.text } Label { text: sheet.split.subtotalText || ""; color: Theme.text } }
         RowLayout { Layout.fillWidth: true; Label { Layout.fillWidth: true; text: "Pajak Split"; color: Theme.text } Label { text: sheet.split.taxText || ""; color: Theme.text } }
+        // The part's share of the table's discount: the parts add up to the table's total.
+        RowLayout {
+            objectName: "splitDiscountRow"
+            visible: sheet.split.hasDiscount === true
+            Layout.fillWidth: true
+            Label { Layout.fillWidth: true; text: "Diskon Split"; color: Theme.text }
+            Label { objectName: "splitDiscount"; text: sheet.split.discountText || ""; color: Theme.error }
+        }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
         RowLayout {
             Layout.fillWidth: true

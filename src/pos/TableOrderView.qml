@@ -42,9 +42,10 @@ Rectangle {
         property string label
         property string value
         property color tone: Theme.text
+        property color valueTone: tone
         Layout.fillWidth: true
         Label { Layout.fillWidth: true; text: parent.label; color: parent.tone }
-        Label { text: parent.value; color: parent.tone; font.weight: Font.Bold }
+        Label { text: parent.value; color: parent.valueTone; font.weight: Font.Bold }
     }
 
     ColumnLayout {
@@ -187,6 +188,8 @@ Rectangle {
                             anchors.margins: 12
                             Row2 { label: "Subtotal"; value: view.order.subtotalText || "" }
                             Row2 { label: "Pajak"; value: view.order.taxText || "" }
+                            // Subtotal + Pajak − Diskon = Total, as the order is held.
+                            Row2 { objectName: "tableOrderDiscount"; visible: view.order.hasDiscount === true; label: "Diskon"; value: view.order.discountText || ""; valueTone: Theme.error }
                             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                             Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
                         }

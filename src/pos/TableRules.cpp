@@ -110,10 +110,20 @@ GridShape tableGridShapeFor(double width)
     return {6, 0.78};
 }
 
+namespace {
+
+// The tax of a whole order line, the discount not taken off.
+Money orderLineTax(const CartItem &item)
+{
+    return item.product.taxRate > 0 ? item.unitPrice().times(item.qty).percent(item.product.taxRate) : Money();
+}
+
+} // namespace
+
 QJsonObject tableOrderLine(const CartItem &item)
 {
     const Money unit = item.unitPrice();
-    const Money lineTax = item.product.taxRate > 0 ? unit.times(item.qty).percent(item.product.taxRate) : Money();
+    const Money lineTax = orderLineTax(item);
     return {{QStringLiteral("item_id"), item.product.id},
             {QStringLiteral("qty"), item.qty},
             {QStringLiteral("unit_price"), unit.toJson()},
@@ -127,6 +137,18 @@ QJsonArray tableOrderLines(const QList<CartItem> &cart)
     for (const auto &item : cart)
         out.append(tableOrderLine(item));
     return out;
+}
+
+CartTotals tableCartTotals(const QList<CartItem> &cart, Money discount)
+{
+    CartTotals t;
+    for (const auto &item : cart) {
+        t.subtotal += item.lineTotal();
+        t.tax += orderLineTax(item);
+    }
+    t.discount = Money::max(Money(), Money::min(discount, t.subtotal));
+    t.total = Money::max(Money(), t.subtotal - t.discount + t.tax);
+    return t;
 }
 
 QJsonObject placeTableOrderBody(const PlaceOrderInput &in)
@@ -285,7 +307,7 @@ ReceiptData tableDraftReceipt(const QJsonObject &order, const QJsonObject &user,
             {QStringLiteral("total"), totalDue.toJson()},
             {QStringLiteral("grand_total"), totalDue.toJson()},
             {QStringLiteral("tax"), json::money(order.value(QLatin1String("tax_amount"))).toJson()},
-            {QStringLiteral("discount"), 0},
+            {QStringLiteral("discount"), orderDiscount(order).toJson()},
             {QStringLiteral("business_name"), textOr(business.value(QLatin1String("name")), QStringLiteral("VELKO NUV"))},
             {QStringLiteral("branch_name"), textOr(branch.value(QLatin1String("name")), QStringLiteral("Cabang Utama"))},
             {QStringLiteral("branch_address"), textOr(branch.value(QLatin1String("address")), QString())},
@@ -300,20 +322,45 @@ double splitMaxPieces(const QJsonObject &line)
     return json::number(line.value(QLatin1String("qty")), 0);
 }
 
-SplitTotals splitTotals(const QJsonArray &lines, const QList<double> &chosen)
+Money orderDiscount(const QJsonObject &order)
+{
+    const Money d = json::money(order.value(QLatin1String("subtotal"))) + json::money(order.value(QLatin1String("tax_amount")))
+                    - json::money(order.value(QLatin1String("grand_total")));
+    return Money::max(Money(), d);
+}
+
+SplitTotals splitTotals(const QJsonObject &order, const QJsonArray &lines, const QList<double> &chosen)
 {
     SplitTotals t;
+    Money orderSubtotal;
+    bool takesAll = true;
+    bool takesAny = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonObject line = lines.at(i).toObject();
+        const Money unit = moneyFromText(line.value(QLatin1String("unit_price")));
+        const double most = splitMaxPieces(line);
+        if (most > 0)
+            orderSubtotal += unit.times(most);
         const double c = chosenAt(chosen, i);
+        if (c + kPieceSlack < most)
+            takesAll = false;
         if (c <= 0)
             continue;
-        const QJsonObject line = lines.at(i).toObject();
-        t.subtotal += moneyFromText(line.value(QLatin1String("unit_price"))).times(c);
+        takesAny = true;
+        t.subtotal += unit.times(c);
         const double pieces = json::number(line.value(QLatin1String("qty")), 1);
         if (pieces > 0)
             t.tax += moneyFromText(line.value(QLatin1String("tax_amount"))).share(c, pieces);
     }
-    t.total = t.subtotal + t.tax;
+    const Money gross = t.subtotal + t.tax;
+    const Money left = orderDiscount(order);
+    if (takesAny && left.isPositive()) {
+        const Money share = takesAll ? left
+                                     : left.share(static_cast<double>(t.subtotal.cents()),
+                                                  static_cast<double>(orderSubtotal.cents()));
+        t.discount = Money::max(Money(), Money::min(share, gross));
+    }
+    t.total = gross - t.discount;
     return t;
 }
 
@@ -381,6 +428,7 @@ ReceiptData splitReceipt(const QJsonObject &answerData, const QJsonObject &order
             {QStringLiteral("subtotal"), totals.subtotal.toJson()},
             {QStringLiteral("tax_amount"), totals.tax.toJson()},
             {QStringLiteral("tax"), totals.tax.toJson()},
+            {QStringLiteral("discount"), totals.discount.toJson()},
             {QStringLiteral("grand_total"), total},
             {QStringLiteral("total"), total},
             {QStringLiteral("paid_amount"), total},

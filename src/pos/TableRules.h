@@ -41,6 +41,9 @@ struct PlaceOrderInput {
 };
 QJsonObject placeTableOrderBody(const PlaceOrderInput &in);
 QJsonArray tableOrderLines(const QList<CartItem> &cart);
+// The cart as the table's order will hold it: each line's tax whole, as its line carries it, and
+// `discount` off the subtotal (none for items added to an open order, whose request has none).
+CartTotals tableCartTotals(const QList<CartItem> &cart, Money discount);
 
 // What a table checkout or a split part is for: the table, its order and the order's lines as
 // the terminal shows them.
@@ -83,19 +86,27 @@ CartItem draftTableItem(const QJsonObject &line);
 // A line of the payment answer for its receipt, add-ons included.
 CartItem paidTableItem(const QJsonObject &line);
 
-// The draft the table checkout previews.
+// The draft the table checkout previews, with the order's discount as the table page shows it.
 ReceiptData tableDraftReceipt(const QJsonObject &order, const QJsonObject &user, const QString &tableName,
                               Money totalDue, const QString &method, Money paid, const QDateTime &now);
+
+// What an order gives off its lines: subtotal + tax − total as the server reports it, 0 when
+// that is not above 0.
+Money orderDiscount(const QJsonObject &order);
 
 // Split bill: `chosen` holds the pieces chosen per line index (missing indexes count 0).
 struct SplitTotals {
     Money subtotal;
     Money tax;
+    Money discount;
     Money total;
 };
 // The most pieces a line offers: its "qty", 0 when unreadable.
 double splitMaxPieces(const QJsonObject &line);
-SplitTotals splitTotals(const QJsonArray &lines, const QList<double> &chosen);
+// A part pays its lines less its share of the discount `order` still gives, in proportion to the
+// lines' subtotal among what the order still holds; the part that takes every piece left takes
+// all of it, so the parts of one order add up to its total. Never below 0.
+SplitTotals splitTotals(const QJsonObject &order, const QJsonArray &lines, const QList<double> &chosen);
 QJsonArray splitItems(const QJsonArray &lines, const QList<double> &chosen);
 QJsonObject splitBody(const QJsonArray &items, const QString &method, Money total, const QString &email);
 QList<CartItem> splitReceiptItems(const QJsonArray &lines, const QList<double> &chosen);

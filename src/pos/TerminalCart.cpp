@@ -7,6 +7,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "PosTerminalScreen.h"
+#include "TableRules.h"
 
 #include <QDebug>
 #include "core/Logging.h"
@@ -22,17 +23,38 @@ pos::CartTotals TerminalCart::totals() const
     return pos::cartTotals(m_cart->lines(), m_discountValue, m_discountType);
 }
 
-QString TerminalCart::subtotalText() const { return formatRpFull(totals().subtotal); }
+pos::CartTotals TerminalCart::shownTotals() const
+{
+    switch (m_road) {
+    case Road::NewTableOrder:
+        return pos::tableCartTotals(m_cart->lines(), totals().discount);
+    case Road::TableAddition:
+        return pos::tableCartTotals(m_cart->lines(), Money());
+    case Road::Sale:
+        break;
+    }
+    return totals();
+}
+
+void TerminalCart::setRoad(Road road)
+{
+    if (road == m_road)
+        return;
+    m_road = road;
+    emit totalsChanged();
+}
+
+QString TerminalCart::subtotalText() const { return formatRpFull(shownTotals().subtotal); }
 
 QString TerminalCart::discountText() const
 {
-    const Money d = totals().discount;
+    const Money d = shownTotals().discount;
     return d.isPositive() ? QStringLiteral("-") + formatRpFull(d) : QStringLiteral("Rp 0");
 }
 
-bool TerminalCart::hasDiscount() const { return totals().discount.isPositive(); }
-QString TerminalCart::taxText() const { return formatRpFull(totals().tax); }
-QString TerminalCart::totalText() const { return formatRpFull(totals().total); }
+bool TerminalCart::hasDiscount() const { return shownTotals().discount.isPositive(); }
+QString TerminalCart::taxText() const { return formatRpFull(shownTotals().tax); }
+QString TerminalCart::totalText() const { return formatRpFull(shownTotals().total); }
 
 void TerminalCart::setDiscountValue(double v)
 {

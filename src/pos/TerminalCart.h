@@ -29,6 +29,9 @@ class TerminalCart : public QObject
     Q_PROPERTY(QString subtotalText READ subtotalText NOTIFY totalsChanged)
     Q_PROPERTY(QString discountText READ discountText NOTIFY totalsChanged)
     Q_PROPERTY(bool hasDiscount READ hasDiscount NOTIFY totalsChanged)
+    // More for a table's open order carries no discount: its row gives way to a line saying so.
+    Q_PROPERTY(bool discountApplies READ discountApplies NOTIFY totalsChanged)
+    Q_PROPERTY(bool discountSkipped READ discountSkipped NOTIFY totalsChanged)
     Q_PROPERTY(QString taxText READ taxText NOTIFY totalsChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY totalsChanged)
     Q_PROPERTY(double discountValue READ discountValue WRITE setDiscountValue NOTIFY totalsChanged)
@@ -50,7 +53,16 @@ public:
     CartListModel *items() const { return m_cart; }
     const QList<CartItem> &lines() const { return m_cart->lines(); }
 
+    // Where the cart's main button takes it: a sale, a new table order or more for an open one.
+    enum class Road { Sale, NewTableOrder, TableAddition };
+    void setRoad(Road road);
+
+    // A sale's totals (the checkout's), whatever the road.
     pos::CartTotals totals() const;
+    // What the cart shows: on a table's road, what the table's order will hold.
+    pos::CartTotals shownTotals() const;
+    bool discountApplies() const { return m_road != Road::TableAddition; }
+    bool discountSkipped() const { return !discountApplies() && totals().discount.isPositive(); }
     int lineCount() const { return int(m_cart->lines().size()); }
     QString subtotalText() const;
     QString discountText() const;
@@ -126,6 +138,7 @@ private:
     PosTerminalScreen *m_terminal;
     CartListModel *m_cart;
 
+    Road m_road = Road::Sale;
     double m_discountValue = 0;
     QString m_discountType = QStringLiteral("fixed");
 

@@ -81,6 +81,8 @@ QVariantMap TerminalTables::orderView() const
             {QStringLiteral("notes"), json::isPresent(notes) ? json::text(notes) : QStringLiteral("-")},
             {QStringLiteral("subtotalText"), formatRpFull(json::money(o.value(QLatin1String("subtotal"))))},
             {QStringLiteral("taxText"), formatRpFull(json::money(o.value(QLatin1String("tax_amount"))))},
+            {QStringLiteral("hasDiscount"), pos::orderDiscount(o).isPositive()},
+            {QStringLiteral("discountText"), QStringLiteral("-") + formatRpFull(pos::orderDiscount(o))},
             {QStringLiteral("totalText"), formatRpFull(json::money(o.value(QLatin1String("grand_total"))))}};
 }
 

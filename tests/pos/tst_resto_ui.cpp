@@ -7,6 +7,7 @@
 #include "EscPosDecoder.h"
 #include "FakeBusinessServer.h"
 #include "FakePrinter.h"
+#include "Json.h"
 #include "LocalStore.h"
 #include "PosTerminalScreen.h"
 #include "TableRules.h"
@@ -53,6 +54,10 @@ private slots:
     void tablePayDoublePressKeepsTheReceipt();
     void tableConfirmStageNamesTheRecord_data();
     void tableConfirmStageNamesTheRecord();
+    void discountedTableAddsUp_data() { uisteps::addWindowSizes(); }
+    void discountedTableAddsUp();
+    void discountedCartBecomesTheTable_data() { uisteps::addWindowSizes(); }
+    void discountedCartBecomesTheTable();
 
 private:
     PosTerminalScreen *openTables(UiHarness &ui, QSize size = {}) { return restosteps::openTables(ui, server, size); }
@@ -642,6 +647,140 @@ void TestRestoUi::tablePayDoublePressKeepsTheReceipt()
 
     // Settled, the same button closes it onto the free tables.
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+}
+
+// A table ordered with Rp 5.000 off: its page shows the discount among its figures, a split part
+// takes its share of it in a row of its own, and the page then holds the rest.
+void TestRestoUi::discountedTableAddsUp()
+{
+    QFETCH(QSize, size);
+    // 3 x 12,345 at 11 % and one 18,000 untaxed, placed at another till: 55,035 + 4,073.85 - 5,000.
+    const QJsonObject login{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
+    const ApiResult signedIn = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, login));
+    const QString token = signedIn.body.toObject().value("data").toObject().value("token").toString();
+    const QJsonArray items{
+        QJsonObject{{"item_id", 3}, {"qty", 3}, {"unit_price", 12345}, {"tax_id", 1}, {"tax_amount", 4073.85}},
+        QJsonObject{{"item_id", 4}, {"qty", 1}, {"unit_price", 18000}, {"tax_id", QJsonValue()}, {"tax_amount", 0}}};
+    const ApiResult placed = QCoro::waitFor(ApiClient::instance().postJson(
+        server.apiBase(), "/pos/place-table-order", token,
+        QJsonObject{{"table_id", 2}, {"notes", "Pesanan T2"}, {"discount", 5000}, {"contact_id", QJsonValue()},
+                    {"customer_name_manual", QJsonValue()}, {"items", items}}));
+    const qint64 orderId = placed.body.toObject().value("data").toObject().value("id").toInteger();
+    QVERIFY(orderId > 0);
+    const auto cancel = qScopeGuard([&] {
+        QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/pos/table-order/%1/cancel").arg(orderId), token, {}));
+    });
+
+    TestStore store;
+    UiHarness ui;
+    PosTerminalScreen *t = openTables(ui, size);
+    QVERIFY(t && openTablePage(ui, t, QStringLiteral("T2")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    // Subtotal + Pajak - Diskon = Total, each in view.
+    for (const QString &text : {QStringLiteral("Rp 55.035"), QStringLiteral("Rp 4.074"), QStringLiteral("-Rp 5.000"), QStringLiteral("Rp 54.109")})
+        QVERIFY2(uisteps::showsText(ui, text), qPrintable(text));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableOrderDiscount"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableOrderTotal"))));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    ui.screenshot(QStringLiteral("resto-discount-table-") + tag);
+
+    // The croissant alone: 18,000 less its share, 5,000 x 18,000 / 55,035 = 1,635.32.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
+    uisteps::settle();
+    auto *discountRow = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("splitDiscountRow")));
+    QVERIFY(discountRow && !discountRow->isVisible());
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_1")));
+    QVERIFY(UiHarness::waitFor([&] { return discountRow->isVisible(); }));
+    uisteps::settle();
+    QCOMPARE(ui.find(QStringLiteral("splitDiscount"))->property("text").toString(), QStringLiteral("-Rp 1.635"));
+    QCOMPARE(ui.find(QStringLiteral("splitTotal"))->property("text").toString(), QStringLiteral("Rp 16.365"));
+    QVERIFY(uisteps::fullyOnScreen(discountRow));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("splitPay"))));
+    ui.screenshot(QStringLiteral("resto-discount-split-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    const QString path = QStringLiteral("/pos/table-order/%1/split").arg(orderId);
+    QCOMPARE(json::money(server.requests("POST", path).last().json.toObject().value("payment").toObject().value("amount_paid")),
+             *Money::fromDouble(16364.68));
+    QCOMPARE(json::money(t->successData().value("discount")), *Money::fromDouble(1635.32));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-discount-part-receipt-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+
+    // The page holds the rest: 54,108.85 - 16,364.68, the discount left 3,364.68.
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->orderLines().size() == 1 && !t->catalog()->isLoading(); }, 5000));
+    for (const QString &text : {QStringLiteral("Rp 37.035"), QStringLiteral("-Rp 3.365"), QStringLiteral("Rp 37.744")})
+        QVERIFY2(uisteps::showsText(ui, text), qPrintable(text));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-discount-table-rest-") + tag);
+}
+
+// A new table's cart with 10 % off shows what the table then holds; more for it shows no
+// discount and says why, and the table rises by what that cart showed.
+void TestRestoUi::discountedCartBecomesTheTable()
+{
+    QFETCH(QSize, size);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    TestStore store;
+    UiHarness ui;
+    PosTerminalScreen *t = openTables(ui, size);
+    QVERIFY(t);
+    // The croissant in the cart, the cart in view.
+    const auto croissantInCart = [&] {
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
+            || !UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }) || !uisteps::waitSnackGone(ui))
+            return false;
+        if (ui.isShown(QStringLiteral("cartActionButton")))
+            return true;
+        return uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) && uisteps::sheetOpen(ui, QStringLiteral("cartSheet"));
+    };
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
+    QVERIFY(croissantInCart());
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("discountDialog")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountPercent")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountValueField")));
+    for (const char c : QByteArray("10"))
+        QTest::keyClick(ui.window(), c);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountApply")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("discountDialog")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("-Rp 1.800")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 16.200")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-discount-cart-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(openTablePage(ui, t, QStringLiteral("T3")));
+    QCOMPARE(t->tables()->orderView().value("totalText").toString(), QStringLiteral("Rp 16.200"));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("-Rp 1.800")));
+
+    // More for the table: the discount stays on the cart but is not sent, and the cart says so.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("addMore")));
+    QVERIFY(croissantInCart());
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Diskon tidak berlaku untuk tambahan pesanan")));
+    QVERIFY(!ui.isShown(QStringLiteral("discountButton")));
+    QCOMPARE(t->cart()->totalText(), QStringLiteral("Rp 18.000"));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("discountSkippedText"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("cartActionButton"))));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("resto-discount-add-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+    QVERIFY(UiHarness::waitFor([&] { return t->tables()->orderLines().size() == 2 && !t->catalog()->isLoading(); }, 5000));
+    QCOMPARE(t->tables()->orderView().value("totalText").toString(), QStringLiteral("Rp 34.200"));
+
+    // Paid whole: what the page showed, and T3 free for what comes next.
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(restosteps::payShownTable(ui));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(json::money(server.takenOrders().last().toObject().value("total")), Money::fromRupiah(34200));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
 }

@@ -171,6 +171,126 @@ private slots:
         QCOMPARE(pos::placeTableOrderBody(in).value("customer_name_manual").toString(), QStringLiteral("Pak Agus"));
     }
 
+    // What the cart shows for a table is what the place-order request carries and the server
+    // adds up: subtotal − the body's discount + the lines' tax.
+    void tableCartTotalsAreTheRequest_data()
+    {
+        QTest::addColumn<double>("discountValue");
+        QTest::addColumn<QString>("discountType");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("total");
+        // 3 x 12,345 at 11 % (4,073.85 tax) + 1 x 18,000 untaxed = 55,035.
+        QTest::newRow("none") << 0.0 << "fixed" << 4073.85 << 59108.85;
+        QTest::newRow("fixed") << 5000.0 << "fixed" << 4073.85 << 54108.85;
+        QTest::newRow("10 %") << 10.0 << "percent" << 4073.85 << 53605.35;
+        QTest::newRow("7.5 %, half a cent") << 7.5 << "percent" << 4073.85 << 54981.22;
+    }
+    void tableCartTotalsAreTheRequest()
+    {
+        QFETCH(double, discountValue);
+        QFETCH(QString, discountType);
+        QFETCH(double, tax);
+        QFETCH(double, total);
+        Product cake;
+        cake.id = 3;
+        cake.price = rp(12345);
+        cake.taxRate = 11;
+        Product bread;
+        bread.id = 4;
+        bread.price = rp(18000);
+        const QList<CartItem> cart{CartItem{cake, std::nullopt, {}, 3, QString(), {}, {}},
+                                   CartItem{bread, std::nullopt, {}, 1, QString(), {}, {}}};
+        pos::PlaceOrderInput in;
+        in.discount = pos::cartTotals(cart, discountValue, discountType).discount;
+        in.cart = cart;
+        const pos::CartTotals shown = pos::tableCartTotals(cart, in.discount);
+        QCOMPARE(shown.tax, rp(tax));
+        QCOMPARE(shown.total, rp(total));
+        const QJsonObject body = pos::placeTableOrderBody(in);
+        Money sentTax;
+        for (const QJsonValue &line : body.value("items").toArray())
+            sentTax += json::money(line.toObject().value("tax_amount"));
+        QCOMPARE(shown.tax, sentTax);
+        QCOMPARE(shown.discount, json::money(body.value("discount")));
+        QCOMPARE(shown.total, shown.subtotal - json::money(body.value("discount")) + sentTax);
+        // More for an open order sends no discount and shows none.
+        const pos::CartTotals added = pos::tableCartTotals(cart, Money());
+        QCOMPARE(added.discount, Money());
+        QCOMPARE(added.total, added.subtotal + sentTax);
+    }
+
+    // A part's share of the discount the order still gives: in proportion to its lines'
+    // subtotal, everything left for the part that takes every piece, never beyond its lines.
+    void splitDiscount_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QList<double>>("chosen");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("total");
+        const QByteArray three = R"([{"item_id":1,"qty":1,"unit_price":10000,"tax_amount":1100},
+                                     {"item_id":2,"qty":1,"unit_price":10000,"tax_amount":1100},
+                                     {"item_id":3,"qty":1,"unit_price":10000,"tax_amount":1100}])";
+        // Subtotal 30,000, tax 3,300, total 32,300: Rp 1.000 off.
+        const QByteArray thousandOff = R"({"subtotal":30000,"tax_amount":3300,"grand_total":32300})";
+        QTest::newRow("no discount") << QByteArray(R"({"subtotal":30000,"tax_amount":3300,"grand_total":33300})") << three
+                                     << QList<double>{1} << 0.0 << 11100.0;
+        QTest::newRow("a third, not even") << thousandOff << three << QList<double>{1} << 333.33 << 10766.67;
+        QTest::newRow("two thirds") << thousandOff << three << QList<double>{0, 1, 1} << 666.67 << 21533.33;
+        QTest::newRow("every piece takes the rest") << thousandOff << three << QList<double>{1, 1, 1} << 1000.0 << 32300.0;
+        QTest::newRow("nothing chosen") << thousandOff << three << QList<double>{} << 0.0 << 0.0;
+        QTest::newRow("figures as text") << QByteArray(R"({"subtotal":"30000","tax_amount":"3300","grand_total":"32300"})")
+                                         << three << QList<double>{1} << 333.33 << 10766.67;
+        // 2 of 3 pieces of one line and the other whole: not the last part.
+        QTest::newRow("pieces of a line") << QByteArray(R"({"subtotal":40000,"tax_amount":3300,"grand_total":39300})")
+                                          << QByteArray(R"([{"item_id":1,"qty":3,"unit_price":10000,"tax_amount":3300},
+                                                            {"item_id":2,"qty":1,"unit_price":10000,"tax_amount":0}])")
+                                          << QList<double>{2, 1} << 3000.0 << 29200.0;
+        QTest::newRow("a total above its lines gives nothing")
+            << QByteArray(R"({"subtotal":30000,"tax_amount":3300,"grand_total":40000})") << three << QList<double>{1}
+            << 0.0 << 11100.0;
+        QTest::newRow("never below 0") << QByteArray(R"({"subtotal":10000,"tax_amount":1100,"grand_total":-5000})")
+                                       << QByteArray(R"([{"item_id":1,"qty":1,"unit_price":10000,"tax_amount":1100}])")
+                                       << QList<double>{1} << 11100.0 << 0.0;
+    }
+    void splitDiscount()
+    {
+        QFETCH(QByteArray, order);
+        QFETCH(QByteArray, lines);
+        QFETCH(QList<double>, chosen);
+        QFETCH(double, discount);
+        QFETCH(double, total);
+        const pos::SplitTotals t = pos::splitTotals(json::parse(order).toObject(), json::parse(lines).toArray(), chosen);
+        QCOMPARE(t.discount, rp(discount));
+        QCOMPARE(t.total, rp(total));
+        QCOMPARE(t.total, t.subtotal + t.tax - t.discount);
+    }
+
+    // The part's receipt shows its discount, and its rows add up: Subtotal − Diskon + Pajak = Total.
+    void splitReceiptShowsTheDiscount()
+    {
+        const QJsonObject order = obj(R"({"subtotal":30000,"tax_amount":3300,"grand_total":32300})");
+        const QJsonArray lines = arr(R"([{"item_id":1,"item_name":"Es Teh","qty":3,"unit_price":10000,"tax_amount":3300}])");
+        const QList<double> chosen{1};
+        const pos::SplitTotals t = pos::splitTotals(order, lines, chosen);
+        QCOMPARE(pos::splitBody(pos::splitItems(lines, chosen), "cash", t.total, QString())
+                     .value("payment").toObject().value("amount_paid").toDouble(), 10766.67);
+        const ReceiptData r = pos::splitReceipt(QJsonObject(), order, QStringLiteral("T1"), t, "cash", QDateTime());
+        QCOMPARE(json::money(r.value("discount")), rp(333.33));
+        QCOMPARE(json::money(r.value("paid_amount")), rp(10766.67));
+        const QString text = receipt::buildPlainTextStruk(r, QJsonObject(), {});
+        QVERIFY2(text.contains(receipt::justify(QStringLiteral("Subtotal:"), QStringLiteral("Rp 10.000"))), qPrintable(text));
+        QVERIFY2(text.contains(receipt::justify(QStringLiteral("Diskon:"), QStringLiteral("-Rp 333"))), qPrintable(text));
+        QVERIFY2(text.contains(receipt::justify(QStringLiteral("Pajak:"), QStringLiteral("Rp 1.100"))), qPrintable(text));
+        QVERIFY2(text.contains(receipt::justify(QStringLiteral("Total:"), QStringLiteral("Rp 10.767"))), qPrintable(text));
+        // The table's draft shows the order's discount as its page does.
+        const ReceiptData draft = pos::tableDraftReceipt(order, QJsonObject(), QStringLiteral("T1"), rp(32300), "cash",
+                                                         rp(32300), QDateTime());
+        QCOMPARE(json::money(draft.value("discount")), rp(1000));
+        QVERIFY(receipt::buildPlainTextStruk(draft, QJsonObject(), {})
+                    .contains(receipt::justify(QStringLiteral("Subtotal:"), QStringLiteral("Rp 30.000"))));
+    }
+
     // After a lost answer: does the table's order as read back show the write done?
     void writeSeen_data()
     {
@@ -346,7 +466,7 @@ private slots:
         QFETCH(double, tax);
         QFETCH(int, items);
         const QJsonArray l = json::parse(lines).toArray();
-        const pos::SplitTotals t = pos::splitTotals(l, chosen);
+        const pos::SplitTotals t = pos::splitTotals(QJsonObject(), l, chosen);
         QCOMPARE(t.subtotal, rp(subtotal));
         QCOMPARE(t.tax, rp(tax));
         QCOMPARE(t.total, rp(subtotal + tax));
@@ -360,7 +480,7 @@ private slots:
                                         {"item_id":2,"qty":1,"unit_price":20000,"variant_name":"Pedas","addons":[{"id":4}]}])");
         const QList<double> chosen{2, 1};
         const QJsonArray items = pos::splitItems(lines, chosen);
-        const pos::SplitTotals t = pos::splitTotals(lines, chosen);
+        const pos::SplitTotals t = pos::splitTotals(QJsonObject(), lines, chosen);
         const QJsonObject body = pos::splitBody(items, QStringLiteral("debit"), t.total, QStringLiteral("   "));
         QCOMPARE(json::compact(body.value("items")),
                  QByteArray(R"([{"addons":[],"item_id":1,"qty":2,"variant_name":null},)"

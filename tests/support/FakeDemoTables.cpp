@@ -2,11 +2,14 @@
 // placing and adding to it, cancelling, paying it whole or in split parts. Placing occupies the
 // table; a split lowers what the order holds; paying, or paying the last part, frees the table.
 // A payment or a part is stored as a sale of its own (its own id, invoice number and time, in
-// the order list) and counts in today's summary and the open shift.
+// the order list) and counts in today's summary and the open shift. An order's discount is
+// shared by its parts in proportion to their lines' subtotal, the last part taking what is left,
+// so the parts add up to the order's total; amounts are kept exact to the hundredth.
 #include "FakeBusinessServer.h"
 #include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
+#include "Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,7 +41,7 @@ struct TableBook {
         QJsonObject invoice;
         QJsonArray details;
         qint64 tableId = 0;
-        double discount = 0;
+        Money discount; // what the order still gives off its lines
         bool open = true;
     };
     QList<Order> orders;
@@ -84,7 +87,7 @@ struct TableBook {
             const qint64 id = i.value(QLatin1String("item_id")).toInteger();
             if (qty <= 0 || id <= 0)
                 return std::nullopt;
-            const double unit = number(i.value(QLatin1String("unit_price")));
+            const Money unit = json::money(i.value(QLatin1String("unit_price")));
             out.append(QJsonObject{{QStringLiteral("item_id"), id},
                                    {QStringLiteral("item_name"), productName(id)},
                                    // A line without a variant holds null, as the server's rows do.
@@ -92,9 +95,9 @@ struct TableBook {
                                                                         ? QJsonValue(QJsonValue::Null)
                                                                         : i.value(QLatin1String("variant_name"))},
                                    {QStringLiteral("qty"), qty},
-                                   {QStringLiteral("unit_price"), unit},
-                                   {QStringLiteral("total_price"), unit * qty},
-                                   {QStringLiteral("tax_amount"), number(i.value(QLatin1String("tax_amount")))},
+                                   {QStringLiteral("unit_price"), unit.toJson()},
+                                   {QStringLiteral("total_price"), unit.times(qty).toJson()},
+                                   {QStringLiteral("tax_amount"), json::money(i.value(QLatin1String("tax_amount"))).toJson()},
                                    {QStringLiteral("addons"), i.value(QLatin1String("addons")).isArray()
                                                                   ? i.value(QLatin1String("addons"))
                                                                   : QJsonValue(QJsonArray())},
@@ -102,18 +105,24 @@ struct TableBook {
         }
         return out;
     }
+    static Money subtotalOf(const Order &o)
+    {
+        Money subtotal;
+        for (const QJsonValue &d : o.details)
+            subtotal += json::money(d.toObject().value(QLatin1String("total_price")));
+        return subtotal;
+    }
     static void recount(Order &o)
     {
-        double subtotal = 0, tax = 0;
-        for (const QJsonValue &d : o.details) {
-            subtotal += number(d.toObject().value(QLatin1String("total_price")));
-            tax += number(d.toObject().value(QLatin1String("tax_amount")));
-        }
-        const double discount = std::min(o.discount, subtotal);
-        o.invoice.insert(QStringLiteral("subtotal"), subtotal);
-        o.invoice.insert(QStringLiteral("discount"), discount);
-        o.invoice.insert(QStringLiteral("tax_amount"), tax);
-        o.invoice.insert(QStringLiteral("grand_total"), subtotal - discount + tax);
+        const Money subtotal = subtotalOf(o);
+        Money tax;
+        for (const QJsonValue &d : o.details)
+            tax += json::money(d.toObject().value(QLatin1String("tax_amount")));
+        const Money discount = Money::min(o.discount, subtotal);
+        o.invoice.insert(QStringLiteral("subtotal"), subtotal.toJson());
+        o.invoice.insert(QStringLiteral("discount"), discount.toJson());
+        o.invoice.insert(QStringLiteral("tax_amount"), tax.toJson());
+        o.invoice.insert(QStringLiteral("grand_total"), (subtotal - discount + tax).toJson());
     }
     QJsonArray tableList()
     {
@@ -191,7 +200,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         const qint64 id = book->nextInvoice++;
         o.tableId = tableId;
         o.details = *lines;
-        o.discount = number(body.value(QLatin1String("discount")));
+        o.discount = Money::max(Money(), json::money(body.value(QLatin1String("discount"))));
         o.invoice = QJsonObject{{QStringLiteral("id"), id},
                                 {QStringLiteral("invoice_number"), fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), id)},
                                 {QStringLiteral("customer_name"), customer.isEmpty() ? QStringLiteral("-") : customer},
@@ -296,7 +305,7 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
             return FakeResponse::fail(422, QStringLiteral("Pilih item untuk split bill"));
         QJsonArray details = o->details;
         QJsonArray partItems; // the part's share of the lines, as a sale's items
-        double partSubtotal = 0, partTax = 0;
+        Money partSubtotal, partTax;
         for (const QJsonValue &c : chosen) {
             const QJsonObject want = c.toObject();
             double qty = number(want.value(QLatin1String("qty")));
@@ -311,22 +320,24 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                 const double take = std::min(have, qty);
                 const double left = have - take;
                 qty -= take;
-                const double unit = number(l.value(QLatin1String("unit_price")));
-                const double tax = number(l.value(QLatin1String("tax_amount")));
+                const Money unit = json::money(l.value(QLatin1String("unit_price")));
+                const Money tax = json::money(l.value(QLatin1String("tax_amount")));
+                // The pieces taken carry their share of the line's tax; the rest stays, exactly.
+                const Money takenTax = have > 0 ? tax.share(take, have) : Money();
                 if (take > 0) {
                     partItems.append(QJsonObject{{QStringLiteral("item_id"), l.value(QLatin1String("item_id"))},
                                                  {QStringLiteral("product_id"), l.value(QLatin1String("item_id"))},
                                                  {QStringLiteral("product_name"), l.value(QLatin1String("item_name"))},
                                                  {QStringLiteral("variant_name"), l.value(QLatin1String("variant_name"))},
                                                  {QStringLiteral("qty"), take},
-                                                 {QStringLiteral("price"), unit},
+                                                 {QStringLiteral("price"), unit.toJson()},
                                                  {QStringLiteral("addons"), want.value(QLatin1String("addons")).isArray() ? want.value(QLatin1String("addons")) : QJsonValue(QJsonArray())}});
-                    partSubtotal += unit * take;
-                    partTax += have > 0 ? tax * take / have : 0;
+                    partSubtotal += unit.times(take);
+                    partTax += takenTax;
                 }
-                l.insert(QStringLiteral("tax_amount"), have > 0 ? tax * left / have : 0);
+                l.insert(QStringLiteral("tax_amount"), (tax - takenTax).toJson());
                 l.insert(QStringLiteral("qty"), left);
-                l.insert(QStringLiteral("total_price"), unit * left);
+                l.insert(QStringLiteral("total_price"), unit.times(left).toJson());
                 details.replace(i, l);
             }
             if (qty > 0)
@@ -336,12 +347,19 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         for (const QJsonValue &d : details)
             if (number(d.toObject().value(QLatin1String("qty"))) > 0)
                 kept.append(d);
+        // The part's share of what the order still gives off; the last part takes the rest.
+        const Money orderSubtotal = TableBook::subtotalOf(*o);
+        const Money partDiscount = Money::min(kept.isEmpty() ? o->discount
+                                                             : o->discount.share(double(partSubtotal.cents()),
+                                                                                 double(orderSubtotal.cents())),
+                                              partSubtotal + partTax);
+        o->discount -= partDiscount;
         o->details = kept;
         TableBook::recount(*o);
         if (kept.isEmpty())
             o->open = false;
         const qint64 partId = 88 + m_orders.size();
-        const double amount = number(payment.value(QLatin1String("amount_paid")));
+        const QJsonValue amount = json::money(payment.value(QLatin1String("amount_paid"))).toJson();
         const QString invoice = fakedemo::invoiceNumber(QDate::currentDate(), branchOf(r), partId);
         // A part is a sale of its own: its lines, cashier, customer and table, as a whole payment's.
         QJsonObject part{{QStringLiteral("id"), partId},
@@ -354,9 +372,9 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
                                {QStringLiteral("contact_id"), o->invoice.value(QLatin1String("contact_id"))},
                                {QStringLiteral("table_name"), tableName},
                                {QStringLiteral("cashier_name"), cashier},
-                               {QStringLiteral("subtotal"), partSubtotal},
-                               {QStringLiteral("discount"), 0},
-                               {QStringLiteral("tax"), partTax},
+                               {QStringLiteral("subtotal"), partSubtotal.toJson()},
+                               {QStringLiteral("discount"), partDiscount.toJson()},
+                               {QStringLiteral("tax"), partTax.toJson()},
                                {QStringLiteral("total"), amount},
                                {QStringLiteral("grand_total"), amount},
                                {QStringLiteral("paid_amount"), amount},

@@ -90,6 +90,7 @@ private slots:
     void setAsideSaleDueWaitsForTheNextReceipt();
     void anotherUnsettledSalesRecordIsOfferedNamingIt_data() { uisteps::addWindowSizes(); }
     void anotherUnsettledSalesRecordIsOfferedNamingIt();
+    void memberLookAlikesHoldPay();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
@@ -952,6 +953,40 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QCOMPARE(server.takenOrders().size(), 2);
     QCOMPARE(server.count("POST", "/orders"), 3);
+}
+
+// A new member registered from the checkout sheet, its answer lost and look-alikes listed: the
+// member chosen before leaves the field, the sheet says to pick one, and "Bayar & Selesai"
+// cannot be pressed meanwhile.
+void TestCheckoutUi::memberLookAlikesHoldPay()
+{
+    TestStore store;
+    server.setKeyMemory(false);
+    UiHarness ui;
+    PosTerminalScreen *t = openTerminal(ui);
+    QVERIFY(t);
+    QVERIFY(fillCartAndCheckout(ui, t));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutMember")));
+    QVERIFY(UiHarness::waitFor([&] { return t->customer()->selectedMemberIndex() == 0; }));
+    QVERIFY(ui.find(QStringLiteral("checkoutPay"))->isEnabled());
+
+    server.twinDuringWork("POST", "/contacts");
+    server.dropAnswersAfterWork("POST", "/contacts");
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutAddMember")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("addMemberDialog")));
+    ui.type(ui.find(QStringLiteral("memberName")), QStringLiteral("Dewi Lestari"));
+    ui.type(ui.find(QStringLiteral("memberPhone")), QStringLiteral("0811"));
+    QVERIFY(ui.click(QStringLiteral("memberSave")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("addMemberDialog")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutMemberPick")));
+    QCOMPARE(ui.find(QStringLiteral("checkoutMemberCombo"))->property("displayText").toString(), QStringLiteral("Pilih Member"));
+    QVERIFY(!ui.find(QStringLiteral("checkoutPay"))->isEnabled());
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutMemberPick"))));
+    ui.screenshot(QStringLiteral("checkout-member-pick"));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders"), 0);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

@@ -97,6 +97,8 @@ private:
     PosTerminalScreen *openTerminal(UiHarness &ui);
     // Puts 1 Croissant and 2 Air Mineral in the cart and opens the checkout sheet.
     bool fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t);
+    // The terminal opened, its cart filled and the checkout sheet open, the snack bar gone.
+    PosTerminalScreen *openCheckout(UiHarness &ui);
 
     FakeBusinessServer server;
     QTemporaryDir home;
@@ -131,6 +133,12 @@ bool TestCheckoutUi::fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t)
     if (!UiHarness::waitFor([&] { return t->cart()->lineCount() == 2; }))
         return false;
     return uisteps::clickVisible(ui, QStringLiteral("cartActionButton")) && uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"));
+}
+
+PosTerminalScreen *TestCheckoutUi::openCheckout(UiHarness &ui)
+{
+    PosTerminalScreen *t = openTerminal(ui);
+    return t && fillCartAndCheckout(ui, t) && uisteps::waitSnackGone(ui) ? t : nullptr;
 }
 
 void TestCheckoutUi::cashierSellsPaysAndPrints()
@@ -601,10 +609,8 @@ void TestCheckoutUi::payPressedTwiceSendsOnce()
     TestStore store;
     server.setKeyMemory(false);
     UiHarness ui;
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openCheckout(ui);
     QVERIFY(t);
-    QVERIFY(fillCartAndCheckout(ui, t));
-    QVERIFY(uisteps::waitSnackGone(ui));
     QQuickItem *pay = ui.find(QStringLiteral("checkoutPay"));
     QVERIFY(pay);
     QVERIFY(uisteps::fullyOnScreen(pay));
@@ -963,10 +969,8 @@ void TestCheckoutUi::memberLookAlikesHoldPay()
     TestStore store;
     server.setKeyMemory(false);
     UiHarness ui;
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openCheckout(ui);
     QVERIFY(t);
-    QVERIFY(fillCartAndCheckout(ui, t));
-    QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutMember")));
     QVERIFY(UiHarness::waitFor([&] { return t->customer()->selectedMemberIndex() == 0; }));
     QVERIFY(ui.find(QStringLiteral("checkoutPay"))->isEnabled());

@@ -541,7 +541,24 @@ void AttendanceHomeScreen::lookAgain()
 void AttendanceHomeScreen::resendClock()
 {
     if (!m_closed && canResend())
-        sendClock(true);
+        lookThenResend();
+}
+
+QCoro::Task<void> AttendanceHomeScreen::lookThenResend()
+{
+    // The record may have come since the last look (a slow server, or the clocking taken by
+    // hand): a resend then could only make a second one.
+    co_await lookForClock();
+    if (m_closed || !m_clockWrite.active())
+        co_return; // settled by the look, or let go as another day's
+    if (m_look == Look::Failed) {
+        showSnack(QStringLiteral("Status absensi hari ini belum dapat dibaca, jadi absensi tidak dikirim ulang. "
+                                 "Tekan \"Periksa Lagi\" untuk membaca ulang."),
+                  true);
+        co_return;
+    }
+    if (canResend())
+        co_await sendClock(true);
 }
 
 QString AttendanceHomeScreen::unsettledButtonsLabel() const

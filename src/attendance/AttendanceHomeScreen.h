@@ -171,6 +171,9 @@ private:
     QCoro::Task<void> handleClockAction();
     QCoro::Task<void> sendClock(bool again);
     QCoro::Task<void> lookForClock();
+    // "Kirim Ulang": today's record read right before; the same photo and key go only when it
+    // still shows nothing.
+    QCoro::Task<void> lookThenResend();
     // What the unsettled card's buttons say at their place, for the guard.
     QString unsettledButtonsLabel() const;
     // A press on the card's buttons that was aimed at "Periksa Lagi": a look, if one may run.

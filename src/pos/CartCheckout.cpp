@@ -162,6 +162,11 @@ bool CartCheckout::changeShort() const
     return m_values.paid < due();
 }
 
+QString CartCheckout::memberPickText() const
+{
+    return valuesFixed() ? QString() : pos::memberPickText(m_customer.type, m_customer.pickAwaited);
+}
+
 bool CartCheckout::canPay() const
 {
     switch (m_phase) {
@@ -169,6 +174,9 @@ bool CartCheckout::canPay() const
         // A done sale's sheet offers nothing until it opens again; an empty cart has nothing to
         // sell.
         if (m_done || !m_cart || m_cart->lines().isEmpty())
+            return false;
+        // Not to the member chosen before a lost registration, nor to none: the cashier picks.
+        if (!memberPickText().isEmpty())
             return false;
         return payMethod() != QLatin1String("cash") || !changeShort();
     case Phase::NotFound:

@@ -70,6 +70,8 @@ class CartCheckout : public QObject
     // again, while the terminal already serves the next customer.
     Q_PROPERTY(QString customerType READ customerType NOTIFY changed)
     Q_PROPERTY(QString walkinName READ walkinName NOTIFY changed)
+    // A member's sale waits for the cashier to pick the member: said beside the choice.
+    Q_PROPERTY(QString memberPickText READ memberPickText NOTIFY changed)
     // The sale is stored and the sheet is on its way out, showing the sale as it went.
     Q_PROPERTY(bool done READ done NOTIFY changed)
     // The button that rules them all out, worded for how many there are.
@@ -85,6 +87,7 @@ public:
         QString type = QStringLiteral("walkin"); // "walkin" or "member"
         std::optional<QJsonObject> member;
         QString walkinName;
+        bool pickAwaited = false; // no member until the cashier picks one (TerminalCustomer)
     };
 
     CartCheckout(CartListModel *cart, QObject *parent);
@@ -127,6 +130,7 @@ public:
     QString customerType() const { return m_done ? m_doneCustomer.type : m_customer.type; }
     QString walkinName() const { return m_done ? m_doneCustomer.walkinName : m_customer.walkinName; }
     bool done() const { return m_done; }
+    QString memberPickText() const;
     bool valuesFixed() const { return locked() || m_done; }
     // The spinner stays on a done sale's button until the sheet has gone.
     bool processingShown() const { return processing() || m_done; }

@@ -179,6 +179,14 @@ QString customerText(const QString &customerType, const std::optional<QJsonObjec
     return trimmed.isEmpty() ? QStringLiteral("Walk-in") : trimmed;
 }
 
+QString memberPickText(const QString &customerType, bool pickAwaited)
+{
+    if (customerType != QLatin1String("member") || !pickAwaited)
+        return {};
+    return QStringLiteral("Pilih member yang benar dari daftar sebelum membayar: pendaftaran pelanggan baru belum pasti, "
+                          "dan ada pelanggan dengan nama dan telepon yang sama.");
+}
+
 QJsonObject orderBody(const OrderInput &in)
 {
     const QJsonValue null(QJsonValue::Null);

@@ -65,6 +65,10 @@ double discountValueOf(const QString &typed, const QString &type);
 QString customerText(const QString &customerType, const std::optional<QJsonObject> &member,
                      const QString &walkinName);
 
+// What a checkout sheet says while a member's sale waits for the cashier to pick the member (a
+// lost registration's look-alikes); empty when nothing waits.
+QString memberPickText(const QString &customerType, bool pickAwaited);
+
 struct OrderInput {
     std::optional<qint64> branchId;
     QString notes;

@@ -142,6 +142,15 @@ BottomSheet {
                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.onAccent } }
                     }
                 }
+                // A lost registration's look-alikes: pay waits for the cashier's pick.
+                Label {
+                    objectName: "checkoutMemberPick"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    text: sheet.checkout.memberPickText
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                }
 
                 Rectangle {
                     Layout.fillWidth: true

@@ -20,7 +20,8 @@
 
 CartCheckout::Customer PosTerminalScreen::checkoutCustomer() const
 {
-    return CartCheckout::Customer{m_customer->customerType(), m_customer->selectedMember(), m_customer->walkinName()};
+    return CartCheckout::Customer{m_customer->customerType(), m_customer->selectedMember(), m_customer->walkinName(),
+                                  m_customer->memberPickAwaited()};
 }
 
 void PosTerminalScreen::setUpCartCheckout()

@@ -76,6 +76,7 @@ void PosTerminalScreen::setUpTableRoads()
     connect(m_customer, &TerminalCustomer::membersChanged, this, [this, pay] {
         pay->setContacts(m_customer->contacts());
         pay->setCustomer(m_customer->customerType(), m_customer->selectedMember());
+        pay->setMemberPickAwaited(m_customer->memberPickAwaited());
     });
     connect(m_tables, &TerminalTables::changed, this, [this, split] { split->setOrder(m_tables->order().value_or(QJsonObject()), m_tables->orderLines()); });
     connect(pay, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {

@@ -114,6 +114,15 @@ BottomSheet {
                         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "plus"; size: 18; color: Theme.onAccent } }
                     }
                 }
+                // A lost registration's look-alikes: pay waits for the cashier's pick.
+                Label {
+                    objectName: "tableMemberPick"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    text: sheet.pay.memberPickText || ""
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                 RowLayout {
                     Layout.fillWidth: true

@@ -75,6 +75,14 @@ void TablePayment::setCustomer(const QString &type, const std::optional<QJsonObj
     emit changed();
 }
 
+void TablePayment::setMemberPickAwaited(bool awaited)
+{
+    if (awaited == m_pickAwaited)
+        return;
+    m_pickAwaited = awaited;
+    emit changed();
+}
+
 void TablePayment::announceCustomer()
 {
     emit customerChosen(m_customerType, m_member.value_or(QJsonObject()));
@@ -171,7 +179,7 @@ void TablePayment::chooseCustomer(const QString &type)
     if (!editable() || type == m_customerType)
         return;
     m_customerType = type == QLatin1String("member") ? type : QStringLiteral("walkin");
-    if (m_customerType == QLatin1String("member") && !m_member && !m_contacts.isEmpty())
+    if (m_customerType == QLatin1String("member") && !m_member && !m_pickAwaited && !m_contacts.isEmpty())
         m_member = m_contacts.first().toObject();
     m_values.email = m_customerType == QLatin1String("member") ? pos::memberEmail(m_member) : QString();
     announceCustomer();
@@ -183,6 +191,7 @@ void TablePayment::chooseMember(int index)
     if (!editable() || index < 0 || index >= m_contacts.size())
         return;
     m_member = m_contacts.at(index).toObject();
+    m_pickAwaited = false;
     m_values.email = pos::memberEmail(m_member);
     announceCustomer();
     emit changed();
@@ -221,6 +230,7 @@ QVariantMap TablePayment::view() const
     const bool shortPaid = m_values.paid < m_total;
     const QString shown = method();
     const qsizetype memberIndex = m_member ? pos::memberIndexById(m_contacts, m_member->value(QLatin1String("id"))) : -1;
+    const QString pick = editable() ? pos::memberPickText(m_customerType, m_pickAwaited) : QString();
     return {{QStringLiteral("open"), m_open},
             {QStringLiteral("totalText"), formatRpFull(m_total)},
             {QStringLiteral("method"), shown},
@@ -232,7 +242,9 @@ QVariantMap TablePayment::view() const
             {QStringLiteral("changeText"), cashChange(m_values.paid, m_total).text},
             {QStringLiteral("changeShort"), shortPaid},
             {QStringLiteral("editable"), editable()},
-            {QStringLiteral("canPay"), m_open && editable() && !answering() && (shown != QLatin1String("cash") || !shortPaid)},
+            {QStringLiteral("memberPickText"), pick},
+            {QStringLiteral("canPay"), m_open && editable() && !answering() && pick.isEmpty()
+                                           && (shown != QLatin1String("cash") || !shortPaid)},
             {QStringLiteral("processing"), m_write->sending() || finding() || answering()},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("notes"), m_values.notes},
@@ -266,6 +278,10 @@ void TablePayment::pay()
 {
     if (!m_open || !editable())
         return;
+    if (const QString pick = pos::memberPickText(m_customerType, m_pickAwaited); !pick.isEmpty()) {
+        setError(pick);
+        return;
+    }
     if (m_values.method == QLatin1String("kasbon") && (m_customerType != QLatin1String("member") || !m_member)) {
         setError(QStringLiteral("Untuk metode Kas Bon, silakan pilih Pelanggan terdaftar terlebih dahulu."));
         return;

@@ -29,6 +29,8 @@ public:
     void setContacts(const QJsonArray &contacts);
     // The terminal's customer changed elsewhere (a member registered): shown, not announced.
     void setCustomer(const QString &type, const std::optional<QJsonObject> &member);
+    // A lost registration's look-alikes wait for the cashier's pick: a member's payment waits too.
+    void setMemberPickAwaited(bool awaited);
 
     // Opens the sheet for the table's bill; refused while a payment is on its way or unsettled.
     void open(const pos::TableBill &bill);
@@ -82,6 +84,7 @@ private:
     QJsonArray m_contacts;
     QString m_customerType = QStringLiteral("walkin");
     std::optional<QJsonObject> m_member;
+    bool m_pickAwaited = false;
     pos::TableBill m_bill;
     Money m_total;
     pos::CheckoutValues m_values;

@@ -84,7 +84,8 @@ int TerminalCustomer::selectedMemberIndex() const
 void TerminalCustomer::setCustomerType(const QString &t)
 {
     m_customerType = t;
-    if (t == QLatin1String("member") && !m_selectedMember && !m_contacts.isEmpty())
+    // Never the first member in place of the pick a lost registration's look-alikes wait for.
+    if (t == QLatin1String("member") && !m_selectedMember && !m_memberPickAwaited && !m_contacts.isEmpty())
         m_selectedMember = m_contacts.first().toObject();
     emit membersChanged();
 }
@@ -110,6 +111,7 @@ void TerminalCustomer::selectMember(int index)
     if (index < 0 || index >= m_contacts.size())
         return;
     m_selectedMember = m_contacts.at(index).toObject();
+    m_memberPickAwaited = false;
     emit membersChanged();
     // The cashier picked one of the look-alikes of a lost registration: that settles it.
     if (m_memberCandidates.contains(json::text(m_selectedMember->value(QLatin1String("id")))))
@@ -169,6 +171,7 @@ QCoro::Task<bool> TerminalCustomer::lookForLostMember()
     if (alone) {
         m_memberWrite.finish();
         m_selectedMember = m_contacts.at(found.first()).toObject();
+        m_memberPickAwaited = false;
         emit membersChanged();
         setMemberState(false, QString());
         showSuccess(QStringLiteral("Pelanggan berhasil ditambahkan"));
@@ -180,6 +183,11 @@ QCoro::Task<bool> TerminalCustomer::lookForLostMember()
         m_memberCandidates.clear();
         for (const qsizetype i : found)
             m_memberCandidates.insert(json::text(m_contacts.at(i).toObject().value(QLatin1String("id"))));
+        // The member chosen before is not the one just registered: a hurried sale or kasbon
+        // would go to them. None is chosen until the cashier picks.
+        m_selectedMember.reset();
+        m_memberPickAwaited = true;
+        emit membersChanged();
         setMemberState(false, QString());
         showError(found.size() > 1
                       ? QStringLiteral("Jawaban server tidak diterima. Ada beberapa pelanggan baru dengan nama dan "
@@ -278,10 +286,12 @@ QCoro::Task<void> TerminalCustomer::addNewMember(QString name, QString phone)
     }
     // Never fall back to another customer: a sale or a debt would go to the wrong person.
     const qsizetype index = pos::memberIndexById(m_contacts, r.data().toObject().value(QLatin1String("id")));
-    if (index >= 0)
+    if (index >= 0) {
         m_selectedMember = m_contacts.at(index).toObject();
-    else
+        m_memberPickAwaited = false;
+    } else {
         m_selectedMember.reset();
+    }
     emit membersChanged();
 }
 
@@ -290,6 +300,8 @@ void TerminalCustomer::setCustomer(const QString &type, const std::optional<QJso
 {
     m_customerType = type;
     m_selectedMember = member;
+    if (member)
+        m_memberPickAwaited = false; // picked on a table's sheet
     emit membersChanged();
 }
 

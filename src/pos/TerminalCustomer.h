@@ -26,6 +26,9 @@ class TerminalCustomer : public QObject
     Q_PROPERTY(int selectedMemberIndex READ selectedMemberIndex NOTIFY membersChanged)
     Q_PROPERTY(QString customerType READ customerType WRITE setCustomerType NOTIFY membersChanged)
     Q_PROPERTY(QString walkinName READ walkinName WRITE setWalkinName NOTIFY walkinNameChanged)
+    // A lost registration's look found look-alikes: no member is chosen until the cashier picks
+    // one, and a member's sale waits for that pick.
+    Q_PROPERTY(bool memberPickAwaited READ memberPickAwaited NOTIFY membersChanged)
     // A new member's registration is on its way: its dialog stays open and busy.
     Q_PROPERTY(bool memberSaving READ memberSaving NOTIFY memberRegistrationChanged)
     // What the registration dialog says of a registration whose answer was lost; empty otherwise.
@@ -42,6 +45,7 @@ public:
     QStringList memberLabels() const;
     int selectedMemberIndex() const;
     std::optional<QJsonObject> selectedMember() const { return m_selectedMember; }
+    bool memberPickAwaited() const { return m_memberPickAwaited; }
     QString customerType() const { return m_customerType; }
     void setCustomerType(const QString &t);
     QString walkinName() const { return m_walkinName; }
@@ -91,6 +95,7 @@ private:
     PosTerminalScreen *m_terminal;
     QJsonArray m_contacts;
     std::optional<QJsonObject> m_selectedMember;
+    bool m_memberPickAwaited = false;
     QString m_customerType = QStringLiteral("walkin");
     QString m_walkinName;
     // A registration whose answer never came, kept with the members listed before it went out;

@@ -136,6 +136,7 @@ void OwnerPosPinScreen::restoreGeneration()
     m_idsBeforeGeneration.clear();
     for (const QJsonValue &id : context.value(QLatin1String("known_ids")).toArray())
         m_idsBeforeGeneration.insert(json::whole(id));
+    emit listStateChanged();
 }
 
 void OwnerPosPinScreen::fetchPins()
@@ -161,8 +162,10 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
         co_return;
     setLoading(false);
     if (!r.answered() || (r.ok() && !r.data().isObject())) {
+        setListFailed(true);
         emit errorShown(kNetworkRead + unsettledGenerationText());
     } else if (!r.ok()) {
+        setListFailed(true);
         emit errorShown(refusal(r, QStringLiteral("Gagal mengambil daftar PIN.")) + unsettledGenerationText());
     } else {
         m_pins.clear();
@@ -174,8 +177,11 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
             m_generatedRevoked = false;
         }
         emit pinsChanged();
-        if (settles && generationUnknown())
+        setListFailed(false);
+        if (settles && generationUnknown()) {
             settleGeneration(lookStart);
+            emit listStateChanged();
+        }
         // The result card follows the list: a PIN revoked, used or gone is no longer offered
         // (one revoked here stays greyed in its place until a reload by hand).
         if (!m_generatedPin.isEmpty() && !m_generatedRevoked && !pinStillActive(m_pins, m_generatedPin)) {
@@ -186,20 +192,55 @@ QCoro::Task<void> OwnerPosPinScreen::fetchTask(bool quiet)
     emit pinsLoaded();
 }
 
+QString OwnerPosPinScreen::generationAsked() const
+{
+    const PendingWrite &w = m_generation.kept();
+    const QDateTime sent = w.sentAt.toLocalTime();
+    QString when;
+    if (sent.isValid())
+        when = (sent.date() == Clock::now().date() ? QString() : QStringLiteral(" pada ") + sent.toString(QStringLiteral("dd/MM/yyyy")))
+               + QStringLiteral(" pukul ") + sent.toString(QStringLiteral("HH:mm"));
+    return QStringLiteral("Permintaan ") + (w.what.isEmpty() ? QStringLiteral("PIN otorisasi") : w.what)
+           + (when.isEmpty() ? QString() : QStringLiteral(" yang dikirim") + when);
+}
+
 QString OwnerPosPinScreen::unsettledGenerationText() const
 {
     if (!generationUnknown())
         return {};
     // The list could not tell what the kept generation did: the owner learns it is still kept
     // and that nothing goes out before a list is read.
-    const PendingWrite &w = m_generation.kept();
-    const QString when = w.sentAt.isValid() ? QStringLiteral(" yang dikirim pukul ")
-                                                  + w.sentAt.toLocalTime().toString(QStringLiteral("HH:mm"))
-                                            : QString();
-    return QStringLiteral(" Permintaan ") + (w.what.isEmpty() ? QStringLiteral("PIN otorisasi") : w.what) + when
+    return u' ' + generationAsked()
            + QStringLiteral(" belum pasti: PIN itu mungkin sudah dibuat. Tidak ada PIN baru yang dibuat sebelum daftar "
                             "PIN terbaca; tekan \"Perbarui Daftar PIN\" atau \"Generate PIN Otorisasi\" untuk "
                             "memeriksanya lagi.");
+}
+
+QString OwnerPosPinScreen::generationUnknownText() const
+{
+    if (!generationUnknown())
+        return {};
+    // Stays on the page once the snack bar has gone: the server may hold a PIN no row shows.
+    return generationAsked()
+           + QStringLiteral(" belum pasti: jawaban server tidak diterima, jadi PIN itu mungkin sudah dibuat. Tidak ada "
+                            "PIN baru yang dibuat sebelum hal ini pasti; tekan \"Perbarui Daftar PIN\" atau "
+                            "\"Generate PIN Otorisasi\" untuk memeriksanya.");
+}
+
+QString OwnerPosPinScreen::listText() const
+{
+    if (m_listFailed)
+        return m_pins.isEmpty() ? QStringLiteral("Daftar PIN tidak dapat dimuat, jadi belum diketahui PIN apa saja yang "
+                                                 "ada di server. Tekan \"Perbarui Daftar PIN\" untuk mencoba lagi.")
+                                : QStringLiteral("Daftar PIN tidak dapat dimuat ulang; di bawah ini daftar yang terakhir "
+                                                 "terbaca.");
+    return m_listRead && m_pins.isEmpty() ? QStringLiteral("Belum ada PIN otorisasi yang dibuat.") : QString();
+}
+
+void OwnerPosPinScreen::setListFailed(bool failed)
+{
+    m_listFailed = failed;
+    emit listStateChanged();
 }
 
 void OwnerPosPinScreen::generatePin()
@@ -254,6 +295,7 @@ QCoro::Task<void> OwnerPosPinScreen::generateTask()
     req.idempotencyKey = m_generation.key();
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     m_generation.settle(r);
+    emit listStateChanged();
     setGenerating(false);
     // Only 201 means a PIN was made; a 200 is a refusal even with "status" true.
     const bool created = r.answered() && r.status == 201 && r.statusTrue();

@@ -41,6 +41,12 @@ class OwnerPosPinScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QVariantList permissionOptions READ permissionOptions CONSTANT)
     // The ids of the PINs being revoked: their revoke buttons wait for the answer.
     Q_PROPERTY(QVariantList revokingIds READ revokingIds NOTIFY revokingChanged)
+    // What the list's place says instead of rows or above them: no PIN made yet, or that the list
+    // could not be read (never "none" then); empty when the rows read say it all.
+    Q_PROPERTY(QString listText READ listText NOTIFY listStateChanged)
+    // A generation whose answer was lost, named with when it was asked, until a look settles it;
+    // empty when none is kept.
+    Q_PROPERTY(QString generationUnknownText READ generationUnknownText NOTIFY listStateChanged)
 public:
     explicit OwnerPosPinScreen(QObject *parent = nullptr);
 
@@ -61,6 +67,8 @@ public:
     bool generationUnknown() const { return m_generation.active() && m_generation.unknown(); }
     // Said after a list that could not be read while a generation of unknown outcome is kept.
     QString unsettledGenerationText() const;
+    QString listText() const;
+    QString generationUnknownText() const;
 
     Q_INVOKABLE void fetchPins();
     Q_INVOKABLE void generatePin();
@@ -80,6 +88,7 @@ signals:
     void generatedChanged();
     void permissionChanged();
     void revokingChanged();
+    void listStateChanged();
     // Messages for the window's snack bar: red, green and orange.
     void errorShown(const QString &message);
     void successShown(const QString &message);
@@ -105,6 +114,9 @@ private:
     WriteOwner generationOwner() const;
     // A generation an earlier page or run left unsettled, taken back with what it knew.
     void restoreGeneration();
+    // "Permintaan <what> yang dikirim pukul HH:mm" of the kept generation.
+    QString generationAsked() const;
+    void setListFailed(bool failed);
 
     QList<PinRow> m_pins;
     bool m_loading = true;
@@ -117,6 +129,7 @@ private:
     // list read has settled it.
     UnsettledWrite m_generation{QStringLiteral("pin_generate")};
     bool m_listRead = false; // a list was read on this page: the PINs known before a send
+    bool m_listFailed = false; // the latest list read failed: the rows shown may not be the server's
     QString m_generationCode;
     QSet<qint64> m_idsBeforeGeneration;
     QSet<qint64> m_revoking;

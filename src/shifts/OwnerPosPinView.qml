@@ -178,6 +178,31 @@ Page {
                 }
             }
 
+            // A generation whose answer was lost: named until a list settles it, whatever the list shows.
+            Rectangle {
+                objectName: "pinGenerationUnknown"
+                visible: pins.generationUnknownText !== ""
+                Layout.fillWidth: true
+                implicitHeight: unknownRow.implicitHeight + 28
+                radius: 14
+                color: Theme.withAlpha(Theme.warning, 0.1)
+                border.color: Theme.warning
+                RowLayout {
+                    id: unknownRow
+                    anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 14
+                    spacing: 10
+                    AppIcon { Layout.alignment: Qt.AlignTop; name: "warning"; size: 20; color: Theme.warning }
+                    Label {
+                        objectName: "pinGenerationUnknownText"
+                        Layout.fillWidth: true
+                        text: pins.generationUnknownText
+                        color: Theme.text
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
             Label { text: "Daftar PIN Otorisasi POS"; font.pixelSize: 16; font.bold: true; color: Theme.strongText }
             BusyIndicator {
                 objectName: "pinListSpinner"
@@ -185,15 +210,25 @@ Page {
                 running: pins.listLoading
                 visible: running
             }
+            // No PIN yet, or a list that could not be read (never "none" then).
             Rectangle {
                 objectName: "pinListEmpty"
-                visible: !pins.listLoading && pins.pins.length === 0
+                visible: !pins.listLoading && pins.listText !== ""
                 Layout.fillWidth: true
-                implicitHeight: 80
+                implicitHeight: Math.max(80, listTextLabel.implicitHeight + 32)
                 radius: 14
                 color: Theme.surface
                 border.color: Theme.cardBorder
-                Label { anchors.centerIn: parent; text: "Belum ada PIN otorisasi yang dibuat."; color: Theme.subtleText }
+                Label {
+                    id: listTextLabel
+                    objectName: "pinListText"
+                    anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 16
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: pins.listText
+                    color: Theme.subtleText
+                }
             }
             Repeater {
                 model: pins.listLoading ? [] : pins.pins

@@ -56,6 +56,8 @@ private slots:
     void clockStepNeverHastensNorStallsTheResend_data();
     void clockStepNeverHastensNorStallsTheResend();
     void recordSeenAfterALookWithoutItIsSaidSo();
+    void kirimUlangLooksRightBefore_data();
+    void kirimUlangLooksRightBefore();
     void unsettledClockingOutlivesThePage();
     void slowStoreSettlesTheClockingOnce_data();
     void slowStoreSettlesTheClockingOnce();
@@ -713,6 +715,83 @@ void TestAttendanceScreen::recordSeenAfterALookWithoutItIsSaidSo()
     QCOMPARE(s->statusTitle(), QStringLiteral("Terlambat"));
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 2);
     QCOMPARE(fakedemo::clockInsToday(server, 3), 1);
+}
+
+void TestAttendanceScreen::kirimUlangLooksRightBefore_data()
+{
+    QTest::addColumn<bool>("clockOut");
+    QTest::addColumn<QString>("between"); // what happens between the look that found nothing and the press
+    for (const bool out : {false, true}) {
+        const char *what = out ? "clock-out" : "clock-in";
+        QTest::addRow("%s, recorded by another way", what) << out << "recorded";
+        QTest::addRow("%s, today's status unreadable", what) << out << "unreadable";
+    }
+}
+
+// "Kirim Ulang" offered after a late-enough look found nothing reads today's record again
+// right before it sends: a record come meanwhile settles the clocking and nothing is posted; a
+// read that fails sends nothing and says so, and once a read shows nothing the same photo goes
+// with the same key. On a server that keeps no key and has no once-a-day rule.
+void TestAttendanceScreen::kirimUlangLooksRightBefore()
+{
+    QFETCH(bool, clockOut);
+    QFETCH(QString, between);
+    auto s = openWithClockingUnseen(clockOut);
+    QVERIFY(s);
+    const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
+    s->lookAgain();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    QVERIFY(s->canResend());
+    const QByteArray key = server.requests("POST", path).first().header("idempotency-key");
+    const auto tillPosts = [&] {
+        int n = 0;
+        for (const RecordedRequest &r : server.requests("POST", path))
+            n += r.header("idempotency-key") == key;
+        return n;
+    };
+    if (between == "recorded") {
+        AttendanceService other;
+        const AttendanceResult r =
+            clockOut ? QCoro::waitFor(other.clockOut(kPortrait, kInside.latitude, kInside.longitude))
+                     : QCoro::waitFor(other.clockIn(QStringLiteral("other"), kPortrait, kInside.latitude, kInside.longitude));
+        QVERIFY(r.success);
+    } else {
+        server.failAnswersAfterWork("GET", QStringLiteral("/attendance/today"), 500);
+    }
+    const int reads = server.count("GET", "/attendance/today");
+    snacks.clear();
+    s->resendClock();
+    QTRY_COMPARE(server.count("GET", "/attendance/today"), reads + 1);
+    QTRY_VERIFY(!s->isProcessing() && s->unsettledPhase() != QLatin1String("looking"));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(tillPosts(), 1);
+    if (between == "recorded") {
+        QVERIFY(!s->clockUnsettled());
+        QVERIFY(clockOut ? s->clockedOut() : s->clockedIn());
+        QCOMPARE(server.handled("POST", path), 1); // the other way's only
+        QVERIFY2(!snacks.isEmpty() && snacks.last().first.contains(QStringLiteral("tercatat di server")),
+                 qPrintable(snacks.isEmpty() ? QString() : snacks.last().first));
+        QVERIFY(PendingWrites(**store).all().isEmpty());
+        return;
+    }
+    QCOMPARE(s->unsettledPhase(), QStringLiteral("lookFailed"));
+    QVERIFY(s->clockUnsettled());
+    QCOMPARE(snacks.size(), 1);
+    QVERIFY(snacks.first().second);
+    QVERIFY2(snacks.first().first.contains(QStringLiteral("tidak dikirim ulang")), qPrintable(snacks.first().first));
+    QCOMPARE(PendingWrites(**store).all().size(), 1);
+
+    // Read again and still nothing: then it goes, the same photo with the same key.
+    s->lookAgain();
+    QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
+    s->resendClock();
+    QTRY_VERIFY(clockOut ? s->clockedOut() : s->clockedIn());
+    QVERIFY(waitClientIdle());
+    QCOMPARE(tillPosts(), 2);
+    QCOMPARE(server.handled("POST", path), 1);
+    QVERIFY(!s->clockUnsettled());
+    QVERIFY(PendingWrites(**store).all().isEmpty());
 }
 
 // The page closed (or the program ended) with a clocking unsettled: the next opening looks

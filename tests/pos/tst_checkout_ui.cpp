@@ -90,12 +90,15 @@ private slots:
     void setAsideSaleDueWaitsForTheNextReceipt();
     void anotherUnsettledSalesRecordIsOfferedNamingIt_data() { uisteps::addWindowSizes(); }
     void anotherUnsettledSalesRecordIsOfferedNamingIt();
+    void memberLookAlikesHoldPay();
 
 private:
     // Logs in on a 1366x768 window and opens the terminal from the hub.
     PosTerminalScreen *openTerminal(UiHarness &ui);
     // Puts 1 Croissant and 2 Air Mineral in the cart and opens the checkout sheet.
     bool fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t);
+    // The terminal opened, its cart filled and the checkout sheet open, the snack bar gone.
+    PosTerminalScreen *openCheckout(UiHarness &ui);
 
     FakeBusinessServer server;
     QTemporaryDir home;
@@ -130,6 +133,12 @@ bool TestCheckoutUi::fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t)
     if (!UiHarness::waitFor([&] { return t->cart()->lineCount() == 2; }))
         return false;
     return uisteps::clickVisible(ui, QStringLiteral("cartActionButton")) && uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"));
+}
+
+PosTerminalScreen *TestCheckoutUi::openCheckout(UiHarness &ui)
+{
+    PosTerminalScreen *t = openTerminal(ui);
+    return t && fillCartAndCheckout(ui, t) && uisteps::waitSnackGone(ui) ? t : nullptr;
 }
 
 void TestCheckoutUi::cashierSellsPaysAndPrints()
@@ -600,10 +609,8 @@ void TestCheckoutUi::payPressedTwiceSendsOnce()
     TestStore store;
     server.setKeyMemory(false);
     UiHarness ui;
-    PosTerminalScreen *t = openTerminal(ui);
+    PosTerminalScreen *t = openCheckout(ui);
     QVERIFY(t);
-    QVERIFY(fillCartAndCheckout(ui, t));
-    QVERIFY(uisteps::waitSnackGone(ui));
     QQuickItem *pay = ui.find(QStringLiteral("checkoutPay"));
     QVERIFY(pay);
     QVERIFY(uisteps::fullyOnScreen(pay));
@@ -952,6 +959,38 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QCOMPARE(server.takenOrders().size(), 2);
     QCOMPARE(server.count("POST", "/orders"), 3);
+}
+
+// A new member registered from the checkout sheet, its answer lost and look-alikes listed: the
+// member chosen before leaves the field, the sheet says to pick one, and "Bayar & Selesai"
+// cannot be pressed meanwhile.
+void TestCheckoutUi::memberLookAlikesHoldPay()
+{
+    TestStore store;
+    server.setKeyMemory(false);
+    UiHarness ui;
+    PosTerminalScreen *t = openCheckout(ui);
+    QVERIFY(t);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutMember")));
+    QVERIFY(UiHarness::waitFor([&] { return t->customer()->selectedMemberIndex() == 0; }));
+    QVERIFY(ui.find(QStringLiteral("checkoutPay"))->isEnabled());
+
+    server.twinDuringWork("POST", "/contacts");
+    server.dropAnswersAfterWork("POST", "/contacts");
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutAddMember")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("addMemberDialog")));
+    ui.type(ui.find(QStringLiteral("memberName")), QStringLiteral("Dewi Lestari"));
+    ui.type(ui.find(QStringLiteral("memberPhone")), QStringLiteral("0811"));
+    QVERIFY(ui.click(QStringLiteral("memberSave")));
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("addMemberDialog")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("checkoutMemberPick")));
+    QCOMPARE(ui.find(QStringLiteral("checkoutMemberCombo"))->property("displayText").toString(), QStringLiteral("Pilih Member"));
+    QVERIFY(!ui.find(QStringLiteral("checkoutPay"))->isEnabled());
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutMemberPick"))));
+    ui.screenshot(QStringLiteral("checkout-member-pick"));
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", "/orders"), 0);
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

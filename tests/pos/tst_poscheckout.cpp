@@ -258,6 +258,60 @@ private slots:
         QCOMPARE(t->receiptView().value("customer").toString(), QStringLiteral("Budi Santoso"));
     }
 
+    // A new member's registration lost among look-alikes (another stored with the same name and
+    // phone while it was on its way): the member chosen before is chosen no more, and no sale,
+    // cash or kasbon, goes out until the cashier picks one; "Member" chosen again picks none by
+    // itself. The pick sends the sale to that member. On a server that keeps no key.
+    void lostRegistrationsLookAlikesHoldTheSale_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("cash") << "cash";
+        QTest::newRow("kasbon") << "kasbon";
+    }
+    void lostRegistrationsLookAlikesHoldTheSale()
+    {
+        QFETCH(QString, method);
+        server.setKeyMemory(false);
+        server.twinDuringWork("POST", "/contacts");
+        server.dropAnswersAfterWork("POST", "/contacts");
+        t->showCheckoutSheet();
+        c->chooseCustomer("member");
+        c->chooseMember(1);
+        c->choosePayMethod(method);
+        QVERIFY(c->canPay());
+        QSignalSpy snacks(t.get(), &PosTerminalScreen::snackRequested);
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(testwait::ms(5000)));
+        QVERIFY2(snackTexts(snacks).join('|').contains("pilih member yang benar"), qPrintable(snackTexts(snacks).join('|')));
+        QCOMPARE(t->customer()->memberLabels().size(), 4);
+
+        QCOMPARE(t->customer()->selectedMemberIndex(), -1);
+        QVERIFY(!c->canPay());
+        QVERIFY2(c->memberPickText().startsWith("Pilih member yang benar"), qPrintable(c->memberPickText()));
+        c->pay();
+        c->chooseCustomer("walkin");
+        QVERIFY(c->memberPickText().isEmpty()); // a walk-in sale names no member
+        c->chooseCustomer("member");
+        QCOMPARE(t->customer()->selectedMemberIndex(), -1);
+        QVERIFY(!c->canPay());
+        c->pay();
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", "/orders"), 0);
+
+        const qsizetype picked = t->customer()->memberLabels().lastIndexOf("Dewi Lestari (0811)");
+        QVERIFY(picked >= 2);
+        c->chooseMember(int(picked));
+        QVERIFY(c->memberPickText().isEmpty());
+        QVERIFY(c->canPay());
+        QCOMPARE(c->payMethod(), method);
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        c->pay();
+        QVERIFY(success.wait(testwait::ms()));
+        const QJsonObject body = server.requests("POST", "/orders").first().json.toObject();
+        QCOMPARE(body.value("contact_id"), t->customer()->contacts().at(picked).toObject().value("id"));
+    }
+
     // The server stores the sale, ignores "Idempotency-Key", and its answer never arrives: the
     // sheet says so, finds the stored sale and shows it as sent; nothing goes out twice.
     void unansweredSaleIsFoundNotSentAgain_data()

@@ -500,7 +500,9 @@ private slots:
         QCOMPARE(t->customer()->memberLabels().size(), 4);
         QCOMPARE(t->customer()->memberNotice(), QString());
         if (twinDuringWork) {
-            QCOMPARE(t->customer()->selectedMemberIndex(), 1);
+            // The member chosen before is not the new one: none is chosen until the cashier picks.
+            QCOMPARE(t->customer()->selectedMemberIndex(), -1);
+            QVERIFY(t->customer()->memberPickAwaited());
             QVERIFY(snackTexts(snacks).join('|').contains("beberapa pelanggan baru"));
             sameDataOnlyLooksUntilPicked(t, *store, "Dewi Lestari (0811)");
         } else {
@@ -820,6 +822,7 @@ private:
         QVERIFY(picked >= 0);
         t->customer()->selectMember(int(picked));
         QCOMPARE(t->customer()->selectedMemberIndex(), int(picked));
+        QVERIFY(!t->customer()->memberPickAwaited());
         QVERIFY(PendingWrites(store).all().isEmpty());
         QVERIFY(t->customer()->memberPending().isEmpty());
     }

@@ -539,6 +539,55 @@ private slots:
         QCOMPARE(json::number((*budi).toObject().value("remaining_amount")), 33300.0);
     }
 
+    // The table's sheet after a new member's registration was lost among look-alikes: the member
+    // chosen before goes, "Bayar & Selesai" waits for the cashier's pick (pressed, it sends
+    // nothing and says why), and the pick pays for that member. On a server that keeps no key.
+    void lostRegistrationsLookAlikesHoldThePayment()
+    {
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        server.twinDuringWork("POST", "/contacts");
+        server.dropAnswersAfterWork("POST", "/contacts");
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle());
+        TablePayment *pay = t->tablePayment();
+        pay->chooseCustomer(QStringLiteral("member"));
+        pay->chooseMember(1);
+        pay->typeAmount("50000");
+        QVERIFY(pay->view().value("canPay").toBool());
+        QSignalSpy finished(t->customer(), &TerminalCustomer::memberRegistrationFinished);
+        QVERIFY(t->customer()->registerMember("Dewi Lestari", "0811"));
+        QVERIFY(finished.wait(testwait::ms(5000)));
+        QCOMPARE(t->customer()->memberLabels().size(), 4);
+
+        const QString pick = pay->view().value("memberPickText").toString();
+        QVERIFY2(pick.startsWith("Pilih member yang benar"), qPrintable(pick));
+        QCOMPARE(pay->view().value("memberIndex").toInt(), -1);
+        QVERIFY(!pay->view().value("canPay").toBool());
+        pay->pay();
+        QCOMPARE(pay->view().value("error").toString(), pick);
+        pay->chooseCustomer(QStringLiteral("walkin"));
+        pay->chooseCustomer(QStringLiteral("member"));
+        QCOMPARE(pay->view().value("memberIndex").toInt(), -1);
+        QVERIFY(waitClientIdle());
+        const QString path = shownOrderPath() + "/pay";
+        QCOMPARE(server.count("POST", path), 0);
+
+        const qsizetype picked = t->customer()->memberLabels().lastIndexOf("Dewi Lestari (0811)");
+        QVERIFY(picked >= 2);
+        pay->chooseMember(int(picked));
+        QVERIFY(pay->view().value("canPay").toBool());
+        QCOMPARE(t->customer()->selectedMemberIndex(), int(picked));
+        QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
+        pay->pay();
+        QVERIFY(success.wait(testwait::ms()));
+        const QJsonObject body = server.requests("POST", path).first().json.toObject();
+        QCOMPARE(body.value("payment").toObject().value("contact_id"),
+                 t->customer()->contacts().at(picked).toObject().value("id"));
+    }
+
     void failedLoadNeverShowsAnotherTablesOrder()
     {
         openT1Order();

@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QCoroTask>
 
@@ -78,6 +79,8 @@ private slots:
     void revokeFailures();
     void listFailuresKeepRows_data();
     void listFailuresKeepRows();
+    void theListsPlaceNeverSaysNoneUnread_data();
+    void theListsPlaceNeverSaysNoneUnread();
     void olderListArrivingLastIsDropped();
 
     void ownerPinOpensACashierShiftOnce();
@@ -510,6 +513,7 @@ void TestOwnerPosScreens::listFailuresKeepRows()
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD"), activePin(6, "ZZ99ZZ")}));
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QCOMPARE(page->pins().size(), 2);
+    QCOMPARE(page->listText(), QString());
     server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
@@ -520,6 +524,34 @@ void TestOwnerPosScreens::listFailuresKeepRows()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), error);
     QCOMPARE(page->pins().size(), 2);
+    // The rows stay, said to be the last read.
+    QCOMPARE(page->listText(), QStringLiteral("Daftar PIN tidak dapat dimuat ulang; di bawah ini daftar yang terakhir terbaca."));
+}
+
+void TestOwnerPosScreens::theListsPlaceNeverSaysNoneUnread_data()
+{
+    QTest::addColumn<FakeResponse>("answer");
+    QTest::addColumn<QString>("text");
+    const QString unread = QStringLiteral("Daftar PIN tidak dapat dimuat, jadi belum diketahui PIN apa saja yang ada di "
+                                          "server. Tekan \"Perbarui Daftar PIN\" untuk mencoba lagi.");
+    QTest::newRow("read, none made") << pinList({}) << QStringLiteral("Belum ada PIN otorisasi yang dibuat.");
+    QTest::newRow("time-out") << FakeResponse::hanging() << unread;
+    QTest::newRow("refused") << FakeResponse::json(500, QJsonObject{{"status", false}}) << unread;
+    QTest::newRow("html") << FakeResponse::html(200) << unread;
+}
+
+// The place of the rows says "none" only of a list read empty; a list never read says so.
+void TestOwnerPosScreens::theListsPlaceNeverSaysNoneUnread()
+{
+    QFETCH(FakeResponse, answer);
+    QFETCH(QString, text);
+    TestStore store;
+    timing().ownerReports = testwait::ms(400);
+    server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
+    auto page = openPins(session(QJsonObject{{"id", 1}}));
+    QVERIFY(!page->isLoading());
+    QCOMPARE(page->listText(), text);
+    QCOMPARE(page->generationUnknownText(), QString());
 }
 
 void TestOwnerPosScreens::olderListArrivingLastIsDropped()
@@ -1071,6 +1103,14 @@ void TestOwnerPosScreens::aFailedLookNamesTheKeptGeneration()
     page->start();
     QVERIFY(listed.wait(testwait::ms(8000)));
     QVERIFY(page->generationUnknown());
+    // On the page itself, past the snack bar: the list was not read (never "no PIN yet"), and
+    // which request may have made a PIN, asked when.
+    const QString asked = QStringLiteral("Permintaan ") + kept.what + QStringLiteral(" yang dikirim pukul ")
+                          + kept.sentAt.toLocalTime().toString(QStringLiteral("HH:mm"));
+    QVERIFY2(page->listText().startsWith(QStringLiteral("Daftar PIN tidak dapat dimuat,")), qPrintable(page->listText()));
+    QVERIFY2(page->generationUnknownText().startsWith(asked + QStringLiteral(" belum pasti")),
+             qPrintable(page->generationUnknownText()));
+    QVERIFY(page->generationUnknownText().contains(QStringLiteral("PIN itu mungkin sudah dibuat")));
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(),
              head + QStringLiteral(" Permintaan ") + kept.what + QStringLiteral(" yang dikirim pukul ")
@@ -1083,9 +1123,21 @@ void TestOwnerPosScreens::aFailedLookNamesTheKeptGeneration()
     QVERIFY(again.wait(testwait::ms(5000)));
     QCOMPARE(errors.size(), 2);
     QVERIFY(page->generationUnknown());
+    QVERIFY(page->generationUnknownText().startsWith(asked));
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", path), 1);
     QCOMPARE(PendingWrites(*store).all().size(), 1);
+
+    // A list read late enough without a new PIN settles it: named no more.
+    server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD")}));
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    Clock::setFixed(kept.sentAt.toLocalTime().addMSecs(timing().resendAfter + 1000));
+    page->fetchPins();
+    QVERIFY(listed.wait(testwait::ms(5000)));
+    QVERIFY(!page->generationUnknown());
+    QCOMPARE(page->generationUnknownText(), QString());
+    QCOMPARE(page->listText(), QString());
+    QVERIFY(PendingWrites(*store).all().isEmpty());
 }
 
 void TestOwnerPosScreens::theResultCardFollowsTheList_data()

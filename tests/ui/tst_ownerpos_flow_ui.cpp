@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 // The demo owner sells at the till himself and hands out a PIN: the POS dashboard without a
@@ -41,6 +42,7 @@ private slots:
     void cleanup() { Clock::setFixed(QDateTime()); }
 
     void ownerSellsAndHandsOutAPin();
+    void aLostGenerationStaysNamed();
 
 private:
     FakeBusinessServer server;
@@ -177,6 +179,43 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(loaded.wait(testwait::ms(5000)));
     QVERIFY(!ui.isShown(QStringLiteral("revokePin0")));
     QVERIFY(!ui.isShown(QStringLiteral("pinResultCard")));
+}
+
+// The PIN page's list cannot be read while a generation's answer is lost: the page never says
+// no PIN was made, and it names that generation after the snack bars have gone.
+void TestOwnerPosFlowUi::aLostGenerationStaysNamed()
+{
+    TestStore store;
+    server.setKeyMemory(false);
+    const auto keys = qScopeGuard([this] { server.setKeyMemory(true); });
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("owner@velko.test"), QStringLiteral("owner123"),
+                                  QStringLiteral("ownerMainView")));
+    uisteps::settle();
+    server.failAnswersAfterWork("GET", QStringLiteral("/owner/pos-pins"), 500, 2); // on opening, after the send
+    server.dropAnswersAfterWork("POST", QStringLiteral("/owner/pos-pins/generate"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_pin")));
+    QQuickItem *pinView = ui.find(QStringLiteral("ownerPosPinView"), 3000);
+    QVERIFY(pinView);
+    auto *pins = qvariant_cast<OwnerPosPinScreen *>(pinView->property("screen"));
+    QVERIFY(UiHarness::waitFor([&] { return !pins->isLoading(); }, 8000));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("pinListText")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+
+    QSignalSpy ended(pins, &OwnerPosPinScreen::generationEnded);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("generatePinButton")));
+    QVERIFY(ended.wait(testwait::ms(8000)));
+    QVERIFY(UiHarness::waitFor([&] { return !pins->isLoading(); }, 8000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("pinGenerationUnknown")));
+    QVERIFY(uisteps::showsText(ui, pins->generationUnknownText()));
+    QVERIFY(pins->generationUnknownText().contains(QStringLiteral("mungkin sudah dibuat")));
+    QVERIFY(uisteps::showsText(ui, pins->listText()));
+    QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Belum ada PIN otorisasi yang dibuat.")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("pinGenerationUnknown"))));
+    ui.screenshot(QStringLiteral("ownerpos-pin-generation-unknown"));
 }
 
 VELKO_TEST_MAIN(TestOwnerPosFlowUi)

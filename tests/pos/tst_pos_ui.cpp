@@ -138,8 +138,9 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
     QVERIFY(!ui.isShown("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
-    QVERIFY(ui.click("tile_Croissant Butter"));
-    // The cart bar has come up under the catalogue: the tiles may now lie below the fold.
+    // Whole rows fill the room above where the cart bar comes: the second lies below the fold.
+    QVERIFY(uisteps::clickVisible(ui, "tile_Croissant Butter"));
+    // The cart bar has come up under the catalogue.
     QVERIFY(uisteps::clickVisible(ui, "tile_Croissant Butter"));
     QVERIFY(uisteps::clickVisible(ui, "tile_Air Mineral 600ml"));
     // The terminal's own messages reach the window's snack bar.

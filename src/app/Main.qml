@@ -190,6 +190,9 @@ ApplicationWindow {
         clip: true
         initialItem: AppStartupView {}
         focus: true
+        // A page's tooltip goes with its page: the one tooltip every control shares is shut as
+        // another page comes, never left over it through the slide (its delay stopped too).
+        onCurrentItemChanged: ToolTip.toolTip.close()
         Keys.onPressed: (event) => { if (root.openSheets.length === 0) pageKeys.handle(event) }
 
         // The stock slides, with durations that tests can bring to zero.

@@ -263,10 +263,19 @@ Page {
                             // The last column ends before the scroll bar, which would lie on its "+". Whether
                             // the grid scrolls is judged from cells of the full width (narrower cells are
                             // no taller), not from the grid's own extent, which follows the cells.
-                            readonly property bool scrolls: Math.ceil(count / columns) * cellHeightFor(width / columns) > height
+                            readonly property bool scrolls: Math.ceil(count / columns) * rowHeightFor(width / columns) > height
                             function cellHeightFor(w) { return (w - 10) / terminal.gridAspect(page.windowWidth) + 10 }
+                            // Where the cart waits behind the bottom bar, whole rows fill the room above
+                            // it, the tiles a little taller or shorter for it: unscrolled, no tile lies
+                            // under the bar, cut by its edge. The room is the same before the bar comes,
+                            // so the tiles keep their size as it does.
+                            readonly property real roomAboveBar: page.sidePanel ? 0 : (cartBar.visible ? height : height - cartBar.height)
+                            function rowHeightFor(w) {
+                                const natural = cellHeightFor(w)
+                                return roomAboveBar > natural / 2 ? roomAboveBar / Math.max(1, Math.round(roomAboveBar / natural)) : natural
+                            }
                             cellWidth: (width - (scrolls ? gridBar.width : 0)) / columns
-                            cellHeight: cellHeightFor(cellWidth)
+                            cellHeight: rowHeightFor(cellWidth)
                             model: terminal.catalog.products
                             cacheBuffer: 0
                             // Where the cashier left the grid. Tab through its tiles scrolls it only

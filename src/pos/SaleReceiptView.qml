@@ -10,6 +10,8 @@ Rectangle {
     readonly property string fontFamily: "Courier"
     implicitHeight: column.implicitHeight + 40
     color: Theme.surface
+    // Where its total and payment rows end, from its top: a sheet shows the receipt down to here.
+    readonly property real paymentBottom: column.y + (changeRow.visible ? changeRow.y + changeRow.height : paidRow.y + paidRow.height)
 
     component ReceiptText: Label {
         font.family: view.fontFamily
@@ -90,8 +92,8 @@ Rectangle {
         ReceiptRow { objectName: "rowTotal"; label: "Total   "; value: view.receipt.totalText || ""; isBold: true }
         Rule { text: "------------------------" }
         ReceiptRow { objectName: "rowMethod"; label: "Metode  "; value: view.receipt.methodText || "" }
-        ReceiptRow { objectName: "rowPaid"; label: "Bayar   "; value: view.receipt.paidText || "" }
-        ReceiptRow { objectName: "rowChange"; visible: !!view.receipt.changeText; label: "Kembali "; value: view.receipt.changeText || "" }
+        ReceiptRow { id: paidRow; objectName: "rowPaid"; label: "Bayar   "; value: view.receipt.paidText || "" }
+        ReceiptRow { id: changeRow; objectName: "rowChange"; visible: !!view.receipt.changeText; label: "Kembali "; value: view.receipt.changeText || "" }
         Rule { text: "========================" }
         ReceiptText { text: "Terima Kasih Belanja"; horizontalAlignment: Text.AlignHCenter }
         ReceiptText { text: "Selamat Datang Kembali"; horizontalAlignment: Text.AlignHCenter }

@@ -14,16 +14,38 @@ BottomSheet {
     readonly property bool isDraft: terminal ? terminal.successIsDraft : false
     readonly property alias receiptView: receiptView
     fixedHeight: (parent ? parent.height : 700) * 0.9
-    // Each sale's sheet starts at its status card and invoice number.
+    // Each sale's sheet shows its status card and invoice number above the receipt, and opens with
+    // the receipt's total and payment rows in view: its head lies above them, a wheel away.
     onAboutToShow: {
-        flick.contentY = 0
+        showingFoot = true
+        showFoot()
         settle.restart()
+    }
+    // Until the cashier scrolls, the receipt stays at its foot while it is laid out (a logo that
+    // comes late, the sheet's height).
+    property bool showingFoot: false
+    property bool placing: false
+    function showFoot() {
+        if (!showingFoot)
+            return
+        const foot = scrollColumn.y + ticket.y + receiptView.y + receiptView.paymentBottom + 12
+        placing = true
+        flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, foot - flick.height))
+        placing = false
+    }
+    Connections {
+        target: receiptView
+        function onPaymentBottomChanged() { sheet.showFoot() }
     }
     // It opens where "Bayar & Selesai" was pressed: its buttons take a press only once they have
     // stood still, so the second press of a double click never closes the receipt unseen.
     readonly property bool settled: settle.settled
     PressSettle { id: settle }
-    onClosed: if (terminal) terminal.closeSuccessDialog()
+    onClosed: {
+        showingFoot = false
+        if (terminal)
+            terminal.closeSuccessDialog()
+    }
 
     function printText(text) {
         printSheet.text = text
@@ -60,13 +82,55 @@ BottomSheet {
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
 
+        Rectangle {
+            id: statusCard
+            objectName: "successStatusCard"
+            readonly property color tone: sheet.isDraft ? Theme.warning : Theme.success
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 12
+            Layout.bottomMargin: 4
+            implicitHeight: statusRow.implicitHeight + 24
+            radius: 12
+            color: Theme.withAlpha(tone, 0.1)
+            border.color: tone
+            Row {
+                id: statusRow
+                anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 14
+                spacing: 12
+                AppIcon { anchors.verticalCenter: parent.verticalCenter; name: sheet.isDraft ? "receipt" : "checkCircle"; size: 32; color: statusCard.tone }
+                Column {
+                    width: statusRow.width - 44
+                    Label {
+                        objectName: "successCardTitle"
+                        text: sheet.isDraft ? "Pratinjau Struk (Draft)" : "Pembayaran Berhasil!"
+                        font.pixelSize: 16; font.weight: Font.Bold; color: Theme.text
+                    }
+                    Label {
+                        objectName: "successCardLine"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: sheet.isDraft ? "Draft struk ini mencerminkan item belanja saat ini."
+                                            : "No. Invoice: " + (receiptView.receipt.invoice || "-")
+                        color: Theme.subtleText
+                    }
+                }
+            }
+        }
+
         Flickable {
             id: flick
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentHeight: scrollColumn.implicitHeight + 32
-            // A receipt longer than the sheet shows its bar: more of it lies below.
+            onHeightChanged: sheet.showFoot()
+            onContentHeightChanged: sheet.showFoot()
+            // Scrolled by the cashier: it stays where it was put.
+            onContentYChanged: if (!sheet.placing) sheet.showingFoot = false
+            // A receipt longer than the sheet shows its bar: more of it lies above or below.
             ScrollBar.vertical: ScrollBar {
                 objectName: "successScrollBar"
                 policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
@@ -78,40 +142,6 @@ BottomSheet {
                 y: 16
                 width: flick.width - 40
                 spacing: 16
-
-                Rectangle {
-                    id: statusCard
-                    objectName: "successStatusCard"
-                    readonly property color tone: sheet.isDraft ? Theme.warning : Theme.success
-                    width: parent.width
-                    height: statusRow.implicitHeight + 24
-                    radius: 12
-                    color: Theme.withAlpha(tone, 0.1)
-                    border.color: tone
-                    Row {
-                        id: statusRow
-                        anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                        anchors.margins: 14
-                        spacing: 12
-                        AppIcon { anchors.verticalCenter: parent.verticalCenter; name: sheet.isDraft ? "receipt" : "checkCircle"; size: 32; color: statusCard.tone }
-                        Column {
-                            width: statusRow.width - 44
-                            Label {
-                                objectName: "successCardTitle"
-                                text: sheet.isDraft ? "Pratinjau Struk (Draft)" : "Pembayaran Berhasil!"
-                                font.pixelSize: 16; font.weight: Font.Bold; color: Theme.text
-                            }
-                            Label {
-                                objectName: "successCardLine"
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                text: sheet.isDraft ? "Draft struk ini mencerminkan item belanja saat ini."
-                                                    : "No. Invoice: " + (receiptView.receipt.invoice || "-")
-                                color: Theme.subtleText
-                            }
-                        }
-                    }
-                }
 
                 // The receipt on white, cut with torn edges; the export takes the view inside.
                 Item {

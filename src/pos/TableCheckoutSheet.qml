@@ -218,6 +218,8 @@ BottomSheet {
                 Layout.preferredWidth: (sheet.availableWidth - 48) * 0.4 - 5
                 Layout.preferredHeight: 50
                 text: "Pratinjau"
+                // Its answer in, the sheet gives way to the receipt: nothing of it takes a press.
+                enabled: sheet.pay.givingWay !== true
                 flat: true
                 Material.foreground: Theme.accent
                 onClicked: sheet.payment.preview()

@@ -241,7 +241,9 @@ QVariantMap TablePayment::view() const
             {QStringLiteral("suggestions"), suggestions},
             {QStringLiteral("changeText"), cashChange(m_values.paid, m_total).text},
             {QStringLiteral("changeShort"), shortPaid},
-            {QStringLiteral("editable"), editable()},
+            // From the answer to the receipt the sheet stays shut as it was while on its way.
+            {QStringLiteral("editable"), editable() && !answering()},
+            {QStringLiteral("givingWay"), answering()},
             {QStringLiteral("memberPickText"), pick},
             {QStringLiteral("canPay"), m_open && editable() && !answering() && pick.isEmpty()
                                            && (shown != QLatin1String("cash") || !shortPaid)},

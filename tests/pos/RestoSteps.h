@@ -67,18 +67,29 @@ inline PosTerminalScreen *openTables(UiHarness &ui, const FakeBusinessServer &se
     return t;
 }
 
-// A free table chosen on the grid, one Croissant Butter put in its cart and ordered.
-inline bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
+// A free table chosen on the grid and one Croissant Butter put in its cart, the message of it gone.
+inline bool oneInTableCart(UiHarness &ui, PosTerminalScreen *t, const QString &table)
 {
     if (!uisteps::clickVisible(ui, QStringLiteral("table_") + table))
         return false;
     uisteps::settle();
-    if (!uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
-        || !UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }) || !uisteps::waitSnackGone(ui)
-        || !uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) || !uisteps::sheetOpen(ui, QStringLiteral("cartSheet")))
+    return uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter"))
+           && UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }) && uisteps::waitSnackGone(ui);
+}
+
+// The table's cart ordered from the cart sheet.
+inline bool orderTableCart(UiHarness &ui)
+{
+    if (!uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) || !uisteps::sheetOpen(ui, QStringLiteral("cartSheet")))
         return false;
     uisteps::settle();
     return uisteps::clickVisible(ui, QStringLiteral("cartActionButton"));
+}
+
+// A free table chosen on the grid, one Croissant Butter put in its cart and ordered.
+inline bool orderOnTable(UiHarness &ui, PosTerminalScreen *t, const QString &table)
+{
+    return oneInTableCart(ui, t, table) && orderTableCart(ui);
 }
 
 // An occupied table's page opened from the grid, its order read.

@@ -28,6 +28,8 @@
 #include <QCoroTask>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,11 +40,42 @@
 
 namespace {
 
-// Scrolls a Flickable to its end.
-void scrollToEnd(QQuickItem *flick)
+// The tooltips drawn under `item`, fading in or out too: a tooltip is a popup, its item in the
+// overlay.
+QList<QObject *> tooltipsDrawn(const QQuickItem *item)
 {
-    const qreal end = flick->property("contentHeight").toReal() - flick->height();
-    flick->setProperty("contentY", std::max<qreal>(0, end));
+    QList<QObject *> out;
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *c : children) {
+        if (!c->isVisible())
+            continue;
+        if (c->inherits("QQuickPopupItem") && c->parent() && c->parent()->inherits("QQuickToolTip"))
+            out << c->parent();
+        out << tooltipsDrawn(c);
+    }
+    return out;
+}
+// The texts of the tooltips fully shown.
+QStringList shownTooltips(QQuickWindow *window)
+{
+    QStringList out;
+    const QList<QObject *> drawn = tooltipsDrawn(window->contentItem());
+    for (const QObject *tip : drawn)
+        if (tip->property("opened").toBool())
+            out << tip->property("text").toString();
+    return out;
+}
+
+// Turns the wheel over a Flickable until it has come to its end, as a person reads down; whether
+// it got there.
+bool wheelToEnd(UiHarness &ui, QQuickItem *flick)
+{
+    const auto atEnd = [flick] {
+        return flick->property("contentY").toReal() >= flick->property("contentHeight").toReal() - flick->height() - 0.5;
+    };
+    for (int i = 0; i < 60 && !atEnd(); ++i)
+        uisteps::wheel(ui, flick, QPointF(flick->width() / 2, flick->height() / 2));
+    return atEnd();
 }
 
 } // namespace
@@ -91,9 +124,13 @@ private slots:
     void anotherUnsettledSalesRecordIsOfferedNamingIt_data() { uisteps::addWindowSizes(); }
     void anotherUnsettledSalesRecordIsOfferedNamingIt();
     void memberLookAlikesHoldPay();
+    void backTooltipGoesWithItsPage_data();
+    void backTooltipGoesWithItsPage();
 
 private:
-    // Logs in on a 1366x768 window and opens the terminal from the hub.
+    // Logs in on a 1366x768 window and opens the hub from the launcher; the hub's page, or null.
+    QQuickItem *openHub(UiHarness &ui);
+    // ...and opens the terminal from the hub.
     PosTerminalScreen *openTerminal(UiHarness &ui);
     // Puts 1 Croissant and 2 Air Mineral in the cart and opens the checkout sheet.
     bool fillCartAndCheckout(UiHarness &ui, PosTerminalScreen *t);
@@ -105,15 +142,19 @@ private:
     qint64 shiftId = 0;
 };
 
-PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
+QQuickItem *TestCheckoutUi::openHub(UiHarness &ui)
 {
     if (!ui.loadMain()) // at the size asked for the run (1366x768 unless VELKO_UI_SIZE)
         return nullptr;
     if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
         return nullptr;
     uisteps::settle(); // the launcher's cards slide in
-    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
-        || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+    return uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) ? ui.find(QStringLiteral("homeView"), 3000) : nullptr;
+}
+
+PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
+{
+    if (!openHub(ui) || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
         return nullptr;
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
     auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
@@ -223,7 +264,7 @@ void TestCheckoutUi::checkoutOpensAtTheTop()
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("checkoutPay"))));
     QQuickItem *scroll = ui.find(QStringLiteral("checkoutScroll"));
     QVERIFY(scroll);
-    scrollToEnd(scroll);
+    QVERIFY(wheelToEnd(ui, scroll));
     QVERIFY(scroll->property("contentY").toReal() > 0); // the sheet is taller than the screen
     uisteps::settle();
     ui.screenshot(QStringLiteral("checkout-1366-scrolled"));
@@ -251,6 +292,9 @@ void TestCheckoutUi::checkoutOpensAtTheTop()
     ui.screenshot(QStringLiteral("checkout-1366-error"));
 }
 
+// Each sale's success sheet opens with its status card and invoice at its top and the receipt's
+// total and payment in view below them, the second sale's as the first's though the first was
+// read down to its end.
 void TestCheckoutUi::successSheetOpensAtTheTop()
 {
     TestStore store;
@@ -264,8 +308,9 @@ void TestCheckoutUi::successSheetOpensAtTheTop()
         QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
         uisteps::settle();
         const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successCardTitle"))));
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successCardLine"))));
+        // The status card with the invoice, and the receipt's total and payment below it.
+        const QStringList hidden = uisteps::receiptFootHidden(ui);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
         QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
         QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("successDone"))));
         ui.screenshot(QStringLiteral("success-1366-sale-%1").arg(sale));
@@ -273,7 +318,7 @@ void TestCheckoutUi::successSheetOpensAtTheTop()
         QQuickItem *title = ui.find(QStringLiteral("successCardTitle"));
         for (QQuickItem *p = title->parentItem(); p; p = p->parentItem())
             if (p->inherits("QQuickFlickable")) {
-                scrollToEnd(p);
+                QVERIFY(wheelToEnd(ui, p));
                 break;
             }
         uisteps::settle();
@@ -704,8 +749,6 @@ void TestCheckoutUi::checkoutGoesOutAsItWas()
     ui.screenshot(QStringLiteral("checkout-gone-") + tag);
 }
 
-// "Diskon" in the cart is a button: Tab reaches it, Enter opens the discount, a screen reader
-// names it.
 // A double click on "Bayar & Selesai": the second press lands on the success sheet that took
 // the button's place, before it settled. The receipt stays open with its invoice; once settled,
 // its buttons take a press.
@@ -727,7 +770,7 @@ void TestCheckoutUi::doublePressKeepsTheReceipt()
     QQuickItem *pay = ui.find(QStringLiteral("checkoutPay"));
     QVERIFY(pay && uisteps::fullyOnScreen(pay));
     const QPoint where = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2)).toPoint();
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);
+    QVERIFY(ui.click(pay));
     QVERIFY(uisteps::pressesIntoSuccess(ui, where));
     uisteps::settle();
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
@@ -744,6 +787,8 @@ void TestCheckoutUi::doublePressKeepsTheReceipt()
     QVERIFY(!t->successOpen());
 }
 
+// "Diskon" in the cart is a button: Tab reaches it, Enter opens the discount, a screen reader
+// names it.
 void TestCheckoutUi::discountByKeyboard()
 {
     QFETCH(QSize, size);
@@ -991,6 +1036,67 @@ void TestCheckoutUi::memberLookAlikesHoldPay()
     ui.screenshot(QStringLiteral("checkout-member-pick"));
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders"), 0);
+}
+
+void TestCheckoutUi::backTooltipGoesWithItsPage_data()
+{
+    QTest::addColumn<bool>("rested"); // the pointer rested on the arrow until its tooltip showed
+    QTest::newRow("pressed once the tooltip showed") << true;
+    QTest::newRow("pressed within the tooltip's delay") << false;
+}
+
+// The hub's back arrow shows "Kembali ke Beranda" while the pointer rests on it. Pressed, the
+// launcher slides in and the tooltip goes with the hub: from the press on, no frame draws it
+// whole or coming in, it only fades out, and once the hub is gone nothing of it is left over the
+// launcher's cards; also when it was still waiting for its delay as the arrow was pressed.
+void TestCheckoutUi::backTooltipGoesWithItsPage()
+{
+    QFETCH(bool, rested);
+    TestStore store;
+    UiHarness ui;
+    QQuickItem *hub = openHub(ui);
+    QVERIFY(hub);
+    uisteps::settle();
+    QQuickItem *back = ui.find(QStringLiteral("pageBack"));
+    QVERIFY(back && hub->isAncestorOf(back));
+    Theme::setMotion(1); // the pages slide as they do for the cashier
+    const auto still = qScopeGuard([] { Theme::setMotion(0); });
+    QVERIFY(ui.hover(back));
+    if (rested) {
+        QVERIFY(UiHarness::waitFor([&] { return shownTooltips(ui.window()).contains(QStringLiteral("Kembali ke Beranda")); }));
+        uisteps::settle();
+        ui.screenshot(QStringLiteral("hub-back-tooltip"));
+    }
+
+    // Every frame from the press on, the slide's and the first ones after it, past the delay.
+    QStringList drawn;
+    int frames = 0;
+    qreal lastOpacity = 1;
+    QObject watch; // gone with this function, before what its handler reads
+    connect(ui.window(), &QQuickWindow::afterAnimating, &watch, [&] {
+        ++frames;
+        const QList<QObject *> tips = tooltipsDrawn(ui.window()->contentItem());
+        for (const QObject *tip : tips) {
+            const qreal opacity = tip->property("opacity").toReal();
+            if (tip->property("opened").toBool() || opacity > lastOpacity)
+                drawn << QStringLiteral("frame %1: \"%2\" at opacity %3").arg(frames).arg(tip->property("text").toString()).arg(opacity);
+            lastOpacity = opacity;
+        }
+        if (tips.isEmpty())
+            lastOpacity = 0;
+    });
+    QPointer<QQuickItem> gone = hub;
+    QElapsedTimer since;
+    since.start();
+    QVERIFY(ui.click(back));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("nuvHomeView")));
+    // Until the hub is gone and the arrow's tooltip delay (500 ms) is over.
+    QVERIFY(UiHarness::waitFor([&] { return !gone && since.elapsed() > 700; }));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-back-tooltip-gone"));
+    QVERIFY(tooltipsDrawn(ui.window()->contentItem()).isEmpty());
+    QVERIFY(frames > 0);
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn.join(u'\n')));
 }
 
 VELKO_TEST_MAIN(TestCheckoutUi)

@@ -85,6 +85,7 @@ void TestPicturesUi::cardsWhilePicturesAreMissing()
     ui.window()->resize(1366, 768);
     QVariant page;
     const QVariantMap props{{"session", QVariant::fromValue(&session)}, {"shiftId", 5}, {"mode", 0}};
+    // reach: the terminal on the picture server's session; the hub's way in is walked in tst_checkout_ui
     QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
                               Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));

@@ -51,6 +51,7 @@ private:
         QQmlEngine::setObjectOwnership(session.get(), QQmlEngine::CppOwnership);
         QVariant page;
         const QVariantMap props{{"session", QVariant::fromValue(session.get())}, {"shiftId", 5}, {"mode", mode}};
+        // reach: the terminal in a chosen mode and width on a session of its own; the hub's way in is walked in tst_checkout_ui
         QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
                                   Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
         QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
@@ -137,8 +138,9 @@ void TestPosUi::narrowWindowCartSheetAndMember()
     QTRY_COMPARE(t->customer()->memberLabels().size(), 2);
     QVERIFY(!ui.isShown("cartSidePanel"));
     QVERIFY(!ui.isShown("cartBar"));
-    QVERIFY(ui.click("tile_Croissant Butter"));
-    // The cart bar has come up under the catalogue: the tiles may now lie below the fold.
+    // Whole rows fill the room above where the cart bar comes: the second lies below the fold.
+    QVERIFY(uisteps::clickVisible(ui, "tile_Croissant Butter"));
+    // The cart bar has come up under the catalogue.
     QVERIFY(uisteps::clickVisible(ui, "tile_Croissant Butter"));
     QVERIFY(uisteps::clickVisible(ui, "tile_Air Mineral 600ml"));
     // The terminal's own messages reach the window's snack bar.
@@ -195,10 +197,17 @@ void TestPosUi::memberSaveTakesOnePress()
     QTRY_VERIFY(!t->customer()->memberLabels().isEmpty());
     const qsizetype members = t->customer()->memberLabels().size();
     server.clearRequests();
+    // From the checkout's member row, as the cashier gets to it.
+    QVERIFY(ui.click("tile_Croissant Butter"));
+    QTRY_COMPARE(t->cart()->lineCount(), 1);
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QVERIFY(uisteps::clickVisible(ui, "cartActionButton"));
+    QVERIFY(uisteps::sheetOpen(ui, "checkoutSheet"));
+    QVERIFY(ui.click("checkoutMember"));
+    QVERIFY(ui.click("checkoutAddMember"));
+    QVERIFY(uisteps::sheetOpen(ui, "addMemberDialog"));
     QObject *dialog = ui.findObject("addMemberDialog");
     QVERIFY(dialog);
-    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
-    QVERIFY(uisteps::sheetOpen(ui, "addMemberDialog"));
     ui.type(ui.find("memberName"), "Rudi Hartono");
     QQuickItem *save = ui.find("memberSave");
     QVERIFY(save);

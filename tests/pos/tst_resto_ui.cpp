@@ -13,12 +13,15 @@
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "Theme.h"
 #include "TimingOverride.h"
 #include "UiHarness.h"
 #include "Witness.h"
 #include "../ui/UiSteps.h"
 #include "RestoSteps.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QScopeGuard>
@@ -143,16 +146,58 @@ private:
                 QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/pos/table-order/%1/cancel").arg(orderId), token, {}));
         });
     }
-    // How many of the first `count` rows of `list` show whole, clear of `cover` when given.
-    static int wholeRows(QQuickItem *list, int count, QQuickItem *cover = nullptr)
+    // The product tiles of `grid` drawn in part only, cut by its lower edge: what a bar below it
+    // would seem to lie over.
+    static QStringList tilesCutAtTheEnd(QQuickItem *grid, QQuickItem *under = nullptr)
+    {
+        QStringList out;
+        const QRectF shown = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+        const QList<QQuickItem *> children = (under ? under : grid)->childItems();
+        for (QQuickItem *c : children) {
+            if (!c->isVisible())
+                continue;
+            const QRectF whole = c->mapRectToScene(QRectF(0, 0, c->width(), c->height()));
+            const QRectF drawn = whole & shown;
+            if (c->objectName().startsWith(QLatin1String("tile_")) && drawn.height() > 0.5
+                && whole.bottom() > shown.bottom() + 0.5)
+                out << QStringLiteral("%1 (%2 of %3 drawn)").arg(c->objectName()).arg(drawn.height()).arg(whole.height());
+            out << tilesCutAtTheEnd(grid, c);
+        }
+        return out;
+    }
+    // The item named `name` under `under`: a list's row, once the list has made it.
+    static QQuickItem *rowOf(QQuickItem *under, const QString &name)
+    {
+        const QList<QQuickItem *> children = under->childItems();
+        for (QQuickItem *c : children) {
+            if (c->objectName() == name)
+                return c;
+            if (QQuickItem *hit = rowOf(c, name))
+                return hit;
+        }
+        return nullptr;
+    }
+    // How many of the first `count` rows (named `row` + index) of `list` show whole, clear of
+    // `cover` when given.
+    static int wholeRows(QQuickItem *list, const QString &row, int count, QQuickItem *cover = nullptr)
     {
         int whole = 0;
         for (int i = 0; i < count; ++i) {
-            QQuickItem *row = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
-            whole += row && row->isVisible() && uisteps::fullyOnScreen(row) && !(cover && uisteps::overlap(cover, row)) ? 1 : 0;
+            QQuickItem *r = rowOf(list, row + QString::number(i));
+            whole += r && r->isVisible() && uisteps::fullyOnScreen(r) && !(cover && uisteps::overlap(cover, r)) ? 1 : 0;
         }
         return whole;
+    }
+    // Turns the wheel over `list` until its last row (`row` + index) shows whole; that row, or null.
+    static QQuickItem *wheelToLastRow(UiHarness &ui, QQuickItem *list, const QString &row, int count)
+    {
+        QQuickItem *last = nullptr;
+        UiHarness::waitFor([&] {
+            uisteps::wheel(ui, list, QPointF(list->width() / 2, list->height() / 2));
+            last = rowOf(list, row + QString::number(count - 1));
+            return last && uisteps::fullyOnScreen(last);
+        });
+        return last && uisteps::fullyOnScreen(last) ? last : nullptr;
     }
 
     FakeBusinessServer server;
@@ -212,7 +257,8 @@ void TestRestoUi::cashierServesATable()
     QVERIFY(ui.findObject(QStringLiteral("ticketPrintSheet"))->property("text").toString().contains(QStringLiteral("Croissant Butter")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-kitchen-ticket"));
-    QMetaObject::invokeMethod(ui.findObject(QStringLiteral("ticketPrintSheet")), "close");
+    // Closed by a tap above it, over the page.
+    QVERIFY(ui.clickOutside(QStringLiteral("ticketPrintSheet"), QPointF(ui.window()->width() / 2.0, 40)));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("ticketPrintSheet")));
 
     // One croissant split off and paid alone.
@@ -389,7 +435,20 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     QVERIFY(t);
     uisteps::settle();
     QVERIFY(readsOnlyWhatShows(ui, QStringLiteral("tablesPageBack")));
-    QVERIFY(orderOnTable(ui, t, QStringLiteral("T3")));
+    QVERIFY(restosteps::oneInTableCart(ui, t, QStringLiteral("T3")));
+    // The cart bar has come up under the catalog: the grid, unscrolled, ends above it with whole
+    // rows, no tile under the bar or cut by its edge.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    QQuickItem *bar = ui.find(QStringLiteral("cartBar"));
+    QQuickItem *grid = ui.find(QStringLiteral("productGrid"));
+    QVERIFY(bar && grid);
+    uisteps::settle();
+    QCOMPARE(grid->property("contentY").toReal(), grid->property("originY").toReal());
+    QVERIFY(grid->mapToScene(QPointF(0, grid->height())).y() <= bar->mapToScene(QPointF(0, 0)).y() + 0.5);
+    const QStringList cut = tilesCutAtTheEnd(grid);
+    ui.screenshot(QStringLiteral("resto-catalog-cart-bar-") + tag);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u' ')));
+    QVERIFY(restosteps::orderTableCart(ui));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return pos::hasActiveTableOrders(t->tables()->list()); }, 5000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
@@ -401,7 +460,6 @@ void TestRestoUi::lastSplitPartFreesTheTable()
 
     // The table's own messages lie below the page, and the page stays as it was: every item
     // where it was, the rows of its list too, to the pixel.
-    const QString tag = QString::fromLatin1(QTest::currentDataTag());
     QQuickItem *cancel = ui.find(QStringLiteral("cancelTableOrder"));
     QQuickItem *page = ui.find(QStringLiteral("tableOrderPage"));
     QVERIFY(cancel && page);
@@ -432,6 +490,10 @@ void TestRestoUi::lastSplitPartFreesTheTable()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(UiHarness::waitFor([&] { return !t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000));
     uisteps::settle();
+    // The part's receipt opens with its total and payment in view, under the status card.
+    const QStringList hidden = uisteps::receiptFootHidden(ui);
+    ui.screenshot(QStringLiteral("resto-last-part-receipt-") + tag);
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u' ')));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QCOMPARE(t->tables()->view(), QStringLiteral("tables"));
@@ -442,7 +504,7 @@ void TestRestoUi::lastSplitPartFreesTheTable()
         return false;
     }, 5000));
     uisteps::settle();
-    ui.screenshot(QStringLiteral("resto-last-part-tables-") + QString::fromLatin1(QTest::currentDataTag()));
+    ui.screenshot(QStringLiteral("resto-last-part-tables-") + tag);
 }
 
 void TestRestoUi::tablePageShowsEveryLine_data()
@@ -484,7 +546,7 @@ void TestRestoUi::tablePageShowsEveryLine()
     auto *more = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderMoreBelow")));
     auto *bar = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("tableOrderLinesBar")));
     QVERIFY(more && bar);
-    const int whole = wholeRows(list, lines, snack);
+    const int whole = wholeRows(list, QStringLiteral("tableOrderLine"), lines, snack);
     if (whole == lines) {
         QVERIFY(!more->isVisible());
     } else {
@@ -493,13 +555,10 @@ void TestRestoUi::tablePageShowsEveryLine()
         QVERIFY(more->isVisible());
         const QString said = ui.find(QStringLiteral("tableOrderMoreBelowText"))->property("text").toString();
         QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(wheelToLastRow(ui, list, QStringLiteral("tableOrderLine"), lines));
+        QVERIFY(UiHarness::waitFor([&] { return !more->isVisible(); }));
         uisteps::settle();
         ui.screenshot(QStringLiteral("resto-table-lines-end-") + tag);
-        QQuickItem *last = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, lines - 1));
-        QVERIFY(last && uisteps::fullyOnScreen(last));
-        QVERIFY(!more->isVisible());
     }
     // Four lines show whole at both sizes.
     if (lines == 4)
@@ -583,7 +642,7 @@ void TestRestoUi::splitSheetShowsEveryLine()
     auto *more = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("splitMoreBelow")));
     auto *bar = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("splitLinesBar")));
     QVERIFY(more && bar);
-    const int whole = wholeRows(list, lines);
+    const int whole = wholeRows(list, QStringLiteral("splitLine"), lines);
     if (whole == lines) {
         QVERIFY(!more->isVisible());
     } else {
@@ -592,12 +651,7 @@ void TestRestoUi::splitSheetShowsEveryLine()
         const QString said = ui.find(QStringLiteral("splitMoreBelowText"))->property("text").toString();
         QVERIFY2(said == QStringLiteral("▼ %1 item lagi di bawah").arg(lines - whole), qPrintable(said));
         // The wheel over the list brings the last line whole into view, and the sign goes.
-        QQuickItem *last = nullptr;
-        QVERIFY(UiHarness::waitFor([&] {
-            uisteps::wheel(ui, list, QPointF(list->width() / 2, list->height() / 2));
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, lines - 1));
-            return last && uisteps::fullyOnScreen(last);
-        }));
+        QVERIFY(wheelToLastRow(ui, list, QStringLiteral("splitLine"), lines));
         QVERIFY(UiHarness::waitFor([&] { return !more->isVisible(); }));
         ui.screenshot(QStringLiteral("resto-split-five-lines-end-") + tag);
     }
@@ -609,7 +663,9 @@ void TestRestoUi::splitSheetShowsEveryLine()
 
 // A double click on the table's "Bayar & Selesai": the button is never offered again between the
 // payment and its answer, and the second press, landing on the success sheet before it settled,
-// leaves the receipt open with its invoice.
+// leaves the receipt open with its invoice. The sheet fades out as it does for the cashier, and
+// every frame of it from the press to the receipt, its last one too, draws it shut: its chips,
+// fields and close as disabled as the button.
 void TestRestoUi::tablePayDoublePressKeepsTheReceipt()
 {
     QFETCH(QSize, size);
@@ -633,17 +689,60 @@ void TestRestoUi::tablePayDoublePressKeepsTheReceipt()
     QVERIFY(pay && uisteps::fullyOnScreen(pay) && pay->isEnabled());
     const int orders = server.takenOrders().size();
     const QPoint where = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2)).toPoint();
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);
+
+    // What each frame draws of the sheet, read as the frame is made, until it is gone.
+    Theme::setMotion(1);
+    const auto still = qScopeGuard([] { Theme::setMotion(0); });
+    QObject *sheet = ui.findObject(QStringLiteral("tableCheckoutSheet"));
+    QList<QQuickItem *> controls;
+    for (const char *name : {"tableWalkin", "tableMember", "tableMethodCash", "tablePayAmount", "tablePayClose", "tablePayPreview",
+                             "tablePayConfirm"})
+        controls << ui.find(QString::fromLatin1(name));
+    QVERIFY(!controls.contains(nullptr));
+    bool pressed = false;
+    QStringList drawnEnabled;
+    int frames = 0;
+    QObject watch; // gone with this function, before what its handlers read
+    connect(ui.window(), &QQuickWindow::afterAnimating, &watch, [&] {
+        if (!pressed || !sheet->property("visible").toBool())
+            return;
+        QStringList on;
+        for (QQuickItem *c : std::as_const(controls))
+            if (c->isEnabled())
+                on << c->objectName();
+        ++frames;
+        // "Pratinjau" stays offered while the payment is on its way, as ever; from its answer on
+        // nothing of the sheet is.
+        if (t->tablePayment()->write()->sending())
+            on.removeAll(QStringLiteral("tablePayPreview"));
+        if (!on.isEmpty())
+            drawnEnabled << QStringLiteral("frame %1 at opacity %2: %3")
+                                .arg(frames)
+                                .arg(sheet->property("opacity").toReal(), 0, 'f', 2)
+                                .arg(on.join(u' '));
+    });
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    // The sheet as it starts to give way to the receipt, before the receipt is asked for: grabbed
+    // at once, its fade being shorter than a busy machine's next frame.
+    QImage lastLook;
+    connect(t->tablePayment(), &TableRoad::closed, &watch, [&] { lastLook = ui.window()->grabWindow(); });
+
+    QVERIFY(ui.click(pay));
+    pressed = true;
     const Witness offered(pay, {"enabled", "visible"}, [pay] { return pay->isVisible() && pay->isEnabled(); });
     QVERIFY(uisteps::pressesIntoSuccess(ui, where));
     uisteps::settle();
     QVERIFY(!offered.seen());
+    QVERIFY(frames > 0);
+    QVERIFY(!lastLook.isNull());
+    QVERIFY2(drawnEnabled.isEmpty(), qPrintable(drawnEnabled.join(u'\n')));
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(t->successOpen());
     QCOMPARE(server.takenOrders().size(), orders + 1);
     const QString invoice = server.takenOrders().last().toObject().value("invoice_no").toString();
     QVERIFY(uisteps::showsText(ui, QStringLiteral("No. Invoice: ") + invoice));
-    ui.screenshot(QStringLiteral("resto-double-press-") + QString::fromLatin1(QTest::currentDataTag()));
+    const QString shot = ui.screenshot(QStringLiteral("resto-double-press-") + tag);
+    lastLook.save(QFileInfo(shot).dir().filePath(QStringLiteral("resto-pay-last-frame-%1.png").arg(tag)));
 
     // Settled, the same button closes it onto the free tables.
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));

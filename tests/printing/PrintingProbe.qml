@@ -20,6 +20,16 @@ ApplicationWindow {
         font.pixelSize: 20
         color: Theme.text
     }
+    // The buttons a screen opens them from.
+    Column {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 16
+        spacing: 8
+        Button { objectName: "openPosSheet"; text: "Cetak Struk"; onClicked: posSheet.open() }
+        Button { objectName: "openHistorySheet"; text: "Cetak Ulang Struk"; onClicked: historySheet.open() }
+        Button { objectName: "openChooser"; text: "Pengaturan Printer"; onClicked: chooser.open() }
+    }
 
     PrintWorkflowSheetView {
         id: posSheet

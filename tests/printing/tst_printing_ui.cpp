@@ -42,8 +42,7 @@ class TestPrintingUi : public QObject
             return false;
         // Let enter transitions finish so the item sits where it is drawn.
         uisteps::settle();
-        m_ui->click(item);
-        return true;
+        return m_ui->click(item);
     }
 
     void shot(const QString &name)
@@ -56,13 +55,6 @@ class TestPrintingUi : public QObject
     {
         QObject *v = m_window->findChild<QObject *>(QString::fromLatin1(view));
         return v ? v->property("sheet").value<PrintWorkflowSheet *>() : nullptr;
-    }
-
-    void openSheet(const char *view)
-    {
-        QObject *v = m_window->findChild<QObject *>(QString::fromLatin1(view));
-        QVERIFY(v);
-        QMetaObject::invokeMethod(v, "open");
     }
 
     bool waitForStep(PrintWorkflowSheet *sheet, PrintWorkflowSheet::Step step)
@@ -106,7 +98,7 @@ private slots:
         paired.hold();
         sheet->setScanDelayMs(0);
 
-        openSheet("posSheetView");
+        QVERIFY(click(QStringLiteral("openPosSheet"))); // its own button, as a screen has
         QVERIFY(appeared(QStringLiteral("printSheetTitle")));
         QCOMPARE(sheet->step(), int(PrintWorkflowSheet::Searching));
         QVERIFY2(texts().contains(QStringLiteral("Memindai perangkat Bluetooth & Wi-Fi terdekat...")),
@@ -160,7 +152,7 @@ private slots:
         (*m_store)->setString(QStringLiteral("printer_wifi_ip"), refusing);
         PrintWorkflowSheet *sheet = sheetOf("posSheetView");
         sheet->setScanDelayMs(0);
-        openSheet("posSheetView");
+        QVERIFY(click(QStringLiteral("openPosSheet")));
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
         QVERIFY(texts().contains(QStringLiteral("Tidak ada printer Bluetooth terpaut. Pastikan Bluetooth aktif dan "
                                                 "printer sudah dipasangkan (paired) di pengaturan HP Anda.")));
@@ -183,7 +175,11 @@ private slots:
         QVERIFY(field);
         QCOMPARE(field->property("text").toString(), refusing);
         shot(QStringLiteral("print-sheet-ip-dialog"));
-        field->setProperty("text", QStringLiteral(" ") + printer.host() + QStringLiteral(" "));
+        // Typed over the address shown, spaces around it as a hasty hand leaves them.
+        m_ui->click(field);
+        m_ui->key(Qt::Key_A, Qt::ControlModifier);
+        m_ui->type(field, QStringLiteral(" ") + printer.host() + QStringLiteral(" "));
+        QCOMPARE(field->property("text").toString(), QStringLiteral(" ") + printer.host() + QStringLiteral(" "));
         QVERIFY(click(QStringLiteral("wifiIpSave")));
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
         QCOMPARE(sheet->selectedLabel(), PrinterLabel::wifi(printer.host()));
@@ -199,7 +195,7 @@ private slots:
         (*m_store)->setString(QStringLiteral("selected_printer"), QStringLiteral("Bluetooth:RPP02N (66:22:A1:B2:C3:D4)"));
         PrintWorkflowSheet *sheet = sheetOf("historySheetView");
         sheet->setScanDelayMs(0);
-        openSheet("historySheetView");
+        QVERIFY(click(QStringLiteral("openHistorySheet")));
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
         const QStringList shown = texts();
         QVERIFY(shown.contains(QStringLiteral("Atur IP Printer Wi-Fi")));
@@ -214,9 +210,7 @@ private slots:
 
     void chooserFlow()
     {
-        QObject *view = m_window->findChild<QObject *>(QStringLiteral("chooserView"));
-        QVERIFY(view);
-        QMetaObject::invokeMethod(view, "open");
+        QVERIFY(click(QStringLiteral("openChooser")));
         QVERIFY(appeared(QStringLiteral("printerChooserPanel")));
         QStringList shown = texts();
         QVERIFY(shown.contains(QStringLiteral("Pilih Printer POS")));

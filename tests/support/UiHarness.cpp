@@ -243,6 +243,17 @@ bool UiHarness::click(QQuickItem *item, QPointF at)
     return true;
 }
 
+bool UiHarness::hover(QQuickItem *item, QPointF at)
+{
+    const QString covered = coverAt(item, at);
+    if (!covered.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("Not reachable by a person's pointer: ") + covered), __FILE__, __LINE__);
+        return false;
+    }
+    QTest::mouseMove(m_window, pressPoint(item, at).toPoint());
+    return true;
+}
+
 bool UiHarness::click(const QString &objectName)
 {
     if (!find(objectName))

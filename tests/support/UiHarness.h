@@ -59,6 +59,10 @@ public:
     // Clicks at `scene` beside the popup (a sheet) named `popupName`, over its dimming, when that
     // popup is the topmost there, else fails the test with what takes the press instead.
     bool clickOutside(const QString &popupName, QPointF scene);
+    // Rests the pointer at `at` of the item (its centre by default), as a person's hand does
+    // before a press, when a press there would reach it (coverAt), else fails the test with what
+    // lies on top and moves nothing; whether it moved.
+    bool hover(QQuickItem *item, QPointF at = QPointF(-1, -1));
     // Presses at `from` of the item, moves by `by` in `steps` and releases there, when the press
     // reaches the item as click's would.
     bool drag(QQuickItem *item, QPointF from, QPointF by, int steps = 20);

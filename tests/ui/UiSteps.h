@@ -288,21 +288,37 @@ inline bool toShiftOpenForm(UiHarness &ui)
 
 // The second press of a double click on a pay button at `where` (scene), as the success sheet
 // has come up over it, and one right on the sheet's close button: both before it settled. False
-// when the sheet never came, or settled before both presses were in.
+// when the sheet never came, or settled before both presses were in. Each press is the harness's
+// checked click, meant for the sheet: it fails the test unless the sheet is what lies on top there.
 inline bool pressesIntoSuccess(UiHarness &ui, QPoint where)
 {
     if (!UiHarness::waitFor([&] { return popupOpen(ui, QStringLiteral("saleSuccessSheet")); }, 10000))
         return false;
     QObject *sheet = ui.findObject(QStringLiteral("saleSuccessSheet"));
     QQuickItem *done = ui.find(QStringLiteral("successDone"), 0);
-    if (!done || sheet->property("settled").toBool())
+    auto *body = sheet->property("contentItem").value<QQuickItem *>();
+    if (!done || !body || sheet->property("settled").toBool())
         return false;
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);
-    QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier,
-                      done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    const QPointF doneAt = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
+    if (!ui.click(body, body->mapFromScene(QPointF(where))) || !ui.click(body, body->mapFromScene(doneAt)))
+        return false;
     if (sheet->property("settled").toBool())
         qWarning() << "the sheet settled before the presses were in";
     return !sheet->property("settled").toBool();
+}
+
+// What of the open success sheet's status card and its receipt's total and payment rows is not
+// wholly in view; empty when all of it is.
+inline QStringList receiptFootHidden(UiHarness &ui)
+{
+    QStringList hidden;
+    for (const char *name : {"successCardTitle", "successCardLine", "rowTotal", "rowMethod", "rowPaid", "rowChange"}) {
+        QQuickItem *item = ui.find(QString::fromLatin1(name), 0);
+        const bool optional = QByteArray(name) == "rowChange"; // only with change to give
+        if (item ? !fullyOnScreen(item) : !optional)
+            hidden << QString::fromLatin1(name);
+    }
+    return hidden;
 }
 
 // Waits until the sheet named `name` is no longer visible (closed, its exit done).

@@ -13,6 +13,7 @@
 #include "ShiftRules.h"
 
 #include <QDebug>
+#include <algorithm>
 #include "core/Logging.h"
 
 HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
@@ -253,7 +254,8 @@ QCoro::Task<void> HomeScreen::dropListsOfClosedShifts(std::optional<qint64> open
     // read of each, once per hub, lets go those closed with nothing of them kept.
     const QString base = baseUrl(), bearer = token();
     for (const qint64 id : OwnRecords::keptShifts(LocalStore::instance(), base)) {
-        if (id == openId || !PendingWrites(LocalStore::instance()).ofShift(base, id).isEmpty())
+        const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).ofShift(base, id);
+        if (id == openId || std::any_of(kept.cbegin(), kept.cend(), PendingWrites::holdsShift))
             continue;
         const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/shifts/") + QString::number(id),
                                                                              bearer, {}, timing().request, this));

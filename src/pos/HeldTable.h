@@ -62,12 +62,6 @@ public:
     QString shownRecord() const;
     QString letGoQuestion() const;
 
-    // Whose a kept write is, as this terminal's cashier reads it ("Dewi", "Anda (shift lain)").
-    static QString whose(const PendingWrite &w, const WriteOwner &me);
-    // Whether a read of its table shows the kept table write done, by its road's own rule; none
-    // when it cannot be told (a road or context not known).
-    static std::optional<bool> seenIn(const PendingWrite &w, const pos::TableOrderRead &read);
-
     // "Periksa" / "Periksa Lagi", or "Ya, Transaksi Ini" while confirming (PressGuard: a label
     // not read yet only reads again).
     Q_INVOKABLE void pressFirst();
@@ -88,7 +82,7 @@ signals:
 private:
     QCoro::Task<void> look();
     void setStage(Stage s);
-    void settle(const QString &message);
+    void settle(const QString &message, bool shownDone);
     bool reload();
     qint64 tableId() const;
     QString firstLabel() const;

@@ -16,7 +16,6 @@
 #include "WriteTimers.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -120,6 +119,8 @@ public:
     QString shownRecord() const;
     // What went out last (key and body), for the tests and the owner.
     QByteArray key() const { return m_attempt.key(); }
+    // The key of the latest write a read showed done (its sale looked for under it).
+    QByteArray doneKey() const { return m_doneKey; }
     const ApiRequest &lastRequest() const { return m_req; }
     qint64 tableId() const { return m_tableId; }
     // The table as it was listed when the write went out (its "id" at least).
@@ -130,11 +131,6 @@ public:
     QDateTime serverSentAt() const { return m_serverSentAt; }
     // The road an unsettled attempt of `road` is kept under in the store of unsettled writes.
     static QString storeRoad(const QString &road);
-    // A kept table write that holds table `tableId` of `owner`'s server against a new write:
-    // one set aside, or any of another cashier or shift on this till.
-    static std::optional<PendingWrite> heldBy(const WriteOwner &owner, qint64 tableId);
-    // Every table so held, by its id.
-    static QHash<qint64, PendingWrite> heldTables(const WriteOwner &owner);
     // A request to the session's server with its token and the table calls' deadline; empty
     // without a session.
     static ApiRequest serverOf(const SessionContext *session);
@@ -182,6 +178,7 @@ private:
     QCoro::Task<void> lookThenResend();
     void setStage(Stage s);
     void drop();
+    void shownDone(const pos::TableOrderRead &read);
     void armDueLook();
     QString firstLabel() const;
     QString secondLabel() const;
@@ -201,6 +198,7 @@ private:
     QDateTime m_serverSentAt;
     std::optional<pos::TableOrderRead> m_shown; // the read that shows it done, while confirming
     Clock::Moment m_lookStart;                  // when that read began
+    QByteArray m_doneKey;
     WriteTimers m_timers{this};
     PressGuard m_firstGuard, m_secondGuard, m_dropGuard;
 };

@@ -7,6 +7,7 @@
 #include "Json.h"
 #include "PosTerminalScreen.h"
 #include "TableRoads.h"
+#include "TableWriteEnd.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ QVariantList TerminalTables::listView() const
     QVariantList out;
     // A table a kept write holds is marked before pay is pressed.
     const WriteOwner owner = m_terminal->tableRoads()->owner();
-    const QHash<qint64, PendingWrite> held = TableWrite::heldTables(owner);
+    const QHash<qint64, PendingWrite> held = pos::heldTables(owner);
     for (const QJsonValue &v : m_tables) {
         const QJsonObject t = v.toObject();
         const auto holding = held.constFind(json::whole(t.value(QLatin1String("id"))));
@@ -65,7 +66,7 @@ QVariantList TerminalTables::listView() const
             {QStringLiteral("heldText"), holding == held.cend()
                                              ? QString()
                                              : QStringLiteral("Belum pasti · milik ")
-                                                   + HeldTable::whose(*holding, owner)}});
+                                                   + pos::whoseWrite(*holding, owner)}});
     }
     return out;
 }

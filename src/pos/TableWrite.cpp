@@ -91,6 +91,18 @@ QString TableWrite::shownRecord() const
            + (part ? pos::partRecordText(before, *m_shown, *part) : pos::confirmRecordText(before, *m_shown));
 }
 
+QString TableWrite::about() const
+{
+    if (!m_sentAt.isValid())
+        return {};
+    QStringList parts{m_subject, pos::tableName(m_table)};
+    if (const auto a = amount ? amount() : std::nullopt)
+        parts.append(QStringLiteral("Rp ") + formatRupiah(*a));
+    if (m_sentAt.isValid())
+        parts.append(QStringLiteral("dikirim pukul ") + m_sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString TableWrite::firstLabel() const
 {
     if (canResend())
@@ -277,17 +289,7 @@ bool TableWrite::restore(const QString &token)
 {
     if (m_stage != Stage::Idle)
         return false;
-    // Only this server's, this cashier's and this shift's: another account never sees it. One
-    // left on its way first; a set-aside one once its read is due.
-    const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
-    const QDateTime now = Clock::now();
-    std::optional<PendingWrite> pick;
-    for (const PendingWrite &k : kept)
-        if (!pick && !k.setAside())
-            pick = k;
-    for (const PendingWrite &k : kept)
-        if (!pick && k.setAside() && k.gate.msUntilDue(now) == 0)
-            pick = k;
+    const std::optional<PendingWrite> pick = nextKept();
     if (!pick)
         return false;
     const PendingWrite &w = *pick;
@@ -316,6 +318,21 @@ bool TableWrite::restore(const QString &token)
     qCDebug(lcPos) << "A table write of an earlier terminal is unsettled:" << path;
     look();
     return true;
+}
+
+std::optional<PendingWrite> TableWrite::nextKept() const
+{
+    // Only this server's, this cashier's and this shift's: another account never sees it. One
+    // left on its way first; a set-aside one once its read is due.
+    const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
+    const QDateTime now = Clock::now();
+    for (const PendingWrite &k : kept)
+        if (!k.setAside())
+            return k;
+    for (const PendingWrite &k : kept)
+        if (k.setAside() && k.gate.msUntilDue(now) == 0)
+            return k;
+    return std::nullopt;
 }
 
 QCoro::Task<void> TableWrite::look()

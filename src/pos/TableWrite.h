@@ -45,6 +45,8 @@ class TableWrite : public QObject
     Q_PROPERTY(bool canSetAside READ canSetAside NOTIFY changed)
     // While confirming: what was sent and the record the read shows (invoice, time, amount).
     Q_PROPERTY(QString shownRecord READ shownRecord NOTIFY changed)
+    // What the write is, for its box: what, its table, its amount and when it went out.
+    Q_PROPERTY(QString about READ about NOTIFY changed)
 public:
     enum class Stage {
         Idle,
@@ -95,6 +97,8 @@ public:
     // or one set aside whose read is due: brought back (sent again later with `token`) and its
     // table read. False when there is none.
     bool restore(const QString &token);
+    // The kept write `restore` would bring back now (none: none is waiting).
+    std::optional<PendingWrite> nextKept() const;
     // When the earliest write of this road set aside is due for its read (none: none set aside).
     std::optional<QDateTime> asideDue() const;
     // That write itself.
@@ -117,6 +121,7 @@ public:
     const ResendGate &gate() const { return m_attempt.gate(); }
     QString notice() const;
     QString shownRecord() const;
+    QString about() const;
     // What went out last (key and body), for the tests and the owner.
     QByteArray key() const { return m_attempt.key(); }
     // The key of the latest write a read showed done (its sale looked for under it).

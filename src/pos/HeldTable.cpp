@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "LocalStore.h"
 #include "SessionContext.h"
 #include "TableWriteEnd.h"
@@ -184,11 +185,34 @@ void HeldTable::settle(const QString &message, bool shownDone)
         setStage(Stage::CheckFailed);
         return;
     }
+    tellOwner(w, shownDone);
     m_write.reset();
     setStage(Stage::Hidden);
     emit released(id, message);
     if (const auto done = shownDone ? pos::doneWrite(w.key) : std::nullopt)
         pos::lookForDoneSale(this, pos::tableServerOf(m_session), *done);
+}
+
+void HeldTable::tellOwner(const PendingWrite &w, bool shownDone) const
+{
+    // Its owner, on this till's next screen of theirs, learns who ended it and what was found.
+    const auto owner = w.owner();
+    if (!owner || owner->user == m_me.user)
+        return;
+    LetGoNotice n;
+    n.key = w.key;
+    n.owner = *owner;
+    n.description = w.description();
+    n.by = m_session ? json::text(m_session->userRecord().value(QLatin1String("name"))).trimmed() : QString();
+    if (n.by.isEmpty())
+        n.by = QStringLiteral("kasir lain (ID pengguna ") + m_me.user + u')';
+    n.at = Clock::now().toUTC();
+    n.found = shownDone                         ? LetGoNotice::Found::Stored
+              : m_stage == Stage::NotSeen       ? LetGoNotice::Found::NotSeen
+              : m_stage == Stage::CheckFailed   ? LetGoNotice::Found::NotRead
+                                                : LetGoNotice::Found::NotLooked;
+    if (!LetGoNotices(LocalStore::instance()).add(n))
+        qCWarning(lcPos) << "A notice for the owner of a write ended here could not be kept";
 }
 
 void HeldTable::letGo()

@@ -83,6 +83,7 @@ private:
     QCoro::Task<void> look();
     void setStage(Stage s);
     void settle(const QString &message, bool shownDone);
+    void tellOwner(const PendingWrite &w, bool shownDone) const;
     bool reload();
     qint64 tableId() const;
     QString firstLabel() const;

@@ -4,6 +4,9 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoHub.h"
 #include "HomeScreen.h"
+#include "LetGoNotices.h"
+#include "LocalStore.h"
+#include "LogoutKeeps.h"
 #include "OwnRecords.h"
 #include "Json.h"
 #include "PendingWrites.h"
@@ -53,6 +56,8 @@ private slots:
     void shiftPageGetsTheShift();
     void strayWritesAreShown();
     void kasbonWritesAreShown();
+    void letGoNoticeIsToldUntilRead_data();
+    void letGoNoticeIsToldUntilRead();
     void closedShiftsListsGo_data();
     void closedShiftsListsGo();
 
@@ -388,6 +393,84 @@ void TestHub::strayWritesAreShown()
     QVERIFY(!store->contains(QStringLiteral("pending_write:table_pay|broken")));
     QCOMPARE(hub->strayWrites().size(), 1);
     QCOMPARE(pending.all().size(), 4);
+}
+
+void TestHub::letGoNoticeIsToldUntilRead_data()
+{
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("stored") << int(LetGoNotice::Found::Stored)
+                            << "diselesaikan oleh Dewi pada 17/12/2026 10:20: pemeriksaannya menemukan transaksi itu "
+                               "sudah tercatat di server.";
+    QTest::newRow("not seen") << int(LetGoNotice::Found::NotSeen)
+                              << "dilepaskan oleh Dewi pada 17/12/2026 10:20: pemeriksaannya belum menemukan transaksi "
+                                 "itu tercatat di server.";
+    QTest::newRow("not read") << int(LetGoNotice::Found::NotRead)
+                              << "dilepaskan oleh Dewi pada 17/12/2026 10:20: pesanan meja tidak dapat diperiksa";
+    QTest::newRow("not looked") << int(LetGoNotice::Found::NotLooked)
+                                << "dilepaskan oleh Dewi pada 17/12/2026 10:20 tanpa diperiksa";
+}
+
+// Sari's table payment was ended by Dewi on this till: after the program starts again (and a
+// logout), Sari's hub tells her which write, who, when and what Dewi's look found; nobody
+// else's hub does. "Sudah Dibaca" ends it for good, across the next start too. A payment whose
+// sale is only not known yet is never listed as a stray write.
+void TestHub::letGoNoticeIsToldUntilRead()
+{
+    QFETCH(int, found);
+    QFETCH(QString, said);
+    TestStore store;
+    LetGoNotice n;
+    n.key = "5b1d0c7e-table-pay";
+    n.owner = {server.apiBase(), "2", 42};
+    n.description = QStringLiteral("Pembayaran meja, T1, Rp 33.300, 17/12/2026 10:01");
+    n.by = QStringLiteral("Dewi");
+    n.at = QDateTime(QDate(2026, 12, 17), QTime(10, 20), Qt::LocalTime).toUTC();
+    n.found = LetGoNotice::Found(found);
+    QVERIFY(LetGoNotices(*store).add(n));
+    LetGoNotice elsewhere = n;
+    elsewhere.key = "other-server";
+    elsewhere.owner.server = QStringLiteral("http://lokal.test/api");
+    QVERIFY(LetGoNotices(*store).add(elsewhere));
+    LetGoNotice dewis = n;
+    dewis.key = "dewis-own";
+    dewis.owner.user = QStringLiteral("5");
+    QVERIFY(LetGoNotices(*store).add(dewis));
+    PendingWrite weighed;
+    weighed.road = PendingWrites::saleUnknownRoad();
+    weighed.scope = WriteOwner{server.apiBase(), "2", 41}.scopeAt(QStringLiteral("table:1/sale:k"));
+    weighed.key = "k";
+    weighed.sentAt = n.at;
+    QVERIFY(PendingWrites(*store).save(weighed));
+    // Kept past a logout.
+    QVERIFY(LogoutKeeps::keys().contains(QStringLiteral("let_go_notice:5b1d0c7e-table-pay")));
+
+    serveShift(fakehub::shift(42, false));
+    const auto restarted = [&] {
+        auto again = std::make_unique<LocalStore>(store->path());
+        LocalStore::setInstance(again.get());
+        return again;
+    };
+    auto run = restarted();
+    auto hub = openHub();
+    QCOMPARE(hub->strayWrites().size(), 0);
+    QCOMPARE(hub->letGoNotices().size(), 1);
+    const QString text = hub->letGoNotices().first().toMap().value("text").toString();
+    QVERIFY2(text.startsWith(n.description + u' ') && text.contains(said), qPrintable(text));
+
+    QSignalSpy changed(hub.get(), &HomeScreen::letGoNoticesChanged);
+    hub->acknowledgeLetGo(QStringLiteral("5b1d0c7e-table-pay"));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(hub->letGoNotices().isEmpty());
+    hub.reset();
+    QVERIFY(waitClientIdle());
+    run = restarted();
+    hub = openHub();
+    QVERIFY(hub->letGoNotices().isEmpty());
+    QCOMPARE(LetGoNotices(LocalStore::instance()).of(server.apiBase(), "5").size(), 1);
+    hub.reset();
+    QVERIFY(waitClientIdle());
+    LocalStore::setInstance(&*store);
 }
 
 // A kasbon write belongs to no shift and no terminal takes it up: the hub lists this cashier's

@@ -330,7 +330,7 @@ private slots:
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
         // T1's sale stays unknown after "none": still weighed, until the shift closes.
         QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(),
-                 pick == "none" ? 1 : 0);
+                 second != "answered" && pick == "none" ? 1 : 0);
     }
 
     // X, T1's payment, is stored with its answer lost and its read shows T1 paid, but its sale is

@@ -5,6 +5,7 @@
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "PosOpening.h"
@@ -267,6 +268,13 @@ private slots:
             QVERIFY(!held->shown());
         }
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+        // Sari is told on her next screen: which payment, that Dewi ended it, what the look found.
+        const QList<LetGoNotice> told = LetGoNotices(LocalStore::instance()).of(server.apiBase(), QStringLiteral("2"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().by, QStringLiteral("Dewi"));
+        QCOMPARE(told.first().found, stored ? LetGoNotice::Found::Stored : LetGoNotice::Found::NotSeen);
+        QVERIFY2(told.first().description.startsWith(QStringLiteral("Pembayaran meja, T1, Rp ")), qPrintable(told.first().description));
+        QVERIFY(LetGoNotices(LocalStore::instance()).of(server.apiBase(), QStringLiteral("5")).isEmpty());
         QCOMPARE(t->tables()->listView().at(0).toMap().value("heldText").toString(), QString());
         // T1 takes Dewi's write now.
         if (stored) {

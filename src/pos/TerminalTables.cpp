@@ -147,3 +147,35 @@ void TerminalTables::showError(const QString &message)
 {
     emit snackRequested(message, QStringLiteral("error"), QStringLiteral("warning"), 4000, false);
 }
+
+void TerminalTables::addSettled(const QString &text, const std::optional<ReceiptData> &receipt,
+                                const QList<CartItem> &items)
+{
+    m_settled.append({text, receipt, items});
+    emit settledChanged();
+}
+
+QVariantList TerminalTables::settledView() const
+{
+    QVariantList out;
+    for (const Settled &s : m_settled)
+        out.append(QVariantMap{{QStringLiteral("text"), s.text}, {QStringLiteral("hasReceipt"), s.receipt.has_value()}});
+    return out;
+}
+
+void TerminalTables::openSettledReceipt(int index)
+{
+    if (index < 0 || index >= m_settled.size() || !m_settled.at(index).receipt || m_terminal->successOpen())
+        return;
+    const Settled s = m_settled.takeAt(index);
+    emit settledChanged();
+    m_terminal->showSuccessDialog(*s.receipt, s.items, false);
+}
+
+void TerminalTables::dismissSettled(int index)
+{
+    if (index < 0 || index >= m_settled.size())
+        return;
+    m_settled.removeAt(index);
+    emit settledChanged();
+}

@@ -506,10 +506,14 @@ void TestHub::closedShiftsListsGo_data()
     QTest::addColumn<QString>("read");   // what the read of shift 30 answers
     QTest::addColumn<bool>("writeKept"); // a write of shift 30 is still unsettled
     QTest::addColumn<bool>("gone");
-    QTest::newRow("closed") << QStringLiteral("closed") << false << true;
-    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false;
-    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false;
-    QTest::newRow("read failed") << QStringLiteral("500") << false << false;
+    // A table payment of shift 30 shown done, its sale not known: weighed until the shift closes.
+    QTest::addColumn<bool>("saleUnknown");
+    QTest::newRow("closed") << QStringLiteral("closed") << false << true << false;
+    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false << false;
+    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false << false;
+    QTest::newRow("read failed") << QStringLiteral("500") << false << false << false;
+    QTest::newRow("closed, a payment's sale not known") << QStringLiteral("closed") << false << true << true;
+    QTest::newRow("still open, a payment's sale not known") << QStringLiteral("open") << false << false << true;
 }
 
 // The till's own sales lists of shifts closed since, on another device too, go once a read shows
@@ -519,8 +523,18 @@ void TestHub::closedShiftsListsGo()
     QFETCH(QString, read);
     QFETCH(bool, writeKept);
     QFETCH(bool, gone);
+    QFETCH(bool, saleUnknown);
     TestStore store;
     const QString other = QStringLiteral("http://lokal.test/api");
+    if (saleUnknown) {
+        PendingWrite w;
+        w.road = PendingWrites::saleUnknownRoad();
+        w.scope = WriteOwner{server.apiBase(), "2", 30}.scopeAt(QStringLiteral("table:1/sale:done-key"));
+        w.key = "done-key";
+        w.sentAt = Clock::now().toUTC();
+        w.context = QJsonObject{{"road", QJsonObject{{"expected", QJsonObject{{"total", 33300}}}}}};
+        QVERIFY(PendingWrites(*store).save(w));
+    }
     for (qint64 shift : {30, 42})
         QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), shift).add(shift * 10));
     QVERIFY(OwnRecords::shiftSales(*store, other, 30).add(300));
@@ -546,6 +560,7 @@ void TestHub::closedShiftsListsGo()
     QVERIFY(OwnRecords::shiftSales(*store, other, 30).contains(300));
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/42")), 0);
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/30")), writeKept ? 0 : 1);
+    QCOMPARE(PendingWrites(*store).all(PendingWrites::saleUnknownRoad()).size(), saleUnknown && !gone ? 1 : 0);
     // Once per hub: the silent refresh reads nothing more.
     QSignalSpy changed(hub.get(), &HomeScreen::shiftChanged);
     hub->loadDashboardData();

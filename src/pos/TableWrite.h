@@ -2,7 +2,8 @@
 // One write to a table's order (placing it, adding to it, cancelling, paying, a split part) and
 // its attempt: the body and key sent, and what is known of its outcome. It is put on the wire
 // once; when its answer never comes the outcome is unknown, and before the cashier can act
-// again the table's order is read back and shown: found done, the write is over; not found,
+// again the table's order is read back and shown: found done, it ends (TableWriteEnd: a sale it
+// stored stays weighed until that sale is known); not found,
 // the cashier sends the same body with the same key again (after one more read), or drops it.
 // Nothing is resent by itself. From before it leaves until it is settled the attempt is kept in
 // the store of unsettled writes under its server, cashier, shift and table (UnsettledWrite), so a

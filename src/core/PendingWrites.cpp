@@ -108,6 +108,7 @@ QString PendingWrites::roadLabel(const QString &road)
                                                 {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
                                                 {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
                                                 {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")},
+                                                {QStringLiteral("sale_unknown"), QStringLiteral("Pembayaran meja tercatat")},
                                                 {QStringLiteral("kasbon_create"), QStringLiteral("Kasbon baru")},
                                                 {QStringLiteral("kasbon_repay"), QStringLiteral("Pembayaran kasbon")},
                                                 {QStringLiteral("attendance_clock"), QStringLiteral("Absensi")},
@@ -303,8 +304,12 @@ bool PendingWrites::remove(const QString &road, const QString &scope)
 
 bool PendingWrites::dropSeenOfShift(const QString &server, qint64 shiftId)
 {
-    if (!ofShift(server, shiftId).isEmpty())
+    const QList<PendingWrite> kept = ofShift(server, shiftId);
+    if (std::any_of(kept.cbegin(), kept.cend(), holdsShift))
         return false;
+    for (const PendingWrite &w : kept)
+        if (!remove(w.road, w.scope))
+            return false;
     return SeenRecords(m_store, WriteOwner::shiftScopeOf(server, shiftId)).clear()
            && OwnRecords::shiftSales(m_store, server, shiftId).clear();
 }
@@ -316,7 +321,7 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
     for (const Entry &e : entries()) {
         // Taken up by its own page (a clocking by the attendance page, a shift's opening or close
         // by the shift page, ...), whatever shift is open.
-        if (e.write && takenUpByItsPage(e.write->road))
+        if (e.write && (takenUpByItsPage(e.write->road) || !holdsShift(*e.write)))
             continue;
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;

@@ -117,6 +117,14 @@ public:
     // What an unreadable entry's key still tells (its road and scope as filed).
     static QString roadOfKey(const QString &storeKey);
 
+    // A table payment or split part a read of its table showed done, whose stored sale is not
+    // known yet: filed under this road it holds no table and is taken back by no page, but every
+    // look for a sale of its shift weighs it, until its sale is known or its shift closes.
+    static QString saleUnknownRoad() { return QStringLiteral("sale_unknown"); }
+    // Whether `w` still holds its shift open (every unsettled write; not one whose only doubt is
+    // which stored sale is its).
+    static bool holdsShift(const PendingWrite &w) { return w.road != saleUnknownRoad(); }
+
     // A road the terminal takes back; kasbon writes belong to no shift and are taken up on the
     // kasbon page.
     static bool takenUpByTerminal(const QString &road);
@@ -131,8 +139,9 @@ public:
     // attendance page takes them up.
     QList<Entry> strays(const QString &server, const QString &user, std::optional<qint64> openShiftId) const;
 
-    // The seen and own records of a shift go once it is closed and nothing of it is unsettled; false
-    // when they stay (something is unsettled, or the store refused).
+    // The seen and own records of a shift go once it is closed and nothing of it is unsettled, and
+    // with them its writes whose sale was not known (no look weighs them any more); false when
+    // they stay (something is unsettled, or the store refused).
     bool dropSeenOfShift(const QString &server, qint64 shiftId);
     // Seen records of older runs, which name no server, go: no look reads them any more.
     void pruneOlderSeen();

@@ -60,23 +60,30 @@ void UnsettledWrite::finish()
     m_active = false;
 }
 
+bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
+{
+    const auto owner = w.owner();
+    if (!owner)
+        return false;
+    PendingWrite moved = w;
+    moved.scope = owner->scopeAt(place);
+    if (moved.scope == w.scope)
+        return true;
+    PendingWrites store(LocalStore::instance());
+    if (!store.save(moved))
+        return false;
+    // Never two entries of one write: it stays where it was when the old one cannot go.
+    if (!store.remove(w.road, w.scope)) {
+        store.remove(w.road, moved.scope);
+        return false;
+    }
+    return true;
+}
+
 bool UnsettledWrite::setAside(const QString &place)
 {
-    const auto owner = m_kept.owner();
-    if (!m_active || !owner)
+    if (!m_active || !fileAside(m_kept, place))
         return false;
-    PendingWrite moved = m_kept;
-    moved.scope = owner->scopeAt(place);
-    PendingWrites store(LocalStore::instance());
-    if (moved.scope != m_kept.scope) {
-        if (!store.save(moved))
-            return false;
-        // Never two entries of one write: it stays where it was when the old one cannot go.
-        if (!store.remove(m_road, m_kept.scope)) {
-            store.remove(m_road, moved.scope);
-            return false;
-        }
-    }
     m_attempt.forget();
     m_active = false;
     return true;

@@ -42,6 +42,8 @@ public:
     // Filed again at `place` under its owner, and no longer held here: the road is free for the
     // next write while this one waits for its look. False when the store refused (still held).
     bool setAside(const QString &place);
+    // A kept write no screen holds filed again at `place` under its owner, as setAside files it.
+    static bool fileAside(const PendingWrite &w, const QString &place);
     // Takes back a write an earlier screen or run kept.
     void restore(const PendingWrite &w);
     // The writes of this road kept for `owner` (a road without places holds one at most).

@@ -8,7 +8,7 @@ set(AREA_SOURCES
   PressGuard.h PressGuard.cpp
   PressSettle.h PressSettle.cpp
   ServerClock.h ServerClock.cpp
-  PendingWrites.h PendingWrites.cpp
+  PendingWrites.h PendingWrites.cpp LetGoNotices.h LetGoNotices.cpp
   OwnRecords.h OwnRecords.cpp
   LogoutKeeps.h LogoutKeeps.cpp
   ServerForms.h ServerForms.cpp

@@ -5,6 +5,7 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "LocalStore.h"
 #include "OwnRecords.h"
 #include "PendingWrites.h"
@@ -13,6 +14,7 @@
 #include "ShiftRules.h"
 
 #include <QDebug>
+#include <algorithm>
 #include "core/Logging.h"
 
 HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
@@ -67,6 +69,13 @@ void HomeScreen::reloadStrayWrites()
         m_strays = out;
         emit strayWritesChanged();
     }
+    QVariantList told;
+    for (const LetGoNotice &n : LetGoNotices(LocalStore::instance()).of(baseUrl(), userId()))
+        told.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(n.key)}, {QStringLiteral("text"), n.text()}});
+    if (told != m_letGo) {
+        m_letGo = told;
+        emit letGoNoticesChanged();
+    }
     // Another cashier's shift on this till may still be open: only the close on this till (or
     // an older run's records, which no look reads) lets seen sales go.
     pending.pruneOlderSeen();
@@ -90,6 +99,13 @@ bool HomeScreen::letGoStrayWrite(const QString &storeKey)
         m_failedKeys.remove(storeKey);
     reloadStrayWrites();
     return gone;
+}
+
+void HomeScreen::acknowledgeLetGo(const QString &key)
+{
+    if (!LetGoNotices(LocalStore::instance()).acknowledge(key.toLatin1()))
+        qCWarning(lcHome) << "A read notice could not be removed from the store";
+    reloadStrayWrites();
 }
 
 QString HomeScreen::token() const
@@ -165,6 +181,7 @@ void HomeScreen::open()
         reloadStrayWrites();
     });
     saveBranchIdFromAssignments();
+    reloadStrayWrites(); // a notice for this cashier waits for no shift read
     loadDashboardData();
     m_refresh.start(timing().hubRefresh);
 }
@@ -253,7 +270,8 @@ QCoro::Task<void> HomeScreen::dropListsOfClosedShifts(std::optional<qint64> open
     // read of each, once per hub, lets go those closed with nothing of them kept.
     const QString base = baseUrl(), bearer = token();
     for (const qint64 id : OwnRecords::keptShifts(LocalStore::instance(), base)) {
-        if (id == openId || !PendingWrites(LocalStore::instance()).ofShift(base, id).isEmpty())
+        const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).ofShift(base, id);
+        if (id == openId || std::any_of(kept.cbegin(), kept.cend(), PendingWrites::holdsShift))
             continue;
         const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/shifts/") + QString::number(id),
                                                                              bearer, {}, timing().request, this));

@@ -48,6 +48,8 @@ class HomeScreen : public SessionScreen, public QQmlParserStatus
     // Unsettled writes no terminal will take up: unreadable ones, and this cashier's of a shift
     // no longer open. [{storeKey, title, detail}]
     Q_PROPERTY(QVariantList strayWrites READ strayWrites NOTIFY strayWritesChanged)
+    // This cashier's writes another cashier on this till ended, told until read. [{key, text}]
+    Q_PROPERTY(QVariantList letGoNotices READ letGoNotices NOTIFY letGoNoticesChanged)
 public:
     explicit HomeScreen(QObject *parent = nullptr);
 
@@ -92,6 +94,9 @@ public:
     Q_INVOKABLE bool letGoStrayWrite(const QString &storeKey);
     // Read again from the store (the open shift as last read).
     Q_INVOKABLE void reloadStrayWrites();
+    QVariantList letGoNotices() const { return m_letGo; }
+    // "Sudah Dibaca": the notice of the write of `key` is gone for good.
+    Q_INVOKABLE void acknowledgeLetGo(const QString &key);
 
     void classBegin() override {}
     void componentComplete() override { open(); }
@@ -103,6 +108,7 @@ signals:
     void summaryChanged();
     void loaded();
     void strayWritesChanged();
+    void letGoNoticesChanged();
     // Every tick of the silent refresh, whichever tab is selected.
     void refreshTicked();
     // The view pushes `page` above the hub with the hub's session and `properties`.
@@ -121,6 +127,7 @@ private:
     QString token() const;
     QString userId() const;
     QVariantList m_strays;
+    QVariantList m_letGo;
     bool m_shiftKnown = false;
     bool m_keptShiftsLooked = false; // the kept lists of closed shifts were read for once
     // Store entries whose read the store itself refused since this hub opened.

@@ -168,6 +168,8 @@ Page {
                 onClicked: screen.openTerminal()
             }
 
+            LetGoNoticesCard { screen: screen }
+
             StrayWritesCard { screen: screen }
 
             HubWideButton {

@@ -19,6 +19,7 @@ set(AREA_QML
   HubInfoRow.qml
   HubWideButton.qml
   StrayWritesCard.qml
+  LetGoNoticesCard.qml
   ProfileView.qml
   ProfileRow.qml
   ChangePasswordDialog.qml

@@ -3,9 +3,10 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "LocalStore.h"
 #include "SessionContext.h"
-#include "TableWrite.h"
+#include "TableWriteEnd.h"
 #include "WriteNotices.h"
 
 #include "core/Logging.h"
@@ -14,24 +15,6 @@ namespace {
 
 const QString kHeldCheckLabel = QStringLiteral("Periksa");
 const QString kHeldOursLabel = QStringLiteral("Ya, Transaksi Ini");
-
-QJsonObject roadContext(const PendingWrite &w)
-{
-    return w.context.value(QLatin1String("road")).toObject();
-}
-
-// The order the write acted on, as its owner knew it (none for a new order).
-QJsonObject actedOn(const PendingWrite &w)
-{
-    const QJsonObject c = roadContext(w);
-    if (w.road == TableWrite::storeRoad(QStringLiteral("pay")))
-        return c.value(QLatin1String("bill")).toObject().value(QLatin1String("order")).toObject();
-    if (w.road == TableWrite::storeRoad(QStringLiteral("split")))
-        return c.value(QLatin1String("order")).toObject();
-    if (w.road == TableWrite::storeRoad(QStringLiteral("cancel")))
-        return {{QStringLiteral("id"), c.value(QLatin1String("order_id"))}};
-    return {};
-}
 
 } // namespace
 
@@ -42,39 +25,11 @@ void HeldTable::setSession(SessionContext *session)
     m_session = session;
 }
 
-std::optional<bool> HeldTable::seenIn(const PendingWrite &w, const pos::TableOrderRead &read)
-{
-    const QJsonObject c = roadContext(w);
-    const QJsonArray items = c.value(QLatin1String("items")).toArray();
-    if (w.road == TableWrite::storeRoad(QStringLiteral("pay")))
-        return pos::orderClosedSeen(actedOn(w).value(QLatin1String("id")), read);
-    if (w.road == TableWrite::storeRoad(QStringLiteral("cancel")))
-        return pos::orderClosedSeen(c.value(QLatin1String("order_id")), read);
-    if (w.road == TableWrite::storeRoad(QStringLiteral("split")))
-        return pos::splitSeen(actedOn(w).value(QLatin1String("id")), c.value(QLatin1String("lines")).toArray(), read, items);
-    if (w.road == TableWrite::storeRoad(QStringLiteral("place")))
-        return pos::placedSeen(read, items);
-    if (w.road == TableWrite::storeRoad(QStringLiteral("add")))
-        return pos::itemsAddedSeen(c.value(QLatin1String("lines_before")).toArray(), read, items);
-    return std::nullopt;
-}
-
-QString HeldTable::whose(const PendingWrite &w, const WriteOwner &me)
-{
-    const auto o = w.owner();
-    if (o && o->user == me.user)
-        return o->shiftId == me.shiftId ? QStringLiteral("Anda") : QStringLiteral("Anda (shift lain)");
-    const QString name = json::text(w.context.value(QLatin1String("by"))).trimmed();
-    if (!name.isEmpty())
-        return name;
-    return QStringLiteral("kasir lain (ID pengguna ") + (o ? o->user : QStringLiteral("?")) + u')';
-}
-
 qint64 HeldTable::tableId() const
 {
     if (!m_write)
         return 0;
-    return json::whole(m_write->context.value(QLatin1String("table")).toObject().value(QLatin1String("id")));
+    return pos::tableOfWrite(*m_write);
 }
 
 void HeldTable::show(const PendingWrite &held)
@@ -89,7 +44,7 @@ QString HeldTable::notice() const
 {
     if (!m_write)
         return {};
-    const QString head = pos::heldTableNotice(whose(*m_write, m_me), m_write->description(), m_write->sentAt, false);
+    const QString head = pos::heldTableNotice(pos::whoseWrite(*m_write, m_me), m_write->description(), m_write->sentAt, false);
     switch (m_stage) {
     case Stage::Refused:
         return head + QStringLiteral(" Periksa pesanan meja untuk memastikannya, atau lepaskan transaksi itu.");
@@ -114,15 +69,17 @@ QString HeldTable::shownRecord() const
 {
     if (m_stage != Stage::Confirming || !m_write || !m_shown)
         return {};
+    const QJsonObject before = pos::actedOnBy(*m_write);
+    const bool part = m_write->road == pos::tableStoreRoad(QStringLiteral("split")) && m_write->amount;
     return QStringLiteral("Yang dikirim: ") + m_write->description() + QStringLiteral(".\n")
-           + pos::confirmRecordText(actedOn(*m_write), *m_shown);
+           + (part ? pos::partRecordText(before, *m_shown, *m_write->amount) : pos::confirmRecordText(before, *m_shown));
 }
 
 QString HeldTable::letGoQuestion() const
 {
     if (!m_write)
         return {};
-    return QStringLiteral("Transaksi ini milik ") + whose(*m_write, m_me) + QStringLiteral(" (") + m_write->description()
+    return QStringLiteral("Transaksi ini milik ") + pos::whoseWrite(*m_write, m_me) + QStringLiteral(" (") + m_write->description()
            + QStringLiteral(") dan mungkin sudah tercatat di server. Jika dilepas, periksa pesanan meja dan riwayat "
                             "transaksi sebelum mengirim lagi. Lepaskan?");
 }
@@ -161,7 +118,7 @@ void HeldTable::pressFirst()
 {
     const QString as = m_firstGuard.pressed();
     if (as == kHeldOursLabel && m_stage == Stage::Confirming)
-        settle(QStringLiteral("Transaksi itu sudah tercatat di server. Meja dapat dipakai lagi."));
+        settle(QStringLiteral("Transaksi itu sudah tercatat di server. Meja dapat dipakai lagi."), true);
     else if (m_stage != Stage::Checking && m_stage != Stage::Hidden)
         look();
 }
@@ -184,7 +141,7 @@ QCoro::Task<void> HeldTable::look()
     setStage(Stage::Checking);
     const Clock::Moment lookStart = Clock::moment();
     const qint64 id = tableId();
-    ApiRequest get = TableWrite::serverOf(m_session);
+    ApiRequest get = pos::tableServerOf(m_session);
     get.path = QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(id));
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(get, this));
     const auto read = pos::tableOrderFrom(r);
@@ -195,7 +152,7 @@ QCoro::Task<void> HeldTable::look()
         co_return;
     }
     emit readBack(id, *read);
-    const std::optional<bool> seen = seenIn(*m_write, *read);
+    const std::optional<bool> seen = pos::seenIn(*m_write, *read);
     if (seen.value_or(false)) {
         if (m_write->gate.wasMissing()) {
             m_shown = *read;
@@ -203,7 +160,7 @@ QCoro::Task<void> HeldTable::look()
             setStage(Stage::Confirming);
             co_return;
         }
-        settle(QStringLiteral("Transaksi itu sudah tercatat di server. Meja dapat dipakai lagi."));
+        settle(QStringLiteral("Transaksi itu sudah tercatat di server. Meja dapat dipakai lagi."), true);
         co_return;
     }
     // Nothing of it: kept as its owner's look would be, so a record shown later is confirmed.
@@ -215,25 +172,55 @@ QCoro::Task<void> HeldTable::look()
     setStage(Stage::NotSeen);
 }
 
-void HeldTable::settle(const QString &message)
+void HeldTable::settle(const QString &message, bool shownDone)
 {
     if (!m_write)
         return;
     const qint64 id = tableId();
-    if (!PendingWrites(LocalStore::instance()).remove(m_write->road, m_write->scope)) {
+    const PendingWrite w = *m_write;
+    // Shown done, it ends as its owner's road would end it: a sale it stored stays weighed until
+    // the look below (the one its owner's road makes) finds it alone.
+    const bool ended = shownDone ? pos::endShownDone(w) : PendingWrites(LocalStore::instance()).remove(w.road, w.scope);
+    if (!ended) {
         setStage(Stage::CheckFailed);
         return;
     }
+    tellOwner(w, shownDone);
     m_write.reset();
     setStage(Stage::Hidden);
     emit released(id, message);
+    if (const auto done = shownDone ? pos::doneWrite(w.key) : std::nullopt)
+        pos::lookForDoneSale(this, pos::tableServerOf(m_session), *done);
+}
+
+void HeldTable::tellOwner(const PendingWrite &w, bool shownDone) const
+{
+    // Its owner, on this till's next screen of theirs, learns who ended it and what was found.
+    const auto owner = w.owner();
+    if (!owner || owner->user == m_me.user)
+        return;
+    LetGoNotice n;
+    n.key = w.key;
+    n.owner = *owner;
+    n.description = w.description();
+    n.by = m_session ? json::text(m_session->userRecord().value(QLatin1String("name"))).trimmed() : QString();
+    if (n.by.isEmpty())
+        n.by = QStringLiteral("kasir lain (ID pengguna ") + m_me.user + u')';
+    n.at = Clock::now().toUTC();
+    n.found = shownDone                         ? LetGoNotice::Found::Stored
+              : m_stage == Stage::NotSeen       ? LetGoNotice::Found::NotSeen
+              : m_stage == Stage::CheckFailed   ? LetGoNotice::Found::NotRead
+                                                : LetGoNotice::Found::NotLooked;
+    if (!LetGoNotices(LocalStore::instance()).add(n))
+        qCWarning(lcPos) << "A notice for the owner of a write ended here could not be kept";
 }
 
 void HeldTable::letGo()
 {
     if (m_stage == Stage::Checking || !reload())
         return;
-    settle(QStringLiteral("Transaksi meja yang belum pasti dilepaskan. Periksa riwayat transaksi sebelum mengirim lagi."));
+    settle(QStringLiteral("Transaksi meja yang belum pasti dilepaskan. Periksa riwayat transaksi sebelum mengirim lagi."),
+           false);
 }
 
 void HeldTable::dismiss()

@@ -1,10 +1,11 @@
 #pragma once
 // A table held by a kept write this terminal does not own: another cashier's on this till, or one
 // of another shift. The cashier it blocks is told whose it is and when it was sent, and may take
-// it up: read the table (the read decides as it would for its owner: shown done, the write is
-// over; shown after an earlier read showed nothing, the cashier says whether it is that write;
-// not shown, the look is kept with the write), or, after a confirmation naming whose it is, let
-// it go. It is never sent again from here: its body and key stay its owner's.
+// it up: read the table (the read decides as it would for its owner: shown done, it ends as its
+// owner's road ends it, TableWriteEnd, with the look for its sale; shown after an earlier read
+// showed nothing, the cashier says whether it is that write; not shown, the look is kept with
+// the write), or, after a confirmation naming whose it is, let it go. Either way its owner is told
+// (LetGoNotices). It is never sent again from here: its body and key stay its owner's.
 #include "ApiClient.h"
 #include "Clock.h"
 #include "PendingWrites.h"
@@ -62,12 +63,6 @@ public:
     QString shownRecord() const;
     QString letGoQuestion() const;
 
-    // Whose a kept write is, as this terminal's cashier reads it ("Dewi", "Anda (shift lain)").
-    static QString whose(const PendingWrite &w, const WriteOwner &me);
-    // Whether a read of its table shows the kept table write done, by its road's own rule; none
-    // when it cannot be told (a road or context not known).
-    static std::optional<bool> seenIn(const PendingWrite &w, const pos::TableOrderRead &read);
-
     // "Periksa" / "Periksa Lagi", or "Ya, Transaksi Ini" while confirming (PressGuard: a label
     // not read yet only reads again).
     Q_INVOKABLE void pressFirst();
@@ -88,7 +83,8 @@ signals:
 private:
     QCoro::Task<void> look();
     void setStage(Stage s);
-    void settle(const QString &message);
+    void settle(const QString &message, bool shownDone);
+    void tellOwner(const PendingWrite &w, bool shownDone) const;
     bool reload();
     qint64 tableId() const;
     QString firstLabel() const;

@@ -46,6 +46,11 @@ void PosTerminalScreen::setUpTableRoads()
             showSuccess(message);
         });
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
+        // Settled (or set aside): the grid's "Belum pasti" marks follow the store at once.
+        connect(w, &TableWrite::changed, this, [this, w] {
+            if (w->idle())
+                m_tables->marksChanged();
+        });
     }
     // Another cashier's held write taken up here: what its read shows is shown, and once it is
     // over its table is read afresh.
@@ -90,8 +95,10 @@ void PosTerminalScreen::setUpTableRoads()
             [this, pay] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0, pay->receiptDoubt()); });
     connect(split, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
         m_splitPartTable = tableId;
-        showSuccessDialog(data, items, false);
+        if (!keepSettledAside(QStringLiteral("Pembayaran split bill"), data, items))
+            showSuccessDialog(data, items, false);
         fetchTableOrder(tableId);
+        fetchTables(); // the grid's total of that table is what remains now
     });
     connect(split, &SplitBill::paidWithoutReceipt, this,
             [this, split](qint64 tableId) {
@@ -147,7 +154,27 @@ void PosTerminalScreen::tableWriteDropped(qint64 tableId)
 void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items)
 {
     m_tablesAfterReceipt = true;
-    showSuccessDialog(data, items, false);
+    if (!keepSettledAside(QStringLiteral("Pembayaran meja"), data, items))
+        showSuccessDialog(data, items, false);
+}
+
+bool PosTerminalScreen::keepSettledAside(const QString &what, const std::optional<ReceiptData> &data,
+                                         const QList<CartItem> &items)
+{
+    // Another receipt is open: neither replaced nor lost; a message stays until it is read.
+    if (!successOpen())
+        return false;
+    const QString table = what == QLatin1String("Pembayaran meja") ? pos::tableName(m_roads->payment()->write()->table())
+                                                                   : pos::tableName(m_roads->split()->write()->table());
+    QString text = what + u' ' + table + QStringLiteral(" sudah tercatat di server");
+    if (data) {
+        const QString invoice = json::text(json::first(*data, {"invoice_no", "invoice_number"}));
+        text += invoice.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + invoice + QStringLiteral(").");
+    } else {
+        text += QStringLiteral(", tetapi struknya tidak dapat dipastikan. Periksa nomor invoice di riwayat transaksi.");
+    }
+    m_tables->addSettled(text, data, items);
+    return true;
 }
 
 void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt)
@@ -159,10 +186,12 @@ void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 spli
                                               + doubt + QStringLiteral(").");
     showError(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan.") + why
               + QStringLiteral(" Periksa nomor invoice di riwayat transaksi."));
+    keepSettledAside(what, std::nullopt, {});
     // A part leaves the rest of the order on its page; a whole payment frees the table.
     if (splitTable > 0) {
         m_splitPartTable = splitTable;
         fetchTableOrder(splitTable);
+        fetchTables();
         return;
     }
     leaveToTables();

@@ -245,6 +245,8 @@ private:
     ApiRequest tableServer() const;
     // A paid table's receipt; its closing returns to fresh tables.
     void showTableReceipt(const ReceiptData &data, const QList<CartItem> &items);
+    // A table write settled while another receipt is open: kept as a message that stays (true).
+    bool keepSettledAside(const QString &what, const std::optional<ReceiptData> &data, const QList<CartItem> &items);
     // A payment (or a part of `splitTable`) a read showed done, whose receipt is unknown.
     void tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt = {});
     bool refuseWhileTableBusy();

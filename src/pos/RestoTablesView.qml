@@ -60,6 +60,54 @@ Rectangle {
                 }
             }
         }
+        // A table write settled while another receipt was open: each message stays until read.
+        Repeater {
+            model: view.terminal.tables.settled
+            delegate: Rectangle {
+                id: note
+                required property int index
+                required property var modelData
+                objectName: "tableSettled" + index
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.topMargin: 10
+                implicitHeight: noteRow.implicitHeight + 16
+                radius: 10
+                color: Theme.mutedSurface
+                border.color: Theme.warning
+                RowLayout {
+                    id: noteRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
+                    AppIcon { name: "warning"; size: 20; color: Theme.warning }
+                    Label {
+                        objectName: "tableSettledText" + note.index
+                        Layout.fillWidth: true
+                        text: note.modelData.text
+                        wrapMode: Text.Wrap
+                        color: Theme.text
+                    }
+                    Button {
+                        objectName: "tableSettledReceipt" + note.index
+                        visible: note.modelData.hasReceipt
+                        text: "Lihat Struk"
+                        flat: true
+                        Material.foreground: Theme.accent
+                        Accessible.name: "Lihat Struk: " + note.modelData.text
+                        onClicked: view.terminal.tables.openSettledReceipt(note.index)
+                    }
+                    Button {
+                        objectName: "tableSettledSeen" + note.index
+                        text: "Sudah Dibaca"
+                        flat: true
+                        Accessible.name: "Sudah Dibaca: " + note.modelData.text
+                        onClicked: view.terminal.tables.dismissSettled(note.index)
+                    }
+                }
+            }
+        }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -25,6 +25,16 @@ AppDialog {
         anchors.left: parent.left
         anchors.right: parent.right
         spacing: 6
+        Label {
+            objectName: "tableReceiptChoiceAbout"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.road ? dialog.road.write.about : "" // qmllint disable
+            font.bold: true
+            wrapMode: Text.Wrap
+            color: Theme.text
+            Accessible.name: text
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 12

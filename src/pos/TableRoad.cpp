@@ -2,6 +2,7 @@
 
 #include "Guarded.h"
 #include "SessionContext.h"
+#include "TableWriteEnd.h"
 #include "WriteNotices.h"
 
 TableRoad::TableRoad(const QString &subject, const QString &road, QObject *parent)
@@ -49,7 +50,9 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
     emit changed();
     const ApiRequest server = TableWrite::serverOf(m_session);
     const QDateTime local = m_write->sentAt(), remote = m_write->serverSentAt();
-    const pos::SaleLook look = co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote));
+    m_doneKey = m_write->doneKey();
+    const pos::SaleLook look =
+        co_await guarded(this, pos::findTableSale(this, server, m_shift, expected, local, remote, m_doneKey));
     m_finding = false;
     // A sale another unsettled write of the till may have stored is never this receipt's alone.
     QStringList others;
@@ -59,7 +62,7 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
                 others.append(label);
     m_receiptDoubt = others.join(QStringLiteral("; "));
     if (look.outcome == pos::SaleLook::Outcome::Found) {
-        pos::saleSeen(m_shift, look.found().value(QLatin1String("id")));
+        pos::endSaleKnown(m_shift, m_doneKey, look.found().value(QLatin1String("id")));
         receiptFound(look.found());
         co_return;
     }
@@ -72,6 +75,7 @@ QCoro::Task<void> TableRoad::findReceipt(pos::ExpectedSale expected)
         emit changed();
         co_return;
     }
+    // Failed or not found: its sale is not known, so it stays weighed by every other look.
     settle();
     receiptUnknown();
 }
@@ -108,7 +112,7 @@ void TableRoad::chooseReceipt(int index)
         return;
     const QJsonObject sale = m_choices.at(index);
     clearChoices();
-    pos::saleSeen(m_shift, sale.value(QLatin1String("id")));
+    pos::endSaleKnown(m_shift, m_doneKey, sale.value(QLatin1String("id")));
     receiptFound(sale);
 }
 
@@ -116,6 +120,7 @@ void TableRoad::noReceipt()
 {
     if (m_choices.isEmpty())
         return;
+    // No receipt, and its sale still unknown: it stays weighed by every other look.
     clearChoices();
     settle();
     receiptUnknown();

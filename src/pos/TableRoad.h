@@ -90,6 +90,7 @@ private:
     void clearChoices();
 
     bool m_finding = false;
+    QByteArray m_doneKey; // the write whose sale is looked for
     QString m_receiptDoubt;
     bool m_done = false;
     bool m_sending = false;

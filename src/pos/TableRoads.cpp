@@ -5,7 +5,10 @@
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "SessionContext.h"
+#include "TableWriteEnd.h"
 #include "WriteNotices.h"
+
+#include "core/Logging.h"
 
 TableRoads::TableRoads(QObject *parent)
     : QObject(parent), m_orders(new TableOrderWrites(this)), m_payment(new TablePayment(this)),
@@ -13,6 +16,11 @@ TableRoads::TableRoads(QObject *parent)
 {
     for (TableWrite *w : writes())
         connect(w, &TableWrite::changed, this, &TableRoads::changed);
+    // Settled: the next write waiting its turn comes back.
+    connect(this, &TableRoads::changed, this, [this] {
+        if (!busy() && !m_asideTimer.isActive())
+            armAside();
+    });
     // Its stored sale looked for after a lost answer holds the table too.
     connect(m_payment, &TablePayment::changed, this, &TableRoads::changed);
     connect(m_split, &SplitBill::changed, this, &TableRoads::changed);
@@ -128,14 +136,35 @@ WriteOwner TableRoads::owner() const
 
 TableWrite *TableRoads::restore()
 {
-    const QString bearer = m_session ? m_session->token() : QString();
-    for (TableWrite *w : m_orders->writes())
-        w->restore(bearer);
-    m_payment->restore();
-    m_split->restore();
+    // One at a time, the earliest sent first, on its own table's page: each other one waiting is
+    // filed aside (its table held) and comes back once this one is settled.
+    TableWrite *first = nullptr;
+    std::optional<PendingWrite> firstKept;
+    QList<PendingWrite> others;
+    for (TableWrite *w : writes()) {
+        const auto k = w->idle() ? w->nextKept() : std::nullopt;
+        if (!k)
+            continue;
+        if (firstKept && firstKept->sentAt <= k->sentAt) {
+            others.append(*k);
+            continue;
+        }
+        if (firstKept)
+            others.append(*firstKept);
+        first = w;
+        firstKept = k;
+    }
+    for (const PendingWrite &k : std::as_const(others))
+        if (!k.setAside()
+            && !UnsettledWrite::fileAside(k, QStringLiteral("table:") + QString::number(pos::tableOfWrite(k)) + u'/'
+                                                + PendingWrite::asidePlace(k.key)))
+            qCWarning(lcPos) << "A table write waiting its turn could not be filed aside";
+    if (first == m_payment->write())
+        m_payment->restore();
+    else if (first == m_split->write())
+        m_split->restore();
+    else if (first)
+        first->restore(m_session ? m_session->token() : QString());
     armAside();
-    for (TableWrite *w : writes())
-        if (!w->idle())
-            return w;
-    return nullptr;
+    return first && !first->idle() ? first : nullptr;
 }

@@ -225,6 +225,23 @@ QString confirmRecordText(const QJsonObject &before, const TableOrderRead &read)
     return text;
 }
 
+QString partRecordText(const QJsonObject &before, const TableOrderRead &read, Money part)
+{
+    const QString beforeId = json::text(before.value(QLatin1String("id")));
+    const bool open = read.invoice && (beforeId.isEmpty() || json::text(read.invoice->value(QLatin1String("id"))) == beforeId);
+    if (!open)
+        return confirmRecordText(before, read);
+    QString text = QStringLiteral("Tercatat di meja: bagian senilai Rp ") + formatRupiah(part)
+                   + QStringLiteral(" sudah keluar dari pesanan");
+    const QJsonValue invoice = json::first(*read.invoice, {"invoice_number", "invoice_no"});
+    if (!json::text(invoice).isEmpty())
+        text += u' ' + json::text(invoice);
+    if (json::isPresent(read.invoice->value(QLatin1String("grand_total"))))
+        text += QStringLiteral(" (sisa tagihan Rp ")
+                + formatRupiah(moneyFromText(read.invoice->value(QLatin1String("grand_total")))) + u')';
+    return text + u'.';
+}
+
 bool orderClosedSeen(const QJsonValue &orderId, const TableOrderRead &read)
 {
     return !read.invoice || json::text(read.invoice->value(QLatin1String("id"))) != json::text(orderId);

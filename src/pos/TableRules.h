@@ -77,6 +77,9 @@ QString orderRecordLine(const QJsonObject &order);
 // write: the order the write acted on (`before`, empty for a new order) and the table's order
 // as read.
 QString confirmRecordText(const QJsonObject &before, const TableOrderRead &read);
+// The same for a split part of `part` rupiah: the record is the part gone from the order, named
+// by its own amount; what stays on the order is named as what remains.
+QString partRecordText(const QJsonObject &before, const TableOrderRead &read, Money part);
 
 // Order lines as cart lines for the tickets: "qty" a whole number (2.0 gives 2), else 1.
 QList<CartItem> convertDetailsToCartItems(const QJsonArray &details);

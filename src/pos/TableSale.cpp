@@ -106,12 +106,12 @@ QCoro::Task<void> learnTableSaleForms(QObject *owner, ApiRequest server, TableSa
 }
 
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
-                                    QDateTime sentLocal, QDateTime sentServer)
+                                    QDateTime sentLocal, QDateTime sentServer, QByteArray ownKey)
 {
     const SaleRoad road = roadOf(server, shift);
     expected.sentLocal = sentLocal.toUTC();
     expected.sentAt = sentServer;
-    const SaleLook look = co_await guarded(owner, findStoredSale(owner, road, expected));
+    const SaleLook look = co_await guarded(owner, findStoredSale(owner, road, expected, ownKey));
     if (shift.shiftId > 0 && !SeenRecords(LocalStore::instance(), shiftScope(shift)).add(look.listed))
         qCWarning(lcPos) << "The sales a table look listed could not be kept";
     if (look.outcome == SaleLook::Outcome::Failed)

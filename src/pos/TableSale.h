@@ -41,10 +41,11 @@ void takeTableKnown(ExpectedSale &expected, const SheetKnown &known, const Table
                     std::optional<qint64> cashierId);
 
 // Looks for the sale of a table write a read showed done; `sentLocal` / `sentServer` are when it
-// went out on this till's clock and on the server's (invalid when unknown). What the look
-// listed is known from then on.
+// went out on this till's clock and on the server's (invalid when unknown); `ownKey` is its key
+// (it never counts as another write whose sale it may be). What the look listed is known from
+// then on.
 QCoro::Task<SaleLook> findTableSale(QObject *owner, ApiRequest server, TableSaleShift shift, ExpectedSale expected,
-                                    QDateTime sentLocal, QDateTime sentServer);
+                                    QDateTime sentLocal, QDateTime sentServer, QByteArray ownKey);
 // A sale a table write's answer gave, or the look found for it, is known from now on: the till's
 // own, never another write's.
 void saleSeen(const TableSaleShift &shift, const QJsonValue &saleId);

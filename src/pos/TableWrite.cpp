@@ -3,12 +3,11 @@
 #include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
-#include "HeldTable.h"
 #include "Json.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "ServerClock.h"
-#include "SessionContext.h"
+#include "TableWriteEnd.h"
 #include "WriteNotices.h"
 
 #include "core/Logging.h"
@@ -33,18 +32,12 @@ TableWrite::TableWrite(const QString &subject, const QString &road, QObject *par
 
 QString TableWrite::storeRoad(const QString &road)
 {
-    return QStringLiteral("table_") + road;
+    return pos::tableStoreRoad(road);
 }
 
 ApiRequest TableWrite::serverOf(const SessionContext *session)
 {
-    ApiRequest req;
-    if (session) {
-        req.base = session->apiBase();
-        req.token = session->token();
-    }
-    req.timeoutMs = timing().request;
-    return req;
+    return pos::tableServerOf(session);
 }
 
 QString TableWrite::notice() const
@@ -92,7 +85,22 @@ QString TableWrite::shownRecord() const
         sent += QStringLiteral(", Rp ") + formatRupiah(*a);
     if (m_sentAt.isValid())
         sent += QStringLiteral(", pukul ") + m_sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
-    return sent + QStringLiteral(".\n") + pos::confirmRecordText(actedOn ? actedOn() : QJsonObject(), *m_shown);
+    const QJsonObject before = actedOn ? actedOn() : QJsonObject();
+    const auto part = m_road == QLatin1String("split") && amount ? amount() : std::nullopt;
+    return sent + QStringLiteral(".\n")
+           + (part ? pos::partRecordText(before, *m_shown, *part) : pos::confirmRecordText(before, *m_shown));
+}
+
+QString TableWrite::about() const
+{
+    if (!m_sentAt.isValid())
+        return {};
+    QStringList parts{m_subject, pos::tableName(m_table)};
+    if (const auto a = amount ? amount() : std::nullopt)
+        parts.append(QStringLiteral("Rp ") + formatRupiah(*a));
+    if (m_sentAt.isValid())
+        parts.append(QStringLiteral("dikirim pukul ") + m_sentAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+    return parts.join(QStringLiteral(" · "));
 }
 
 QString TableWrite::firstLabel() const
@@ -188,30 +196,18 @@ void TableWrite::drop()
     m_attempt.finish();
 }
 
-QHash<qint64, PendingWrite> TableWrite::heldTables(const WriteOwner &owner)
+void TableWrite::shownDone(const pos::TableOrderRead &read)
 {
-    QHash<qint64, PendingWrite> held;
-    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all()) {
-        const auto o = w.owner();
-        if (!w.road.startsWith(QLatin1String("table_")) || !o || !WriteOwner::sameServer(o->server, owner.server))
-            continue;
-        // "<server>/<user>/<shift>/table:<id>[/aside:<key>]": table ids are the server's own.
-        const QStringList parts = w.scope.split(u'/');
-        if (parts.size() < 4 || !parts.at(3).startsWith(QLatin1String("table:")))
-            continue;
-        // Another cashier's (or another shift's) write is not this terminal's to settle: it is
-        // as good as set aside.
-        if (w.setAside() || !(*o == owner))
-            held.insert(parts.at(3).mid(6).toLongLong(), w);
-    }
-    return held;
-}
-
-std::optional<PendingWrite> TableWrite::heldBy(const WriteOwner &owner, qint64 tableId)
-{
-    const auto held = heldTables(owner);
-    const auto it = held.constFind(tableId);
-    return it == held.cend() ? std::nullopt : std::optional(*it);
+    // Its life ends where every table write's does: a sale it stored stays weighed until known.
+    PendingWrite done = m_attempt.kept();
+    done.key = m_attempt.key();
+    m_doneKey = done.key;
+    if (!pos::endShownDone(done))
+        qCWarning(lcPos) << "A table write shown done could not be filed as done";
+    drop();
+    setStage(Stage::Idle);
+    if (found)
+        found(read);
 }
 
 QCoro::Task<void> TableWrite::send(ApiRequest req, qint64 tableId)
@@ -231,10 +227,10 @@ QCoro::Task<void> TableWrite::send(ApiRequest req, QJsonObject table)
     // A write of this table set aside may still land, whoever sent it on this till and in
     // whatever shift: the table takes nothing else before it is settled.
     const qint64 tableId = json::whole(table.value(QLatin1String("id")));
-    if (const auto holding = heldBy(m_owner, tableId)) {
+    if (const auto holding = pos::heldBy(m_owner, tableId)) {
         const bool own = holding->owner() == m_owner;
         if (own) {
-            emit notSent(pos::heldTableNotice(HeldTable::whose(*holding, m_owner), holding->description(),
+            emit notSent(pos::heldTableNotice(pos::whoseWrite(*holding, m_owner), holding->description(),
                                               holding->sentAt, true));
         } else {
             emit heldByOther(holding->road, holding->scope); // its box names whose it is and offers its look
@@ -293,17 +289,7 @@ bool TableWrite::restore(const QString &token)
 {
     if (m_stage != Stage::Idle)
         return false;
-    // Only this server's, this cashier's and this shift's: another account never sees it. One
-    // left on its way first; a set-aside one once its read is due.
-    const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
-    const QDateTime now = Clock::now();
-    std::optional<PendingWrite> pick;
-    for (const PendingWrite &k : kept)
-        if (!pick && !k.setAside())
-            pick = k;
-    for (const PendingWrite &k : kept)
-        if (!pick && k.setAside() && k.gate.msUntilDue(now) == 0)
-            pick = k;
+    const std::optional<PendingWrite> pick = nextKept();
     if (!pick)
         return false;
     const PendingWrite &w = *pick;
@@ -332,6 +318,21 @@ bool TableWrite::restore(const QString &token)
     qCDebug(lcPos) << "A table write of an earlier terminal is unsettled:" << path;
     look();
     return true;
+}
+
+std::optional<PendingWrite> TableWrite::nextKept() const
+{
+    // Only this server's, this cashier's and this shift's: another account never sees it. One
+    // left on its way first; a set-aside one once its read is due.
+    const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
+    const QDateTime now = Clock::now();
+    for (const PendingWrite &k : kept)
+        if (!k.setAside())
+            return k;
+    for (const PendingWrite &k : kept)
+        if (k.setAside() && k.gate.msUntilDue(now) == 0)
+            return k;
+    return std::nullopt;
 }
 
 QCoro::Task<void> TableWrite::look()
@@ -364,10 +365,7 @@ QCoro::Task<void> TableWrite::look()
             emit changed();
             co_return;
         }
-        drop();
-        setStage(Stage::Idle);
-        if (found)
-            found(*read);
+        shownDone(*read);
         co_return;
     }
     m_attempt.lookFoundNothing(lookStart);
@@ -381,10 +379,7 @@ void TableWrite::confirmFound(bool ours)
         return;
     const pos::TableOrderRead read = *m_shown;
     if (ours) {
-        drop();
-        setStage(Stage::Idle);
-        if (found)
-            found(read);
+        shownDone(read);
         return;
     }
     // Not this write's: the read found nothing of it.

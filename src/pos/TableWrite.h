@@ -2,7 +2,8 @@
 // One write to a table's order (placing it, adding to it, cancelling, paying, a split part) and
 // its attempt: the body and key sent, and what is known of its outcome. It is put on the wire
 // once; when its answer never comes the outcome is unknown, and before the cashier can act
-// again the table's order is read back and shown: found done, the write is over; not found,
+// again the table's order is read back and shown: found done, it ends (TableWriteEnd: a sale it
+// stored stays weighed until that sale is known); not found,
 // the cashier sends the same body with the same key again (after one more read), or drops it.
 // Nothing is resent by itself. From before it leaves until it is settled the attempt is kept in
 // the store of unsettled writes under its server, cashier, shift and table (UnsettledWrite), so a
@@ -16,7 +17,6 @@
 #include "WriteTimers.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -46,6 +46,8 @@ class TableWrite : public QObject
     Q_PROPERTY(bool canSetAside READ canSetAside NOTIFY changed)
     // While confirming: what was sent and the record the read shows (invoice, time, amount).
     Q_PROPERTY(QString shownRecord READ shownRecord NOTIFY changed)
+    // What the write is, for its box: what, its table, its amount and when it went out.
+    Q_PROPERTY(QString about READ about NOTIFY changed)
 public:
     enum class Stage {
         Idle,
@@ -96,6 +98,8 @@ public:
     // or one set aside whose read is due: brought back (sent again later with `token`) and its
     // table read. False when there is none.
     bool restore(const QString &token);
+    // The kept write `restore` would bring back now (none: none is waiting).
+    std::optional<PendingWrite> nextKept() const;
     // When the earliest write of this road set aside is due for its read (none: none set aside).
     std::optional<QDateTime> asideDue() const;
     // That write itself.
@@ -118,8 +122,11 @@ public:
     const ResendGate &gate() const { return m_attempt.gate(); }
     QString notice() const;
     QString shownRecord() const;
+    QString about() const;
     // What went out last (key and body), for the tests and the owner.
     QByteArray key() const { return m_attempt.key(); }
+    // The key of the latest write a read showed done (its sale looked for under it).
+    QByteArray doneKey() const { return m_doneKey; }
     const ApiRequest &lastRequest() const { return m_req; }
     qint64 tableId() const { return m_tableId; }
     // The table as it was listed when the write went out (its "id" at least).
@@ -130,11 +137,6 @@ public:
     QDateTime serverSentAt() const { return m_serverSentAt; }
     // The road an unsettled attempt of `road` is kept under in the store of unsettled writes.
     static QString storeRoad(const QString &road);
-    // A kept table write that holds table `tableId` of `owner`'s server against a new write:
-    // one set aside, or any of another cashier or shift on this till.
-    static std::optional<PendingWrite> heldBy(const WriteOwner &owner, qint64 tableId);
-    // Every table so held, by its id.
-    static QHash<qint64, PendingWrite> heldTables(const WriteOwner &owner);
     // A request to the session's server with its token and the table calls' deadline; empty
     // without a session.
     static ApiRequest serverOf(const SessionContext *session);
@@ -182,6 +184,7 @@ private:
     QCoro::Task<void> lookThenResend();
     void setStage(Stage s);
     void drop();
+    void shownDone(const pos::TableOrderRead &read);
     void armDueLook();
     QString firstLabel() const;
     QString secondLabel() const;
@@ -201,6 +204,7 @@ private:
     QDateTime m_serverSentAt;
     std::optional<pos::TableOrderRead> m_shown; // the read that shows it done, while confirming
     Clock::Moment m_lookStart;                  // when that read began
+    QByteArray m_doneKey;
     WriteTimers m_timers{this};
     PressGuard m_firstGuard, m_secondGuard, m_dropGuard;
 };

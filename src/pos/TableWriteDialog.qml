@@ -34,6 +34,17 @@ AppDialog {
         anchors.left: parent.left
         anchors.right: parent.right
         spacing: 10
+        // Which write this is: writes due together are answered one at a time, each named.
+        Label {
+            objectName: "tableWriteAbout"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.write ? dialog.write.about : ""
+            font.bold: true
+            wrapMode: Text.Wrap
+            color: Theme.text
+            Accessible.name: text
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 12

@@ -7,6 +7,7 @@
 #include "Json.h"
 #include "PosTerminalScreen.h"
 #include "TableRoads.h"
+#include "TableWriteEnd.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ QVariantList TerminalTables::listView() const
     QVariantList out;
     // A table a kept write holds is marked before pay is pressed.
     const WriteOwner owner = m_terminal->tableRoads()->owner();
-    const QHash<qint64, PendingWrite> held = TableWrite::heldTables(owner);
+    const QHash<qint64, PendingWrite> held = pos::heldTables(owner);
     for (const QJsonValue &v : m_tables) {
         const QJsonObject t = v.toObject();
         const auto holding = held.constFind(json::whole(t.value(QLatin1String("id"))));
@@ -65,7 +66,7 @@ QVariantList TerminalTables::listView() const
             {QStringLiteral("heldText"), holding == held.cend()
                                              ? QString()
                                              : QStringLiteral("Belum pasti · milik ")
-                                                   + HeldTable::whose(*holding, owner)}});
+                                                   + pos::whoseWrite(*holding, owner)}});
     }
     return out;
 }
@@ -147,4 +148,36 @@ pos::TableBill TerminalTables::bill() const
 void TerminalTables::showError(const QString &message)
 {
     emit snackRequested(message, QStringLiteral("error"), QStringLiteral("warning"), 4000, false);
+}
+
+void TerminalTables::addSettled(const QString &text, const std::optional<ReceiptData> &receipt,
+                                const QList<CartItem> &items)
+{
+    m_settled.append({text, receipt, items});
+    emit settledChanged();
+}
+
+QVariantList TerminalTables::settledView() const
+{
+    QVariantList out;
+    for (const Settled &s : m_settled)
+        out.append(QVariantMap{{QStringLiteral("text"), s.text}, {QStringLiteral("hasReceipt"), s.receipt.has_value()}});
+    return out;
+}
+
+void TerminalTables::openSettledReceipt(int index)
+{
+    if (index < 0 || index >= m_settled.size() || !m_settled.at(index).receipt || m_terminal->successOpen())
+        return;
+    const Settled s = m_settled.takeAt(index);
+    emit settledChanged();
+    m_terminal->showSuccessDialog(*s.receipt, s.items, false);
+}
+
+void TerminalTables::dismissSettled(int index)
+{
+    if (index < 0 || index >= m_settled.size())
+        return;
+    m_settled.removeAt(index);
+    emit settledChanged();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Resto's tables as the terminal shows them: the list with each table's mark, the page shown
 // ("tables", "catalog" or "detail"), the table chosen and its open order as last read.
+#include "PosModels.h"
+#include "ReceiptText.h"
 #include "TableRules.h"
 
 #include <QJsonArray>
@@ -28,6 +30,9 @@ class TerminalTables : public QObject
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
     Q_PROPERTY(QVariantMap order READ orderView NOTIFY changed)
     Q_PROPERTY(QVariantList orderLines READ orderLinesView NOTIFY changed)
+    // Table writes settled while another receipt was open: each stays until read, naming its
+    // table and outcome, its receipt one press away. [{text, hasReceipt}]
+    Q_PROPERTY(QVariantList settled READ settledView NOTIFY settledChanged)
 public:
     // The terminal gives the server, the table roads (a held table's mark) and the messages' way out.
     explicit TerminalTables(PosTerminalScreen *terminal);
@@ -60,12 +65,23 @@ public:
     // The table, its order and its lines, for the table checkout and the split bill.
     pos::TableBill bill() const;
 
+    // A table write settled while another receipt was open: `text` says which and how it ended;
+    // its receipt, when known, is kept for "Lihat Struk".
+    void addSettled(const QString &text, const std::optional<ReceiptData> &receipt = std::nullopt,
+                    const QList<CartItem> &items = {});
+    QVariantList settledView() const;
+    // "Lihat Struk": its receipt opens (once no other receipt is open) and the message is read.
+    Q_INVOKABLE void openSettledReceipt(int index);
+    // "Sudah Dibaca".
+    Q_INVOKABLE void dismissSettled(int index);
+
     Q_INVOKABLE static int gridColumns(double width) { return pos::tableGridShapeFor(width).columns; }
     Q_INVOKABLE static double gridAspect(double width) { return pos::tableGridShapeFor(width).aspect; }
 
 signals:
     void listChanged();
     void changed();
+    void settledChanged();
     // As the terminal's own.
     void snackRequested(const QString &message, const QString &kind, const QString &icon, int durationMs,
                         bool queued);
@@ -80,4 +96,10 @@ private:
     std::optional<QJsonObject> m_selected;
     std::optional<QJsonObject> m_order;
     QJsonArray m_orderLines;
+    struct Settled {
+        QString text;
+        std::optional<ReceiptData> receipt;
+        QList<CartItem> items;
+    };
+    QList<Settled> m_settled;
 };

@@ -9,7 +9,7 @@ set(AREA_SOURCES
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   SaleMatch.h SaleMatch.cpp OtherWrites.h OtherWrites.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp
   TableRules.h TableRules.cpp PosTables.cpp
-  TableWrite.h TableWrite.cpp HeldTable.h HeldTable.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
+  TableWriteEnd.h TableWriteEnd.cpp TableWrite.h TableWrite.cpp HeldTable.h HeldTable.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
   TableRoad.h TableRoad.cpp TableRoads.h TableRoads.cpp SplitBill.h SplitBill.cpp TableSale.h TableSale.cpp
   TerminalKeys.h TerminalKeys.cpp
   TicketClipper.h TicketClipper.cpp

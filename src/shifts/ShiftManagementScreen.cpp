@@ -599,7 +599,7 @@ QCoro::Task<void> ShiftManagementScreen::closeTask()
     const QString me = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
     const PendingWrites kept(LocalStore::instance());
     QList<PendingWrite> ofShift = kept.ofShift(sessionApiBase(), *id);
-    ofShift.removeIf([this](const PendingWrite &w) { return w.road == m_close.road(); });
+    ofShift.removeIf([this](const PendingWrite &w) { return w.road == m_close.road() || !PendingWrites::holdsShift(w); });
     const QList<PendingWrite> kasbonNeverSent =
         session() ? kasbon::writesNeverSent(sessionApiBase(), session()->userRecord()) : QList<PendingWrite>();
     const CloseGate gate = closeGateOf(ofShift, kept.all(), sessionApiBase(), me, kasbonNeverSent);

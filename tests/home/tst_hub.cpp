@@ -4,6 +4,9 @@
 #include "FakeBusinessServer.h"
 #include "FakeDemoHub.h"
 #include "HomeScreen.h"
+#include "LetGoNotices.h"
+#include "LocalStore.h"
+#include "LogoutKeeps.h"
 #include "OwnRecords.h"
 #include "Json.h"
 #include "PendingWrites.h"
@@ -53,6 +56,8 @@ private slots:
     void shiftPageGetsTheShift();
     void strayWritesAreShown();
     void kasbonWritesAreShown();
+    void letGoNoticeIsToldUntilRead_data();
+    void letGoNoticeIsToldUntilRead();
     void closedShiftsListsGo_data();
     void closedShiftsListsGo();
 
@@ -390,6 +395,84 @@ void TestHub::strayWritesAreShown()
     QCOMPARE(pending.all().size(), 4);
 }
 
+void TestHub::letGoNoticeIsToldUntilRead_data()
+{
+    QTest::addColumn<int>("found");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("stored") << int(LetGoNotice::Found::Stored)
+                            << "diselesaikan oleh Dewi pada 17/12/2026 10:20: pemeriksaannya menemukan transaksi itu "
+                               "sudah tercatat di server.";
+    QTest::newRow("not seen") << int(LetGoNotice::Found::NotSeen)
+                              << "dilepaskan oleh Dewi pada 17/12/2026 10:20: pemeriksaannya belum menemukan transaksi "
+                                 "itu tercatat di server.";
+    QTest::newRow("not read") << int(LetGoNotice::Found::NotRead)
+                              << "dilepaskan oleh Dewi pada 17/12/2026 10:20: pesanan meja tidak dapat diperiksa";
+    QTest::newRow("not looked") << int(LetGoNotice::Found::NotLooked)
+                                << "dilepaskan oleh Dewi pada 17/12/2026 10:20 tanpa diperiksa";
+}
+
+// Sari's table payment was ended by Dewi on this till: after the program starts again (and a
+// logout), Sari's hub tells her which write, who, when and what Dewi's look found; nobody
+// else's hub does. "Sudah Dibaca" ends it for good, across the next start too. A payment whose
+// sale is only not known yet is never listed as a stray write.
+void TestHub::letGoNoticeIsToldUntilRead()
+{
+    QFETCH(int, found);
+    QFETCH(QString, said);
+    TestStore store;
+    LetGoNotice n;
+    n.key = "5b1d0c7e-table-pay";
+    n.owner = {server.apiBase(), "2", 42};
+    n.description = QStringLiteral("Pembayaran meja, T1, Rp 33.300, 17/12/2026 10:01");
+    n.by = QStringLiteral("Dewi");
+    n.at = QDateTime(QDate(2026, 12, 17), QTime(10, 20), Qt::LocalTime).toUTC();
+    n.found = LetGoNotice::Found(found);
+    QVERIFY(LetGoNotices(*store).add(n));
+    LetGoNotice elsewhere = n;
+    elsewhere.key = "other-server";
+    elsewhere.owner.server = QStringLiteral("http://lokal.test/api");
+    QVERIFY(LetGoNotices(*store).add(elsewhere));
+    LetGoNotice dewis = n;
+    dewis.key = "dewis-own";
+    dewis.owner.user = QStringLiteral("5");
+    QVERIFY(LetGoNotices(*store).add(dewis));
+    PendingWrite weighed;
+    weighed.road = PendingWrites::saleUnknownRoad();
+    weighed.scope = WriteOwner{server.apiBase(), "2", 41}.scopeAt(QStringLiteral("table:1/sale:k"));
+    weighed.key = "k";
+    weighed.sentAt = n.at;
+    QVERIFY(PendingWrites(*store).save(weighed));
+    // Kept past a logout.
+    QVERIFY(LogoutKeeps::keys().contains(QStringLiteral("let_go_notice:5b1d0c7e-table-pay")));
+
+    serveShift(fakehub::shift(42, false));
+    const auto restarted = [&] {
+        auto again = std::make_unique<LocalStore>(store->path());
+        LocalStore::setInstance(again.get());
+        return again;
+    };
+    auto run = restarted();
+    auto hub = openHub();
+    QCOMPARE(hub->strayWrites().size(), 0);
+    QCOMPARE(hub->letGoNotices().size(), 1);
+    const QString text = hub->letGoNotices().first().toMap().value("text").toString();
+    QVERIFY2(text.startsWith(n.description + u' ') && text.contains(said), qPrintable(text));
+
+    QSignalSpy changed(hub.get(), &HomeScreen::letGoNoticesChanged);
+    hub->acknowledgeLetGo(QStringLiteral("5b1d0c7e-table-pay"));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(hub->letGoNotices().isEmpty());
+    hub.reset();
+    QVERIFY(waitClientIdle());
+    run = restarted();
+    hub = openHub();
+    QVERIFY(hub->letGoNotices().isEmpty());
+    QCOMPARE(LetGoNotices(LocalStore::instance()).of(server.apiBase(), "5").size(), 1);
+    hub.reset();
+    QVERIFY(waitClientIdle());
+    LocalStore::setInstance(&*store);
+}
+
 // A kasbon write belongs to no shift and no terminal takes it up: the hub lists this cashier's
 // whatever shift is open, and points to the kasbon page.
 void TestHub::kasbonWritesAreShown()
@@ -423,10 +506,14 @@ void TestHub::closedShiftsListsGo_data()
     QTest::addColumn<QString>("read");   // what the read of shift 30 answers
     QTest::addColumn<bool>("writeKept"); // a write of shift 30 is still unsettled
     QTest::addColumn<bool>("gone");
-    QTest::newRow("closed") << QStringLiteral("closed") << false << true;
-    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false;
-    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false;
-    QTest::newRow("read failed") << QStringLiteral("500") << false << false;
+    // A table payment of shift 30 shown done, its sale not known: weighed until the shift closes.
+    QTest::addColumn<bool>("saleUnknown");
+    QTest::newRow("closed") << QStringLiteral("closed") << false << true << false;
+    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false << false;
+    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false << false;
+    QTest::newRow("read failed") << QStringLiteral("500") << false << false << false;
+    QTest::newRow("closed, a payment's sale not known") << QStringLiteral("closed") << false << true << true;
+    QTest::newRow("still open, a payment's sale not known") << QStringLiteral("open") << false << false << true;
 }
 
 // The till's own sales lists of shifts closed since, on another device too, go once a read shows
@@ -436,8 +523,18 @@ void TestHub::closedShiftsListsGo()
     QFETCH(QString, read);
     QFETCH(bool, writeKept);
     QFETCH(bool, gone);
+    QFETCH(bool, saleUnknown);
     TestStore store;
     const QString other = QStringLiteral("http://lokal.test/api");
+    if (saleUnknown) {
+        PendingWrite w;
+        w.road = PendingWrites::saleUnknownRoad();
+        w.scope = WriteOwner{server.apiBase(), "2", 30}.scopeAt(QStringLiteral("table:1/sale:done-key"));
+        w.key = "done-key";
+        w.sentAt = Clock::now().toUTC();
+        w.context = QJsonObject{{"road", QJsonObject{{"expected", QJsonObject{{"total", 33300}}}}}};
+        QVERIFY(PendingWrites(*store).save(w));
+    }
     for (qint64 shift : {30, 42})
         QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), shift).add(shift * 10));
     QVERIFY(OwnRecords::shiftSales(*store, other, 30).add(300));
@@ -463,6 +560,7 @@ void TestHub::closedShiftsListsGo()
     QVERIFY(OwnRecords::shiftSales(*store, other, 30).contains(300));
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/42")), 0);
     QCOMPARE(server.count("GET", QStringLiteral("/shifts/30")), writeKept ? 0 : 1);
+    QCOMPARE(PendingWrites(*store).all(PendingWrites::saleUnknownRoad()).size(), saleUnknown && !gone ? 1 : 0);
     // Once per hub: the silent refresh reads nothing more.
     QSignalSpy changed(hub.get(), &HomeScreen::shiftChanged);
     hub->loadDashboardData();

@@ -13,6 +13,7 @@
 #include "ResendGate.h"
 #include "OtherWrites.h"
 #include "Session.h"
+#include "HeldTable.h"
 #include "TablePayment.h"
 #include "TableRules.h"
 #include "TableWrite.h"
@@ -55,6 +56,7 @@ private slots:
     {
         disconnect(onRequest);
         snacks.reset();
+        receipts.reset();
         t.reset();
         if (restarted) {
             LocalStore::setInstance(&**store);
@@ -304,8 +306,19 @@ private slots:
                 QVERIFY(success->isEmpty());
             }
             QVERIFY(!pay->choosingReceipt() && !pay->busy());
-            // T2 back when due: its own record.
+            // T2 back when due: its own record. After "none" T1 still weighs it: its sale is not
+            // known, so T2 is offered the record naming T1 and picks it.
             QVERIFY(settleUntil(write, [&] { return !success->isEmpty() || pay->choosingReceipt(); }));
+            if (pick == "none") {
+                const QStringList offered = toStrings(pay->receiptChoices());
+                QCOMPARE(offered.size(), 1);
+                QVERIFY2(offered.first().startsWith(bInvoice + QStringLiteral(" · "))
+                             && offered.first().contains(QStringLiteral(" · juga cocok: T1")),
+                         qPrintable(offered.first()));
+                QVERIFY(success->isEmpty());
+                pay->chooseReceipt(0);
+                QTRY_COMPARE_WITH_TIMEOUT(success->size(), 1, 5000);
+            }
             QVERIFY2(!pay->choosingReceipt(), qPrintable(toStrings(pay->receiptChoices()).join(u'\n')));
             QCOMPARE(t->successData().value("invoice_no").toString(), bInvoice);
             QCOMPARE(told().size(), pick == "ours" ? 0 : 1);
@@ -315,6 +328,153 @@ private slots:
         QCOMPARE(server.count("POST", bPath), 1);
         QCOMPARE(server.takenOrders().size(), 2);
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+        // T1's sale stays unknown after "none": still weighed, until the shift closes.
+        QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(),
+                 second != "answered" && pick == "none" ? 1 : 0);
+    }
+
+    // X, T1's payment, is stored with its answer lost and its read shows T1 paid, but its sale is
+    // not known: the cashier answers "none" at the receipt choice, or the look for its sale
+    // fails, or another cashier's look at the held T1 settles it. O, the same drinks paid the
+    // same, is unsettled beside it: a walk-in cart sale never stored, or T2's payment stored late.
+    // When O comes due, X's record is offered naming T1, never taken alone; each payment ends on
+    // its own record.
+    void aTableSaleStaysWeighedUntilItsSaleIsKnown_data()
+    {
+        QTest::addColumn<QString>("settled");
+        QTest::addColumn<QString>("other");
+        for (const char *settled : {"none chosen", "look failed", "another cashier"})
+            for (const char *other : {"cart sale", "table payment"})
+                QTest::addRow("%s, %s", settled, other) << QString::fromLatin1(settled) << QString::fromLatin1(other);
+    }
+    void aTableSaleStaysWeighedUntilItsSaleIsKnown()
+    {
+        QFETCH(QString, settled);
+        QFETCH(QString, other);
+        const bool cart = other == "cart sale";
+        TimingOverride timings;
+        timings->resendAfter = 9000; // O comes due once X is settled
+        timings->request = 1000;
+        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
+        const auto terminalOf = [&](const QJsonObject &user) {
+            t = openTerminal(server, token, {.shiftId = shiftId, .user = user, .storedBranch = false});
+            snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+            receipts = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
+            QVERIFY(waitLoaded(*t));
+            t->changePosMode(1);
+            QTRY_COMPARE(t->tables()->list().size(), 4);
+        };
+        terminalOf(kUser);
+
+        // O.
+        QString oPath = QStringLiteral("/orders");
+        if (cart) {
+            t->changePosMode(0);
+            t->cart()->clear();
+            for (int i = 0; i < 3; ++i)
+                t->cart()->performAddToCart(matcha());
+            server.hangBeforeWork("POST", oPath);
+            giveUpOnTheNextPostAfter(800, oPath);
+            t->showCheckoutSheet();
+            t->checkout()->pay();
+            QTRY_VERIFY_WITH_TIMEOUT(t->checkout()->canSetAside(), 5000);
+            t->checkout()->setAside();
+            t->changePosMode(1);
+            QTRY_COMPARE(t->tables()->list().size(), 4);
+        } else {
+            oPath = seatAndOpen(1);
+            QVERIFY(!oPath.isEmpty());
+            server.holdThenWork("POST", oPath, 2000);
+            payShownTable();
+            QTRY_VERIFY_WITH_TIMEOUT(t->tablePayment()->write()->canSetAside(), 5000);
+            t->tablePayment()->write()->setAside();
+            QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
+            t->restoBack();
+            QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
+        }
+        const qsizetype before = server.takenOrders().size();
+
+        // X: T1's payment, stored, its answer lost.
+        const QString xPath = seatAndOpen(0);
+        QVERIFY(!xPath.isEmpty());
+        server.dropAnswersAfterWork("POST", xPath);
+        if (settled == "look failed")
+            loseTheLookAfterThePost(true, xPath, shiftPath()); // the table read shows it paid; the sales read fails
+        else if (settled == "another cashier")
+            loseTheLookAfterThePost(true, xPath, tableReadPath(0)); // Sari's own read fails
+        payShownTable();
+        TablePayment *pay = t->tablePayment();
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), before + 1, 5000);
+        const QString xInvoice = invoiceOf(server.takenOrders().last());
+        if (settled == "none chosen") {
+            QTRY_VERIFY_WITH_TIMEOUT(pay->choosingReceipt(), 8000);
+            pay->noReceipt();
+        } else if (settled == "look failed") {
+            QTRY_VERIFY_WITH_TIMEOUT(!pay->busy(), 8000);
+            QVERIFY(snackTexts(*snacks).join(u'\n').contains(QStringLiteral("struknya tidak dapat dipastikan")));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(pay->write()->stage(), TableWrite::Stage::CheckFailed, 5000);
+            QVERIFY(waitClientIdle());
+            t.reset(); // Sari leaves; Dewi reads the held T1
+            QJsonObject dewi = kUser;
+            dewi.insert("id", 5);
+            dewi.insert("name", "Dewi");
+            terminalOf(dewi);
+            t->tapTable(0);
+            QCOMPARE(t->tables()->view(), QStringLiteral("catalog"));
+            t->cart()->performAddToCart(croissant());
+            t->requestCheckout();
+            HeldTable *held = t->tableRoads()->held();
+            QTRY_VERIFY(held->shown());
+            held->pressFirst(); // "Periksa"
+            QTRY_VERIFY(!held->shown());
+            QVERIFY(waitClientIdle()); // the look for its sale, as Sari's road would make it
+            t.reset();
+            terminalOf(kUser);
+        }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(), 1);
+        receipts->clear();
+
+        // O comes due: X's record is offered naming T1, never taken alone.
+        const auto namesX = [&](const QString &row) {
+            return row.startsWith(xInvoice + QStringLiteral(" · ")) && row.contains(QStringLiteral(" · juga cocok: T1"));
+        };
+        if (cart) {
+            CartCheckout *c = t->checkout();
+            QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && c->outcomeUnknown() && !c->processing(), 15000);
+            QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+            QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+            const QStringList rows = toStrings(c->choices());
+            QCOMPARE(rows.size(), 1);
+            QVERIFY2(namesX(rows.first()), qPrintable(rows.first()));
+            c->noneOfThese();
+            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 5000);
+            c->pay(); // the same body and key: O is stored now, on its own record
+            QVERIFY(receipts->wait(testwait::ms(5000)));
+            QCOMPARE(server.handled("POST", oPath), 1);
+        } else {
+            TableWrite *write = t->tablePayment()->write();
+            QVERIFY(settleUntil(write, [&] { return !receipts->isEmpty() || t->tablePayment()->choosingReceipt(); }));
+            QVERIFY(receipts->isEmpty());
+            const QStringList rows = toStrings(t->tablePayment()->receiptChoices());
+            QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), namesX), qPrintable(rows.join(u'\n')));
+            const QString oInvoice = invoiceOf(server.takenOrders().first());
+            qsizetype own = -1;
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows.at(i).startsWith(oInvoice + QStringLiteral(" · ")))
+                    own = i;
+            QVERIFY2(own >= 0, qPrintable(rows.join(u'\n')));
+            t->tablePayment()->chooseReceipt(int(own));
+            QTRY_COMPARE_WITH_TIMEOUT(receipts->size(), 1, 5000);
+            QCOMPARE(server.count("POST", oPath), 1);
+        }
+        const QString oReceipt = cart ? t->receiptView().value("invoice").toString()
+                                      : t->successData().value("invoice_no").toString();
+        QVERIFY2(oReceipt != xInvoice && !oReceipt.isEmpty(), qPrintable(oReceipt));
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.count("POST", xPath), 1);
+        QCOMPARE(server.takenOrders().size(), 2);
     }
 
 private:
@@ -445,6 +605,7 @@ private:
     std::unique_ptr<LocalStore> restarted; // the same file opened by a new run
     std::unique_ptr<PosTerminalScreen> t;
     std::unique_ptr<QSignalSpy> snacks;
+    std::unique_ptr<QSignalSpy> receipts;
 };
 
 VELKO_TEST_MAIN(TestLookalikes)

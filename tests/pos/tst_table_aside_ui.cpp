@@ -4,9 +4,13 @@
 // started again meanwhile; the server (key memory off) never stored it, or stored it late. Each
 // table is paid once.
 #include "FakeBusinessServer.h"
+#include "Clock.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
 #include "PosTerminalScreen.h"
 #include "Session.h"
 #include "TableRules.h"
+#include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
@@ -33,6 +37,7 @@ private slots:
     void setAsidePaymentComesDueOnTop_data();
     void setAsidePaymentComesDueOnTop();
     void anotherCashiersHeldTable();
+    void twoWritesDueTogether();
 
 private:
     FakeBusinessServer server;
@@ -241,6 +246,100 @@ void TestTableAsideUi::anotherCashiersHeldTable()
     QVERIFY(restosteps::payShownTable(ui));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QCOMPARE(server.handled("POST", payPath), 1);
+}
+
+// T1's payment and a split part of T3 are both lost and set aside; the program starts again once
+// both are due. They are answered one at a time: T1's box names T1 over T1's own sheet and page,
+// the split sheet nowhere; once it is answered and its receipt closed, T3's box names T3 over
+// T3's split sheet and page. Each is stored once.
+void TestTableAsideUi::twoWritesDueTogether()
+{
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    timings->resendAfter = testwait::ms(20000); // neither comes due before the program ends
+    server.setKeyMemory(false);
+    auto ui = std::make_unique<UiHarness>();
+    PosTerminalScreen *t = restosteps::openTables(*ui, server); // VELKO_UI_SIZE sets its size
+    QVERIFY(t);
+    const QString tag = QStringLiteral("-%1x%2").arg(ui->window()->width()).arg(ui->window()->height());
+    uisteps::settle();
+    for (const int row : {0, 2}) {
+        const QString name = QStringLiteral("T") + QString::number(row + 1);
+        QVERIFY(restosteps::orderOnTable(*ui, t, name));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); }, 8000));
+        QVERIFY(uisteps::waitSnackGone(*ui));
+    }
+    const auto orderPath = [&] { return "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString(); };
+    const auto setAside = [&] {
+        QVERIFY(uisteps::shown(*ui, QStringLiteral("tableWriteSetAside"), 15000));
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableWriteSetAside")));
+        QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog")));
+    };
+    const auto backToGrid = [&] {
+        QVERIFY(uisteps::waitSnackGone(*ui));
+        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableOrderBack")));
+        QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
+        QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
+    };
+    timings->request = testwait::ms(1500);
+    QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T1")));
+    const QString payPath = orderPath() + "/pay";
+    server.hangBeforeWork("POST", payPath, 1);
+    QVERIFY(restosteps::payShownTable(*ui));
+    setAside();
+    backToGrid();
+    QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T3")));
+    const QString splitPath = orderPath() + "/split";
+    server.hangBeforeWork("POST", splitPath, 1);
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("openSplit")));
+    QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("splitBillSheet")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("splitTick_0")));
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("splitPay")));
+    setAside();
+    timings->request = stretchedTiming().request;
+
+    // The program ends; it starts again once both are due.
+    ui.reset();
+    QVERIFY(UiHarness::waitFor([&] {
+        const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all();
+        return kept.size() == 2 && std::all_of(kept.cbegin(), kept.cend(), [](const PendingWrite &w) {
+                   return w.setAside() && w.gate.msUntilDue(Clock::now()) == 0;
+               });
+    }, 20000));
+    ui = std::make_unique<UiHarness>();
+    QVERIFY(ui->loadMain());
+    t = restosteps::terminalFromLauncher(*ui);
+    QVERIFY(t);
+
+    // One at a time, each over its own table's page and sheet.
+    struct Due { QString table, sheet, other, path; };
+    for (const Due &due : {Due{"T1", "tableCheckoutSheet", "splitBillSheet", payPath},
+                           Due{"T3", "splitBillSheet", "tableCheckoutSheet", splitPath}}) {
+        QVERIFY(uisteps::shown(*ui, QStringLiteral("tableWriteResend"), 30000));
+        QVERIFY(uisteps::popupOpen(*ui, due.sheet));
+        QVERIFY(!ui->isShown(due.other));
+        QCOMPARE(t->tables()->selectedName(), due.table);
+        QVERIFY(uisteps::shown(*ui, QStringLiteral("tableOrderPage")));
+        const QString about = ui->find(QStringLiteral("tableWriteAbout"))->property("text").toString();
+        QVERIFY2(about.contains(QStringLiteral(" · ") + due.table + QStringLiteral(" · Rp ")), qPrintable(about));
+        uisteps::settle();
+        QVERIFY(uisteps::fullyOnScreen(ui->find(QStringLiteral("tableWriteAbout"))));
+        QVERIFY(uisteps::fullyOnScreen(ui->find(QStringLiteral("tableWriteResend"))));
+        ui->screenshot(QStringLiteral("table-two-due-") + due.table + tag);
+        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableWriteResend")));
+        QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet"), 15000));
+        QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog")));
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("saleSuccessSheet")));
+        QCOMPARE(server.handled("POST", due.path), 1);
+    }
+    QVERIFY(UiHarness::waitFor([&] { return !t->tableBusy(); }, 8000));
+    QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("pay"))).isEmpty());
+    QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("split"))).isEmpty());
 }
 
 VELKO_TEST_MAIN(TestTableAsideUi)

@@ -5,10 +5,12 @@
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
 #include "PosOpening.h"
 #include "PosTerminalScreen.h"
+#include "TerminalTables.h"
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -267,6 +269,13 @@ private slots:
             QVERIFY(!held->shown());
         }
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).isEmpty());
+        // Sari is told on her next screen: which payment, that Dewi ended it, what the look found.
+        const QList<LetGoNotice> told = LetGoNotices(LocalStore::instance()).of(server.apiBase(), QStringLiteral("2"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().by, QStringLiteral("Dewi"));
+        QCOMPARE(told.first().found, stored ? LetGoNotice::Found::Stored : LetGoNotice::Found::NotSeen);
+        QVERIFY2(told.first().description.startsWith(QStringLiteral("Pembayaran meja, T1, Rp ")), qPrintable(told.first().description));
+        QVERIFY(LetGoNotices(LocalStore::instance()).of(server.apiBase(), QStringLiteral("5")).isEmpty());
         QCOMPARE(t->tables()->listView().at(0).toMap().value("heldText").toString(), QString());
         // T1 takes Dewi's write now.
         if (stored) {
@@ -281,6 +290,98 @@ private slots:
             t->closeSuccessDialog();
             QTRY_VERIFY(!pos::isTableOccupied(t->tables()->list().at(0)));
         }
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.handled("POST", path), 1);
+    }
+
+    // T1's payment, or a part of it (one croissant of three), is stored late and set aside; the grid
+    // marks T1 "Belum pasti". T3 is paid and its receipt is open when T1 comes due. A part's
+    // confirm stage names the part sent as the record, the rest as what remains. Confirmed, T1's
+    // receipt neither replaces T3's nor is lost: a message naming T1 stays until read, its receipt
+    // one press away; the mark is gone and the grid shows what T1 still owes.
+    void aSettledTableWriteLeavesAMessageAndNoMark_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::newRow("payment") << false;
+        QTest::newRow("split part") << true;
+    }
+    void aSettledTableWriteLeavesAMessageAndNoMark()
+    {
+        QFETCH(bool, split);
+        seat(0);
+        seat(2);
+        if (QTest::currentTestFailed())
+            return;
+        const QString order = openOrder(0);
+        QVERIFY(!order.isEmpty());
+        t->addMoreToTable(); // a third croissant
+        t->cart()->performAddToCart(croissant());
+        t->requestCheckout();
+        QTRY_VERIFY(t->tables()->orderLines().size() >= 1 && !t->catalog()->isLoading()
+                    && json::number(t->tables()->order()->value("grand_total"), 0) == 54000);
+        const QString path = order + (split ? "/split" : "/pay");
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = 2500;
+        server.holdThenWork("POST", path, 1800);
+        if (split) {
+            t->showSplitBillSheet();
+            QVERIFY(waitClientIdle());
+            t->splitBill()->toggleLine(0, true);
+            const auto chosen = [&] {
+                return t->splitBill()->view().value("lines").toList().at(0).toMap().value("chosenText").toString();
+            };
+            while (chosen().toInt() > 1)
+                t->splitBill()->minus(0);
+            QCOMPARE(chosen(), QStringLiteral("1"));
+            t->splitBill()->submit();
+        } else {
+            pay(false);
+        }
+        TableWrite *write = split ? t->splitBill()->write() : t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, testwait::ms(5000));
+        write->setAside();
+        const auto mark = [&] { return t->tables()->listView().at(0).toMap().value("heldText").toString(); };
+        QCOMPARE(mark(), QStringLiteral("Belum pasti · milik Anda"));
+
+        // T3 paid; its receipt open.
+        t->restoBack();
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QVERIFY(!openOrder(2).isEmpty());
+        pay(false);
+        QTRY_VERIFY(t->successOpen());
+        const QString t3Invoice = t->successData().value("invoice_no").toString();
+
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, testwait::ms(10000));
+        if (split) {
+            const QString record = write->shownRecord();
+            QVERIFY2(record.startsWith(QStringLiteral("Yang dikirim: Pembayaran split bill, Rp 18.000, pukul ")), qPrintable(record));
+            QVERIFY2(record.contains(QStringLiteral("Tercatat di meja: bagian senilai Rp 18.000 sudah keluar dari pesanan "))
+                         && record.endsWith(QStringLiteral(" (sisa tagihan Rp 36.000).")),
+                     qPrintable(record));
+        }
+        QSignalSpy redrawn(t->tables(), &TerminalTables::listChanged);
+        write->confirmFound(true);
+        QTRY_COMPARE(t->tables()->settledView().size(), 1);
+        const QVariantMap note = t->tables()->settledView().first().toMap();
+        const QString what = split ? QStringLiteral("Pembayaran split bill T1 sudah tercatat di server (")
+                                   : QStringLiteral("Pembayaran meja T1 sudah tercatat di server (");
+        QVERIFY2(note.value("text").toString().startsWith(what), qPrintable(note.value("text").toString()));
+        QVERIFY(note.value("hasReceipt").toBool());
+        QCOMPARE(t->successData().value("invoice_no").toString(), t3Invoice); // T3's receipt untouched
+        QTRY_COMPARE(mark(), QString());
+        QVERIFY(!redrawn.isEmpty()); // the grid draws the mark's end
+        t->tables()->openSettledReceipt(0); // refused while T3's is open
+        QCOMPARE(t->tables()->settledView().size(), 1);
+        t->closeSuccessDialog();
+        QTRY_VERIFY(!t->successOpen());
+        t->tables()->openSettledReceipt(0);
+        QVERIFY(t->successOpen());
+        QVERIFY(t->successData().value("invoice_no").toString() != t3Invoice);
+        QVERIFY(note.value("text").toString().contains(t->successData().value("invoice_no").toString()));
+        QVERIFY(t->tables()->settledView().isEmpty());
+        if (split) // the grid's total of T1 is what remains
+            QTRY_COMPARE(t->tables()->listView().at(0).toMap().value("secondLine").toString(), QStringLiteral("Rp 36.000"));
         QVERIFY(waitClientIdle());
         QCOMPARE(server.handled("POST", path), 1);
     }

@@ -3,6 +3,7 @@
 #include "FakeBusinessServer.h"
 #include "Format.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "PendingWrites.h"
 #include "PosTerminalScreen.h"
 #include "SessionContext.h"
@@ -45,6 +46,8 @@ private slots:
     void closeRefusedOverATablePayment();
     void strayWriteShownInTheHub_data();
     void strayWriteShownInTheHub();
+    void letGoNoticeShownInTheHub_data();
+    void letGoNoticeShownInTheHub();
 
 private:
     // Signs the demo cashier in and opens the hub; the session's user id.
@@ -462,6 +465,50 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("strayWritesCard")); }));
     QVERIFY(PendingWrites(*store).all().isEmpty());
     Q_UNUSED(hub);
+}
+
+void TestShiftFlowUi::letGoNoticeShownInTheHub_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// Sari's table payment was let go by Dewi on this till while Sari was away: her hub says so
+// (which payment, who, when, what Dewi's look found) until she presses "Sudah Dibaca".
+void TestShiftFlowUi::letGoNoticeShownInTheHub()
+{
+    QFETCH(QSize, size);
+    TestStore store;
+    server.reset();
+    server.loadDemoData();
+    server.openDemoShift(QStringLiteral("kasir@velko.test"));
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    LetGoNotice n;
+    n.key = "5b1d0c7e-table-pay";
+    n.owner = {server.apiBase(), QStringLiteral("2"), 7};
+    n.description = QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42");
+    n.by = QStringLiteral("Dewi");
+    n.at = QDateTime(QDate(2026, 12, 15), QTime(20, 5), Qt::LocalTime).toUTC();
+    n.found = LetGoNotice::Found::NotSeen;
+    QVERIFY(LetGoNotices(*store).add(n));
+    ui.window()->resize(size);
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    uisteps::settle();
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("letGoNoticesCard")));
+    QVERIFY(showsTextContaining(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42 dilepaskan oleh Dewi pada "
+                                                   "15/12/2026 20:05: pemeriksaannya belum menemukan")));
+    QVERIFY(ui.find(QStringLiteral("letGoSeen0"))->property("text").toString() == QStringLiteral("Sudah Dibaca"));
+    uisteps::scrollIntoView(ui.find(QStringLiteral("letGoSeen0")));
+    uisteps::settle();
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("letGoSeen0"))));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("letGoNoticeText0"))));
+    ui.screenshot(QStringLiteral("hub-let-go-notice-%1x%2").arg(size.width()).arg(size.height()));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("letGoSeen0")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("letGoNoticesCard")); }));
+    QVERIFY(LetGoNotices(*store).of(server.apiBase(), QStringLiteral("2")).isEmpty());
 }
 
 VELKO_TEST_MAIN(TestShiftFlowUi)

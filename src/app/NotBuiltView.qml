@@ -6,6 +6,8 @@ import QtQuick.Controls
 Page {
     id: page
     objectName: "notBuiltView"
+    title: page.pageTitle
+    Accessible.name: title
     property SessionContext session
     property string pageTitle
     property string iconName: "shop"

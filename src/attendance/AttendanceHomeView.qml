@@ -10,6 +10,8 @@ import QtMultimedia
 Page {
     id: page
     objectName: "attendanceHomeView"
+    title: "Absensi Kehadiran"
+    Accessible.name: title
 
     property SessionContext session
 

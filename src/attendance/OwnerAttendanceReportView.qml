@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerAttendanceReportView"
+    title: "Laporan Kehadiran Pegawai"
+    Accessible.name: title
 
     property alias apiBaseUrl: screen.apiBaseUrl
     property alias assignments: screen.assignments

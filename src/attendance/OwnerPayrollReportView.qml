@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerPayrollReportView"
+    title: "Laporan Payroll Pegawai"
+    Accessible.name: title
     // Its rows' amounts reach its foot: the window's messages keep a lane below it.
     readonly property bool messageLane: true
 

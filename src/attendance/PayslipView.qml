@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "payslipView"
+    title: "Slip Gaji Saya"
+    Accessible.name: title
     // The print button stands at its foot: the window's messages keep a lane below it.
     readonly property bool messageLane: true
 

@@ -20,8 +20,9 @@ Rectangle {
         anchors.rightMargin: 12
         spacing: 10
         AppIcon { name: bar.monthIcon; size: 20; color: Theme.accent }
-        ComboBox {
+        AppComboBox {
             objectName: "reportMonth"
+            label: "Bulan"
             Layout.preferredWidth: 200
             model: bar.report ? bar.report.monthOptions : []
             currentIndex: bar.report ? bar.report.month - 1 : 0
@@ -31,8 +32,9 @@ Rectangle {
             }
         }
         Item { Layout.fillWidth: true }
-        ComboBox {
+        AppComboBox {
             objectName: "reportBranch"
+            label: "Cabang"
             visible: bar.report ? bar.report.showBranchFilter : false
             Layout.preferredWidth: 220
             model: bar.report ? bar.report.branchOptions : []

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "homeView"
+    title: "Terminal POS & Shift Kasir"
+    Accessible.name: title
     property SessionContext session
 
     HomeScreen {

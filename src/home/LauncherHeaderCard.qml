@@ -75,9 +75,14 @@ Item {
                 }
                 Image {
                     id: photo
+                    objectName: "launcherPhoto"
                     anchors.fill: parent
                     anchors.margins: 2
                     source: Pictures.source(card.avatarUrl)
+                    // Scaled once, smoothly, to the size it is drawn at: a larger picture drawn
+                    // small would lose its edges to the mask's sampling.
+                    sourceSize.width: width
+                    sourceSize.height: height
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: false

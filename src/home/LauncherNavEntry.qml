@@ -19,6 +19,8 @@ Item {
     Layout.fillHeight: true
     Accessible.role: Accessible.PageTab
     Accessible.name: label
+    Accessible.checkable: !alwaysTinted
+    Accessible.checked: selected
 
     Column {
         anchors.centerIn: parent

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "nuvHomeView"
+    title: "Beranda"
+    Accessible.name: title
     property SessionContext session
 
     NuvHomeScreen {

@@ -11,6 +11,8 @@ import Qt5Compat.GraphicalEffects
 Page {
     id: page
     objectName: "profileView"
+    title: "Profil Pengguna"
+    Accessible.name: title
     property SessionContext session
     // The opener's current user record, when it keeps one newer than the session's.
     property var userData: ({})
@@ -89,6 +91,9 @@ Page {
                                 id: photo
                                 anchors.fill: parent
                                 source: Pictures.source(screen.avatarUrl)
+                                // Scaled once, smoothly, to its place.
+                                sourceSize.width: width
+                                sourceSize.height: height
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true
                                 visible: false

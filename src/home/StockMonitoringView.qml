@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "stockMonitoringView"
+    title: "Monitoring Stok Barang"
+    Accessible.name: title
     property SessionContext session
     property var branchId
     property var branches: []
@@ -38,8 +40,9 @@ Page {
         anchors.topMargin: 16
         spacing: 12
 
-        ComboBox {
+        AppComboBox {
             objectName: "stockBranchChooser"
+            label: "Cabang"
             visible: screen.showsBranchChooser
             Layout.fillWidth: true
             Layout.leftMargin: 16

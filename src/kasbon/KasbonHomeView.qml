@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "kasbonHomeView"
+    title: "Modul Kas Bon Kasir"
+    Accessible.name: title
     property SessionContext session
 
     KasbonHomeScreen {

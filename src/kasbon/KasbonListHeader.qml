@@ -129,7 +129,7 @@ Column {
                                 font.weight: chip.selected ? Font.Bold : Font.Normal
                                 font.pixelSize: 13
                             }
-                            CardTapArea { anchors.fill: parent; accessibleName: chip.modelData.label; onClicked: listHeader.kasbon.chooseFilter(chip.modelData.value) }
+                            CardTapArea { anchors.fill: parent; accessibleName: chip.modelData.label; checkable: true; checked: chip.selected; onClicked: listHeader.kasbon.chooseFilter(chip.modelData.value) }
                         }
                     }
                 }

@@ -197,6 +197,8 @@ BottomSheet {
                         }
                         Accessible.role: Accessible.Button
                         Accessible.name: chip.modelData.text
+                        Accessible.checkable: true
+                        Accessible.checked: chip.chosen
                         Accessible.onPressAction: sheet.form.method = chip.modelData.code
                         TapHandler { onTapped: sheet.form.method = chip.modelData.code }
                     }

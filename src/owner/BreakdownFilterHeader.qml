@@ -39,8 +39,9 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            ComboBox {
+            AppComboBox {
                 objectName: "breakdownBranch"
+                label: "Cabang"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 40
                 model: header.report.branchOptions

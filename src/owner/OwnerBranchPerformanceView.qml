@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerBranchPerformanceView"
+    title: "Kinerja Antar Cabang"
+    Accessible.name: title
     property SessionContext session
     property string apiBase
     // 0..1 over the cards' 1200 ms entrance.

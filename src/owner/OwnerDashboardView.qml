@@ -76,9 +76,10 @@ Item {
                 radius: 12
                 color: Theme.surface
                 border.color: Theme.withAlpha(Theme.accent, 0.25)
-                ComboBox {
+                AppComboBox {
                     id: branchBox
                     objectName: "dashboardBranch"
+                    label: "Cabang"
                     anchors.fill: parent
                     anchors.margins: 4
                     flat: true

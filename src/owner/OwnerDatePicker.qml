@@ -99,6 +99,8 @@ AppDialog {
                 // The model's own day, not the grid's clicked date (a UTC midnight).
                 Accessible.role: Accessible.Button
                 Accessible.name: Qt.formatDate(day, "d MMMM yyyy")
+                Accessible.checkable: true
+                Accessible.checked: chosen
                 Accessible.onPressAction: picker.tap(day)
                 TapHandler { onTapped: picker.tap(parent.day) }
             }

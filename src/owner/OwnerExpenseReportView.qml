@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerExpenseReportView"
+    title: "Laporan Pengeluaran"
+    Accessible.name: title
     property SessionContext session
     property string apiBase
     property var branches: []

@@ -73,8 +73,9 @@ Flickable {
             Layout.fillWidth: true
             spacing: 10
             AppIcon { name: "calendar"; size: 20; color: Theme.accent }
-            ComboBox {
+            AppComboBox {
                 objectName: "periodBox"
+                label: "Periode"
                 Layout.preferredWidth: 240
                 model: tab.periodLabels
                 currentIndex: tab.periodIndex

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerMainView"
+    title: "Beranda Owner"
+    Accessible.name: title
     property SessionContext session
 
     OwnerMainScreen {
@@ -148,13 +150,8 @@ Page {
                 roleLabel: "Owner / Pemilik Bisnis"
                 initial: screen.userInitial
                 avatarUrl: screen.avatarUrl
-                CardTapArea {
-                    objectName: "ownerAvatar"
-                    accessibleName: "Profil Pengguna"
-                    x: 0; y: 0; width: 120; height: parent.height
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: page.openProfile()
-                }
+                // The circle's own tap area: one "Profil Pengguna" for a screen reader.
+                onAvatarClicked: page.openProfile()
             }
 
             RowLayout {

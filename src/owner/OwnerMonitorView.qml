@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerMonitorView"
+    title: monitor.title
+    Accessible.name: title
     property SessionContext session
 
     OwnerMonitorScreen { id: monitor }

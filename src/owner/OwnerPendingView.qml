@@ -6,7 +6,8 @@ import QtQuick.Controls
 Page {
     id: page
     objectName: "ownerPendingView"
-    property string title
+    // Qt reads a page as a tab, unnamed unless it is named itself.
+    Accessible.name: title
 
     background: Rectangle { color: Theme.pageBackground }
 

@@ -74,7 +74,7 @@ SalesBreakdownPage {
             color: selected ? Theme.rising : Theme.surface
             border.color: selected ? Theme.rising : Theme.divider
             Label { id: chipText; anchors.centerIn: parent; text: chip.modelData; color: chip.selected ? Theme.onAccent : Theme.subtleText; font.weight: chip.selected ? Font.Bold : Font.Normal; font.pixelSize: 12 }
-            CardTapArea { anchors.fill: parent; accessibleName: chip.modelData; cursorShape: Qt.PointingHandCursor; onClicked: screen.chooseCategory(chip.modelData) }
+            CardTapArea { anchors.fill: parent; accessibleName: chip.modelData; checkable: true; checked: chip.selected; cursorShape: Qt.PointingHandCursor; onClicked: screen.chooseCategory(chip.modelData) }
         }
     }
 

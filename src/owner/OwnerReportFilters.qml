@@ -53,8 +53,9 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            ComboBox {
+            AppComboBox {
                 objectName: "reportBranch"
+                label: "Cabang"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.preferredHeight: 40

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerSalesReportView"
+    title: "Laporan Penjualan"
+    Accessible.name: title
     property SessionContext session
     property string apiBase
     property var branches: []

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerSalesTrendView"
+    title: "Grafik Tren Penjualan"
+    Accessible.name: title
     property SessionContext session
     property string apiBase
     property var branches: []
@@ -56,7 +58,7 @@ Page {
             }
             AppIcon { visible: chip.iconName !== ""; anchors.verticalCenter: parent.verticalCenter; name: "chevronDown"; size: 16; color: Theme.subtleText }
         }
-        CardTapArea { anchors.fill: parent; accessibleName: chip.text; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
+        CardTapArea { anchors.fill: parent; accessibleName: chip.text; checkable: true; checked: chip.active; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
     }
 
     component SummaryCard: ElevatedCard {

@@ -35,8 +35,9 @@ AppDialog {
             font.weight: Font.Bold
             color: Theme.surface
         }
-        ComboBox {
+        AppComboBox {
             objectName: "profitBranch"
+            label: "Cabang"
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Layout.fillWidth: true

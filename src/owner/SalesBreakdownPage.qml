@@ -9,6 +9,8 @@ import QtQuick.Layouts
 // capture boundary saved at ratio 2.
 Page {
     id: page
+    // Qt reads a page as a tab, unnamed unless it is named itself.
+    Accessible.name: title
     property var report
     property string subtitle
     property color tone: Theme.violet

@@ -231,9 +231,10 @@ Item {
             RowLayout {
                 visible: panel.terminal.customer.customerType === "member"
                 Layout.fillWidth: true
-                ComboBox {
+                AppComboBox {
                     id: memberCombo
                     objectName: "memberCombo"
+                    label: "Member"
                     Layout.fillWidth: true
                     model: panel.terminal.customer.memberLabels
                     currentIndex: panel.terminal.customer.selectedMemberIndex

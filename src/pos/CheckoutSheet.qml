@@ -120,9 +120,10 @@ BottomSheet {
                 RowLayout {
                     visible: sheet.checkout.customerType === "member"
                     Layout.fillWidth: true
-                    ComboBox {
+                    AppComboBox {
                         id: memberCombo
                         objectName: "checkoutMemberCombo"
+                        label: "Member"
                         Layout.fillWidth: true
                         enabled: !sheet.checkout.locked
                         model: sheet.terminal.customer.memberLabels
@@ -196,6 +197,7 @@ BottomSheet {
                                 required property int index
                                 required property string modelData
                                 objectName: "suggestion_" + index
+                                checkable: false
                                 text: modelData
                                 enabled: !sheet.checkout.locked
                                 onClicked: sheet.checkout.pickSuggestion(index)

@@ -115,6 +115,8 @@ BottomSheet {
                 CardTapArea {
                     anchors.fill: parent
                     accessibleName: modelData.name
+                    checkable: sheet.forLine
+                    checked: current
                     onClicked: {
                         sheet.close()
                         if (sheet.forLine)

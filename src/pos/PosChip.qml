@@ -7,6 +7,8 @@ Rectangle {
     id: chip
     property string text
     property bool selected: false
+    // Off for a chip that acts once (a suggested amount) rather than stays chosen.
+    property bool checkable: true
     property color tone: Theme.accent
     signal clicked()
 
@@ -23,5 +25,12 @@ Rectangle {
         color: chip.selected ? Theme.onAccent : Theme.text
         font.weight: chip.selected ? Font.Bold : Font.Normal
     }
-    CardTapArea { anchors.fill: parent; accessibleName: chip.text; cursorShape: Qt.PointingHandCursor; onClicked: chip.clicked() }
+    CardTapArea {
+        anchors.fill: parent
+        accessibleName: chip.text
+        checkable: chip.checkable
+        checked: chip.selected
+        cursorShape: Qt.PointingHandCursor
+        onClicked: chip.clicked()
+    }
 }

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "posTerminalView"
+    title: "POS Cashier Terminal"
+    Accessible.name: title
     // The cart's pay button and a table's "Batalkan Semua Pesanan" stand at its foot: the
     // window's messages keep a lane below it.
     readonly property bool messageLane: true

@@ -96,8 +96,9 @@ BottomSheet {
                     visible: sheet.pay.customerType === "member"
                     enabled: content.editable
                     Layout.fillWidth: true
-                    ComboBox {
+                    AppComboBox {
                         objectName: "tableMemberCombo"
+                        label: "Member"
                         Layout.fillWidth: true
                         model: sheet.terminal.customer.memberLabels
                         currentIndex: sheet.pay.memberIndex !== undefined ? sheet.pay.memberIndex : -1
@@ -156,6 +157,7 @@ BottomSheet {
                         PosChip {
                             required property int index
                             required property string modelData
+                            checkable: false
                             text: modelData
                             onClicked: sheet.payment.pickSuggestion(index)
                         }

@@ -27,6 +27,8 @@ Rectangle {
     CardTapArea {
         anchors.fill: parent
         accessibleName: card.title
+        checkable: true
+        checked: card.selected
         cursorShape: Qt.PointingHandCursor
         onClicked: card.tapped()
     }

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "loginView"
+    title: "Masuk"
+    Accessible.name: title
     // Its form may reach the window's foot: the window's messages keep a lane below it.
     readonly property bool messageLane: true
     background: Rectangle { color: Theme.pageBackground }

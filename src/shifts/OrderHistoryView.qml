@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: view
     objectName: "orderHistoryView"
+    title: "Riwayat Transaksi POS"
+    Accessible.name: title
     property SessionContext session
     readonly property alias screen: screen
 

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerPosDashboardView"
+    title: "Dashboard POS"
+    Accessible.name: title
     property SessionContext session
     readonly property alias screen: dashboard
     // A page opened from here that reloads the figures when the owner comes back.

@@ -8,6 +8,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "ownerPosPinView"
+    title: "PIN Otorisasi POS"
+    Accessible.name: title
     // The PIN rows' buttons reach its foot: the window's messages keep a lane below it.
     readonly property bool messageLane: true
     property SessionContext session
@@ -83,9 +85,10 @@ Page {
                         color: Theme.secondaryText
                     }
                     Label { text: "Hak Izin / Otorisasi"; font.pixelSize: 12; color: Theme.subtleText }
-                    ComboBox {
+                    AppComboBox {
                         id: permissionBox
                         objectName: "permissionBox"
+                        label: "Izin"
                         Layout.fillWidth: true
                         model: pins.permissionOptions
                         textRole: "name"

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: view
     objectName: "shiftHistoryView"
+    title: "Riwayat Shift"
+    Accessible.name: title
     property SessionContext session
     property bool asPage: false
     readonly property alias screen: screen

@@ -9,6 +9,8 @@ import QtQuick.Layouts
 Page {
     id: page
     objectName: "shiftManagementView"
+    title: "Manajemen Shift Kasir"
+    Accessible.name: title
     property SessionContext session
     property var activeShift
     readonly property alias screen: shiftScreen

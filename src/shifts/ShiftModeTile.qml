@@ -11,6 +11,10 @@ AbstractButton {
     property string line
     property string iconName
     property bool chosen: false
+    // Read as checked while chosen; a press leaves that to the choice it makes.
+    checkable: true
+    checked: chosen
+    onToggled: checked = Qt.binding(() => tile.chosen)
     implicitHeight: 96
 
     background: Rectangle {

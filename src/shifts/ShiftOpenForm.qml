@@ -52,8 +52,9 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
                 AppIcon { name: "shop"; size: 20; color: Theme.fieldIcon }
-                ComboBox {
+                AppComboBox {
                     objectName: "branchPicker"
+                    label: "Cabang"
                     Layout.fillWidth: true
                     model: form.screen.branchOptions
                     textRole: "label"

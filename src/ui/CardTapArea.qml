@@ -6,9 +6,15 @@ import Velko
 MouseArea {
     id: area
     property string accessibleName: ""
+    // A chip or choice that stays chosen is read as one that can be checked, and whether it is:
+    // its colour alone tells a screen reader nothing.
+    property bool checkable: false
+    property bool checked: false
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
+    Accessible.checkable: checkable
+    Accessible.checked: checkable && checked
     // A row that takes no press is no button: out of the tree, its texts are read as they are.
     Accessible.ignored: !enabled
     Accessible.onPressAction: area.clicked(null)

@@ -25,5 +25,6 @@ set(AREA_QML
   AppDialog.qml
   ScrollKeys.qml
   CardTapArea.qml
+  AppComboBox.qml
   AmountField.qml
 )

@@ -1,9 +1,12 @@
 // Every control carries a name for screen readers and UI automation: a button, check box or switch
 // its own text or an Accessible.name, a text field an Accessible.name, a tap area acting as a
-// button a name on it or on the item it acts for. A Label drawn inside a button is no name: Qt reads the button's `text`, so a
+// button a name on it or on the item it acts for, a drop-down's field a name, a page a name (Qt
+// reads it as a tab); a chip or tab that stays chosen says whether it is. A Label drawn inside a button is no name: Qt reads the button's `text`, so a
 // button that shows its words in its own Label and sets no text is read out empty. A button whose
 // Label shows the button's own text (`id.text`, a component its users give a text) is named where
 // it is used.
+#include "SourceText.h"
+
 #include <QDebug>
 #include <QDirIterator>
 #include <QFile>
@@ -18,28 +21,7 @@ namespace {
 // and names inside them do not count.
 QString code(const QString &qml)
 {
-    QString out = qml;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (QStringView(out).mid(i, 2) == QLatin1String("//")) {
-            for (; i < out.size() && out[i] != u'\n'; ++i)
-                out[i] = u' ';
-        } else if (QStringView(out).mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = out.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype stop = end < 0 ? out.size() : end + 2;
-            for (; i < stop; ++i)
-                if (out[i] != u'\n')
-                    out[i] = u' ';
-            --i;
-        } else if (out[i] == u'"' || out[i] == u'\'' || out[i] == u'`') {
-            const QChar quote = out[i];
-            for (++i; i < out.size() && out[i] != quote; ++i) {
-                if (out[i] == u'\\' && i + 1 < out.size())
-                    out[i++] = u'S';
-                out[i] = u'S';
-            }
-        }
-    }
-    return out;
+    return sourcetext::blanked(qml, sourcetext::Strings::Blank);
 }
 
 // One object of the QML text: its type, where it starts, its body, and its own lines without the
@@ -130,7 +112,11 @@ QHash<QString, bool> fieldTypes(const QHash<QString, QString> &files, QHash<QStr
 // switch without its own text or an Accessible.name; a text field without an Accessible.name (its
 // placeholder is no name: Qt gives it as the description); a card's tap area without its
 // `accessibleName`; a clicked MouseArea or tapped TapHandler where neither it nor the nearest
-// object around that says what it is to accessibility (an Accessible.role or name) has a name.
+// object around that says what it is to accessibility (an Accessible.role or name) has a name; a
+// ComboBox that leaves its field
+// (`contentItem`) unnamed; an object holding a `selected`, `active`, `current` or `chosen` flag and
+// a tap (or a button's role) that says nowhere whether it is checked; a Page without an
+// Accessible.name.
 // `fields` holds the field types (fieldTypes); the root of a field component is named where used.
 QStringList unnamedControls(const QString &qml, const QString &file, const QHash<QString, bool> &knownFields)
 {
@@ -145,6 +131,12 @@ QStringList unnamedControls(const QString &qml, const QString &file, const QHash
     static const QRegularExpression tapped(QStringLiteral(R"((?<![\w.])onTapped\s*:)"));
     static const QRegularExpression says(QStringLiteral(R"(Accessible\.(role|name)\s*:)"));
     static const QRegularExpression inlineRoot(QStringLiteral(R"(component\s+\w+\s*:\s*$)"));
+    static const QRegularExpression namesField(QStringLiteral(R"(contentItem\.Accessible\.name\b)"));
+    static const QRegularExpression choice(QStringLiteral(
+        R"((?<![\w.])property\s+bool\s+(selected|active|current|chosen)\b)"));
+    static const QRegularExpression tapsIn(QStringLiteral(R"((?<![\w.])(CardTapArea|MouseArea|TapHandler)\s*\{)"));
+    static const QRegularExpression buttonRole(QStringLiteral(R"(Accessible\.role\s*:\s*Accessible\.Button\b)"));
+    static const QRegularExpression saysChecked(QStringLiteral(R"((Accessible\.|(?<![\w.]))checked\s*:)"));
     const QString c = code(qml);
     const QList<Object> all = objects(c);
     // Whether the object at `index`, or else the nearest one around it that says what it is to
@@ -163,6 +155,7 @@ QStringList unnamedControls(const QString &qml, const QString &file, const QHash
     for (qsizetype i = 0; i < all.size(); ++i) {
         const Object &o = all.at(i);
         bool isNamed = true;
+        QString what = QStringLiteral("without a name");
         if (button.match(o.type).hasMatch()) {
             const bool ownText = o.own.contains(text) && !o.own.contains(iconOnly);
             const auto id = ownId.match(o.own);
@@ -179,11 +172,26 @@ QStringList unnamedControls(const QString &qml, const QString &file, const QHash
             isNamed = namedHereOrAround(i);
         } else if (o.type == QLatin1String("TapHandler") && o.own.contains(tapped)) {
             isNamed = namedHereOrAround(i);
+        } else if (o.type == QLatin1String("Page")) {
+            // Qt 6.4 reads a Page as a page tab whatever its Accessible.role, and its title names it
+            // only when set after the page joined the tree: a page names itself.
+            isNamed = o.own.contains(named());
+            what = QStringLiteral("a page without a name");
+        } else if (o.type == QLatin1String("ComboBox")) {
+            // The text field inside a drop-down is read on its own, unnamed unless given one.
+            isNamed = o.body.contains(namesField);
+            what = QStringLiteral("a drop-down whose field has no name");
+        }
+        // A chip, tile or tab that stays chosen says so, not only by its colour.
+        if (isNamed && o.own.contains(choice)
+            && (o.body.contains(tapsIn) || o.own.contains(buttonRole) || button.match(o.type).hasMatch())) {
+            isNamed = o.body.contains(saysChecked);
+            what = QStringLiteral("a choice that does not say whether it is chosen");
         }
         if (isNamed)
             continue;
         const qsizetype line = qml.left(o.start).count(u'\n');
-        found << file + u':' + QString::number(line + 1) + QStringLiteral(": ")
+        found << what + QStringLiteral(": ") + file + u':' + QString::number(line + 1) + QStringLiteral(": ")
                      + qml.section(u'\n', int(line), int(line)).trimmed();
     }
     return found;
@@ -262,6 +270,36 @@ private slots:
             << R"(Rectangle { Accessible.role: Accessible.Button; Accessible.name: day; TapHandler { onTapped: pick() } })" << 0;
         QTest::newRow("an earlier sibling's name is not its own")
             << R"(Column { Rectangle { Accessible.name: "a" } Rectangle { TapHandler { onTapped: pick() } } })" << 1;
+
+        QTest::newRow("a page root, read as an unnamed tab") << R"(Page { header: ModulePageHeader { title: "Riwayat Shift" } })" << 1;
+        QTest::newRow("a page titled only") << R"(Page { title: "Riwayat Shift" })" << 1;
+        QTest::newRow("a page given a role Qt keeps its own over") << R"(Page { title: "Riwayat Shift"; Accessible.role: Accessible.Pane })"
+                                                                   << 1;
+        QTest::newRow("a page named by its title") << R"(Page { title: "Riwayat Shift"; Accessible.name: title })" << 0;
+
+        QTest::newRow("a drop-down, its field unnamed") << R"(ComboBox { model: branches; Accessible.name: "Cabang" })" << 1;
+        QTest::newRow("a drop-down naming its field")
+            << R"(ComboBox { id: box; Component.onCompleted: contentItem.Accessible.name = Qt.binding(() => box.Accessible.name) })"
+            << 0;
+
+        QTest::newRow("a chip, chosen by its colour only")
+            << R"(Rectangle { id: chip; property bool selected; color: selected ? a : b; CardTapArea { accessibleName: "Large"; onClicked: pick() } })"
+            << 1;
+        QTest::newRow("a chip saying it is chosen")
+            << R"(Rectangle { property bool selected; CardTapArea { accessibleName: "Large"; checkable: true; checked: parent.selected } })"
+            << 0;
+        QTest::newRow("a tab by its role, unsaid")
+            << R"(Rectangle { readonly property bool active: on; Accessible.role: Accessible.Button; Accessible.name: "7 Hari" })" << 1;
+        QTest::newRow("a tab by its role, said")
+            << R"(Rectangle { readonly property bool active: on; Accessible.role: Accessible.Button; Accessible.name: "7 Hari"; Accessible.checked: active })"
+            << 0;
+        QTest::newRow("a tile button chosen by its frame")
+            << R"(AbstractButton { text: "Mode Restoran"; property bool chosen; background: Rectangle { border.width: chosen ? 2 : 1 } })"
+            << 1;
+        QTest::newRow("a tile button checked while chosen")
+            << R"(AbstractButton { id: t; text: "Mode Restoran"; property bool chosen; checkable: true; checked: chosen })" << 0;
+        QTest::newRow("a card that is chosen nowhere")
+            << R"(Rectangle { property bool selected; Label { text: "Cabang" } })" << 0;
     }
     void scanner()
     {
@@ -301,8 +339,8 @@ private slots:
             found += unnamedControls(f.value(), f.key(), fields);
         found.sort();
         for (const QString &f : std::as_const(found))
-            qWarning().noquote() << "without a name:" << f;
-        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 controls without a name (listed above)").arg(found.size())));
+            qWarning().noquote() << f;
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 controls a screen reader cannot read rightly (listed above)").arg(found.size())));
     }
 };
 

@@ -123,7 +123,7 @@ void TestHistoriesUi::cashierReadsTheHistories()
     const QStringList reportLines = printThroughTheSheet(ui, printer, 1);
     QVERIFY(!reportLines.isEmpty());
     QCOMPARE(reportLines.mid(0, reportLines.size() - 4), linesOf(shifts->reportText()).mid(0, reportLines.size() - 4));
-    ui.findObject(QStringLiteral("shiftReportSheet"))->setProperty("visible", false);
+    ui.key(Qt::Key_Escape);
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("shiftReportSheet")));
 
     // A sale of the shift: its receipt, printed.
@@ -134,8 +134,9 @@ void TestHistoriesUi::cashierReadsTheHistories()
     ui.screenshot(QStringLiteral("histories-receipt"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("receiptPrint")));
     QCOMPARE(printThroughTheSheet(ui, printer, 2), linesOf(shifts->receiptText()));
-    ui.findObject(QStringLiteral("storedReceiptSheet"))->setProperty("visible", false);
-    ui.findObject(QStringLiteral("shiftDetailSheet"))->setProperty("visible", false);
+    ui.key(Qt::Key_Escape);
+    QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("storedReceiptSheet")));
+    ui.key(Qt::Key_Escape);
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("shiftDetailSheet")));
 
     // The order history: search an invoice on Enter.
@@ -185,7 +186,7 @@ void TestHistoriesUi::cashierReadsTheHistories()
     QQuickItem *list = ui.find(QStringLiteral("orderList"));
     QVERIFY(list);
     const int pagesBefore = orders->page();
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QVERIFY(uisteps::wheelToEnd(ui, list));
     QVERIFY(UiHarness::waitFor([&] { return orders->page() > pagesBefore && !orders->loading(); }, 8000));
     QVERIFY(orders->orderRows().count() >= 40);
 }

@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -116,36 +117,57 @@ const char kDemoJson[] = R"json(
 }
 )json";
 
-// A filled disc with a soft edge, drawn per pixel so no font or paint device is needed.
-// `glyph` (rows of '#' and '.', all of one length), when given, is drawn in `ink` at its middle,
-// a size/16 pixels square per cell.
-QByteArray discPng(int size, QRgb colour, const QList<QByteArray> &glyph = {}, QRgb ink = 0)
+QByteArray png(const QImage &img)
 {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// Whether (x, y) lies in a bowl of a letter: from `left`, between `top` and `bottom`, ending in a
+// half disc whose right edge is at `right`.
+bool inBowl(double x, double y, double left, double top, double bottom, double right)
+{
+    const double r = (bottom - top) / 2;
+    if (x < left || y < top || y > bottom)
+        return false;
+    return x <= right - r || std::hypot(x - (right - r), y - (top + bottom) / 2) <= r;
+}
+
+// A size x size PNG: a disc of `colour`, its edge smoothed, and, when `ink` is given, a bold
+// capital B across its middle, its outline worked out per pixel (16 samples each) as a font
+// would draw it, so it stays sharp at any size it is shown (and needs no font: the test server
+// has no GUI).
+QByteArray discPng(int size, QRgb colour, std::optional<QRgb> ink = std::nullopt)
+{
+    // The B on a 100 x 100 grid: a stem and two bowls, each with its hole.
+    const auto inB = [](double x, double y) {
+        const bool stem = x >= 33 && x <= 44 && y >= 24 && y <= 76;
+        const bool upper = inBowl(x, y, 33, 24, 53.5, 63) && !inBowl(x, y, 44, 33, 44.5, 54);
+        const bool lower = inBowl(x, y, 33, 44.5, 76, 67) && !inBowl(x, y, 44, 53.5, 67, 58);
+        return stem || upper || lower;
+    };
     QImage img(size, size, QImage::Format_ARGB32);
     const double c = (size - 1) / 2.0;
     const double r = size / 2.0 - 1.0;
-    const int cell = std::max(1, size / 16);
-    const int glyphWidth = glyph.isEmpty() ? 0 : int(glyph.first().size()) * cell;
-    const int left = (size - glyphWidth) / 2;
-    const int top = (size - int(glyph.size()) * cell) / 2;
     for (int y = 0; y < size; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < size; ++x) {
-            const double d = std::hypot(x - c, y - c);
-            const double cover = std::clamp(r - d + 0.5, 0.0, 1.0);
-            const int row = y < top ? -1 : (y - top) / cell;
-            const int col = x < left ? -1 : (x - left) / cell;
-            const bool inked = row >= 0 && row < glyph.size() && col >= 0 && col < glyph.at(row).size()
-                && glyph.at(row).at(col) == '#';
-            const QRgb shown = inked ? ink : colour;
-            line[x] = qRgba(qRed(shown), qGreen(shown), qBlue(shown), int(cover * 255));
+            const double cover = std::clamp(r - std::hypot(x - c, y - c) + 0.5, 0.0, 1.0);
+            int inked = 0;
+            for (int sy = 0; ink && sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    inked += inB((x + (sx + 0.5) / 4) * 100.0 / size, (y + (sy + 0.5) / 4) * 100.0 / size) ? 1 : 0;
+            const double t = inked / 16.0;
+            const QRgb top = ink.value_or(colour);
+            const auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+            line[x] = qRgba(mix(qRed(colour), qRed(top)), mix(qGreen(colour), qGreen(top)), mix(qBlue(colour), qBlue(top)),
+                            int(cover * 255));
         }
     }
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return png;
+    return png(img);
 }
 
 } // namespace
@@ -178,8 +200,8 @@ QList<FakeBusinessServer::DemoAccount> FakeBusinessServer::demoAccounts()
 // Avatar pictures of the demo users (only the owner has one).
 QByteArray fakeDemoAvatarPng()
 {
-    // The owner's (Budi's) portrait: his initial on a disc, as a photo shows a face.
-    return discPng(96, qRgb(0xFF, 0xF3, 0xE0),
-                   {"#####.", "##..##", "##..##", "#####.", "##..##", "##..##", "##..##", "#####."},
-                   qRgb(0xE6, 0x5C, 0x00));
+    // The owner's (Budi's) portrait: his initial on a disc, as a photo shows a face; large
+    // enough to be shown smaller, never larger, than drawn.
+    static const QByteArray portrait = discPng(256, qRgb(0xFF, 0xF3, 0xE0), qRgb(0xE6, 0x5C, 0x00));
+    return portrait;
 }

@@ -11,6 +11,11 @@ Page {
     property int escPresses: 0
     property int releases: 0
 
+    header: ModulePageHeader {
+        title: "Probe"
+        onBack: probe.StackView.view.pop()
+    }
+
     DesktopKeyboardWrapper {
         anchors.fill: parent
         onKeyEvent: (event, released) => {

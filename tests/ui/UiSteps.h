@@ -67,6 +67,63 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
     return ui.click(item);
 }
 
+// Goes back as a person does: the back arrow ("pageBack") of the page on top, pressed where it is
+// drawn; true once that page has left the stack and the one beneath has settled.
+inline bool pressBack(UiHarness &ui)
+{
+    QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
+    if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000))
+        return false;
+    ui.settleLayout();
+    auto *top = stack->property("currentItem").value<QQuickItem *>();
+    const int depth = stack->property("depth").toInt();
+    // The title bar's "pageBack"; the monitor's and the reports' own bars name theirs.
+    QQuickItem *back = nullptr;
+    for (const QString &name : {QStringLiteral("pageBack"), QStringLiteral("monitorBack"), QStringLiteral("reportBack")})
+        for (QQuickItem *b : top && !back ? top->findChildren<QQuickItem *>(name) : QList<QQuickItem *>())
+            if (b->isVisible())
+                back = b;
+    if (!back) {
+        qWarning() << "no back arrow on" << top;
+        return false;
+    }
+    if (!ui.click(back) || !UiHarness::waitFor([&] { return stack->property("depth").toInt() < depth; }, 3000))
+        return false;
+    ui.settleLayout();
+    return true;
+}
+
+// Chooses `text` in the drop-down (a ComboBox) named `name` as a person does: a click opens its
+// list, a click on the entry chooses it; true once the list has closed on that choice.
+inline bool chooseInDropDown(UiHarness &ui, const QString &name, const QString &text)
+{
+    if (!clickVisible(ui, name))
+        return false;
+    QQuickItem *box = ui.find(name, 0);
+    QObject *popup = box ? box->property("popup").value<QObject *>() : nullptr;
+    if (!popup || !UiHarness::waitFor([&] { return popup->property("opened").toBool(); }, 5000))
+        return false;
+    ui.settleLayout();
+    QQuickItem *entry = nullptr;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (!i || !i->isVisible() || entry)
+            return;
+        if (i->inherits("QQuickAbstractButton") && i->property("text").toString() == text)
+            entry = i;
+        for (QQuickItem *child : i->childItems())
+            walk(child);
+    };
+    walk(popup->property("contentItem").value<QQuickItem *>());
+    if (!entry) {
+        qWarning() << "no entry" << text << "in" << name;
+        return false;
+    }
+    scrollIntoView(entry);
+    UiHarness::nextFrame(ui.window());
+    return ui.click(entry) && UiHarness::waitFor([&] { return !popup->property("visible").toBool(); }, 5000)
+        && box->property("currentText").toString() == text;
+}
+
 // Waits until the snack bar has gone: it lies over the bottom of the window and a tap on it only
 // dismisses it.
 inline bool waitSnackGone(UiHarness &ui, int timeoutMs = 10000)
@@ -79,10 +136,12 @@ inline bool waitSnackGone(UiHarness &ui, int timeoutMs = 10000)
 inline QQuickItem *showSnack(UiHarness &ui, const QString &message, bool edgeError = false)
 {
     if (edgeError) {
+        // reach: the window's message as a flow shows it; no control of its own brings one
         QMetaObject::invokeMethod(ui.window(), "showSnack", Q_ARG(QVariant, message), Q_ARG(QVariant, QStringLiteral("#C62828")),
                                   Q_ARG(QVariant, 4000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
                                   Q_ARG(QVariant, true));
     } else {
+        // reach: as above
         QMetaObject::invokeMethod(ui.window(), "showSuccess", Q_ARG(QVariant, message));
     }
     return ui.find(QStringLiteral("snackBar"));
@@ -93,6 +152,7 @@ inline QQuickItem *showSnack(UiHarness &ui, const QString &message, bool edgeErr
 // a busy machine longer than the message's own few seconds.
 inline QQuickItem *showEdgeSnack(UiHarness &ui, const QString &message, const QColor &colour)
 {
+    // reach: the window's message as a flow shows it, kept until hidden
     QMetaObject::invokeMethod(ui.window(), "showSnack", Q_ARG(QVariant, message), Q_ARG(QVariant, colour),
                               Q_ARG(QVariant, 24 * 3600 * 1000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
                               Q_ARG(QVariant, true));
@@ -175,6 +235,17 @@ inline bool wheelUntilOnScreen(UiHarness &ui, QQuickItem *over, QPointF at, QQui
     for (int i = 0; i < notches && !fullyOnScreen(target); ++i)
         wheelAt(ui, scene);
     return fullyOnScreen(target);
+}
+
+// Turns the wheel over the middle of `list` (a Flickable) until it has reached its end, at most
+// `notches` times; true once it has.
+inline bool wheelToEnd(UiHarness &ui, QQuickItem *list, int notches = 80)
+{
+    for (int i = 0; i < notches && !list->property("atYEnd").toBool(); ++i) {
+        wheel(ui, list, QPointF(list->width() / 2, list->height() / 2));
+        UiHarness::nextFrame(ui.window());
+    }
+    return list->property("atYEnd").toBool();
 }
 
 // Presses `key` until `target` is fully on screen, at most `presses` times.
@@ -527,6 +598,9 @@ inline QStringList unnamedTapAreas(QQuickWindow *window)
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
             if (!a || !a->isValid())
                 continue;
+            // A page is read as a tab (Qt's role for it) but names no tap area on it.
+            if (i->inherits("QQuickPage"))
+                break;
             const bool named = !a->text(QAccessible::Name).trimmed().isEmpty();
             // A button without a name is told once, as such (below).
             if ((actionable.contains(a->role()) && named) || a->role() == QAccessible::Button)
@@ -591,8 +665,23 @@ inline QStringList unnamedFields(QQuickWindow *window)
     return faults;
 }
 
+// Whether the item says in a property of its own that it is the chosen one (a chip's `selected`).
+inline bool holdsChoice(const QQuickItem *item)
+{
+    if (!item || item->inherits("QQuickLoader"))
+        return false;
+    for (const char *name : {"selected", "chosen", "active"}) {
+        const int at = item->metaObject()->indexOfProperty(name);
+        if (at >= 0 && item->metaObject()->property(at).metaType() == QMetaType::fromType<bool>())
+            return true;
+    }
+    return false;
+}
+
 // What accessibility tools are told is showing that is not on screen, the showing buttons
-// without a name, the fields and check boxes a user can reach without one, as "role name (objectName)" lines, and the tap areas acting as buttons that
+// without a name, the fields and check boxes a user can reach without one, pages without a name
+// (Qt reads a page as a tab), chips and tabs that do not say whether they are
+// chosen, as "role name (objectName)" lines, and the tap areas acting as buttons that
 // they cannot name (unnamedTapAreas); empty when the window reads out only what it shows and
 // names every button. Needs QAccessible::setActive(true) before the window is made, as a screen
 // reader would.
@@ -606,10 +695,16 @@ inline QStringList accessibleFaults(QQuickWindow *window)
         if (item && !a->state().invisible) {
             const QString what = QString::number(a->role(), 16) + u' ' + a->text(QAccessible::Name) + QStringLiteral(" (")
                 + item->objectName() + u')';
+            const bool unnamed = a->text(QAccessible::Name).trimmed().isEmpty();
             if (offScreenPart(item))
                 faults << QStringLiteral("showing, not on screen: ") + what;
-            else if (a->role() == QAccessible::Button && a->text(QAccessible::Name).trimmed().isEmpty())
+            else if (a->role() == QAccessible::Button && unnamed)
                 faults << QStringLiteral("button without a name: ") + what;
+            else if (item->inherits("QQuickPage") && unnamed)
+                faults << QStringLiteral("page without a name: ") + what;
+            else if (!a->state().checkable && (a->role() == QAccessible::Button || a->role() == QAccessible::PageTab)
+                     && (holdsChoice(item) || holdsChoice(item->parentItem())))
+                faults << QStringLiteral("a choice that does not say whether it is chosen: ") + what;
         }
         for (int i = 0; i < a->childCount(); ++i)
             walk(a->child(i));

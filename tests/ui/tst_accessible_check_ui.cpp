@@ -1,7 +1,10 @@
 // The runtime accessibility check of the UI flows (uisteps::accessibleFaults) on small pieces laid
 // over the login page: a tap area acting as a button is a fault unless a screen reader can name
 // it as one; an area that only takes the wheel or hovers is none; a field or check box a user can
-// reach needs a name of its own (a placeholder or a label beside it is none).
+// reach needs a name of its own (a placeholder or a label beside it is none); a page is read by
+// a name (Qt reads it as a tab), a chip by whether it is chosen; the program's drop-down adds no
+// fault. (A drop-down's field joins the tree a test sees only once named: tst_accessible_names
+// checks it in the QML.)
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
@@ -15,11 +18,11 @@ class TestAccessibleCheckUi : public QObject
 {
     Q_OBJECT
 private slots:
-    void tapAreas_data();
-    void tapAreas();
+    void pieces_data();
+    void pieces();
 };
 
-void TestAccessibleCheckUi::tapAreas_data()
+void TestAccessibleCheckUi::pieces_data()
 {
     QTest::addColumn<QByteArray>("piece");
     QTest::addColumn<int>("faults");
@@ -64,11 +67,28 @@ void TestAccessibleCheckUi::tapAreas_data()
     QTest::newRow("a hover area") << QByteArray("MouseArea { anchors.fill: parent; hoverEnabled: true }") << 0;
     QTest::newRow("switched off") << QByteArray("MouseArea { anchors.fill: parent; enabled: false; onClicked: n++ }") << 0;
     QTest::newRow("hidden") << QByteArray("MouseArea { anchors.fill: parent; visible: false; onClicked: n++ }") << 0;
+    // Qt 6.4 keeps a Page's own role (a page tab) over Accessible.role, and its title names it
+    // only when set after the page joined the tree.
+    QTest::newRow("a page, its role and title not taken")
+        << QByteArray("Page { anchors.fill: parent; title: 'Riwayat Shift'; Accessible.role: Accessible.Pane }") << 1;
+    QTest::newRow("a page named by its title")
+        << QByteArray("Page { anchors.fill: parent; title: 'Riwayat Shift'; Accessible.name: title }") << 0;
+    QTest::newRow("the program's drop-down")
+        << QByteArray("AppComboBox { anchors.fill: parent; label: 'Cabang'; model: ['Cabang Utama', 'Cabang Kemang'] }") << 0;
+    QTest::newRow("a chip chosen by its colour only")
+        << QByteArray("Rectangle { anchors.fill: parent; property bool selected: true;"
+                      " CardTapArea { anchors.fill: parent; accessibleName: 'Large'; onClicked: n++ } }")
+        << 1;
+    QTest::newRow("a chip saying it is chosen")
+        << QByteArray("Rectangle { id: c; anchors.fill: parent; property bool selected: true;"
+                      " CardTapArea { anchors.fill: parent; accessibleName: 'Large'; checkable: true; checked: c.selected; onClicked: n++ } }")
+        << 0;
+    QTest::newRow("the terminal's chip") << QByteArray("PosChip { anchors.fill: parent; text: 'Large'; selected: true }") << 0;
     QTest::newRow("outside the window")
         << QByteArray("MouseArea { x: -500; width: 100; height: 100; onClicked: n++ }") << 0;
 }
 
-void TestAccessibleCheckUi::tapAreas()
+void TestAccessibleCheckUi::pieces()
 {
     QFETCH(QByteArray, piece);
     QFETCH(int, faults);

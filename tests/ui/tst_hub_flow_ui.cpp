@@ -93,7 +93,8 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(!uisteps::overlap(snack, ui.find(QStringLiteral("hubTab1"))));
     QCOMPARE(snack->width(), qreal(ui.window()->width()));
     ui.screenshot(QStringLiteral("hub-transaksi-snack"));
-    QMetaObject::invokeMethod(snack, "hide");
+    QVERIFY(ui.click(snack)); // a tap dismisses it
+    QVERIFY(uisteps::waitSnackGone(ui));
     ui.window()->resize(walked);
 
     // Back on "Beranda", the terminal opens in Resto mode for shift 42.

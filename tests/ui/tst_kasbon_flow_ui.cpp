@@ -104,6 +104,7 @@ private:
         if (!screen || !rowItem)
             return {};
         QVariantMap aimed;
+        // reach: reads what the row's press would do; nothing is pressed
         QMetaObject::invokeMethod(screen, "pressOnWrite", Q_RETURN_ARG(QVariantMap, aimed),
                                   Q_ARG(QString, rowItem->property("writeRef").toString()));
         return aimed.value(QStringLiteral("action")).toString();

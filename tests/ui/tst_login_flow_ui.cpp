@@ -136,7 +136,7 @@ void TestLoginFlowUi::cashierLogsInUsesTheLauncherAndLogsOut()
     ui.key(Qt::Key_F2);
     QCOMPARE(QQmlProperty::read(probe, QStringLiteral("f2Presses")).toInt(), 1);
     QCOMPARE(field->property("text").toString(), QStringLiteral("es teh"));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("keyProbe")); }, 3000));
 
     // The POS card opens the cashier hub above the launcher; its back arrow returns.
@@ -282,21 +282,27 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     // The page makes its own branch current once the server's list is in; the choice comes after.
     QVERIFY(UiHarness::waitFor([&] { return evaluate(shiftPage, QStringLiteral("screen.branchOptions.length")).toInt() == 2; }));
     ui.screenshot(QStringLiteral("session-chain-shift-page"));
-    QVERIFY(evaluate(shiftPage, QStringLiteral("session.chooseBranch(7)")).toBool());
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    // The branch the page does not show yet, chosen in its drop-down.
+    const QVariantMap other
+        = evaluate(shiftPage, QStringLiteral("screen.branchOptions[1 - screen.selectedBranchIndex]")).toMap();
+    const qint64 chosen = other.value(QStringLiteral("value")).toLongLong();
+    QVERIFY(chosen > 0 && chosen != session->branchId().value_or(0));
+    QVERIFY(uisteps::chooseInDropDown(ui, QStringLiteral("branchPicker"), other.value(QStringLiteral("label")).toString()));
+    QCOMPARE(session->branchId(), std::optional<qint64>(chosen));
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 3000));
 
     // ...and the next page the hub opens works in it, as does the store.
     QQuickItem *terminal = openAbove(ui, hubView, QStringLiteral("PosTerminal"), QStringLiteral("posTerminalView"));
     QVERIFY(terminal);
-    QCOMPARE(evaluate(terminal, QStringLiteral("session.branchId")).toLongLong(), 7);
-    QCOMPARE(evaluate(terminal, QStringLiteral("session.user.branch_id")).toLongLong(), 7);
+    QCOMPARE(evaluate(terminal, QStringLiteral("session.branchId")).toLongLong(), chosen);
+    QCOMPARE(evaluate(terminal, QStringLiteral("session.user.branch_id")).toLongLong(), chosen);
     QCOMPARE(evaluate(terminal, QStringLiteral("session.user.name")).toString(), QStringLiteral("Sari Wulandari"));
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("POS Cashier Terminal")));
-    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(7));
-    QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), 7);
+    QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(chosen));
+    QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), chosen);
     // The launcher below follows the shared user too.
-    QCOMPARE(launcherView->findChild<NuvHomeScreen *>()->user().value("branch_id").toInteger(), 7);
+    QCOMPARE(launcherView->findChild<NuvHomeScreen *>()->user().value("branch_id").toInteger(), chosen);
     ui.screenshot(QStringLiteral("session-chain-terminal"));
 }
 

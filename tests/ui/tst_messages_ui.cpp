@@ -13,6 +13,27 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+// Lays `popup` (with the id `shown`) over the window's page with a button ("probeOpen", top left)
+// that opens it.
+static QQuickItem *openerProbe(UiHarness &ui, const QByteArray &popup)
+{
+    QQmlComponent component(ui.engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Velko\n"
+                      "Item { anchors.fill: parent\n"
+                      " Button { objectName: 'probeOpen'; text: 'Buka'; x: 40; y: 40; onClicked: shown.open() }\n"
+                      " " + popup + "\n}",
+                      QUrl());
+    auto *probe = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(ui.window()->contentItem())}}));
+    if (!probe) {
+        qWarning() << component.errorString();
+        return nullptr;
+    }
+    probe->setParent(ui.window()); // found by name as the window's own
+    uisteps::settle();
+    return probe;
+}
+
 class TestMessagesUi : public QObject
 {
     Q_OBJECT
@@ -43,20 +64,17 @@ void TestMessagesUi::messageShowsAboveAnOpenDialog()
     QVERIFY(ui.loadMain());
     QVERIFY(ui.find(QStringLiteral("loginView")));
 
-    // A modal dialog over the whole window, as a sheet would be.
-    QQmlComponent component(ui.engine());
-    component.setData("import QtQuick\nimport QtQuick.Controls\n"
-                      "Dialog { modal: true; x: 0; y: 0; width: parent.width; height: parent.height;"
-                      " title: 'Dialog' }",
-                      QUrl());
-    QObject *dialog = component.createWithInitialProperties(
-        {{QStringLiteral("parent"), QVariant::fromValue(ui.window()->contentItem())}});
-    QVERIFY2(dialog, qPrintable(component.errorString()));
-    QMetaObject::invokeMethod(dialog, "open");
+    // A modal dialog over the whole window, as a sheet would be, opened by a button of its own.
+    QQuickItem *probe = openerProbe(ui, "Dialog { id: shown; objectName: 'probeDialog'; modal: true; x: 0; y: 0; width: parent.width;"
+                                        " height: parent.height; title: 'Dialog' }");
+    QVERIFY(probe);
+    QVERIFY(ui.click(QStringLiteral("probeOpen")));
+    QObject *dialog = ui.findObject(QStringLiteral("probeDialog"));
     // Opened once its enter transition has run. Material's own, it steps by frames, and the first
     // frames of a process's first dialog take seconds on a busy machine: as long as a sheet's.
     QVERIFY(UiHarness::waitFor([&] { return dialog->property("opened").toBool(); }, 10000));
 
+    // reach: the window's message as a flow shows it; no control of its own brings one
     QMetaObject::invokeMethod(ui.window(), call.toLatin1().constData(),
                               Q_ARG(QVariant, QStringLiteral("Printer tidak menjawab")));
     QQuickItem *message = ui.find(item);
@@ -68,7 +86,7 @@ void TestMessagesUi::messageShowsAboveAnOpenDialog()
     QVERIFY(popupItem);
     QCOMPARE(message->parentItem(), popupItem->parentItem());
     QVERIFY(message->z() > popupItem->z());
-    delete dialog;
+    delete probe;
 }
 
 void TestMessagesUi::messageKeepsClearOfAnOpenSheet_data()
@@ -93,23 +111,22 @@ void TestMessagesUi::messageKeepsClearOfAnOpenSheet()
     ui.window()->resize(1366, 768);
     QVERIFY(ui.find(QStringLiteral("loginView")));
 
-    // A sheet with its action at the foot, as the split sheet's "Bayar Bagian Ini".
-    QQmlComponent component(ui.engine());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Velko\n"
-                      "BottomSheet { objectName: 'probeSheet'; fixedHeight: (parent ? parent.height : 768) * " + QByteArray::number(sheetShare) + "\n"
-                      " Button { objectName: 'probeAction'; text: 'Bayar Bagian Ini'; anchors.left: parent.left;"
-                      " anchors.right: parent.right; anchors.bottom: parent.bottom } }",
-                      QUrl());
-    QObject *sheet = component.createWithInitialProperties(
-        {{QStringLiteral("parent"), QVariant::fromValue(ui.window()->contentItem())}});
-    QVERIFY2(sheet, qPrintable(component.errorString()));
-    QMetaObject::invokeMethod(sheet, "open");
+    // A sheet with its action at the foot, as the split sheet's "Bayar Bagian Ini", opened by a
+    // button of its own.
+    QQuickItem *probe = openerProbe(ui, "BottomSheet { id: shown; objectName: 'probeSheet'; fixedHeight: (parent ? parent.height : 768) * "
+                                            + QByteArray::number(sheetShare)
+                                            + "\n Button { objectName: 'probeAction'; text: 'Bayar Bagian Ini'; anchors.left: parent.left;"
+                                              " anchors.right: parent.right; anchors.bottom: parent.bottom } }");
+    QVERIFY(probe);
+    QVERIFY(ui.click(QStringLiteral("probeOpen")));
+    QObject *sheet = ui.findObject(QStringLiteral("probeSheet"));
     QVERIFY(UiHarness::waitFor([&] { return sheet->property("opened").toBool(); }));
 
     QQuickItem *message = nullptr;
     if (call == QLatin1String("edge")) {
         message = uisteps::showSnack(ui, QStringLiteral("Pesanan meja berhasil disimpan."), true);
     } else {
+        // reach: the window's message as a flow shows it; no control of its own brings one
         QMetaObject::invokeMethod(ui.window(), call.toLatin1().constData(),
                                   Q_ARG(QVariant, QStringLiteral("Pesanan meja berhasil disimpan.")));
         message = ui.find(item);
@@ -122,13 +139,13 @@ void TestMessagesUi::messageKeepsClearOfAnOpenSheet()
     QVERIFY(!uisteps::overlap(message, sheetItem));
     QVERIFY(message->mapToScene(QPointF(0, 0)).y() >= 0);
 
-    // Once the sheet has gone, the message is back at the foot of the window.
-    QMetaObject::invokeMethod(sheet, "close");
+    // Once the sheet has gone (Esc), the message is back at the foot of the window.
+    ui.key(Qt::Key_Escape);
     QVERIFY(UiHarness::waitFor([&] { return !sheet->property("visible").toBool(); }));
     QVERIFY(UiHarness::waitFor([&] {
         return message->mapToScene(QPointF(0, message->height())).y() > ui.window()->height() - 60;
     }));
-    delete sheet;
+    delete probe;
 }
 
 void TestMessagesUi::pageStaysStillUnderAMessage_data()
@@ -172,6 +189,7 @@ void TestMessagesUi::pageStaysStillUnderAMessage()
         message = uisteps::showSnack(ui, text, true);
     } else {
         for (int i = 0; i < (call == QLatin1String("toasts") ? 3 : 1); ++i)
+            // reach: the window's message as a flow shows it; no control of its own brings one
             QMetaObject::invokeMethod(ui.window(), call == QLatin1String("toasts") ? "showToast" : call.toLatin1().constData(),
                                       Q_ARG(QVariant, text + QString(i, u'!')));
         message = ui.find(item);

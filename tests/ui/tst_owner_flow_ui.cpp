@@ -71,6 +71,25 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
         auto *subtitle = ui.find(tile)->findChild<QQuickItem *>(QStringLiteral("tileSubtitle"));
         QVERIFY2(subtitle && !subtitle->property("truncated").toBool(), qPrintable(tile));
     }
+    // The avatar: the owner's picture as large as it is drawn (scaled once, smoothly, not by the
+    // circle's mask: its initial stays sharp), and one "Profil Pengguna" for a screen reader.
+    auto *photo = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("launcherPhoto")));
+    QVERIFY(photo);
+    QVERIFY(UiHarness::waitFor([&] { return photo->property("status").toInt() == 1; })); // Image.Ready
+    QVERIFY(UiHarness::waitFor([&] { return qAbs(photo->implicitWidth() - photo->width()) < 1; }));
+    int profiles = 0;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (!i->isVisible() || !i->isEnabled())
+            return;
+        for (const QObject *child : i->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0
+                && child->property("name").toString() == QLatin1String("Profil Pengguna") && !child->property("ignored").toBool())
+                ++profiles;
+        for (QQuickItem *c : i->childItems())
+            walk(c);
+    };
+    walk(ui.find(QStringLiteral("ownerMainView")));
+    QCOMPARE(profiles, 1);
     ui.screenshot(QStringLiteral("owner-home"));
 
     server.clearRequests();
@@ -90,7 +109,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     // "Cabang Kemang" in the dashboard's dropdown.
     QQuickItem *branch = ui.find(QStringLiteral("dashboardBranch"));
     QVERIFY(branch);
-    QVERIFY(QMetaObject::invokeMethod(branch, "activated", Q_ARG(int, 2)));
+    QVERIFY(uisteps::chooseInDropDown(ui, QStringLiteral("dashboardBranch"), QStringLiteral("Cabang Kemang")));
     QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30"), QStringLiteral("branch_id=2")}); }));
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));
     QVERIFY(UiHarness::waitFor([&] { return branch->property("currentText").toString() == QStringLiteral("Cabang Kemang"); }));
@@ -226,7 +245,7 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("ownerMonitorView")); }));
 
     // The profile from the avatar, and back home.
-    QVERIFY(ui.click(QStringLiteral("ownerAvatar")));
+    QVERIFY(ui.click(QStringLiteral("launcherAvatar")));
     QVERIFY(ui.find(QStringLiteral("profileView")));
     QVERIFY(UiHarness::waitFor([&] { return texts(ui).contains(QStringLiteral("Owner / Pemilik")); }));
     uisteps::settle();

@@ -67,8 +67,7 @@ private:
         QCOMPARE(list->property("interactive").toBool(), longer);
         ui.screenshot(shot);
         if (longer) {
-            QMetaObject::invokeMethod(list, "positionViewAtEnd");
-            uisteps::settle();
+            QVERIFY(uisteps::wheelToEnd(ui, list));
             QVERIFY(ui.find(QStringLiteral("lowStockItem_%1").arg(items - 1)));
             ui.screenshot(shot + QStringLiteral("-end"));
         }
@@ -239,8 +238,7 @@ void TestOwnerLayoutUi::manyBranchesAndItems()
     QCOMPARE(rows->property("count").toInt(), 13);
     QVERIFY(inWindow(rows).bottom() <= ui.window()->height());
     ui.screenshot(QStringLiteral("layout-trend-12-branches"));
-    QMetaObject::invokeMethod(rows, "positionViewAtEnd");
-    uisteps::settle();
+    QVERIFY(uisteps::wheelToEnd(ui, rows));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("trendBranchRow12")));
     QVERIFY(UiHarness::waitFor([&] {
         return server.requests("GET", QStringLiteral("/owner/sales-trend")).last().queryValue(QStringLiteral("branch_id"))

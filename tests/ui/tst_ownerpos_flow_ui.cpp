@@ -91,7 +91,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(uisteps::sellOneInCash(ui, terminal, QStringLiteral("tile_Croissant Butter")));
 
     // Back on the dashboard: the owner's shift with the sale.
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("SHIFT OWNER AKTIF"), 8000));
     // The day's sales: the branch's seeded sales of today and the owner's one sale.
@@ -113,7 +113,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QCOMPARE(terminal->shiftId(), opened["id"].toInteger());
     QCOMPARE(terminal->mode(), 0);
     QVERIFY(UiHarness::waitFor([&] { return !terminal->catalog()->isLoading(); }, 8000));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/shifts/active")) > loads; }, 5000));
 
     // The shift page for the open shift, and back.
@@ -121,12 +121,12 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     loads = server.count("GET", QStringLiteral("/shifts/active"));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftSettings")));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 5000));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/shifts/active")) > loads; }, 5000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("SHIFT OWNER AKTIF")));
 
     // The PIN page from the owner's menu.
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(ui.find(QStringLiteral("ownerMainView"), 3000));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_pin")));
     QQuickItem *pinView = ui.find(QStringLiteral("ownerPosPinView"), 3000);

@@ -167,15 +167,17 @@ private:
         QQuickItem *target = lastControl(ui, last);
         return target && uisteps::fullyOnScreen(target);
     }
-    static void back(UiHarness &ui, const char *landing)
+    // Back to the role's first page by each page's back arrow; false when one has none in reach.
+    static bool back(UiHarness &ui, const char *landing)
     {
         QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
         while (stack && stack->property("depth").toInt() > 1) {
-            QMetaObject::invokeMethod(ui.window(), "popPage");
-            uisteps::settle();
+            if (!uisteps::pressBack(ui))
+                return false;
         }
         ui.find(QString::fromLatin1(landing), 3000);
         uisteps::waitSnackGone(ui);
+        return true;
     }
 
     FakeBusinessServer server;
@@ -214,7 +216,8 @@ void TestPageEndsUi::lastControlOnScreen()
         if (!reach(ui, row)) {
             ui.screenshot(shot);
             failed << QString::fromLatin1(row.page) + QStringLiteral(": not reached");
-            back(ui, who.landing);
+            if (!back(ui, who.landing))
+                QFAIL(qPrintable(QStringLiteral("no way back from ") + QString::fromLatin1(row.page)));
             continue;
         }
         const QString last = QString::fromLatin1(row.last);
@@ -227,7 +230,8 @@ void TestPageEndsUi::lastControlOnScreen()
                           .arg(QString::fromLatin1(row.page), target ? target->objectName() : last)
                           .arg(r.top()).arg(r.bottom()).arg(ui.window()->height());
         }
-        back(ui, who.landing);
+        if (!back(ui, who.landing))
+            QFAIL(qPrintable(QStringLiteral("no way back from ") + QString::fromLatin1(row.page)));
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("; "))));
 }

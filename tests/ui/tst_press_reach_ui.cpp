@@ -70,6 +70,9 @@ static bool openProbe(UiHarness &ui, const QStringList &popups)
     if (!ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("PressProbe.qml"))))
         return false;
     for (const QString &name : popups)
+        // The probe's popups are the fixture, stacked as the case names: a modal one takes every
+        // press beneath it, so no press could open the next.
+        // reach: the fixture's popups, stacked by hand
         if (!QMetaObject::invokeMethod(ui.findObject(name), "open") || !uisteps::sheetOpen(ui, name))
             return false;
     uisteps::settle();

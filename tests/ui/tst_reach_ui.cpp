@@ -213,7 +213,8 @@ void TestReachUi::sellingWithinReach()
                  "the message lies on a product");
     }
     QVERIFY(rowsSeen > 0);
-    QMetaObject::invokeMethod(snack, "hide"); // its few seconds over, as on a quiet machine
+    QVERIFY(ui.click(snack)); // a tap dismisses it, as its few seconds would on a quiet machine
+    QVERIFY(uisteps::waitSnackGone(ui));
     // The scroll bar keeps off the last column's tiles.
     QQuickItem *gridBar = ui.find(QStringLiteral("productGridBar"), 0);
     QVERIFY(gridBar);

@@ -119,7 +119,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
         QVERIFY2(visibleTexts(ui.window()).contains(QString::fromUtf8(t)), t);
     QQuickItem *cash = ui.find(QStringLiteral("openCashField"));
     ui.click(cash);
-    QVERIFY(QMetaObject::invokeMethod(cash, "selectAll"));
+    ui.key(Qt::Key_A, Qt::ControlModifier);
     // Typed as the program shows money: the field keeps the digits, refusing the points.
     ui.type(cash, QStringLiteral("1.500.000"));
     QCOMPARE(screen->openCash(), QStringLiteral("1500000"));
@@ -169,7 +169,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QCOMPARE(terminal->cart()->lineCount(), 0);
 
     // Back leads to the hub (the shift page is gone), now with the open shift.
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
     QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
     QVERIFY(!ui.isShown(QStringLiteral("shiftManagementView")));
@@ -196,7 +196,7 @@ void TestShiftFlowUi::openSellAndCloseBlind()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftHistoryButton")));
     QVERIFY(ui.find(QStringLiteral("shiftHistoryView"), 3000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Riwayat Shift")));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftHistoryView")); }, 3000));
     QVERIFY(ui.find(QStringLiteral("activeShiftView"), 3000));
     QVERIFY(ui.click(QStringLiteral("closeCashField")));
@@ -401,7 +401,10 @@ void TestShiftFlowUi::strayWriteShownInTheHub()
     QVERIFY(PendingWrites(*store).save(aside));
     // The hub reads the store when it has read the open shift.
     QQuickItem *hub = ui.find(QStringLiteral("homeView"), 3000);
-    QVERIFY(QMetaObject::invokeMethod(ui.findObject(QStringLiteral("homeScreen")), "loadDashboardData"));
+    // Pulled down, as a person refreshes it.
+    QQuickItem *hubScroll = ui.find(QStringLiteral("hubHomeScroll"));
+    QVERIFY(hubScroll);
+    QVERIFY(ui.drag(hubScroll, QPointF(hubScroll->width() / 2, 120), QPointF(0, 260), 26));
     QVERIFY(uisteps::shown(ui, QStringLiteral("strayWritesCard")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Pembayaran meja, T1, Rp 33.300, 15/12/2026 19:42")));
     // A short reference, never the raw key; each row says who takes it up, and nothing above

@@ -189,7 +189,7 @@ void TestWindowUi::cashierListsByKeys()
     QVERIFY(ui.find(QStringLiteral("orderRow0"), 8000));
     uisteps::settle();
     QVERIFY(endAndHome(ui, ui.find(QStringLiteral("orderList")), QStringLiteral("orderList")));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     uisteps::settle();
 
     // The kasbon list.
@@ -269,7 +269,7 @@ void TestWindowUi::ownerPinsAndReceipt()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("pinRefresh")));
     QVERIFY(UiHarness::waitFor([&] { return !pins->property("isLoading").toBool() && !ui.isShown(QStringLiteral("pinResultCard")); }));
     QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Dicabut")));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(uisteps::waitSnackGone(ui));
 
     // A recent sale's receipt on the dashboard: both buttons in the window at once.
@@ -284,7 +284,7 @@ void TestWindowUi::ownerPinsAndReceipt()
     QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("invoicePrint"))));
     ui.key(Qt::Key_Escape);
     QVERIFY(UiHarness::waitFor([&] { return !ui.findObject(QStringLiteral("ownerInvoiceSheet"), 0); }));
-    QMetaObject::invokeMethod(ui.window(), "popPage");
+    QVERIFY(uisteps::pressBack(ui));
     QVERIFY(ui.find(QStringLiteral("ownerMainView"), 3000));
 
     // The payroll page: a message keeps off its rows and amounts.

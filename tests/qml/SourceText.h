@@ -1,0 +1,42 @@
+#pragma once
+// Source text as the checks of this folder read it: comments blanked, and string contents too
+// when asked, keeping every line and column where it was.
+#include <QString>
+
+namespace sourcetext {
+
+enum class Strings { Keep, Blank };
+
+// `text` (QML or C++) with its comments, and with `Blank` its string contents, turned to spaces
+// ('S' for a string's characters); line breaks stay. A QML string may be quoted with ` too.
+inline QString blanked(const QString &text, Strings strings)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (QStringView(out).mid(i, 2) == QLatin1String("//")) {
+            for (; i < out.size() && out[i] != u'\n'; ++i)
+                out[i] = u' ';
+        } else if (QStringView(out).mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = out.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? out.size() : end + 2;
+            for (; i < stop; ++i)
+                if (out[i] != u'\n')
+                    out[i] = u' ';
+            --i;
+        } else if (out[i] == u'"' || out[i] == u'\'' || out[i] == u'`') {
+            const QChar quote = out[i];
+            for (++i; i < out.size() && out[i] != quote && out[i] != u'\n'; ++i) {
+                if (out[i] == u'\\' && i + 1 < out.size()) {
+                    if (strings == Strings::Blank)
+                        out[i] = u'S';
+                    ++i;
+                }
+                if (strings == Strings::Blank)
+                    out[i] = u'S';
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace sourcetext

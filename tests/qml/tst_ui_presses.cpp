@@ -1,0 +1,174 @@
+// UI tests press, type and go back only as a person could: through the harness's checked click,
+// keys and the page's own controls. A line of a UI test (or of the steps they share) that reaches
+// past that says why beside it, in a comment starting "reach:" on the same line or the line
+// before: a method of a QML item called directly (QMetaObject::invokeMethod, but for the reads
+// that change nothing), a control's signal emitted by hand (activated, clicked...), a control's
+// state written (a sheet hidden, a choice made), the window's popPage in place of the back arrow,
+// or a raw mouse press the harness never checked.
+#include "SourceText.h"
+
+#include <QDebug>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The C++ text with comments blanked (same length, lines kept); strings stay, as a method is
+// named in one.
+QString withoutComments(const QString &cpp)
+{
+    return sourcetext::blanked(cpp, sourcetext::Strings::Keep);
+}
+
+// Item methods that only read (where a row lies, which item is at an index): no press.
+bool onlyReads(const QString &method)
+{
+    static const QStringList reads{QStringLiteral("itemAtIndex"), QStringLiteral("itemAt"),   QStringLiteral("indexAt"),
+                                   QStringLiteral("pointPosition"), QStringLiteral("mapToItem"), QStringLiteral("mapFromItem"),
+                                   QStringLiteral("childAt"),       QStringLiteral("contains")};
+    return reads.contains(method);
+}
+
+// What a control shows or holds that only a press or a key changes: a sheet shown, a choice made,
+// a field typed.
+const QStringList &controlState()
+{
+    static const QStringList state{QStringLiteral("visible"), QStringLiteral("opened"),      QStringLiteral("checked"),
+                                   QStringLiteral("currentIndex"), QStringLiteral("text"), QStringLiteral("value")};
+    return state;
+}
+
+// "file:line: line" of each reach past a person's presses in `cpp` without its reason beside it.
+QStringList unexplainedReaches(const QString &cpp, const QString &file)
+{
+    static const QRegularExpression invoke(QStringLiteral(R"(\binvokeMethod\s*\()"));
+    static const QRegularExpression firstLiteral(QStringLiteral(R"re("(\w*)")re"));
+    static const QRegularExpression pop(QStringLiteral(R"(\bpopPage\b)"));
+    static const QRegularExpression emitted(QStringLiteral(
+        R"((\bemit\b|\bQ_EMIT\b|->|\.)\s*(activated|clicked|doubleClicked|pressAndHold|toggled|tapped|triggered|accepted)\s*\()"));
+    static const QRegularExpression rawPress(QStringLiteral(
+        R"(\bQTest::(mouseClick|mousePress|mouseRelease|mouseDClick|touchEvent)\b|\bQWindowSystemInterface::handleMouseEvent\b)"));
+    static const QRegularExpression setState(QStringLiteral(R"(\b(setProperty|QQmlProperty::write)\s*\()"));
+    static const QRegularExpression reason(QStringLiteral(R"(//\s*reach:\s*\S)"));
+    const QString code = withoutComments(cpp);
+    const QStringList lines = cpp.split(u'\n');
+    QList<qsizetype> at;
+    for (auto it = invoke.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const qsizetype end = code.indexOf(u';', m.capturedEnd());
+        const auto method = firstLiteral.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd()));
+        if (!method.hasMatch() || !onlyReads(method.captured(1)))
+            at << m.capturedStart();
+    }
+    for (auto it = setState.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        const qsizetype end = code.indexOf(u';', m.capturedEnd());
+        const auto property = firstLiteral.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd()));
+        if (property.hasMatch() && controlState().contains(property.captured(1)))
+            at << m.capturedStart();
+    }
+    for (const QRegularExpression *re : {&pop, &emitted, &rawPress})
+        for (auto it = re->globalMatch(code); it.hasNext();)
+            at << it.next().capturedStart();
+    QList<int> flagged;
+    for (const qsizetype pos : std::as_const(at)) {
+        const int line = int(code.left(pos).count(u'\n'));
+        const bool explained = lines.value(line).contains(reason) || (line > 0 && lines.value(line - 1).trimmed().startsWith(u'/')
+                                                                      && lines.value(line - 1).contains(reason));
+        if (!explained && !flagged.contains(line))
+            flagged << line;
+    }
+    std::sort(flagged.begin(), flagged.end());
+    QStringList found;
+    for (const int line : std::as_const(flagged))
+        found << file + u':' + QString::number(line + 1) + QStringLiteral(": ") + lines.value(line).trimmed();
+    return found;
+}
+
+} // namespace
+
+class TestUiPresses : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scanner_data()
+    {
+        QTest::addColumn<QString>("cpp");
+        QTest::addColumn<int>("flagged");
+        QTest::newRow("the checked click") << R"(QVERIFY(ui.click(QStringLiteral("pageBack")));)" << 0;
+        QTest::newRow("a drop-down's choice made by hand")
+            << R"(QVERIFY(QMetaObject::invokeMethod(branch, "activated", Q_ARG(int, 2)));)" << 1;
+        QTest::newRow("a sheet opened by hand") << R"(QMetaObject::invokeMethod(sheet, "open");)" << 1;
+        QTest::newRow("a method named by a variable") << R"(QMetaObject::invokeMethod(ui.window(), call.constData());)" << 1;
+        QTest::newRow("over two lines")
+            << "QMetaObject::invokeMethod(ui.window(),\n    \"showSnack\", Q_ARG(QVariant, m));" << 1;
+        QTest::newRow("a read of a row") << R"(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));)"
+                                         << 0;
+        QTest::newRow("the back arrow skipped") << R"(QMetaObject::invokeMethod(ui.window(), "popPage");)" << 1;
+        QTest::newRow("popPage through a helper") << "void back() { window->popPage(); }" << 1;
+        QTest::newRow("a signal emitted") << "emit combo->activated(2);" << 1;
+        QTest::newRow("a signal called") << "button->clicked();" << 1;
+        QTest::newRow("a spy on the signal") << "QSignalSpy spy(button, SIGNAL(clicked()));" << 0;
+        QTest::newRow("a raw click") << "QTest::mouseClick(ui.window(), Qt::LeftButton, Qt::NoModifier, where);" << 1;
+        QTest::newRow("a raw press") << "QTest::mousePress(ui.window(), Qt::LeftButton);" << 1;
+        QTest::newRow("the pointer moved only") << "QTest::mouseMove(ui.window(), hover);" << 0;
+        QTest::newRow("a sheet hidden by hand") << R"(ui.findObject(QStringLiteral("sheet"))->setProperty("visible", false);)" << 1;
+        QTest::newRow("a choice written") << R"(QQmlProperty::write(box, "currentIndex", 2);)" << 1;
+        QTest::newRow("a probe window's own property") << R"(ui.window()->setProperty("avatar", url);)" << 0;
+        QTest::newRow("a key") << "QTest::keyClick(ui.window(), Qt::Key_Backspace);" << 0;
+        QTest::newRow("its reason on the line")
+            << R"(QMetaObject::invokeMethod(sheet, "open"); // reach: the probe's popups are its fixture)" << 0;
+        QTest::newRow("its reason on the line before")
+            << "// reach: a press into a sheet still arriving\nQTest::mouseClick(ui.window(), Qt::LeftButton);" << 0;
+        QTest::newRow("a marker without a reason") << R"(QMetaObject::invokeMethod(sheet, "open"); // reach:)" << 1;
+        QTest::newRow("a reason two lines up")
+            << "// reach: a press into a sheet still arriving\nint n = 0;\nQTest::mouseClick(ui.window(), Qt::LeftButton);" << 1;
+        QTest::newRow("a code line before a reason's place")
+            << "x(); // reach: for x\nQTest::mouseClick(ui.window(), Qt::LeftButton);" << 1;
+        QTest::newRow("in a comment") << "// QMetaObject::invokeMethod(ui.window(), \"popPage\");" << 0;
+        QTest::newRow("two on one line") << R"(emit a->clicked(); QMetaObject::invokeMethod(b, "open");)" << 1;
+    }
+    void scanner()
+    {
+        QFETCH(QString, cpp);
+        QFETCH(int, flagged);
+        const QStringList found = unexplainedReaches(cpp, QStringLiteral("t.cpp"));
+        QVERIFY2(found.size() == flagged, qPrintable(found.join(u'\n')));
+    }
+
+    // The UI tests and every file driving the window through the harness; the harness's own press
+    // is the checked one.
+    void uiTestsPressAsAPerson()
+    {
+        const QString root = QStringLiteral(VELKO_SOURCE_DIR "/tests");
+        static const QRegularExpression uiFile(QStringLiteral(R"((^|/)(tst_\w+_ui\.cpp|\w*Steps\.h)$)"));
+        const QStringList harness{QStringLiteral("support/UiHarness.cpp"), QStringLiteral("support/PressReach.cpp")};
+        QStringList found;
+        int read = 0;
+        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString file = path.mid(root.size() + 1);
+            if (harness.contains(file))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString cpp = QString::fromUtf8(f.readAll());
+            if (!uiFile.match(file).hasMatch() && !cpp.contains(QLatin1String("#include \"UiHarness.h\"")))
+                continue;
+            found += unexplainedReaches(cpp, QStringLiteral("tests/") + file);
+            ++read;
+        }
+        QVERIFY(read > 20);
+        found.sort();
+        for (const QString &f : std::as_const(found))
+            qWarning().noquote() << "reaches past a person's press:" << f;
+        QVERIFY2(found.isEmpty(),
+                 qPrintable(QStringLiteral("%1 lines reach past a person's press without a reason (listed above)").arg(found.size())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUiPresses)
+#include "tst_ui_presses.moc"

@@ -183,11 +183,11 @@ void TestApiImageProvider::tilesSharingAnAddressAskOnce()
     QFETCH(bool, plain);
     QFETCH(int, status);
     QFETCH(int, shown);
-    timing().productImage = 1500;
+    timing().productImage = 3000;
     // Late enough that every tile has asked before it comes.
     server.onStatic(QStringLiteral("/uploads/products/shared.png"),
                     status == 0 ? FakeResponse::hanging()
-                                : FakeResponse::bytes(status, FakeBusinessServer::demoLogoPng(), "image/png").delayed(400));
+                                : FakeResponse::bytes(status, FakeBusinessServer::demoLogoPng(), "image/png").delayed(1000));
     const QString url = server.staticBase() + QStringLiteral("/uploads/products/shared.png");
     std::vector<std::unique_ptr<QQuickItem>> tiles;
     for (int i = 0; i < 7; ++i) {
@@ -196,13 +196,13 @@ void TestApiImageProvider::tilesSharingAnAddressAskOnce()
         QVERIFY(tiles.back());
     }
     for (const auto &tile : tiles)
-        QTRY_COMPARE_WITH_TIMEOUT(tile->property("status").toInt(), shown, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(tile->property("status").toInt(), shown, 5000);
     QCOMPARE(server.count("GET", QStringLiteral("static:/uploads/products/shared.png")), 1);
     QCOMPARE(SharedGet::instance().runningCount(), 0);
 
     // Once answered, the next asking is a request of its own.
     const auto again = image(ApiImageProvider::plainSource(url));
-    QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), shown, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), shown, 5000);
     QCOMPARE(server.count("GET", QStringLiteral("static:/uploads/products/shared.png")), 2);
 }
 

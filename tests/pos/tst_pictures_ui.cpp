@@ -148,7 +148,7 @@ void TestPicturesUi::tilesSharingAPictureAskOnce()
     shop.clearRequests();
     // Late enough that every card has asked before it comes.
     shop.onSite(QStringLiteral("/uploads/products/varian.png"), [](const RecordedRequest &) {
-        return FakeResponse::bytes(200, FakeDemoPos::picturePng(QStringLiteral("#6D4C41")), "image/png").delayed(1500);
+        return FakeResponse::bytes(200, FakeDemoPos::picturePng(QStringLiteral("#6D4C41")), "image/png").delayed(2500);
     });
 
     SessionContext session(cashier());

@@ -1,7 +1,7 @@
 // The slowest page openings of a demo walk, in the real window against the demo server (run
 // under xvfb-run, the software renderer), with the program's own motion: the employee's
-// "Absensi" (the first opening of the run, then again) and the owner's sales trend with its chart
-// (first, then again). Each is timed from the click to the page settled (its data shown, the
+// "Absensi" (the first opening of the run, then again), the owner's "Monitor" with its dashboard
+// (first, then again) and the owner's sales trend with its chart (first, then again). Each is timed from the click to the page settled (its data shown, the
 // position checked or the chart grown), with the view's first appearance and the page standing
 // still on the way. The baseline is the payslip page's opening in the same run, a page of one
 // request, timed the same way; the ratios are the figures that travel between machines.
@@ -9,6 +9,7 @@
 #include "AttendanceHomeScreen.h"
 #include "FakeBusinessServer.h"
 #include "LocalStore.h"
+#include "OwnerDashboardScreen.h"
 #include "OwnerSalesTrendScreen.h"
 #include "Theme.h"
 #include "UiHarness.h"
@@ -34,7 +35,7 @@ namespace {
 struct Opening {
     qint64 view = -1, still = -1, data = -1, settled = -1;
     qint64 asked = -1, answered = -1; // the page's main request: received, answered by the server
-    qint64 applied = -1;              // the answer taken in by the page (the trend)
+    qint64 applied = -1;              // the answer taken in by the page (the trend, the dashboard)
     int frames = 0;
 };
 
@@ -84,12 +85,15 @@ Opening open(UiHarness &ui, const QString &button, const QString &view, const st
     if (!UiHarness::waitFor([&] { return ui.isShown(view); }, 10000))
         return o;
     o.view = t.elapsed();
-    // The trend's answer taken in by its screen.
+    // The answer taken in by the page's screen (the trend's, the dashboard's).
+    const auto applied = [&] {
+        if (o.applied < 0)
+            o.applied = t.elapsed();
+    };
     if (auto *trend = ui.find(view, 0)->findChild<OwnerSalesTrendScreen *>())
-        QObject::connect(trend, &OwnerSalesTrendScreen::loadFinished, trend, [&] {
-            if (o.applied < 0)
-                o.applied = t.elapsed();
-        });
+        QObject::connect(trend, &OwnerSalesTrendScreen::loadFinished, trend, applied);
+    if (auto *dashboard = ui.find(view, 0)->findChild<OwnerDashboardScreen *>())
+        QObject::connect(dashboard, &OwnerDashboardScreen::loadFinished, dashboard, applied);
     // Whichever comes first is timed as it comes.
     while (o.still < 0 || o.data < 0) {
         if (!UiHarness::waitFor([&] { return (o.still < 0 && stackStill(ui)) || (o.data < 0 && data()); }, 10000))
@@ -171,7 +175,7 @@ int main(int argc, char *argv[])
     qputenv("VELKO_DEMO_POSITION", VELKO_FIXTURES_DIR "/demo-branch.nmea");
     AttendanceHomeScreen::setPhotoFolder(dir.filePath(QStringLiteral("photos")));
 
-    Opening payslip, absensi, absensiAgain, trend, trendAgain;
+    Opening payslip, absensi, absensiAgain, monitor, monitorAgain, trend, trendAgain;
     {
         UiHarness ui;
         Theme::setMotion(1); // as the program moves
@@ -199,9 +203,15 @@ int main(int argc, char *argv[])
         if (!ui.loadMain() || !logIn(ui, host, QStringLiteral("owner@velko.test"), QStringLiteral("owner123"),
                                      QStringLiteral("ownerMainView")))
             return 1;
-        // Monitor, its performance tab, then the trend.
-        if (!UiHarness::waitFor([&] { return stackStill(ui); }, 5000) || !ui.click(QStringLiteral("ownerTile_monitor"))
-            || !ui.find(QStringLiteral("ownerMonitorView"), 10000) || !UiHarness::waitFor([&] { return stackStill(ui); }, 5000))
+        // The monitor settles at its dashboard's cards; then its performance tab and the trend.
+        const auto dashboardShown = [&] {
+            return ui.isShown(QStringLiteral("dashboardScroll")) && visibleTexts(ui.window()).contains(QStringLiteral("OMZET HARI INI"));
+        };
+        g_watchedPath = QStringLiteral("/owner/dashboard");
+        monitor = open(ui, QStringLiteral("ownerTile_monitor"), QStringLiteral("ownerMonitorView"), dashboardShown, dashboardShown);
+        back(ui, QStringLiteral("ownerMonitorView"));
+        monitorAgain = open(ui, QStringLiteral("ownerTile_monitor"), QStringLiteral("ownerMonitorView"), dashboardShown, dashboardShown);
+        if (monitorAgain.settled < 0 || !UiHarness::waitFor([&] { return stackStill(ui); }, 5000))
             return 1;
         if (!ui.click(QStringLiteral("navReports")) || !ui.find(QStringLiteral("ownerLaporanView"), 10000)
             || !ui.click(QStringLiteral("tabKinerja")) || !ui.find(QStringLiteral("analysisCard_salesTrend"), 10000))
@@ -226,6 +236,8 @@ int main(int argc, char *argv[])
     print("payslip (baseline)", payslip, base);
     print("absensi, first of the run", absensi, base);
     print("absensi, again", absensiAgain, base);
+    print("monitor, first", monitor, base);
+    print("monitor, again", monitorAgain, base);
     print("sales trend, first", trend, base);
     print("sales trend, again", trendAgain, base);
     return 0;

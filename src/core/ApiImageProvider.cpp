@@ -6,6 +6,9 @@
 #include "LocalStore.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
+#include <QPointer>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QQmlEngine>
 #include <QUrl>
@@ -150,7 +153,8 @@ QCoro::Task<ApiImageProvider::Picture> ApiImageProvider::load(QString serverUrl,
     req.jsonContentType = false;
     req.decodeJson = false;
     req.timeoutMs = timing().productImage;
-    const ApiResult r = co_await ApiClient::instance().send(std::move(req), owner);
+    // Tiles showing the same picture wait on one request.
+    const ApiResult r = co_await SharedGet::instance().send(std::move(req), owner);
     if (!r.answered())
         co_return Picture{{}, r.error};
     if (r.status != 200)
@@ -176,5 +180,120 @@ QQuickImageResponse *ApiImageProvider::requestImageResponse(const QString &id, c
     QMetaObject::invokeMethod(job, &PictureJob::start, Qt::QueuedConnection);
     return response;
 }
+
+// One request on the wire and the callers waiting on it; it is the request's owner, so deleting
+// it aborts the request.
+class SharedGet::Entry : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    std::optional<ApiResult> result;
+    int waiting = 0;
+
+signals:
+    void done();
+};
+
+namespace {
+
+// One caller's wait: released by the answer or by its owner going, whichever comes first; the
+// caller resumes from the event loop, never inside either signal.
+class SharedGetWait : public QObject
+{
+    Q_OBJECT
+public:
+    ApiResult result;
+    bool released = false;
+
+    void release(ApiResult r)
+    {
+        if (released)
+            return;
+        released = true;
+        result = std::move(r);
+        QTimer::singleShot(0, this, [this] { emit go(); });
+    }
+
+signals:
+    void go();
+};
+
+} // namespace
+
+SharedGet &SharedGet::instance()
+{
+    // A child of the application, as ApiClient: its requests end while Qt is whole.
+    static QPointer<SharedGet> shared;
+    if (!shared)
+        shared = new SharedGet(QCoreApplication::instance());
+    return *shared;
+}
+
+QString SharedGet::keyOf(const ApiRequest &req)
+{
+    const QUrl url = ApiClient::buildUrl(req);
+    const bool withToken = !req.token.isEmpty() && ApiClient::sameOrigin(url, QUrl(req.base));
+    return url.toString(QUrl::FullyEncoded) + u'\n' + (withToken ? req.token : QString());
+}
+
+QCoro::Task<ApiResult> SharedGet::send(ApiRequest req, QObject *owner)
+{
+    if (req.method != "GET" || req.json || req.multipart)
+        co_return co_await ApiClient::instance().send(std::move(req), owner);
+
+    const QString key = keyOf(req);
+    Entry *entry = m_running.value(key);
+    if (!entry) {
+        entry = new Entry(this);
+        m_running.insert(key, entry);
+        run(entry, key, std::move(req));
+        // Ended before its first wait (a URL that cannot be sent): nobody else waits on it.
+        if (entry->result)
+            co_return *entry->result;
+    }
+    ++entry->waiting;
+    SharedGetWait wait;
+    const QPointer<Entry> alive(entry);
+    connect(entry, &Entry::done, &wait, [&wait, alive] {
+        if (alive)
+            wait.release(*alive->result);
+    });
+    if (owner)
+        connect(owner, &QObject::destroyed, &wait, [this, &wait, alive, key] {
+            if (wait.released)
+                return;
+            ApiResult cancelled;
+            cancelled.kind = ApiResult::Kind::Cancelled;
+            wait.release(cancelled);
+            if (alive)
+                leave(alive, key);
+        });
+    co_await qCoro(&wait, &SharedGetWait::go);
+    co_return wait.result;
+}
+
+QCoro::Task<void> SharedGet::run(Entry *entry, QString key, ApiRequest req)
+{
+    const QPointer<Entry> alive(entry);
+    ApiResult r = co_await ApiClient::instance().send(std::move(req), entry);
+    if (!alive)
+        co_return; // every caller left: it was aborted for nobody
+    if (m_running.value(key) == entry)
+        m_running.remove(key);
+    entry->result = std::move(r);
+    emit entry->done();
+    entry->deleteLater();
+}
+
+void SharedGet::leave(Entry *entry, const QString &key)
+{
+    if (--entry->waiting > 0 || entry->result)
+        return;
+    if (m_running.value(key) == entry)
+        m_running.remove(key);
+    delete entry; // aborts the request
+}
+
 
 #include "ApiImageProvider.moc"

@@ -4,6 +4,9 @@
 // LocalStore cache of bytes that decoded as a picture. A view never names an http URL:
 //
 //     Image { source: Pictures.source(screen.avatarUrl) }   // "image://api/<encoded url>"
+#include "ApiClient.h"
+
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QQuickAsyncImageProvider>
@@ -58,4 +61,32 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString source(const QString &serverUrl) const { return ApiImageProvider::source(serverUrl); }
     Q_INVOKABLE QString plainSource(const QString &serverUrl) const { return ApiImageProvider::plainSource(serverUrl); }
+};
+
+// One GET per address at a time: a read asked while the same one is running (the same URL, the
+// same token on the wire) waits on it and gets its result, a failure included. Pictures shared by
+// many products or tiles are asked for once.
+class SharedGet : public QObject
+{
+    Q_OBJECT
+public:
+    static SharedGet &instance();
+
+    // As ApiClient::send. A caller whose `owner` goes first completes with Kind::Cancelled; the
+    // request itself is aborted once no caller waits on it. Anything but a GET goes out alone.
+    QCoro::Task<ApiResult> send(ApiRequest req, QObject *owner = nullptr);
+
+    // Requests on the wire now, one per address.
+    int runningCount() const { return int(m_running.size()); }
+
+    // What makes two requests the same: the URL and the token that would go with it.
+    static QString keyOf(const ApiRequest &req);
+
+private:
+    class Entry;
+    using QObject::QObject;
+    QCoro::Task<void> run(Entry *entry, QString key, ApiRequest req);
+    void leave(Entry *entry, const QString &key);
+
+    QHash<QString, Entry *> m_running;
 };

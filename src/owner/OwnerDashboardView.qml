@@ -13,6 +13,8 @@ Item {
     signal branchSelected(int branchId)
 
     readonly property var cards: screen.cards
+    // The page's scrolling list, for the window's keys.
+    readonly property alias list: scroller
 
     OwnerDashboardScreen {
         id: screen

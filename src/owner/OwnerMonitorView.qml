@@ -5,13 +5,20 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 
 // The owner's monitor: "Dashboard", "Laporan Kinerja" (two inner tabs, only the visible one
-// exists) and "Stok", all three created together and kept until the monitor closes.
+// exists) and "Stok", all three started together and kept until the monitor closes. The page and
+// its dashboard come first; the two hidden destinations are built between frames after it, each
+// loading its data once built.
 Page {
     id: page
     objectName: "ownerMonitorView"
     title: monitor.title
     Accessible.name: title
     property SessionContext session
+    // The list the window's keys move. Named, so that the window never searches the monitor's
+    // three destinations for it (a search the window redoes whenever anything in them changes).
+    readonly property Flickable scrollTarget: monitor.destination === 0 ? dashboard.list
+                                              : monitor.destination === 1 ? reportTabLoader.item as Flickable
+                                              : stockLoader.list
 
     OwnerMonitorScreen { id: monitor }
 
@@ -130,18 +137,47 @@ Page {
         currentIndex: monitor.destination
 
         OwnerDashboardView {
+            id: dashboard
             session: page.session
             onBranchesLoaded: branches => monitor.onBranchesLoaded(branches)
             onBranchSelected: id => monitor.onBranchSelected(id)
         }
 
         Loader {
+            id: reportTabLoader
             objectName: "reportTabLoader"
+            asynchronous: true
             sourceComponent: monitor.reportTab === 0 ? laporanTab : kinerjaTab
         }
 
-        // Created with the monitor, so it opens for all branches; it reads the branch only then
-        // and keeps its own choice, while its dropdown follows the dashboard's branch list.
+        Loader {
+            id: stockLoader
+            objectName: "stockLoader"
+            // Its list, found once it is built.
+            property Flickable list: null
+            asynchronous: true
+            sourceComponent: stockPage
+            onLoaded: list = page.findList(item, "stockList")
+        }
+    }
+
+    function findList(root, name) {
+        const queue = [root]
+        while (queue.length > 0) {
+            const item = queue.shift()
+            if (item.objectName === name)
+                return item
+            const children = item.children
+            for (let i = 0; i < children.length; ++i)
+                queue.push(children[i])
+        }
+        return null
+    }
+
+    // Built with the monitor, so it opens for all branches; it reads the branch only then and
+    // keeps its own choice, while its dropdown follows the dashboard's branch list.
+    Component {
+        id: stockPage
         StockMonitoringView {
             session: page.session
             branchId: monitor.selectedBranchId > 0 ? monitor.selectedBranchId : undefined

@@ -68,6 +68,7 @@ void ProductPictures::catalogLoaded(const QList<Product> &products, bool force)
         shown.insert(p.id);
     emit picturesChanged(shown);
 
+    QHash<QString, qsizetype> queuedAt; // picture address → its job of this load
     for (const auto &p : products) {
         const QString image = p.image.value_or(QString());
         if (image.isEmpty())
@@ -78,7 +79,15 @@ void ProductPictures::catalogLoaded(const QList<Product> &products, bool force)
         if (!force && m_stored.contains(p.id))
             continue;
         m_inFlight.insert(p.id);
-        m_queue.append(Job{p.id, image, p.name, force});
+        const QString address = image.trimmed();
+        if (const auto at = queuedAt.constFind(address); at != queuedAt.cend()) {
+            Job &job = m_queue[*at];
+            job.ids.append(p.id);
+            job.names.append(p.name);
+            continue;
+        }
+        queuedAt.insert(address, m_queue.size());
+        m_queue.append(Job{image, {p.id}, {p.name}, force});
     }
     pump();
 }
@@ -93,9 +102,10 @@ void ProductPictures::pump()
 
 QCoro::Task<void> ProductPictures::download(Job job)
 {
-    const QString key = pos::productImageKey(job.id);
-    if (!job.force && LocalStore::instance().contains(key))
-        LocalStore::instance().remove(key); // stored but empty: fetch it again
+    if (!job.force)
+        for (const qint64 id : job.ids)
+            if (LocalStore::instance().contains(pos::productImageKey(id)))
+                LocalStore::instance().remove(pos::productImageKey(id)); // stored but empty: fetch it again
     const QString staticBase = LocalStore::instance().getString(SessionKeys::serverStaticBase).value_or(QString());
     const QStringList candidates = pos::imageCandidates(job.image, m_base, staticBase);
     bool stored = false;
@@ -111,14 +121,15 @@ QCoro::Task<void> ProductPictures::download(Job job)
         req.jsonContentType = false;
         req.decodeJson = false;
         req.timeoutMs = timing().productImage;
-        ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
+        // The same address asked by the tiles or another download is one request.
+        ApiResult r = co_await guarded(this, SharedGet::instance().send(req, this));
         if (!r.answered()) {
             qCDebug(lcPos).noquote() << "[IMG] Failed:" << url << r.error;
             continue;
         }
         if (r.status != 200) {
             req.token.clear();
-            r = co_await guarded(this, ApiClient::instance().send(req, this));
+            r = co_await guarded(this, SharedGet::instance().send(req, this));
             if (!r.answered()) {
                 qCDebug(lcPos).noquote() << "[IMG] Failed:" << url << r.error;
                 continue;
@@ -128,20 +139,25 @@ QCoro::Task<void> ProductPictures::download(Job job)
             qCDebug(lcPos).noquote() << "[IMG] No picture at" << url << "status" << r.status;
             continue;
         }
-        LocalStore::instance().setString(key, QString::fromLatin1(r.raw.toBase64()));
-        m_stored.insert(job.id);
-        m_version[job.id] += 1;
-        qCDebug(lcPos).noquote() << "[IMG] Stored picture of" << job.name << "from" << url;
+        const QString text = QString::fromLatin1(r.raw.toBase64());
+        for (const qint64 id : job.ids) {
+            LocalStore::instance().setString(pos::productImageKey(id), text);
+            m_stored.insert(id);
+            m_version[id] += 1;
+        }
+        qCDebug(lcPos).noquote() << "[IMG] Stored picture of" << job.names.join(QStringLiteral(", ")) << "from" << url;
         stored = true;
         break;
     }
     if (!stored)
-        qCDebug(lcPos).noquote() << "[IMG] No picture found for product" << job.id << job.name;
-    m_inFlight.remove(job.id);
+        qCDebug(lcPos).noquote() << "[IMG] No picture found for products" << job.ids << job.names;
+    const QSet<qint64> ids(job.ids.cbegin(), job.ids.cend());
+    m_inFlight.subtract(ids);
     --m_running;
     if (stored)
-        emit picturesChanged({job.id});
-    emit downloadFinished(job.id, stored);
+        emit picturesChanged(ids);
+    for (const qint64 id : job.ids)
+        emit downloadFinished(id, stored);
     pump();
 }
 

@@ -17,7 +17,7 @@ class ProductPictures : public QObject
 {
     Q_OBJECT
 public:
-    // Downloads running at once: Qt opens at most 6 connections per host and a request's deadline
+    // Downloads (picture addresses) running at once: Qt opens at most 6 connections per host and a request's deadline
     // counts its wait in Qt's queue, so more would time out and hold up the sale's own calls.
     static constexpr int kMaxRunning = 4;
     static inline const QString kProvider = QStringLiteral("productpicture");
@@ -37,7 +37,8 @@ public:
     int runningCount() const { return m_running; }
 
     // After a catalog load: which products have a stored picture (one query), then a download
-    // queued for each product with an image, stored pictures skipped unless `force`.
+    // queued for each picture address, stored pictures skipped unless `force`: products sharing
+    // an address wait on one download, stored under each of them.
     void catalogLoaded(const QList<Product> &products, bool force);
 
     // Bytes are kept as a picture only when they decode as an image.
@@ -48,10 +49,11 @@ signals:
     void downloadFinished(qint64 id, bool stored);
 
 private:
+    // One picture address and the products showing it.
     struct Job {
-        qint64 id;
         QString image;
-        QString name;
+        QList<qint64> ids;
+        QStringList names;
         bool force;
     };
     void pump();

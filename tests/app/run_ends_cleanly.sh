@@ -3,7 +3,9 @@
 # outside: SIGTERM to the program, Ctrl+C (SIGINT to the whole group) with a display and without
 # one, and its display going away. Each time: scripts/run exits 0, the program wrote no sanitizer
 # report and did not crash, the server and any virtual display it started are gone, and the
-# settings store is whole.
+# settings store is whole. The helpers scripts/run starts lie outside the group a terminal's
+# Ctrl+C reaches, and a Ctrl+C ends the program as a Ctrl+C, never as a lost display: without a
+# display it is run several times, as the display dying first was a race.
 # Usage: run_ends_cleanly.sh <build dir with src/velko-nuv and tools/test-server/velko-test-server>
 set -uo pipefail
 build="$(cd "$1" && pwd)"
@@ -30,7 +32,15 @@ child_named() {
   return 1
 }
 
-# The processes left in the session scripts/run led (setsid makes its pid the session's id), as
+# The process group of a process (field 5 of its stat, after the name, which may hold blanks).
+group_of() {
+  local rest
+  read -r rest 2>/dev/null < "/proc/$1/stat" || return 1
+  set -- ${rest##*) }
+  echo "$3"
+}
+
+# The processes left in a session (setsid makes its leader's pid the session's id), as
 # "pid name" lines; fails (1) when none is left.
 in_session() {
   local sid=$1 stat rest found=""
@@ -74,15 +84,15 @@ start_xvfb() {
   display=":$(tr -dc 0-9 < "$shown")"
 }
 
-# Runs one case: how = term | int | int-headless | display.
+# Runs one case: how = term | int | int-headless | display; the name tells runs apart.
 run_case() {
   name=$1
-  local home="$work/$name" port display="" script program status log
+  local how=$2 home="$work/$name" port display="" script program status log
   mkdir -p "$home"; chmod 700 "$home"
   log="$home/log"
   port="$(free_port)" || { fail "no free port"; return; }
   test_xvfb=""
-  if [ "$name" != int-headless ]; then
+  if [ "$how" != int-headless ]; then
     start_xvfb
     [ "$display" != ":" ] || { fail "no Xvfb"; return; }
   fi
@@ -108,7 +118,7 @@ run_case() {
     kill -TERM -- "-$script" 2>/dev/null; wait "$script" 2>/dev/null
     [ -n "$test_xvfb" ] && { kill "$test_xvfb" 2>/dev/null; wait "$test_xvfb" 2>/dev/null; }
     rm -rf "$home"
-    retried=$((${retried:-0} + 1)) run_case "$name"
+    retried=$((${retried:-0} + 1)) run_case "$name" "$how"
     return
   fi
   if [ -z "$started" ]; then
@@ -118,10 +128,20 @@ run_case() {
     return
   fi
   sleep 3 # the window's first frames
-  local xvfb_of_run="" bus_of_run=""
+  local xvfb_of_run="" bus_of_run="" server_of_run="" helper sessions="$script"
   xvfb_of_run="$(child_named "$script" Xvfb)" || true
+  [ "$how" = int-headless ] && [ -z "$xvfb_of_run" ] && fail "scripts/run started no virtual display"
   bus_of_run="$(child_named "$script" dbus-daemon)" || fail "scripts/run started no session bus"
-  case $name in
+  server_of_run="$(child_named "$script" velko-test-serv)" || fail "scripts/run started no demo server"
+  # A terminal's Ctrl+C goes to its foreground group, the one scripts/run leads here: the program
+  # is in it, the helpers are not.
+  [ "$(group_of "$program")" = "$script" ] || fail "the program is not in the group of scripts/run"
+  for helper in ${xvfb_of_run:+$xvfb_of_run:Xvfb} ${bus_of_run:+$bus_of_run:dbus-daemon} \
+                ${server_of_run:+$server_of_run:velko-test-server}; do
+    [ "$(group_of "${helper%%:*}")" != "$script" ] || fail "${helper#*:} is in the group a Ctrl+C reaches"
+    sessions+=" ${helper%%:*}"
+  done
+  case $how in
     term) kill -TERM "$program" ;;
     int | int-headless) kill -INT -- "-$script" ;; # Ctrl+C: the terminal's whole group
     display) kill -TERM "$test_xvfb"; wait "$test_xvfb" 2>/dev/null; test_xvfb="" ;;
@@ -141,11 +161,20 @@ run_case() {
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "the demo server still answers on $port"; fi
   [ -n "$xvfb_of_run" ] && kill -0 "$xvfb_of_run" 2>/dev/null && fail "the virtual display of scripts/run still runs"
   [ -n "$bus_of_run" ] && kill -0 "$bus_of_run" 2>/dev/null && fail "the session bus of scripts/run still runs"
-  # Nothing that scripts/run started (a bus helper started for the program included) outlives it.
-  # (the server's output copier ends on its own as the server's output closes).
-  local left="" tries=0
-  while left="$(in_session "$script")" && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
-  [ -n "$left" ] && fail "still running after scripts/run: $left"
+  # Nothing that scripts/run started (a bus helper started for the program included) outlives it,
+  # in its session or in a helper's (the server's output copier ends on its own as the server's
+  # output closes).
+  local left="" tries=0 sid
+  for sid in $sessions; do
+    while left="$(in_session "$sid")" && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+    [ -n "$left" ] && fail "still running after scripts/run: $left"
+  done
+  # The program's own ending, not the lost display's words.
+  case $how in
+    int | int-headless)
+      grep -q "received; ending" "$log" || fail "the program did not end on the Ctrl+C"
+      grep -q "X11 connection broke" "$log" && fail "the display went before the program: $(grep -m1 "X11" "$log")" ;;
+  esac
   if command -v sqlite3 >/dev/null; then
     [ "$(sqlite3 "$store" 'PRAGMA integrity_check' 2>&1)" = ok ] || fail "the settings store is not whole"
   fi
@@ -157,7 +186,10 @@ run_case() {
   fi
 }
 
-for c in term int int-headless display; do
-  run_case "$c"
+for c in term int display; do
+  run_case "$c" "$c"
+done
+for n in 1 2 3; do
+  run_case "int-headless-$n" int-headless
 done
 [ "$failures" -eq 0 ]

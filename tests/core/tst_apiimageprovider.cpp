@@ -1,6 +1,6 @@
 // Pictures shown by QML come through the API client: "image://api/..." sources loaded on the
 // engine's image reader, with the token only for the API's own origin, a deadline, and a cache
-// that only keeps pictures.
+// that only keeps pictures; tiles sharing a picture address wait on one request.
 #include "ApiClient.h"
 #include "ApiImageProvider.h"
 #include "Clock.h"
@@ -28,10 +28,14 @@ private slots:
     void onlyPicturesAreCached_data();
     void onlyPicturesAreCached();
     void slowServerMissesTheDeadline();
+    void tilesSharingAnAddressAskOnce_data();
+    void tilesSharingAnAddressAskOnce();
+    void aCallerLeavingKeepsTheRequestForTheOthers();
 
 private:
-    // An Image item showing `source`, made on an engine with the provider installed.
-    std::unique_ptr<QQuickItem> image(const QString &source);
+    // An Image item showing `source` (at `size` when given), made on an engine with the provider
+    // installed.
+    std::unique_ptr<QQuickItem> image(const QString &source, QSize size = {});
 
     FakeBusinessServer server;
     FakeBusinessServer other;
@@ -63,11 +67,13 @@ void TestApiImageProvider::cleanup()
     engine.trimComponentCache();
 }
 
-std::unique_ptr<QQuickItem> TestApiImageProvider::image(const QString &source)
+std::unique_ptr<QQuickItem> TestApiImageProvider::image(const QString &source, QSize size)
 {
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nImage { asynchronous: true; cache: false }", QUrl());
     std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
+    if (item && size.isValid())
+        item->setProperty("sourceSize", size);
     if (item)
         item->setProperty("source", source);
     return item;
@@ -159,6 +165,77 @@ void TestApiImageProvider::slowServerMissesTheDeadline()
         ApiImageProvider::load(server.staticBase() + QStringLiteral("/uploads/slow.png"), false, nullptr));
     QVERIFY(p.image.isNull());
     QCOMPARE(p.error, QStringLiteral("Waktu koneksi habis"));
+}
+
+void TestApiImageProvider::tilesSharingAnAddressAskOnce_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<int>("status"); // the server's; 0: no answer
+    QTest::addColumn<int>("shown");
+    QTest::newRow("a picture, as product tiles ask it") << true << 200 << 1 /* Image.Ready */;
+    QTest::newRow("a picture, cached") << false << 200 << 1;
+    QTest::newRow("not found") << true << 404 << 3 /* Image.Error */;
+    QTest::newRow("no answer in time") << true << 0 << 3;
+}
+
+void TestApiImageProvider::tilesSharingAnAddressAskOnce()
+{
+    QFETCH(bool, plain);
+    QFETCH(int, status);
+    QFETCH(int, shown);
+    timing().productImage = 3000;
+    // Late enough that every tile has asked before it comes.
+    server.onStatic(QStringLiteral("/uploads/products/shared.png"),
+                    status == 0 ? FakeResponse::hanging()
+                                : FakeResponse::bytes(status, FakeBusinessServer::demoLogoPng(), "image/png").delayed(1000));
+    const QString url = server.staticBase() + QStringLiteral("/uploads/products/shared.png");
+    std::vector<std::unique_ptr<QQuickItem>> tiles;
+    for (int i = 0; i < 7; ++i) {
+        // Cards of different sizes: no two tiles are the same picture to Qt's own cache.
+        tiles.push_back(image(plain ? ApiImageProvider::plainSource(url) : ApiImageProvider::source(url), QSize(80 + i, 80 + i)));
+        QVERIFY(tiles.back());
+    }
+    for (const auto &tile : tiles)
+        QTRY_COMPARE_WITH_TIMEOUT(tile->property("status").toInt(), shown, 5000);
+    QCOMPARE(server.count("GET", QStringLiteral("static:/uploads/products/shared.png")), 1);
+    QCOMPARE(SharedGet::instance().runningCount(), 0);
+
+    // Once answered, the next asking is a request of its own.
+    const auto again = image(ApiImageProvider::plainSource(url));
+    QTRY_COMPARE_WITH_TIMEOUT(again->property("status").toInt(), shown, 5000);
+    QCOMPARE(server.count("GET", QStringLiteral("static:/uploads/products/shared.png")), 2);
+}
+
+void TestApiImageProvider::aCallerLeavingKeepsTheRequestForTheOthers()
+{
+    server.onStatic(QStringLiteral("/uploads/late.png"),
+                    FakeResponse::bytes(200, FakeBusinessServer::demoLogoPng(), "image/png").delayed(400));
+    const QString url = server.staticBase() + QStringLiteral("/uploads/late.png");
+    auto gone = std::make_unique<QObject>();
+    QObject stays;
+    auto left = ApiImageProvider::load(url, false, gone.get());
+    auto waited = ApiImageProvider::load(url, false, &stays);
+    QCOMPARE(SharedGet::instance().runningCount(), 1);
+    gone.reset();
+    QTRY_VERIFY(left.isReady());
+    const ApiImageProvider::Picture p = QCoro::waitFor(std::move(waited));
+    QVERIFY2(!p.image.isNull(), qPrintable(p.error));
+    QCOMPARE(server.count("GET", QStringLiteral("static:/uploads/late.png")), 1);
+
+    // Every caller gone: the request goes with them, and the address is free for the next one.
+    server.onStatic(QStringLiteral("/uploads/late.png"), FakeResponse::hanging());
+    auto first = std::make_unique<QObject>(), second = std::make_unique<QObject>();
+    auto a = ApiImageProvider::load(url, false, first.get());
+    auto b = ApiImageProvider::load(url, false, second.get());
+    QTRY_COMPARE(server.count("GET", QStringLiteral("static:/uploads/late.png")), 2);
+    first.reset();
+    QCOMPARE(SharedGet::instance().runningCount(), 1);
+    second.reset();
+    QCOMPARE(SharedGet::instance().runningCount(), 0);
+    QTRY_VERIFY(a.isReady() && b.isReady());
+    server.onStatic(QStringLiteral("/uploads/late.png"), FakeResponse::bytes(200, FakeBusinessServer::demoLogoPng(), "image/png"));
+    QVERIFY(!QCoro::waitFor(ApiImageProvider::load(url, false, nullptr)).image.isNull());
+    QCOMPARE(server.count("GET", QStringLiteral("static:/uploads/late.png")), 3);
 }
 
 VELKO_TEST_MAIN(TestApiImageProvider)

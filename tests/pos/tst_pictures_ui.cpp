@@ -1,6 +1,6 @@
 // Product cards before their pictures are stored: the first candidate URL's picture (the site on
 // port 8080 of the API's host) loads directly, without the token and without being kept, under
-// the shimmer; a picture that fails leaves the placeholder.
+// the shimmer; a picture that fails leaves the placeholder. Tiles sharing a picture ask for it once.
 #include "ApiClient.h"
 #include "ApiImageProvider.h"
 #include "ClickSound.h"
@@ -59,8 +59,26 @@ private slots:
     }
 
     void cardsWhilePicturesAreMissing();
+    void tilesSharingAPictureAskOnce();
 
 private:
+    SessionContext::Values cashier() const
+    {
+        return {token, QJsonObject{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}}, {}, std::nullopt, shop.apiBase()};
+    }
+    // The terminal pushed in a window of 1366x768 for `session`.
+    static bool openTerminal(UiHarness &ui, SessionContext &session)
+    {
+        if (!ui.loadMain())
+            return false;
+        ui.window()->resize(1366, 768);
+        QVariant page;
+        const QVariantMap props{{"session", QVariant::fromValue(&session)}, {"shiftId", 5}, {"mode", 0}};
+        // reach: the terminal on the picture server's session; the hub's way in is walked in tst_checkout_ui
+        return QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
+                                         Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
+    }
+
     FakeBusinessServer shop;
     QString token;
 };
@@ -77,17 +95,10 @@ void TestPicturesUi::cardsWhilePicturesAreMissing()
                 [](const RecordedRequest &) { return FakeResponse::empty(404); });
     shop.onStatic(QStringLiteral("/uploads/products/croissant.png"), FakeResponse::empty(404));
 
-    SessionContext session(SessionContext::Values{
-        token, QJsonObject{{"id", 2}, {"branch_id", 1}, {"name", "Sari"}}, {}, std::nullopt, shop.apiBase()});
+    SessionContext session(cashier());
     QQmlEngine::setObjectOwnership(&session, QQmlEngine::CppOwnership);
     UiHarness ui;
-    QVERIFY(ui.loadMain());
-    ui.window()->resize(1366, 768);
-    QVariant page;
-    const QVariantMap props{{"session", QVariant::fromValue(&session)}, {"shiftId", 5}, {"mode", 0}};
-    // reach: the terminal on the picture server's session; the hub's way in is walked in tst_checkout_ui
-    QMetaObject::invokeMethod(ui.window(), "pushPage", Q_RETURN_ARG(QVariant, page),
-                              Q_ARG(QVariant, QVariant::fromValue(int(Pages::PosTerminal))), Q_ARG(QVariant, props));
+    QVERIFY(openTerminal(ui, session));
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"));
     QVERIFY(view);
     auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
@@ -122,6 +133,41 @@ void TestPicturesUi::cardsWhilePicturesAreMissing()
     QVERIFY(std::any_of(asked.cbegin(), asked.cend(), [](const RecordedRequest &r) { return r.header("authorization").isEmpty(); }));
     QVERIFY(!LocalStore::instance().contains(ApiImageProvider::cacheKey(first)));
     QVERIFY(!LocalStore::instance().contains(pos::productImageKey(4)));
+}
+
+// Seven products with one picture: their cards and the download wait on one request of the site's
+// address; every card then shows the stored picture.
+void TestPicturesUi::tilesSharingAPictureAskOnce()
+{
+    TestStore store;
+    timing().productImage = 8000;
+    QJsonArray shared;
+    for (int i = 0; i < 7; ++i)
+        shared.append(QJsonObject{{"id", 70 + i}, {"name", QStringLiteral("Kopi Varian %1").arg(i + 1)}, {"price", 18000},
+                                  {"category_name", "Minuman"}, {"image", "uploads/products/varian.png"}});
+    shop.on("GET", QStringLiteral("/products"), FakeResponse::ok(QJsonObject{{"products", shared}}));
+    shop.clearRequests();
+    // Late enough that every card has asked before it comes.
+    shop.onSite(QStringLiteral("/uploads/products/varian.png"), [](const RecordedRequest &) {
+        return FakeResponse::bytes(200, FakeDemoPos::picturePng(QStringLiteral("#6D4C41")), "image/png").delayed(2500);
+    });
+
+    SessionContext session(cashier());
+    QQmlEngine::setObjectOwnership(&session, QQmlEngine::CppOwnership);
+    UiHarness ui;
+    QVERIFY(openTerminal(ui, session));
+    QList<QQuickItem *> tiles;
+    for (int i = 0; i < 7; ++i) {
+        tiles.append(ui.find(QStringLiteral("tile_Kopi Varian %1").arg(i + 1), 8000));
+        QVERIFY(tiles.last());
+    }
+    for (QQuickItem *tile : tiles)
+        QVERIFY(UiHarness::waitFor([&] { return visibleIn(tile, QStringLiteral("productImage")); }, 8000));
+    for (int i = 0; i < 7; ++i)
+        QTRY_VERIFY(LocalStore::instance().contains(pos::productImageKey(70 + i)));
+    QCOMPARE(shop.count("GET", QStringLiteral("/uploads/products/varian.png")), 1);
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("pos-pictures-shared"));
 }
 
 VELKO_TEST_MAIN(TestPicturesUi)

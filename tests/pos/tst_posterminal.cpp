@@ -731,6 +731,50 @@ private slots:
             QVERIFY2(r.header("authorization").isEmpty(), qPrintable(r.path));
     }
 
+    // Products showing one picture address wait on one download: one GET where the picture is,
+    // and where it is not, no more GETs than one product alone makes; the outcome reaches each.
+    void productsSharingAPictureAskOnce_data()
+    {
+        QTest::addColumn<bool>("there");
+        QTest::newRow("the picture is there") << true;
+        QTest::newRow("nowhere") << false;
+    }
+    void productsSharingAPictureAskOnce()
+    {
+        QFETCH(bool, there);
+        TestStore store;
+        store->setString(SessionKeys::serverStaticBase, server.staticBase());
+        const QString image = QStringLiteral("uploads/products/shared.png");
+        QJsonArray shared;
+        QList<qint64> ids;
+        for (int i = 0; i < 7; ++i) {
+            ids.append(60 + i);
+            shared.append(QJsonObject{{"id", 60 + i}, {"name", QStringLiteral("Varian %1").arg(i)}, {"image", image}});
+        }
+        server.on("GET", "/products", FakeResponse::ok(QJsonObject{{"products", shared}}));
+        server.onSite("/uploads/products/shared.png", [](const RecordedRequest &) { return FakeResponse::empty(404); });
+        server.onStatic("/uploads/products/shared.png",
+                        there ? FakeResponse::bytes(200, FakeDemoPos::picturePng("#00897B"), "image/png") : FakeResponse::empty(404));
+        auto t = newTerminal(server, token);
+        QSignalSpy finished(t->pictures(), &ProductPictures::downloadFinished);
+        t->open();
+        QTRY_COMPARE(finished.size(), 7);
+        QSet<qint64> reached;
+        for (const auto &args : finished) {
+            reached.insert(args.at(0).toLongLong());
+            QCOMPARE(args.at(1).toBool(), there);
+        }
+        QCOMPARE(reached, QSet<qint64>(ids.cbegin(), ids.cend()));
+        const QString staticUrl = server.staticBase() + QStringLiteral("/uploads/products/shared.png");
+        // Asked with the token, then without, at each place the list names it.
+        const int alone = there ? 1 : 2 * int(pos::imageCandidates(image, server.apiBase(), server.staticBase()).count(staticUrl));
+        QCOMPARE(server.count("GET", "static:/uploads/products/shared.png"), alone);
+        for (const qint64 id : ids)
+            QCOMPARE(store->contains(pos::productImageKey(id)), there);
+        if (there)
+            QCOMPARE(store->getString(pos::productImageKey(60)), store->getString(pos::productImageKey(66)));
+    }
+
     void atMostFourPicturesAtOnce()
     {
         TestStore store;

@@ -59,6 +59,7 @@ const QList<PageEnd> &pageEnds()
         {"owner", "employee-report", {"ownerTile_monitor", "navReports", "reportCard_employeeSales"}, "breakdownList", "@breakdownList"},
         {"owner", "expense-report", {"ownerTile_monitor", "navReports", "reportCard_expenses"}, "expenseList", "@expenseList"},
         {"owner", "performance", {"ownerTile_monitor", "navReports", "tabKinerja"}, "ownerKinerjaView", "analysisCard_*"},
+        {"owner", "monitor-stock", {"ownerTile_monitor", "navStock"}, "stockList", "@stockList"},
         {"owner", "sales-trend", {"ownerTile_monitor", "navReports", "tabKinerja", "analysisCard_salesTrend"}, "trendContent", "trendDays"},
         {"owner", "branch-ranking", {"ownerTile_monitor", "navReports", "tabKinerja", "analysisCard_branchPerformance"}, "rankingList", "@rankingList"},
         {"owner", "pos-dashboard", {"ownerTile_pos"}, "dashboardBody", "ownerPosPayments"},

@@ -170,7 +170,8 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("totalText"), formatRpFull(t.total)},
             {QStringLiteral("method"), m_method},
             {QStringLiteral("email"), m_email},
-            {QStringLiteral("editable"), editable()},
+            // From the answer to the receipt the sheet stays shut as it was while on its way.
+            {QStringLiteral("editable"), editable() && !answering()},
             {QStringLiteral("submitting"), m_write->sending() || finding() || answering()},
             {QStringLiteral("error"), m_error},
             {QStringLiteral("canSubmit"), m_open && editable() && !answering() && t.total.isPositive()}};

@@ -839,7 +839,13 @@ void TestRestoUi::discountedCartBecomesTheTable()
             return true;
         return uisteps::clickVisible(ui, QStringLiteral("openCartSheet")) && uisteps::sheetOpen(ui, QStringLiteral("cartSheet"));
     };
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_T3")));
+    // A table the earlier cases left free (some leave theirs ordered).
+    QString table;
+    for (const QJsonValue &v : t->tables()->list())
+        if (!pos::isTableOccupied(v) && table.isEmpty())
+            table = pos::tableName(v);
+    QVERIFY(!table.isEmpty());
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("table_") + table));
     QVERIFY(croissantInCart());
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("discountButton")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("discountDialog")));
@@ -856,7 +862,7 @@ void TestRestoUi::discountedCartBecomesTheTable()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cartActionButton")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
     QVERIFY(uisteps::waitSnackGone(ui));
-    QVERIFY(openTablePage(ui, t, QStringLiteral("T3")));
+    QVERIFY(openTablePage(ui, t, table));
     QCOMPARE(t->tables()->orderView().value("totalText").toString(), QStringLiteral("Rp 16.200"));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("-Rp 1.800")));
 
@@ -875,7 +881,7 @@ void TestRestoUi::discountedCartBecomesTheTable()
     QVERIFY(UiHarness::waitFor([&] { return t->tables()->orderLines().size() == 2 && !t->catalog()->isLoading(); }, 5000));
     QCOMPARE(t->tables()->orderView().value("totalText").toString(), QStringLiteral("Rp 34.200"));
 
-    // Paid whole: what the page showed, and T3 free for what comes next.
+    // Paid whole: what the page showed, and the table free for what comes next.
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(restosteps::payShownTable(ui));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));

@@ -212,6 +212,8 @@ private slots:
         QCOMPARE(split.value("items").toArray().first().toObject().value("qty").toDouble(), 2.0);
         QCOMPARE(split.value("payment").toObject().value("amount_paid").toDouble(), 22200.0);
         QVERIFY(!t->splitBill()->view().value("open").toBool());
+        // The sheet giving way to the receipt offers nothing to press.
+        QVERIFY(!t->splitBill()->view().value("editable").toBool());
         QCOMPARE(t->successData().value("grand_total").toDouble(), 22200.0);
         QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
         // The order reloads with what is left.

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "EscPosDecoder.h"
 #include "FakePrinter.h"
+#include "PngBytes.h"
 #include "PrinterHelper.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -20,15 +21,6 @@ namespace {
 QByteArray hex(const char *h)
 {
     return QByteArray::fromHex(h);
-}
-
-QByteArray png(const QImage &img)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
 }
 
 // Records the size of every write it receives.
@@ -136,7 +128,7 @@ private slots:
         img.setPixel(6, 0, qRgba(128, 128, 128, 255)); // 128: white
         img.setPixel(59, 59, qRgba(0, 0, 0, 255));
 
-        const QByteArray r = PrinterHelper::buildLogoBitmapBytes(png(img));
+        const QByteArray r = PrinterHelper::buildLogoBitmapBytes(pngBytes(img));
         QCOMPARE(r.left(8), hex("1D7630000800" "3C00"));
         QCOMPARE(r.size(), 8 + 8 * 60);
         QCOMPARE(quint8(r[8]), quint8(0b10010100));
@@ -150,7 +142,7 @@ private slots:
         QImage black(9, 2, QImage::Format_RGB32);
         black.fill(Qt::black);
         black.setPixel(8, 1, qRgb(255, 255, 255));
-        const QByteArray r = PrinterHelper::buildLogoBitmapBytes(png(black));
+        const QByteArray r = PrinterHelper::buildLogoBitmapBytes(pngBytes(black));
         // 2 bytes a row, 2 rows; bits beyond the 9th pixel are 0; rows top to bottom.
         QCOMPARE(r, hex("1D76300002000200" "FF80" "FF00"));
     }
@@ -160,7 +152,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not an image") << QByteArray("not an image at all");
-        QTest::newRow("truncated png") << png(QImage(20, 20, QImage::Format_RGB32)).left(30);
+        QTest::newRow("truncated png") << pngBytes(QImage(20, 20, QImage::Format_RGB32)).left(30);
         // Headers that claim more than a raster carries, or than memory holds, with no pixels behind.
         const auto corpus = [](const char *name) {
             QFile f(QStringLiteral(VELKO_FUZZ_CORPUS "/logo/") + QLatin1String(name));
@@ -243,11 +235,11 @@ private slots:
             QPainter p(&logo);
             p.fillRect(10, 10, 40, 40, Qt::black);
         }
-        const QByteArray raster = PrinterHelper::buildLogoBitmapBytes(png(logo));
+        const QByteArray raster = PrinterHelper::buildLogoBitmapBytes(pngBytes(logo));
         QCOMPARE(raster.left(8), hex("1D76300008003C00"));
 
         const PrintResult r = QCoro::waitFor(PrinterHelper::printToWifi(
-            printer.host(), QStringLiteral("Halo\nDunia\n"), png(logo)));
+            printer.host(), QStringLiteral("Halo\nDunia\n"), pngBytes(logo)));
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(printer.waitForJobs(1));
 

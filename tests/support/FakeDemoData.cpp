@@ -2,6 +2,7 @@
 // a cashier, an employee and a small café catalog. Kept in the binary so the installed demo
 // server needs no files next to it.
 #include "FakeBusinessServer.h"
+#include "PngBytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -117,15 +118,6 @@ const char kDemoJson[] = R"json(
 }
 )json";
 
-QByteArray png(const QImage &img)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
 // Whether (x, y) lies in a bowl of a letter: from `left`, between `top` and `bottom`, ending in a
 // half disc whose right edge is at `right`.
 bool inBowl(double x, double y, double left, double top, double bottom, double right)
@@ -167,7 +159,7 @@ QByteArray discPng(int size, QRgb colour, std::optional<QRgb> ink = std::nullopt
                             int(cover * 255));
         }
     }
-    return png(img);
+    return pngBytes(img);
 }
 
 } // namespace

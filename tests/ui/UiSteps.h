@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -62,9 +63,21 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
         return false;
     scrollIntoView(item);
     // A list moved into view lays out its delegates, and a row whose buttons have just appeared
-    // places them (until then they lie on one another), before the next frame.
-    UiHarness::nextFrame(ui.window());
-    return ui.click(item);
+    // places them (until then they lie on one another), before the next frame. A page whose bar
+    // or destination just changed may take a few more on a busy machine: the press waits until
+    // the item stands where two frames in a row drew it, as a person's aim does.
+    QPointer<QQuickItem> aimed = item;
+    QRectF drawn;
+    for (int frame = 0; frame < 20 && aimed; ++frame) {
+        UiHarness::nextFrame(ui.window());
+        if (!aimed)
+            break;
+        const QRectF now = aimed->mapRectToScene(QRectF(0, 0, aimed->width(), aimed->height()));
+        if (frame > 0 && now == drawn)
+            break;
+        drawn = now;
+    }
+    return aimed && ui.click(aimed);
 }
 
 // Goes back as a person does: the back arrow ("pageBack") of the page on top, pressed where it is

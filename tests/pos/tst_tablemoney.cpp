@@ -47,10 +47,10 @@ Product dish(qint64 id)
 }
 
 // "3:2,4:1": pieces per item id.
-QHash<qint64, int> piecesOf(const QString &spec)
+QHash<qint64, int> piecesOf(const QString &choice)
 {
     QHash<qint64, int> out;
-    for (const QString &part : spec.split(u',', Qt::SkipEmptyParts))
+    for (const QString &part : choice.split(u',', Qt::SkipEmptyParts))
         out[part.section(u':', 0, 0).toLongLong()] += part.section(u':', 1, 1).toInt();
     return out;
 }
@@ -91,10 +91,10 @@ class TestTableMoney : public QObject
             return {};
         return shown;
     }
-    // One part of `spec` chosen on the split sheet and paid; what it paid, and the table read again.
-    Money payPart(const QString &spec)
+    // One part of `choice` chosen on the split sheet and paid; what it paid, and the table read again.
+    Money payPart(const QString &choice)
     {
-        const auto want = piecesOf(spec);
+        const auto want = piecesOf(choice);
         const QString path = "/pos/table-order/" + json::text(t->tables()->order()->value("id")) + "/split";
         t->showSplitBillSheet();
         const QJsonArray lines = t->tables()->orderLines();
@@ -118,7 +118,7 @@ class TestTableMoney : public QObject
         // What the sheet asked is what the receipt shows, its rows add up, and no more than its lines.
         if (json::money(r.value("grand_total")) != paid || subtotal + tax - json::money(r.value("discount")) != paid
             || paid > subtotal + tax) {
-            qWarning() << "part" << spec << r;
+            qWarning() << "part" << choice << r;
             return {};
         }
         (void)waitClientIdle();

@@ -86,8 +86,7 @@ AttendanceHomeScreen::AttendanceHomeScreen(QObject *parent)
     m_fallbackTimer.setObjectName(QStringLiteral("faceFallback"));
     m_lookTimer.setParent(this);
     m_lookTimer.setObjectName(QStringLiteral("clockLook"));
-    m_lookTimer.setSingleShot(true);
-    connect(&m_lookTimer, &QTimer::timeout, this, [this] { lookForClock(); });
+    connect(&m_lookTimer, &DueTimer::timeout, this, [this] { lookForClock(); });
     m_detectionTimer.setInterval(timing().faceDetectTick);
     connect(&m_detectionTimer, &QTimer::timeout, this, [this] { detectionTick(); });
     m_fallbackTimer.setSingleShot(true);
@@ -450,7 +449,7 @@ void AttendanceHomeScreen::scheduleLook()
     const qint64 due = m_clockWrite.gate().msUntilDue(Clock::moment());
     // After a failed read past the due time the employee looks again: no loop of reads.
     if (m_look == Look::Waiting || (m_look == Look::Failed && due > 0))
-        m_lookTimer.start(int(std::min<qint64>(due, std::numeric_limits<int>::max())));
+        m_lookTimer.start([this] { return m_clockWrite.gate().msUntilDue(Clock::moment()); });
 }
 
 void AttendanceHomeScreen::finishClockWrite()

@@ -5,6 +5,7 @@
 // Takes no values: the session comes from the store through ApiService.
 #include "AttendanceDevices.h"
 #include "AttendanceService.h"
+#include "DueTimer.h"
 #include "PressGuard.h"
 #include "SessionScreen.h"
 #include "UnsettledWrite.h"
@@ -226,7 +227,7 @@ private:
     Look m_look = Look::None;
     bool m_missedSinceSend = false; // a look since the latest send found nothing
     QString m_letGoNotice;
-    QTimer m_lookTimer; // the look when it is due
+    DueTimer m_lookTimer; // the look when it is due
 
     bool m_isRegisteringFace = false;
     bool m_isCameraActive = false;

@@ -65,6 +65,7 @@ void Clock::setFixed(const QDateTime &t)
     if (t.isValid())
         g_monoOffset += std::max<qint64>(0, now().msecsTo(t));
     g_fixed = t;
+    emit moves()->moved();
 }
 
 void Clock::stepWall(qint64 ms)
@@ -73,6 +74,13 @@ void Clock::stepWall(qint64 ms)
         g_fixed = g_fixed.addMSecs(ms);
     else
         g_wallStep += ms;
+    emit moves()->moved();
+}
+
+Clock::Moves *Clock::moves()
+{
+    static Moves m;
+    return &m;
 }
 
 Timing &timing()

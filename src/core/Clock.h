@@ -1,6 +1,7 @@
 #pragma once
 // Time and waiting, replaceable by tests so no test sleeps through a real deadline.
 #include <QDateTime>
+#include <QObject>
 
 namespace Clock {
 // The local time now; a fixed or offset time once a test has set one. It may step (a time sync,
@@ -28,6 +29,16 @@ void setFixed(const QDateTime &t);
 void stepWall(qint64 ms);
 // Tests: the machine started again as `id` (an empty id goes back to the real one).
 void setBootId(const QString &id);
+
+// Tells when a test moved the clock (setFixed, stepWall), so what counts down to a moment on it
+// counts again from the new reading (DueTimer). Never emitted by the real clock.
+class Moves : public QObject
+{
+    Q_OBJECT
+signals:
+    void moved();
+};
+Moves *moves();
 }
 
 // Every deadline and period of the program, in milliseconds.

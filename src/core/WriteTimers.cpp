@@ -9,16 +9,8 @@ WriteTimers::WriteTimers(QObject *parent) : QObject(parent)
 {
     m_late.setSingleShot(true);
     connect(&m_late, &QTimer::timeout, this, &WriteTimers::late);
-    m_due.setSingleShot(true);
-    m_due.setTimerType(Qt::PreciseTimer);
-    connect(&m_due, &QTimer::timeout, this, [this] {
-        // A timer may fire early; the gate tells, so a wall clock stepped since never moves it.
-        const qint64 left = m_dueGate.msUntilDue(Clock::moment());
-        if (left > 0)
-            m_due.start(pastDue(left));
-        else
-            emit due();
-    });
+    // The gate tells the time left, so a wall clock stepped since never moves it.
+    connect(&m_due, &DueTimer::timeout, this, &WriteTimers::due);
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &WriteTimers::tick);
 }
@@ -36,16 +28,11 @@ void WriteTimers::armDue(const ResendGate &gate, bool open, bool failed)
     if (open || (failed && left == 0))
         return;
     m_dueGate = gate;
-    m_due.start(pastDue(left));
+    m_due.start([this] { return m_dueGate.msUntilDue(Clock::moment()); });
 }
 
 QString WriteTimers::countdown(qint64 ms)
 {
     const qint64 secs = (std::max<qint64>(0, ms) + 999) / 1000;
     return QString::number(secs / 60) + u':' + QString::number(secs % 60).rightJustified(2, u'0');
-}
-
-int WriteTimers::pastDue(qint64 ms)
-{
-    return int(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max() - 100)) + 20;
 }

@@ -2,6 +2,7 @@
 // The timers a write's road runs while its outcome waits on screen: the answer late once the
 // request's deadline has passed since the press, the countdown's second, and the look that is
 // made by itself when due (ResendGate). Kept apart from the road's own phases.
+#include "DueTimer.h"
 #include "ResendGate.h"
 
 #include <QObject>
@@ -27,8 +28,7 @@ public:
 
     // "0:45", the seconds rounded up.
     static QString countdown(qint64 ms);
-    // A single-shot timer's interval `ms` from now (0 and more), a little past it.
-    static int pastDue(qint64 ms);
+    static int pastDue(qint64 ms) { return DueTimer::pastDue(ms); }
 
 signals:
     void late();
@@ -37,7 +37,7 @@ signals:
 
 private:
     QTimer m_late;
-    QTimer m_due;
+    DueTimer m_due;
     QTimer m_tick;
     ResendGate m_dueGate; // the wait armDue() counts down
 };

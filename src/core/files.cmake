@@ -19,7 +19,7 @@ set(AREA_SOURCES
   Guarded.h
   LatestOnly.h
   Logging.h Logging.cpp
-  Clock.h Clock.cpp
+  Clock.h Clock.cpp DueTimer.h DueTimer.cpp
   CloudServer.h
   Format.h Format.cpp
   Json.h Json.cpp

@@ -46,8 +46,7 @@ CartCheckout::CartCheckout(CartListModel *cart, QObject *parent) : QObject(paren
     });
     connect(&m_timers, &WriteTimers::due, this, &CartCheckout::dueLook);
     connect(&m_timers, &WriteTimers::tick, this, &CartCheckout::changed); // the countdown
-    m_asideTimer.setSingleShot(true);
-    connect(&m_asideTimer, &QTimer::timeout, this, &CartCheckout::asideDue);
+    connect(&m_asideTimer, &DueTimer::timeout, this, &CartCheckout::asideDue);
 }
 
 void CartCheckout::setSession(SessionContext *session)
@@ -737,7 +736,7 @@ void CartCheckout::dueLook()
         look();
 }
 
-void CartCheckout::armAside()
+std::optional<qint64> CartCheckout::nextAsideMs() const
 {
     // The earliest due set-aside sale of this till's cashier and shift.
     std::optional<qint64> next;
@@ -747,11 +746,16 @@ void CartCheckout::armAside()
             const qint64 ms = w.gate.msUntilDue(now);
             next = next ? std::min(*next, ms) : ms;
         }
-    if (!next) {
+    return next;
+}
+
+void CartCheckout::armAside()
+{
+    if (!nextAsideMs()) {
         m_asideTimer.stop();
         return;
     }
-    m_asideTimer.start(WriteTimers::pastDue(*next));
+    m_asideTimer.start([this] { return nextAsideMs().value_or(0); });
 }
 
 void CartCheckout::asideDue()
@@ -768,7 +772,7 @@ void CartCheckout::asideDue()
                 }
                 break;
             }
-        m_asideTimer.start(1000);
+        m_asideTimer.startIn(1000);
         return;
     }
     resumeUnsettled();

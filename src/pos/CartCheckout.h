@@ -241,6 +241,7 @@ private:
     void clearChoices();
     // A set-aside sale comes back when its look is due and the sheet is free.
     void armAside();
+    std::optional<qint64> nextAsideMs() const;
     void asideDue();
 
     QPointer<CartListModel> m_cart;
@@ -279,5 +280,5 @@ private:
     QByteArray m_toldDue; // the set-aside sale whose waiting was last said
     PressGuard m_payGuard;
     WriteTimers m_timers{this};
-    QTimer m_asideTimer;
+    DueTimer m_asideTimer;
 };

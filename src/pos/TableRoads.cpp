@@ -31,21 +31,28 @@ TableRoads::TableRoads(QObject *parent)
                 m_heldTable->show(*held);
         });
     }
-    m_asideTimer.setSingleShot(true);
-    connect(&m_asideTimer, &QTimer::timeout, this, &TableRoads::asideDue);
+    connect(&m_asideTimer, &DueTimer::timeout, this, &TableRoads::asideDue);
 }
 
-void TableRoads::armAside()
+std::optional<QDateTime> TableRoads::nextAside() const
 {
     std::optional<QDateTime> due;
     for (TableWrite *w : writes())
         if (const auto d = w->asideDue())
             due = due ? std::min(*due, *d) : *d;
-    if (!due) {
+    return due;
+}
+
+void TableRoads::armAside()
+{
+    if (!nextAside()) {
         m_asideTimer.stop();
         return;
     }
-    m_asideTimer.start(WriteTimers::pastDue(Clock::now().msecsTo(*due)));
+    m_asideTimer.start([this] {
+        const auto due = nextAside();
+        return due ? Clock::now().msecsTo(*due) : 0;
+    });
 }
 
 void TableRoads::asideDue()
@@ -61,7 +68,7 @@ void TableRoads::asideDue()
             m_toldDue = due->key;
             emit asideWaiting(pos::asideDueNotice(due->description()));
         }
-        m_asideTimer.start(1000);
+        m_asideTimer.startIn(1000);
         return;
     }
     m_toldDue.clear(); // set aside again later, it is told of again

@@ -4,6 +4,7 @@
 // (SplitBill). Whose their writes are (server, cashier, shift) is set here once for all of
 // them, and here an earlier terminal's unsettled ones are taken back. The one whose answer was
 // lost holds the window; while any is on its way or unsettled, the table is held.
+#include "DueTimer.h"
 #include "HeldTable.h"
 #include "SplitBill.h"
 #include "TableOrderWrites.h"
@@ -74,6 +75,7 @@ private:
     void ownersChanged();
     // The earliest write set aside comes back when due, once no table write is busy.
     void armAside();
+    std::optional<QDateTime> nextAside() const;
     void asideDue();
 
     QPointer<SessionContext> m_session;
@@ -83,7 +85,7 @@ private:
     TablePayment *m_payment;
     SplitBill *m_split;
     HeldTable *m_heldTable;
-    QTimer m_asideTimer;
+    DueTimer m_asideTimer;
     bool m_held = false;
     QByteArray m_toldDue; // the set-aside write whose waiting was last said
 };

@@ -529,7 +529,7 @@ void TestAttendanceScreen::nothingFoundWaitsThenTheSamePhotoGoesAgain()
     QVERIFY2(s->unsettledText().endsWith(QStringLiteral("Diperiksa lagi otomatis dalam 60 detik.")), qPrintable(s->unsettledText()));
     QCOMPARE(s->statusTitle(), clockOut ? QStringLiteral("Terlambat") : QStringLiteral("Belum Absen"));
     // The look is due at the send plus the wait, on this till's clock.
-    auto *due = s->findChild<QTimer *>(QStringLiteral("clockLook"));
+    auto *due = s->findChild<DueTimer *>(QStringLiteral("clockLook"));
     QVERIFY(due && due->isActive());
     QVERIFY(due->remainingTime() > 50000);
 
@@ -582,7 +582,7 @@ void TestAttendanceScreen::theLookRunsByItselfWhenDue()
     QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
     QVERIFY(server.count("GET", "/attendance/today") > reads);
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
-    QVERIFY(!s->findChild<QTimer *>(QStringLiteral("clockLook"))->isActive());
+    QVERIFY(!s->findChild<DueTimer *>(QStringLiteral("clockLook"))->isActive());
 
     // Let go instead: the action is back and the next clocking is a new one, with a new key.
     s->cancelClock();

@@ -2,10 +2,12 @@
 // runs of one boot too; from the send by the wall clock across boots, from the restore when the
 // send time is still to come.
 #include "Clock.h"
+#include "DueTimer.h"
 #include "ResendGate.h"
 #include "TestMain.h"
 #include "TimingOverride.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 class TestResendGate : public QObject
@@ -137,6 +139,35 @@ private slots:
         QVERIFY(near(gate.lookDue(), Clock::now().toUTC().addMSecs(60000)));
         Clock::setFixed(Clock::now().addMSecs(15000));
         QVERIFY(near(gate.lookDue(), Clock::now().toUTC().addMSecs(45000)));
+    }
+
+    // A timer counting down to a look due a minute from the send fires as soon as a test moves
+    // the clock past it (and not before: a move short of it keeps it waiting), never after the
+    // real minute; a wall step alone, which no time passes in, keeps it waiting too.
+    void dueTimerTakesUpTheMovedClock()
+    {
+        ResendGate gate;
+        gate.sent(Clock::moment());
+        DueTimer timer;
+        int fired = 0;
+        connect(&timer, &DueTimer::timeout, this, [&] { ++fired; });
+        timer.start([&] { return gate.msUntilDue(Clock::moment()); });
+        QVERIFY(timer.remainingTime() > 50000);
+
+        QElapsedTimer real;
+        real.start();
+        Clock::setFixed(Clock::now().addMSecs(30000));
+        QTest::qWait(100);
+        QCOMPARE(fired, 0);
+        QVERIFY(timer.isActive());
+        QVERIFY(timer.remainingTime() < 31000);
+        Clock::stepWall(60000);
+        QTest::qWait(100);
+        QCOMPARE(fired, 0);
+        Clock::setFixed(Clock::now().addMSecs(30000));
+        QTRY_COMPARE(fired, 1);
+        QVERIFY(real.elapsed() < 20000);
+        QVERIFY(!timer.isActive());
     }
 };
 

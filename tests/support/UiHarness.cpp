@@ -36,14 +36,15 @@ bool halfBuilt(const QQuickItem *parent, const QQuickItem *child)
 
 QQuickItem *findVisible(QQuickItem *root, const QString &name)
 {
-    if (!root)
+    // Nothing under a hidden item shows (Qt's visibility is the effective one).
+    if (!root || !root->isVisible())
         return nullptr;
-    if (root->objectName() == name && root->isVisible())
+    if (root->objectName() == name)
         return root;
+    if (root->inherits("QQuickLoader")) // its item alone, once built
+        return findVisible(root->property("item").value<QQuickItem *>(), name);
     const auto children = root->childItems();
     for (QQuickItem *c : children) {
-        if (halfBuilt(root, c))
-            continue;
         if (QQuickItem *hit = findVisible(c, name))
             return hit;
     }

@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <utility>
 #include "core/Logging.h"
 
 HomeScreen::HomeScreen(QObject *parent) : SessionScreen(parent)
@@ -202,16 +203,11 @@ void HomeScreen::saveBranchIdFromAssignments()
 
 void HomeScreen::loadDashboardData()
 {
-    loadBoth();
-}
-
-QCoro::Task<void> HomeScreen::loadBoth()
-{
-    auto shift = fetchActiveShift(Mode::WithIndicator);
-    auto summary = fetchTodaySummary(Mode::WithIndicator);
-    co_await guarded(this, std::move(shift));
-    co_await guarded(this, std::move(summary));
-    emit loaded();
+    m_loadAsked = true;
+    setLoadingShift(true);
+    setLoadingSummary(true);
+    ask(m_shiftRead, true, &HomeScreen::fetchActiveShift);
+    ask(m_summaryRead, true, &HomeScreen::fetchTodaySummary);
 }
 
 void HomeScreen::tick()
@@ -219,18 +215,41 @@ void HomeScreen::tick()
     emit refreshTicked();
     if (m_tab != 0)
         return;
-    fetchActiveShift(Mode::Silent);
-    fetchTodaySummary(Mode::Silent);
+    ask(m_shiftRead, false, &HomeScreen::fetchActiveShift);
+    ask(m_summaryRead, false, &HomeScreen::fetchTodaySummary);
 }
 
-QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
+// One read of a kind is on its way at a time: a slow server is not asked again at every tick.
+// A load asked meanwhile (a shift just opened on the page above) reads again once it ends, as the
+// answer on its way may tell what was before.
+void HomeScreen::ask(Read &read, bool fresh, QCoro::Task<void> (HomeScreen::*fetch)())
 {
-    if (mode == Mode::WithIndicator)
-        setLoadingShift(true);
+    if (read.running)
+        read.again = read.again || fresh;
+    else
+        (this->*fetch)();
+}
+
+void HomeScreen::readEnded()
+{
+    if (m_loadAsked && !m_shiftRead.running && !m_summaryRead.running) {
+        m_loadAsked = false;
+        emit loaded();
+    }
+}
+
+QCoro::Task<void> HomeScreen::fetchActiveShift()
+{
+    m_shiftRead.running = true;
     // Named first: GCC 12 destroys temporaries of a co_await expression twice.
     const QString base = baseUrl(), bearer = token();
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/shifts/active"), bearer,
                                                                          {}, timing().request, this));
+    m_shiftRead.running = false;
+    if (std::exchange(m_shiftRead.again, false)) {
+        fetchActiveShift();
+        co_return;
+    }
     std::optional<std::optional<QJsonObject>> shift; // outer none: the load failed
     if (r.ok()) {
         const QJsonObject data = r.data().toObject();
@@ -255,13 +274,13 @@ QCoro::Task<void> HomeScreen::fetchActiveShift(Mode mode)
         if (m_shift && session())
             session()->tellOpenShiftRead(*m_shift);
     }
-    if (mode == Mode::WithIndicator)
-        setLoadingShift(false);
+    setLoadingShift(false);
     reloadStrayWrites();
     if (shift && !m_keptShiftsLooked) {
         m_keptShiftsLooked = true;
         dropListsOfClosedShifts(*shift ? shiftIdOf(**shift) : std::nullopt);
     }
+    readEnded();
 }
 
 QCoro::Task<void> HomeScreen::dropListsOfClosedShifts(std::optional<qint64> openId)
@@ -280,13 +299,17 @@ QCoro::Task<void> HomeScreen::dropListsOfClosedShifts(std::optional<qint64> open
     }
 }
 
-QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)
+QCoro::Task<void> HomeScreen::fetchTodaySummary()
 {
-    if (mode == Mode::WithIndicator)
-        setLoadingSummary(true);
+    m_summaryRead.running = true;
     const QString base = baseUrl(), bearer = token();
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/orders/summary"),
                                                                          bearer, {}, timing().request, this));
+    m_summaryRead.running = false;
+    if (std::exchange(m_summaryRead.again, false)) {
+        fetchTodaySummary();
+        co_return;
+    }
     if (r.ok()) {
         const QJsonValue data = r.data();
         if (data.isObject() || !json::isPresent(data)) {
@@ -294,8 +317,8 @@ QCoro::Task<void> HomeScreen::fetchTodaySummary(Mode mode)
             emit summaryChanged();
         }
     }
-    if (mode == Mode::WithIndicator)
-        setLoadingSummary(false);
+    setLoadingSummary(false);
+    readEnded();
 }
 
 void HomeScreen::selectTab(int tab)

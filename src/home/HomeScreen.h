@@ -115,10 +115,13 @@ signals:
     void pageRequested(Pages::Page page, const QVariantMap &properties);
 
 private:
-    enum class Mode { WithIndicator, Silent };
-    QCoro::Task<void> fetchActiveShift(Mode mode);
-    QCoro::Task<void> fetchTodaySummary(Mode mode);
-    QCoro::Task<void> loadBoth();
+    QCoro::Task<void> fetchActiveShift();
+    QCoro::Task<void> fetchTodaySummary();
+    struct Read;
+    // A read of that kind, unless one is on its way; `fresh` then asks for another after it.
+    void ask(Read &read, bool fresh, QCoro::Task<void> (HomeScreen::*fetch)());
+    // `loaded` once an asked load's reads have all ended.
+    void readEnded();
     QCoro::Task<void> dropListsOfClosedShifts(std::optional<qint64> openId);
     void tick();
     void setLoadingShift(bool v);
@@ -138,5 +141,14 @@ private:
     bool m_loadingShift = true;
     bool m_loadingSummary = true;
     bool m_opened = false;
+    // Whether a read of each kind is on its way, and whether another is wanted after it.
+    struct Read
+    {
+        bool running = false;
+        bool again = false;
+    };
+    Read m_shiftRead;
+    Read m_summaryRead;
+    bool m_loadAsked = false; // a load with its indicators waits for its reads to end
     QTimer m_refresh;
 };

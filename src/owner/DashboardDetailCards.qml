@@ -109,7 +109,7 @@ ColumnLayout {
                 model: root.cards.branchStatus
                 delegate: RowLayout {
                     required property var modelData
-                    width: parent.width
+                    width: cardBody3.width
                     Rectangle { width: 8; height: 8; radius: 4; color: modelData.active ? Theme.rising : Theme.divider }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -218,7 +218,7 @@ ColumnLayout {
                     model: root.cards.topProducts
                     delegate: ColumnLayout {
                         required property var modelData
-                        width: parent.width
+                        width: cardBody5.width
                         spacing: 4
                         RowLayout {
                             Layout.fillWidth: true
@@ -261,6 +261,7 @@ ColumnLayout {
         Label { anchors.centerIn: parent; text: "Tidak ada transaksi hari ini."; color: Theme.subtleText }
     }
     Column {
+        id: recentList
         Layout.fillWidth: true
         spacing: 10
         Repeater {
@@ -269,7 +270,7 @@ ColumnLayout {
             required property var modelData
             required property int index
             objectName: "recentSale_" + index
-            width: parent.width
+            width: recentList.width
             height: 76
             RowLayout {
                 anchors.fill: parent

@@ -69,13 +69,14 @@ Flickable {
                 BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: tab.loading; visible: running }
                 Label { visible: !tab.loading && tab.rows.length === 0; text: "Belum ada data kinerja cabang"; color: Theme.subtleText }
                 Column {
+                    id: ranking
                     Layout.fillWidth: true
                     spacing: 12
                     Repeater {
                     model: tab.loading ? [] : tab.rows
                     delegate: ColumnLayout {
                         required property var modelData
-                        width: parent.width
+                        width: ranking.width
                         spacing: 6
                         RowLayout {
                             Layout.fillWidth: true

@@ -177,13 +177,16 @@ Flickable {
                         }
                     }
                     Column {
+                        id: legend
                         Layout.fillWidth: true
                         spacing: 10
                         Repeater {
                             model: tab.costSlices
+                            // A row leaves its column (parent null) before it goes: sized by
+                            // the column's id, never by `parent`.
                             delegate: RowLayout {
                                 required property var modelData
-                                width: parent.width
+                                width: legend.width
                                 Rectangle { width: 10; height: 10; radius: 5; color: modelData.color }
                                 Label { text: modelData.legend; color: Theme.text; Layout.fillWidth: true }
                                 Label { text: modelData.amount; font.weight: Font.Bold; color: Theme.text }

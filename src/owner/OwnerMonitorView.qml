@@ -143,21 +143,32 @@ Page {
             onBranchSelected: id => monitor.onBranchSelected(id)
         }
 
-        Loader {
-            id: reportTabLoader
-            objectName: "reportTabLoader"
-            asynchronous: true
-            sourceComponent: monitor.reportTab === 0 ? laporanTab : kinerjaTab
+        // A destination built between frames shows only once whole: half made, its cards would
+        // be drawn unplaced (over the bars, under the dashboard) and take no press where drawn.
+        // The layout shows and hides the wrapper; the loader's own `visible` is its own.
+        Item {
+            Loader {
+                id: reportTabLoader
+                objectName: "reportTabLoader"
+                anchors.fill: parent
+                visible: status === Loader.Ready
+                asynchronous: true
+                sourceComponent: monitor.reportTab === 0 ? laporanTab : kinerjaTab
+            }
         }
 
-        Loader {
-            id: stockLoader
-            objectName: "stockLoader"
-            // Its list, found once it is built.
-            property Flickable list: null
-            asynchronous: true
-            sourceComponent: stockPage
-            onLoaded: list = page.findList(item, "stockList")
+        Item {
+            Loader {
+                id: stockLoader
+                objectName: "stockLoader"
+                // Its list, found once it is built.
+                property Flickable list: null
+                anchors.fill: parent
+                visible: status === Loader.Ready
+                asynchronous: true
+                sourceComponent: stockPage
+                onLoaded: list = page.findList(item, "stockList")
+            }
         }
     }
 

@@ -73,7 +73,7 @@ AppDialog {
                 model: screen.rows
                 delegate: ColumnLayout {
                     required property var modelData
-                    width: parent.width
+                    width: body.width
                     spacing: 6
                     Label { visible: modelData.block !== ""; Layout.topMargin: 6; text: modelData.block; font.pixelSize: 11; font.weight: Font.Bold; color: Theme.subtleText }
                     Rectangle { visible: modelData.bold; Layout.fillWidth: true; height: 1; color: Theme.darkSurface }

@@ -51,6 +51,8 @@ private slots:
     void shiftCardAndSummary();
     void failedLoadKeepsWhatWasShown();
     void ticksLoadOnlyOnTheHomeTab();
+    void slowServerIsAskedOnceAtATime();
+    void loadDuringAReadReadsAgain();
     void closingEndsTicksAndLoads();
     void branchIsStoredOnOpening();
     void shiftPageGetsTheShift();
@@ -248,11 +250,11 @@ void TestHub::ticksLoadOnlyOnTheHomeTab()
     QVERIFY(hub->refreshRunning());
     QSignalSpy ticks(hub.get(), &HomeScreen::refreshTicked);
 
-    // On the home tab each tick asks for both.
+    // On the home tab each tick asks for both (more ticks may come before the reads are seen).
     server.clearRequests();
     QVERIFY(ticks.wait(testwait::ms(5000)));
-    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/active")), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/orders/summary")), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/active")) >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", QStringLiteral("/orders/summary")) >= 1, 5000);
     QVERIFY(!hub->isLoadingShift()); // silently
 
     // On the other tabs a tick asks for nothing.
@@ -272,6 +274,52 @@ void TestHub::ticksLoadOnlyOnTheHomeTab()
     QVERIFY(hub->isLoadingSummary());
     QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
     QVERIFY(loaded.wait(testwait::ms(5000)));
+}
+
+void TestHub::slowServerIsAskedOnceAtATime()
+{
+    TestStore store;
+    serveShift(fakehub::shift(42));
+    timing().hubRefresh = 20;
+    auto hub = openHub();
+    // The server stops answering: the read on its way is not asked again at every tick.
+    server.on("GET", QStringLiteral("/shifts/active"), FakeResponse::hanging());
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::hanging());
+    server.clearRequests();
+    QTRY_COMPARE_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/active")), 1, 5000);
+    QSignalSpy ticks(hub.get(), &HomeScreen::refreshTicked);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 6, 5000);
+    QCOMPARE(server.count("GET", QStringLiteral("/shifts/active")), 1);
+    QCOMPARE(server.count("GET", QStringLiteral("/orders/summary")), 1);
+    QVERIFY(hub->hasShift()); // what was shown stays
+}
+
+void TestHub::loadDuringAReadReadsAgain()
+{
+    TestStore store;
+    serveShift(std::nullopt);
+    timing().hubRefresh = 20;
+    auto hub = openHub();
+    QVERIFY(!hub->hasShift());
+    // A tick's read is on its way when the shift page above opens a shift and the hub reloads:
+    // the answer on its way tells what was before and is not shown; a read after it is.
+    server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(std::nullopt).delayed(300));
+    server.clearRequests();
+    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", QStringLiteral("/shifts/active")) >= 1, 5000);
+    serveShift(fakehub::shift(42));
+    QList<bool> shown;
+    connect(hub.get(), &HomeScreen::shiftChanged, this, [&] { shown << hub->hasShift(); });
+    QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+    hub->loadDashboardData();
+    QVERIFY(hub->isLoadingShift());
+    QVERIFY(loaded.wait(testwait::ms(5000)));
+    QVERIFY(hub->hasShift());
+    QVERIFY(!hub->isLoadingShift());
+    // Every read asked has ended (the ticks stopped on another tab).
+    hub->selectTab(1);
+    QVERIFY(waitClientIdle(QStringLiteral("/shifts/active")));
+    QVERIFY2(!shown.contains(false), "the answer read before the reload was shown");
+    QVERIFY(hub->hasShift());
 }
 
 void TestHub::closingEndsTicksAndLoads()

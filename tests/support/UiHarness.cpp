@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,18 +26,34 @@ Q_IMPORT_QML_PLUGIN(VelkoPlugin)
 
 namespace {
 
+// A Loader's child other than its item is being built between frames (an asynchronous Loader
+// puts its objects in the scene before their bindings and layouts have run) or let go: not there
+// for a person yet, so not for a test either.
+bool halfBuilt(const QQuickItem *parent, const QQuickItem *child)
+{
+    return parent->inherits("QQuickLoader") && parent->property("item").value<QQuickItem *>() != child;
+}
+
 QQuickItem *findVisible(QQuickItem *root, const QString &name)
 {
-    if (!root)
+    // Nothing under a hidden item shows (Qt's visibility is the effective one).
+    if (!root || !root->isVisible())
         return nullptr;
-    if (root->objectName() == name && root->isVisible())
+    if (root->objectName() == name)
         return root;
+    if (root->inherits("QQuickLoader")) // its item alone, once built
+        return findVisible(root->property("item").value<QQuickItem *>(), name);
     const auto children = root->childItems();
     for (QQuickItem *c : children) {
         if (QQuickItem *hit = findVisible(c, name))
             return hit;
     }
     return nullptr;
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 void collectTexts(QQuickItem *item, QStringList &out)
@@ -204,6 +221,13 @@ void UiHarness::settleLayout() const
 {
     if (!m_window)
         return;
+    waitStill();
+    // Items made as an answer comes in are placed by their layouts only at the next frame.
+    nextFrame(m_window);
+}
+
+void UiHarness::waitStill() const
+{
     QCoreApplication::processEvents();
     // A page still sliding in, or a sheet still rising, would move the item from under the press.
     if (QQuickItem *stack = findVisible(m_window->contentItem(), QStringLiteral("pageStack")))
@@ -214,8 +238,6 @@ void UiHarness::settleLayout() const
             return o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool();
         });
     }, 5000);
-    // Items made as an answer comes in are placed by their layouts only at the next frame.
-    nextFrame(m_window);
 }
 
 namespace {
@@ -232,9 +254,45 @@ QString UiHarness::coverAt(QQuickItem *item, QPointF at) const
     return pressreach::coverAt(m_window, item, pressPoint(item, at));
 }
 
+QString UiHarness::notPressable(QQuickItem *item, QPointF at) const
+{
+    if (!item)
+        return QStringLiteral("no item to press");
+    const QQuickItem *a = item;
+    for (; a->parentItem(); a = a->parentItem())
+        if (halfBuilt(a->parentItem(), a))
+            return QStringLiteral("%1 is still being built").arg(pressreach::describe(item));
+    if (!m_window || a != m_window->contentItem())
+        return QStringLiteral("%1 is outside the scene").arg(pressreach::describe(item));
+    return coverAt(item, at);
+}
+
+bool UiHarness::clickOnceDrawn(QQuickItem *item)
+{
+    const QString name = item ? item->objectName() : QString();
+    QPointer<QQuickItem> aimed = item;
+    QRectF drawn = item ? sceneRect(item) : QRectF();
+    // One frame at least: the item is pressed where a frame drew it, not where a layout that
+    // has yet to run left it. A list may make its row afresh meanwhile: the row of that name.
+    waitFor([&] {
+        if ((!aimed || !aimed->isVisible()) && !name.isEmpty())
+            aimed = find(name, 0);
+        if (!aimed)
+            return false;
+        nextFrame(m_window);
+        if (!aimed)
+            return false;
+        const QRectF now = sceneRect(aimed);
+        const bool still = now == drawn;
+        drawn = now;
+        return still && notPressable(aimed).isEmpty();
+    }, 5000);
+    return click(aimed);
+}
+
 bool UiHarness::click(QQuickItem *item, QPointF at)
 {
-    const QString covered = coverAt(item, at);
+    const QString covered = notPressable(item, at);
     if (!covered.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("Not clickable by a person: ") + covered), __FILE__, __LINE__);
         return false;
@@ -258,10 +316,10 @@ bool UiHarness::click(const QString &objectName)
 {
     if (!find(objectName))
         return false;
-    settleLayout();
-    // Found again: a list laid out anew may have made its delegate afresh.
+    // The frame that places it is clickOnceDrawn's.
+    waitStill();
     QQuickItem *item = find(objectName, 0);
-    return item && click(item);
+    return item && clickOnceDrawn(item);
 }
 
 bool UiHarness::clickOutside(const QString &popupName, QPointF scene)

@@ -30,7 +30,8 @@ public:
 
     // Every `timeoutMs` here is what the wait may take on a quiet machine; it is scaled by
     // testwait::ms (TestWait.h) for a busy one.
-    // The first visible item (or any object) with this objectName, waiting up to `timeoutMs`.
+    // The first visible item (or any object) with this objectName, waiting up to `timeoutMs`;
+    // an item a Loader still builds between frames is not visible yet.
     QQuickItem *find(const QString &objectName, int timeoutMs = 5000) const;
     QObject *findObject(const QString &objectName, int timeoutMs = 5000) const;
     // Whether an item or a popup (a Popup, Dialog, Drawer or sheet, which are no items) with that
@@ -50,11 +51,18 @@ public:
     // would: empty when the item, or what it is part of, is the topmost item taking the mouse
     // there, else what lies on top (PressReach.h).
     QString coverAt(QQuickItem *item, QPointF at = QPointF(-1, -1)) const;
-    // Clicks at `at` of the item (its centre by default) when a person could (coverAt), else
-    // fails the test with what lies on top and clicks nothing; whether it clicked.
+    // Why a person could not press `at` of `item` now: coverAt's reasons, or the item is not in
+    // the window's scene, or a Loader still builds it between frames; empty when they could.
+    QString notPressable(QQuickItem *item, QPointF at = QPointF(-1, -1)) const;
+    // Clicks at `at` of the item (its centre by default) when a person could (notPressable),
+    // else fails the test with what lies on top and clicks nothing; whether it clicked.
     bool click(QQuickItem *item, QPointF at = QPointF(-1, -1));
-    // The visible item of that name, clicked once the layout has settled; false when there is
-    // none or something lies on top of it (the test failed then).
+    // Waits until the item (or a row made afresh under its name) is pressable at its centre
+    // and stands where the last frame drew it, then clicks it as click does.
+    bool clickOnceDrawn(QQuickItem *item);
+    // The visible item of that name, clicked once the layout has settled and it is drawn and
+    // pressable (clickOnceDrawn); false when there is none or something stays on top of it (the
+    // test failed then).
     bool click(const QString &objectName);
     // Clicks at `scene` beside the popup (a sheet) named `popupName`, over its dimming, when that
     // popup is the topmost there, else fails the test with what takes the press instead.
@@ -78,6 +86,9 @@ public:
     QString screenshot(const QString &name) const;
 
 private:
+    // settleLayout without its frame: the page stack and every popup at rest.
+    void waitStill() const;
+
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };

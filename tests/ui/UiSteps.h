@@ -63,21 +63,10 @@ inline bool clickVisible(UiHarness &ui, const QString &objectName)
         return false;
     scrollIntoView(item);
     // A list moved into view lays out its delegates, and a row whose buttons have just appeared
-    // places them (until then they lie on one another), before the next frame. A page whose bar
-    // or destination just changed may take a few more on a busy machine: the press waits until
-    // the item stands where two frames in a row drew it, as a person's aim does.
-    QPointer<QQuickItem> aimed = item;
-    QRectF drawn;
-    for (int frame = 0; frame < 20 && aimed; ++frame) {
-        UiHarness::nextFrame(ui.window());
-        if (!aimed)
-            break;
-        const QRectF now = aimed->mapRectToScene(QRectF(0, 0, aimed->width(), aimed->height()));
-        if (frame > 0 && now == drawn)
-            break;
-        drawn = now;
-    }
-    return aimed && ui.click(aimed);
+    // places them (until then they lie on one another), at the next frame; a page whose bar or
+    // destination just changed may take a few more on a busy machine: the press waits until the
+    // item is pressable where a frame drew it, as a person's aim does.
+    return ui.clickOnceDrawn(item);
 }
 
 // Goes back as a person does: the back arrow ("pageBack") of the page on top, pressed where it is

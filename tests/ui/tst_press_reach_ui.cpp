@@ -1,13 +1,16 @@
 // The harness's click presses only what a person could: the control, or what it is part of, is
 // the topmost item taking the mouse at its place. Siblings and z, paint and tap handlers,
 // disabled and clipped controls, and popups (modal ones with and without their dimming, a
-// non-modal one, a modal sheet over another) on a probe page.
+// non-modal one, a modal sheet over another) on a probe page; and what a step waits for: an
+// item a Loader still builds, and one a cover lies over for a few frames.
 #include "PressReach.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -19,7 +22,25 @@ private slots:
     void click();
     void clickOutside_data();
     void clickOutside();
+    void halfBuiltIsNotThere();
+    void coverGoingIsWaitedFor();
 };
+
+namespace {
+
+// Builds the engine's asynchronous work only when told: a step at a time, or to its end.
+class HeldIncubation : public QQmlIncubationController
+{
+public:
+    void step() { incubateFor(0); }
+    void finish()
+    {
+        while (incubatingObjectCount() > 0)
+            incubateFor(100);
+    }
+};
+
+} // namespace
 
 void TestPressReachUi::click_data()
 {
@@ -149,6 +170,67 @@ void TestPressReachUi::clickOutside()
     uisteps::settle();
     QCOMPARE(popup->property("visible").toBool(), popups.contains(beside));
     QCOMPARE(allClicks(ui.window()), 0);
+}
+
+// An item an asynchronous Loader still builds stands in the scene, visible to Qt, before its
+// bindings and layouts have run: no step finds or presses it until the loader has it whole. An
+// item in no scene is not pressable either.
+void TestPressReachUi::halfBuiltIsNotThere()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("BuildProbe.qml"))));
+    HeldIncubation held;
+    ui.engine()->setIncubationController(&held);
+    QObject *loader = ui.findObject(QStringLiteral("lateLoader"));
+    QVERIFY(loader);
+    // reach: the probe's loader is its fixture, started by hand
+    loader->setProperty("active", true);
+    QQuickItem *late = nullptr;
+    for (int i = 0; i < 1000 && !late; ++i) {
+        held.step();
+        late = ui.window()->findChild<QQuickItem *>(QStringLiteral("lateButton"));
+    }
+    QVERIFY(late);
+    QCOMPARE(loader->property("status").toInt(), 2); // Loader.Loading
+    QVERIFY(late->isVisible());
+    QVERIFY(!ui.find(QStringLiteral("lateButton"), 0));
+    QVERIFY(!ui.isShown(QStringLiteral("lateButton")));
+    const QString why = ui.notPressable(late);
+    QVERIFY2(why.contains(QLatin1String("still being built")), qPrintable(why));
+
+    held.finish();
+    ui.engine()->setIncubationController(ui.window()->incubationController());
+    QCOMPARE(loader->property("status").toInt(), 1); // Loader.Ready
+    QVERIFY(ui.find(QStringLiteral("lateButton")));
+    QVERIFY(ui.click(QStringLiteral("lateButton")));
+    QTRY_COMPARE(late->property("clicks").toInt(), 1);
+
+    auto *stray = ui.window()->property("stray").value<QQuickItem *>();
+    QVERIFY(stray);
+    QVERIFY(ui.notPressable(stray).contains(QLatin1String("outside the scene")));
+}
+
+// A press by name waits for what lies over the item to go, as a person waits for it.
+void TestPressReachUi::coverGoingIsWaitedFor()
+{
+    TestStore store;
+    UiHarness ui;
+    QVERIFY(ui.loadFile(QUrl::fromLocalFile(QFINDTESTDATA("BuildProbe.qml"))));
+    uisteps::settle();
+    auto *cover = qobject_cast<QQuickItem *>(ui.findObject(QStringLiteral("passingCover")));
+    QQuickItem *button = ui.find(QStringLiteral("waitedButton"));
+    QVERIFY(cover && button);
+    QVERIFY(ui.coverAt(button).contains(QLatin1String("passingCover")));
+    // The cover goes a few frames on (frames come while the press waits).
+    int frames = 0;
+    connect(ui.window(), &QQuickWindow::frameSwapped, cover, [&] {
+        // reach: the probe's cover is its fixture
+        if (++frames == 3)
+            cover->setVisible(false);
+    }, Qt::QueuedConnection);
+    QVERIFY(ui.click(QStringLiteral("waitedButton")));
+    QTRY_COMPARE(button->property("clicks").toInt(), 1);
 }
 
 VELKO_TEST_MAIN(TestPressReachUi)

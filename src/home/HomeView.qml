@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The cashier hub, opened above the launcher from its "POS" card.
 Page {
     id: page
+    readonly property Flickable scrollTarget: homeScroll
     objectName: "homeView"
     title: "Terminal POS & Shift Kasir"
     Accessible.name: title

@@ -1,5 +1,6 @@
 # A program run as shares (VELKO_TEST_SHARES) runs every one of its cases in exactly one share:
-# the cases Qt Test lists (-datatags) against what each share 1..SHARES says it runs.
+# the cases Qt Test lists (-datatags) against what each share 1..SHARES says it runs, and the
+# functions named together run in one share.
 #   cmake -DPROGRAM=<test program> -DSHARES=<n> -P ShareCheck.cmake
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=VELKO_TEST_SHARE ${PROGRAM} -datatags
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
@@ -24,6 +25,7 @@ if(total EQUAL 0)
 endif()
 
 set(run "")
+set(shareOf "")
 foreach(k RANGE 1 ${SHARES})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env VELKO_TEST_SHARE=${k}/${SHARES} VELKO_TEST_SHARE_LIST=1 ${PROGRAM}
                   OUTPUT_VARIABLE mine RESULT_VARIABLE status)
@@ -35,6 +37,10 @@ foreach(k RANGE 1 ${SHARES})
   list(LENGTH mine count)
   message(STATUS "share ${k}/${SHARES}: ${count} cases")
   list(APPEND run ${mine})
+  foreach(one ${mine})
+    string(REGEX REPLACE ":.*" "" function "${one}")
+    list(APPEND shareOf "${function}=${k}")
+  endforeach()
 endforeach()
 
 set(problems "")
@@ -55,6 +61,24 @@ foreach(one ${run})
     string(APPEND problems "\n  not a case of the program: ${one}")
   endif()
   list(APPEND seen "${one}")
+endforeach()
+# The functions named together (VELKO_TEST_SHARE_TOGETHER, "f+g,h+i") run in one share.
+string(REPLACE "," ";" groups "$ENV{VELKO_TEST_SHARE_TOGETHER}")
+foreach(group ${groups})
+  string(REPLACE "+" ";" functions "${group}")
+  set(where "")
+  foreach(function ${functions})
+    foreach(pair ${shareOf})
+      if(pair MATCHES "^${function}=([0-9]+)$")
+        list(APPEND where ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES where)
+  list(LENGTH where count)
+  if(NOT count EQUAL 1)
+    string(APPEND problems "\n  ${group} not in one share: ${where}")
+  endif()
 endforeach()
 if(problems)
   message(FATAL_ERROR "${PROGRAM}, ${SHARES} shares:${problems}")

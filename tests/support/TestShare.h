@@ -3,10 +3,12 @@
 // process holds up the end of the run (tests/CMakeLists.txt, VELKO_TEST_SHARES). The share comes
 // as VELKO_TEST_SHARE=k/n: the program lists its own cases (every function, and every data row
 // of a function with data, as Qt Test's -datatags names them) and runs case i when i % n == k - 1,
-// so shares 1..n run every case exactly once, in the program's own order. Each case makes its
-// own state (a share starts where the whole program starts), so any share passes alone.
+// so shares 1..n run every case exactly once, in the program's own order. A share starts where
+// the whole program starts: cases that lean on an earlier one's state are named together
+// (VELKO_TEST_SHARE_TOGETHER), so every share passes alone.
 // VELKO_TEST_SHARE_LIST=1 prints the share's cases instead of running them (tests/ShareCheck.cmake).
 #include <QCoreApplication>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -35,13 +37,35 @@ inline std::optional<Share> parse(const QString &text)
     return s;
 }
 
-// The cases of share k of n: every n-th from the (k-1)-th. Neighbours (a function's two window
-// sizes, say) go to different shares, which evens out their lengths.
-inline QStringList pick(const QStringList &cases, Share share)
+// The cases of share k of n: every n-th from the (k-1)-th, in the program's order. Neighbours (a
+// function's two window sizes, say) go to different shares, which evens out their lengths. The
+// functions of one group in `together` ("a+b,c+d": a case leaning on what an earlier one left)
+// count as one, at the place of their first case, and run in one share.
+inline QStringList pick(const QStringList &cases, Share share, const QString &together = {})
 {
+    QHash<QString, int> groupOf; // function -> group
+    const QStringList groups = together.split(u',', Qt::SkipEmptyParts);
+    for (int g = 0; g < groups.size(); ++g)
+        for (const QString &f : groups.at(g).split(u'+', Qt::SkipEmptyParts))
+            groupOf.insert(f.trimmed(), g);
+    QHash<int, qsizetype> unitOfGroup;
+    qsizetype units = 0;
     QStringList mine;
-    for (qsizetype i = share.k - 1; i < cases.size(); i += share.n)
-        mine << cases.at(i);
+    for (const QString &one : cases) {
+        const QString function = one.section(u':', 0, 0);
+        qsizetype unit = units;
+        if (const auto g = groupOf.constFind(function); g != groupOf.cend()) {
+            const auto seen = unitOfGroup.constFind(g.value());
+            if (seen != unitOfGroup.cend())
+                unit = seen.value();
+            else
+                unitOfGroup.insert(g.value(), units++);
+        } else {
+            ++units;
+        }
+        if (unit % share.n == share.k - 1)
+            mine << one;
+    }
     return mine;
 }
 
@@ -113,7 +137,7 @@ inline QStringList arguments(const QStringList &given, int *done)
         *done = 2;
         return {};
     }
-    const QStringList mine = pick(all, *share);
+    const QStringList mine = pick(all, *share, qEnvironmentVariable("VELKO_TEST_SHARE_TOGETHER"));
     if (qEnvironmentVariableIntValue("VELKO_TEST_SHARE_LIST") == 1) {
         for (const QString &one : mine)
             std::printf("%s\n", qPrintable(one));

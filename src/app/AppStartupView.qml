@@ -7,6 +7,8 @@ import QtQuick.Controls.Material
 Item {
     id: page
     objectName: "appStartupView"
+    // The page shown in place names its own list.
+    readonly property Flickable scrollTarget: content.item ? content.item.scrollTarget || null : null // qmllint disable
     // The page shown in place keeps its own place for the window's messages.
     readonly property bool messageLane: !!content.item && content.item.messageLane === true // qmllint disable
     readonly property real messageFloor: {

@@ -155,7 +155,8 @@ ApplicationWindow {
     // window resized), so its last controls stay in view.
     QtObject {
         id: pageListEnd
-        property Flickable list: stack.currentItem ? pageKeys.scroller() : null
+        // The list the page names: no search of the page at each change of it.
+        readonly property Flickable list: pageKeys.target
         property real lastHeight: 0
         onListChanged: lastHeight = list ? list.height : 0
         readonly property Connections watch: Connections {
@@ -173,10 +174,12 @@ ApplicationWindow {
     }
 
     // The page's list moves by the keyboard as a sheet does: the keys no control took reach the
-    // stack, and the focus Tab gives comes into view. A page may name its list (`scrollTarget`).
+    // stack, and the focus Tab gives comes into view. Every page names its list (`scrollTarget`,
+    // null where nothing scrolls; tst_scroll_targets reads the pages).
     ScrollKeys {
         id: pageKeys
         root: stack.currentItem
+        searches: false
         target: stack.currentItem ? stack.currentItem.scrollTarget || null : null // qmllint disable
     }
     onActiveFocusItemChanged: if (openSheets.length === 0) pageKeys.reveal(activeFocusItem)

@@ -5,6 +5,7 @@ import QtQuick.Controls
 // The least page: a page of the table whose view is not part of this version yet.
 Page {
     id: page
+    readonly property Flickable scrollTarget: null // nothing on it scrolls
     objectName: "notBuiltView"
     title: page.pageTitle
     Accessible.name: title

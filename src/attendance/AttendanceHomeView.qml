@@ -9,6 +9,7 @@ import QtMultimedia
 // shift, today's status and one action; the camera view while a selfie is taken.
 Page {
     id: page
+    readonly property Flickable scrollTarget: mainView
     objectName: "attendanceHomeView"
     title: "Absensi Kehadiran"
     Accessible.name: title

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The owner's team attendance report, opened from the home menu's "Absensi Tim" tile.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     objectName: "ownerAttendanceReportView"
     title: "Laporan Kehadiran Pegawai"
     Accessible.name: title

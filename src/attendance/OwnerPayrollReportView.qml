@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The owner's team payroll report, opened from the home menu's "Payroll Tim" tile.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     objectName: "ownerPayrollReportView"
     title: "Laporan Payroll Pegawai"
     Accessible.name: title

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The employee's own payslip, opened from the launcher's "Slip Gaji" card.
 Page {
     id: page
+    readonly property Flickable scrollTarget: content
     objectName: "payslipView"
     title: "Slip Gaji Saya"
     Accessible.name: title

@@ -7,6 +7,10 @@ import QtQuick.Layouts
 // The cashier hub, opened above the launcher from its "POS" card.
 Page {
     id: page
+    // The chosen tab's list: the home tab's own, or the one the history or stock page names.
+    readonly property Flickable scrollTarget: screen.selectedTab === 1 ? (historyTab.item ? historyTab.item.scrollTarget : null) // qmllint disable
+                                              : screen.selectedTab === 2 ? (stockTab.item ? stockTab.item.scrollTarget : null) // qmllint disable
+                                              : homeScroll
     objectName: "homeView"
     title: "Terminal POS & Shift Kasir"
     Accessible.name: title
@@ -225,12 +229,14 @@ Page {
 
     // The other tabs are made afresh each time they are chosen and dropped when left.
     Loader {
+        id: historyTab
         objectName: "historyTab"
         anchors.fill: parent
         active: screen.selectedTab === 1
         sourceComponent: ShiftHistoryView { session: page.session }
     }
     Loader {
+        id: stockTab
         objectName: "stockTab"
         anchors.fill: parent
         active: screen.selectedTab === 2

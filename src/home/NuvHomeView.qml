@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The employee launcher: greeting header, the module cards the user may open, and the logout.
 Page {
     id: page
+    readonly property Flickable scrollTarget: scroller
     objectName: "nuvHomeView"
     title: "Beranda"
     Accessible.name: title

@@ -10,6 +10,7 @@ import Qt5Compat.GraphicalEffects
 // dialog and the photo change.
 Page {
     id: page
+    readonly property Flickable scrollTarget: scroller
     objectName: "profileView"
     title: "Profil Pengguna"
     Accessible.name: title

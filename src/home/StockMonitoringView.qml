@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // of its own with a title bar.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     objectName: "stockMonitoringView"
     title: "Monitoring Stok Barang"
     Accessible.name: title

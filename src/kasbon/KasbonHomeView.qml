@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // Customer credit: the list of customers with their kasbon, and the repayments taken here.
 Page {
     id: page
+    readonly property Flickable scrollTarget: swipe.currentIndex === 0 ? list : history
     objectName: "kasbonHomeView"
     title: "Modul Kas Bon Kasir"
     Accessible.name: title

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // the server's order; a tap opens a card's eight figures.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     objectName: "ownerBranchPerformanceView"
     title: "Kinerja Antar Cabang"
     Accessible.name: title

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Laporan Pengeluaran": the filters, then one card per expense; a card opens its details.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     objectName: "ownerExpenseReportView"
     title: "Laporan Pengeluaran"
     Accessible.name: title

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // the bottom navigation with "Beranda" and "Exit".
 Page {
     id: page
+    readonly property Flickable scrollTarget: scroller
     objectName: "ownerMainView"
     title: "Beranda Owner"
     Accessible.name: title

@@ -5,6 +5,7 @@ import QtQuick.Controls
 // A page of the owner console that is not part of this version yet.
 Page {
     id: page
+    readonly property Flickable scrollTarget: null // nothing on it scrolls
     objectName: "ownerPendingView"
     // Qt reads a page as a tab, unnamed unless it is named itself.
     Accessible.name: title

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Laporan Penjualan": the filters, then one card per sale; a card opens its receipt.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     objectName: "ownerSalesReportView"
     title: "Laporan Penjualan"
     Accessible.name: title

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // chart, the best and lowest day and the list of days.
 Page {
     id: page
+    readonly property Flickable scrollTarget: content
     objectName: "ownerSalesTrendView"
     title: "Grafik Tren Penjualan"
     Accessible.name: title

@@ -9,6 +9,7 @@ import QtQuick.Layouts
 // capture boundary saved at ratio 2.
 Page {
     id: page
+    readonly property Flickable scrollTarget: list
     // Qt reads a page as a tab, unnamed unless it is named itself.
     Accessible.name: title
     property var report

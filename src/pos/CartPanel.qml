@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // the main button. Beside the catalog on wide windows, inside the cart sheet otherwise.
 Item {
     id: panel
+    readonly property Flickable list: lines // what the page's scroll keys move beside the catalog
     property PosTerminalScreen terminal
     property bool isSidePanel: true
     // The sheet closes after "Kosongkan" and before the main button's action.

@@ -8,6 +8,9 @@ import QtQuick.Layouts
 // beside it on wide windows or behind the bottom cart bar.
 Page {
     id: page
+    // The tables' grid or a table's lines; else the catalog, or the side cart when only it can move.
+    readonly property Flickable scrollTarget: restoPage ? (terminal.tables.view === "tables" ? tablesPage.list : tableOrderPage.list)
+                                              : grid.contentHeight > grid.height || !sideCart.visible ? grid : sideCart.list
     objectName: "posTerminalView"
     title: "POS Cashier Terminal"
     Accessible.name: title
@@ -370,6 +373,7 @@ Page {
             Rectangle { visible: page.sidePanel && !terminal.catalog.isLoading; Layout.fillHeight: true; width: 1; color: Theme.divider }
 
             CartPanel {
+                id: sideCart
                 objectName: "cartSidePanel"
                 visible: page.sidePanel && !terminal.catalog.isLoading
                 Layout.preferredWidth: 360
@@ -412,6 +416,7 @@ Page {
     }
 
     RestoTablesView {
+        id: tablesPage
         objectName: "restoTablesPage"
         visible: page.restoPage && terminal.tables.view === "tables"
         anchors.fill: parent
@@ -420,6 +425,7 @@ Page {
         onPrinterRequested: printerChooser.open()
     }
     TableOrderView {
+        id: tableOrderPage
         objectName: "tableOrderPage"
         visible: page.restoPage && terminal.tables.view === "detail"
         anchors.fill: parent

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // table's write is on its way or unsettled, back, the mode switch and the tables wait.
 Rectangle {
     id: view
+    readonly property Flickable list: grid
     objectName: "restoTablesView"
     property PosTerminalScreen terminal
     property real windowWidth: width

@@ -9,6 +9,7 @@ import QtQuick.Layouts
 // unsettled, back and the other writes wait.
 Rectangle {
     id: view
+    readonly property Flickable list: lines
     objectName: "tableOrderView"
     property PosTerminalScreen terminal
     readonly property var order: terminal ? terminal.tables.order : ({})

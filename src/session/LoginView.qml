@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // live in LoginScreen.
 Page {
     id: page
+    readonly property Flickable scrollTarget: scroller
     objectName: "loginView"
     title: "Masuk"
     Accessible.name: title

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // "Riwayat Transaksi POS": past sales searched by invoice (on Enter) and by a date range.
 Page {
     id: view
+    readonly property Flickable scrollTarget: list
     objectName: "orderHistoryView"
     title: "Riwayat Transaksi POS"
     Accessible.name: title

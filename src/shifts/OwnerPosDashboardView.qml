@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The owner's point-of-sale page, opened from the owner menu's "POS" tile.
 Page {
     id: page
+    readonly property Flickable scrollTarget: body
     objectName: "ownerPosDashboardView"
     title: "Dashboard POS"
     Accessible.name: title

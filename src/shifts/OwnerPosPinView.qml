@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // The owner's one-time authorisation PINs, opened from the owner menu's "PIN OTP" tile.
 Page {
     id: page
+    readonly property Flickable scrollTarget: body
     objectName: "ownerPosPinView"
     title: "PIN Otorisasi POS"
     Accessible.name: title

@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // its own with a title bar when the shift page opens it.
 Page {
     id: view
+    readonly property Flickable scrollTarget: list
     objectName: "shiftHistoryView"
     title: "Riwayat Shift"
     Accessible.name: title

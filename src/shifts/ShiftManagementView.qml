@@ -8,6 +8,7 @@ import QtQuick.Layouts
 // shift, the active shift and its blind close with one.
 Page {
     id: page
+    readonly property Flickable scrollTarget: scrollView.contentItem as Flickable
     objectName: "shiftManagementView"
     title: "Manajemen Shift Kasir"
     Accessible.name: title
@@ -90,6 +91,7 @@ Page {
     }
 
     ScrollView {
+        id: scrollView
         anchors.fill: parent
         visible: !shiftScreen.isLoading
         contentWidth: availableWidth

@@ -2,12 +2,14 @@ import QtQuick
 
 // Moves the scrolling part of `root` by the keyboard: PageUp/PageDown a view, Home/End to the
 // ends, Up/Down a step; `reveal` brings a focused item inside it whole into view (Tab). The part
-// is `target` when named, else the first tall vertical list or Flickable inside `root` that can
-// move (else the first tall one). Every BottomSheet and the window's pages (Main.qml) use it.
+// is `target` when named, else (unless `searches` is off) the first tall vertical list or
+// Flickable inside `root` that can move (else the first tall one), looked for at a key or a focus
+// change only. Every BottomSheet and the window's pages (Main.qml, which names them) use it.
 QtObject {
     id: keys
     property Item root: null
     property Flickable target: null
+    property bool searches: true
     readonly property real step: 48
 
     // A tall vertical list in view (not a swiped-away page of a SwipeView).
@@ -20,7 +22,7 @@ QtObject {
         return centre.x >= 0 && centre.x <= root.width && centre.y >= 0 && centre.y <= root.height
     }
     function scroller() {
-        if (target)
+        if (target || !searches)
             return target
         if (!root)
             return null

@@ -1,6 +1,9 @@
 #pragma once
 // Source text as the checks of this folder read it: comments blanked, and string contents too
 // when asked, keeping every line and column where it was.
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
 #include <QString>
 
 namespace sourcetext {
@@ -37,6 +40,20 @@ inline QString blanked(const QString &text, Strings strings)
         }
     }
     return out;
+}
+
+// Every file under `root` matching `pattern`, by its path from `root` ("src/ui/X.qml").
+inline QHash<QString, QString> filesUnder(const QString &root, const QString &folder, const QString &pattern)
+{
+    QHash<QString, QString> files;
+    QDirIterator it(root + u'/' + folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(path.mid(root.size() + 1), QString::fromUtf8(f.readAll()));
+    }
+    return files;
 }
 
 } // namespace sourcetext

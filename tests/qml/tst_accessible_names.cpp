@@ -322,15 +322,8 @@ private slots:
 
     void everyControlIsNamed()
     {
-        QHash<QString, QString> files;
-        QDirIterator it(QStringLiteral(VELKO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            files.insert(path.mid(int(sizeof(VELKO_SOURCE_DIR))), QString::fromUtf8(f.readAll()));
-        }
+        const QHash<QString, QString> files =
+            sourcetext::filesUnder(QStringLiteral(VELKO_SOURCE_DIR), QStringLiteral("src"), QStringLiteral("*.qml"));
         QVERIFY(files.size() > 50);
         const QHash<QString, bool> fields = fieldTypes(files);
         QVERIFY(fields.contains(QStringLiteral("AmountField")));

@@ -2,6 +2,7 @@
 // One main for every test: a QApplication set up like the program's (Material, Inter).
 #include "AppSetup.h"
 #include "LocalStore.h"
+#include "TestShare.h" // VELKO_TEST_SHARE: a share of the cases
 #include "TestWait.h" // every test's waits on one scale
 
 #include <QApplication>
@@ -16,5 +17,7 @@
         LocalStore::forbidDefaultStore();                                                          \
         TestObject tc;                                                                             \
         testwait::scaleFunctionTimeout();                                                          \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        int done = -1;                                                                             \
+        const QStringList args = testshare::arguments(app.arguments(), &done);                    \
+        return done >= 0 ? done : QTest::qExec(&tc, args);                                         \
     }

@@ -1,11 +1,12 @@
-// UI tests press, type and go back only as a person could: through the harness's checked click,
-// keys and the page's own controls. A line of a UI test (or of the steps they share) that reaches
-// past that says why beside it, in a comment starting "reach:" on the same line or the line
-// before: a method of a QML item called directly (QMetaObject::invokeMethod, but for the reads
-// that change nothing), a control's signal emitted by hand (activated, clicked...), a control's
-// state written (a sheet hidden, a choice made), the window's popPage in place of the back arrow,
-// or a raw mouse press the harness never checked.
-#include "SourceText.h"
+// UI tests press, type, scroll and go back only as a person could: through the harness's checked
+// click, keys, the wheel and the page's own controls. A line of a UI test (or of the steps they
+// share, or of any file driving the window through the harness) that reaches past that says why
+// beside it, in a comment starting "reach:" with three words at least, on the same line or the
+// comment line before. Reaches (PressScan.h): a method of a QML item called (but for the reads that
+// change nothing), a script run in the window, a control's state or scroll written, a signal sent
+// by hand, a screen's handler or setter (what a page's control calls) called from the test, the
+// window's popPage in place of the back arrow, or a raw mouse press the harness never checked.
+#include "PressScan.h"
 
 #include <QDebug>
 #include <QDirIterator>
@@ -15,76 +16,10 @@
 
 namespace {
 
-// The C++ text with comments blanked (same length, lines kept); strings stay, as a method is
-// named in one.
-QString withoutComments(const QString &cpp)
-{
-    return sourcetext::blanked(cpp, sourcetext::Strings::Keep);
-}
-
-// Item methods that only read (where a row lies, which item is at an index): no press.
-bool onlyReads(const QString &method)
-{
-    static const QStringList reads{QStringLiteral("itemAtIndex"), QStringLiteral("itemAt"),   QStringLiteral("indexAt"),
-                                   QStringLiteral("pointPosition"), QStringLiteral("mapToItem"), QStringLiteral("mapFromItem"),
-                                   QStringLiteral("childAt"),       QStringLiteral("contains")};
-    return reads.contains(method);
-}
-
-// What a control shows or holds that only a press or a key changes: a sheet shown, a choice made,
-// a field typed.
-const QStringList &controlState()
-{
-    static const QStringList state{QStringLiteral("visible"), QStringLiteral("opened"),      QStringLiteral("checked"),
-                                   QStringLiteral("currentIndex"), QStringLiteral("text"), QStringLiteral("value")};
-    return state;
-}
-
-// "file:line: line" of each reach past a person's presses in `cpp` without its reason beside it.
+// The reaches in `cpp` without a reason, the program's classes read from its sources.
 QStringList unexplainedReaches(const QString &cpp, const QString &file)
 {
-    static const QRegularExpression invoke(QStringLiteral(R"(\binvokeMethod\s*\()"));
-    static const QRegularExpression firstLiteral(QStringLiteral(R"re("(\w*)")re"));
-    static const QRegularExpression pop(QStringLiteral(R"(\bpopPage\b)"));
-    static const QRegularExpression emitted(QStringLiteral(
-        R"((\bemit\b|\bQ_EMIT\b|->|\.)\s*(activated|clicked|doubleClicked|pressAndHold|toggled|tapped|triggered|accepted)\s*\()"));
-    static const QRegularExpression rawPress(QStringLiteral(
-        R"(\bQTest::(mouseClick|mousePress|mouseRelease|mouseDClick|touchEvent)\b|\bQWindowSystemInterface::handleMouseEvent\b)"));
-    static const QRegularExpression setState(QStringLiteral(R"(\b(setProperty|QQmlProperty::write)\s*\()"));
-    static const QRegularExpression reason(QStringLiteral(R"(//\s*reach:\s*\S)"));
-    const QString code = withoutComments(cpp);
-    const QStringList lines = cpp.split(u'\n');
-    QList<qsizetype> at;
-    for (auto it = invoke.globalMatch(code); it.hasNext();) {
-        const auto m = it.next();
-        const qsizetype end = code.indexOf(u';', m.capturedEnd());
-        const auto method = firstLiteral.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd()));
-        if (!method.hasMatch() || !onlyReads(method.captured(1)))
-            at << m.capturedStart();
-    }
-    for (auto it = setState.globalMatch(code); it.hasNext();) {
-        const auto m = it.next();
-        const qsizetype end = code.indexOf(u';', m.capturedEnd());
-        const auto property = firstLiteral.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd()));
-        if (property.hasMatch() && controlState().contains(property.captured(1)))
-            at << m.capturedStart();
-    }
-    for (const QRegularExpression *re : {&pop, &emitted, &rawPress})
-        for (auto it = re->globalMatch(code); it.hasNext();)
-            at << it.next().capturedStart();
-    QList<int> flagged;
-    for (const qsizetype pos : std::as_const(at)) {
-        const int line = int(code.left(pos).count(u'\n'));
-        const bool explained = lines.value(line).contains(reason) || (line > 0 && lines.value(line - 1).trimmed().startsWith(u'/')
-                                                                      && lines.value(line - 1).contains(reason));
-        if (!explained && !flagged.contains(line))
-            flagged << line;
-    }
-    std::sort(flagged.begin(), flagged.end());
-    QStringList found;
-    for (const int line : std::as_const(flagged))
-        found << file + u':' + QString::number(line + 1) + QStringLiteral(": ") + lines.value(line).trimmed();
-    return found;
+    return pressscan::unexplainedReaches(cpp, file, pressscan::programClasses(QStringLiteral(VELKO_SOURCE_DIR "/src")));
 }
 
 } // namespace

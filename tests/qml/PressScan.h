@@ -235,7 +235,7 @@ inline QStringList unexplainedReaches(const QString &cpp, const QString &file, c
     static const QRegularExpression script(QStringLiteral(
         R"(\bQQmlExpression\b\s*(\w+\s*)?[({]|\bsetExpression\s*\(|\bevaluate\s*\(\s*[^)\s]|(->|\.)\s*(call|callWithInstance|callAsConstructor)\s*\()"));
     static const QRegularExpression setState(QStringLiteral(R"(\b(setProperty|QQmlProperty::write)\s*\()"));
-    static const QRegularExpression setter(QStringLiteral(R"((->|\.)\s*(setVisible|setEnabled|setFocus|forceActiveFocus)\s*\()"));
+    static const QRegularExpression setter(QStringLiteral(R"((->|\.)\s*(setVisible|setEnabled|setFocus|forceActiveFocus|setX|setY|setPosition)\s*\()"));
     static const QRegularExpression handle(QStringLiteral(R"(\bQQmlProperty\b\s*(\w*)\s*([({]))"));
     static const QRegularExpression handleWrite(QStringLiteral(R"(\b(\w+)\s*\.\s*write\s*\()"));
     const QString code = sourcetext::blanked(cpp, sourcetext::Strings::Keep);

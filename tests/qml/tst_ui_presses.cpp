@@ -87,6 +87,7 @@ private slots:
         QTest::newRow("a box ticked by hand") << R"(box->setProperty("checked", true);)" << 1;
         QTest::newRow("an item hidden by its setter") << "button->setVisible(false);" << 1;
         QTest::newRow("the keyboard moved by hand") << "field->forceActiveFocus();" << 1;
+        QTest::newRow("a list's content moved by hand") << "list->property(\"contentItem\").value<QQuickItem *>()->setY(-400);" << 1;
         QTest::newRow("a scroll read") << R"(QVERIFY(list->property("contentY").toReal() > 0);)" << 0;
         // A control's signal emitted, called or invoked.
         QTest::newRow("a press emitted") << "emit button->pressed();" << 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Steps shared by the UI flows of this folder.
 #include "ClientIdle.h"
+#include "PressReach.h"
 #include "TestWait.h"
 #include "UiHarness.h"
 #include "Witness.h"
@@ -38,21 +39,40 @@ inline void wheelIn(QQuickWindow *window, QPointF scene, int notches = -1)
     static quint64 stamp = 0;
     e.setTimestamp(++stamp);
     QCoreApplication::sendEvent(window, &e);
-    // The notch starts a flick at the next frame, which then runs for a moment: wait until the
-    // list has come to rest.
-    UiHarness::nextFrame(window);
-    (void)QTest::qWaitFor([&] {
-        const QList<QQuickItem *> all = window->contentItem()->findChildren<QQuickItem *>();
-        return std::none_of(all.cbegin(), all.cend(), [](const QQuickItem *i) {
-            return i->inherits("QQuickFlickable") && i->property("moving").toBool();
-        });
-    }, testwait::ms(3000));
+    // The notch starts a flick at a later frame, which then runs for a moment: wait until no list
+    // moves and two frames in a row leave every list where it was.
+    // Every list drawn in the window (a page's items are not all its QObject children).
+    const auto places = [window](bool *moving) {
+        QList<qreal> ys;
+        std::function<void(const QQuickItem *)> walk = [&](const QQuickItem *i) {
+            if (i->inherits("QQuickFlickable")) {
+                ys << i->property("contentY").toReal();
+                *moving = *moving || i->property("moving").toBool();
+            }
+            for (const QQuickItem *child : i->childItems())
+                walk(child);
+        };
+        walk(window->contentItem());
+        return ys;
+    };
+    QList<qreal> before;
+    QElapsedTimer clock;
+    clock.start();
+    for (bool first = true; clock.elapsed() < testwait::ms(3000); first = false) {
+        UiHarness::nextFrame(window);
+        bool moving = false;
+        const QList<qreal> now = places(&moving);
+        if (!first && !moving && now == before)
+            break;
+        before = now;
+    }
     QCoreApplication::processEvents();
 }
 
-// Scrolls the Flickables around `item` until it stands in view, as a person does before clicking
-// it: the wheel turned notch by notch with the pointer over the shown part of each list, nearest
-// first; true when one scrolled.
+// Scrolls the Flickables around `item` until it stands in view where a press would reach it, as
+// a person does before clicking it: the wheel turned notch by notch over the shown part of each
+// list, nearest first, the pointer moved to another spot of the list when one (a chart) keeps
+// the wheel; true when one scrolled.
 inline bool scrollIntoView(QQuickItem *item)
 {
     QQuickWindow *window = item ? item->window() : nullptr;
@@ -63,25 +83,36 @@ inline bool scrollIntoView(QQuickItem *item)
         if (!p->inherits("QQuickFlickable"))
             continue;
         int last = 0;
+        int spot = 0;
         bool waited = false;
         for (int notch = 0; notch < 80; ++notch) {
             const qreal top = item->mapToItem(p, QPointF(0, 0)).y();
             const qreal bottom = top + item->height();
-            // Up while its top is above the list; down while its bottom is below and its top shows.
-            const int way = top < 0 ? 1 : (bottom > p->height() && top > 0 ? -1 : 0);
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            // Up while its top is above the list; down while its bottom is below and its top
+            // shows; inside the list but under a bar laid over it, towards the list's middle.
+            int way = top < 0 ? 1 : (bottom > p->height() && top > 0 ? -1 : 0);
+            if (way == 0 && !pressreach::coverAt(window, item, middle).isEmpty())
+                way = top + item->height() / 2 < p->height() / 2 ? 1 : -1;
             if (way == 0 || way == -last)
                 break;
             const QRectF shown = p->mapRectToScene(QRectF(0, 0, p->width(), p->height()))
                                  & QRectF(0, 0, window->width(), window->height());
+            const QPointF spots[] = {shown.center(), QPointF(shown.left() + 4, shown.center().y()),
+                                     QPointF(shown.center().x(), shown.top() + shown.height() / 4),
+                                     QPointF(shown.left() + 4, shown.top() + shown.height() / 4),
+                                     QPointF(shown.center().x(), shown.bottom() - shown.height() / 4)};
             const qreal before = p->property("contentY").toReal();
-            wheelIn(window, shown.center(), way);
+            wheelIn(window, spots[spot], way);
             if (p->property("contentY").toReal() == before) {
-                // The list goes no further, or has not grown to its new content yet: a frame lays
-                // it out once.
-                if (waited)
+                // The list has not grown to its new content yet (a frame lays it out), something
+                // under the pointer keeps the wheel, or the list goes no further.
+                if (!waited) {
+                    waited = true;
+                    UiHarness::nextFrame(window);
+                } else if (++spot == int(std::size(spots))) {
                     break;
-                waited = true;
-                UiHarness::nextFrame(window);
+                }
                 continue;
             }
             waited = false;

@@ -146,6 +146,14 @@ inline QList<qsizetype> handlerCalls(const QString &code, const Classes &classes
             if (classes.contains(m.captured(n.cls)))
                 typed.insert(m.captured(n.name), m.captured(n.cls));
         }
+    // A part kept by name: "auto *checkout = t->checkout();".
+    static const QRegularExpression keptPart(QStringLiteral(R"(\bauto\s*[*&]?\s*(\w+)\s*=\s*(\w+)\s*->\s*(\w+)\s*\(\s*\)\s*;)"));
+    for (auto it = keptPart.globalMatch(code); it.hasNext();) {
+        const auto m = it.next();
+        QString part;
+        if (typed.contains(m.captured(2)) && !handles(classes, typed.value(m.captured(2)), m.captured(3), &part) && !part.isEmpty())
+            typed.insert(m.captured(1), part);
+    }
     QList<qsizetype> calls;
     const auto walk = [&](qsizetype pos, QString cls) {
         for (;;) {

@@ -100,6 +100,10 @@ private slots:
         // A screen's handler, the one a button of its page calls, called from the test.
         QTest::newRow("a screen's handler called") << "PosTerminalScreen *t = openTerminal(ui);\nt->requestCheckout();" << 1;
         QTest::newRow("a handler of a screen's part") << "PosTerminalScreen *t = openTerminal(ui);\nt->checkout()->pay();" << 1;
+        QTest::newRow("a screen's part kept, then pressed")
+            << "PosTerminalScreen *t = openTerminal(ui);\nauto *checkout = t->checkout();\ncheckout->pay();" << 1;
+        QTest::newRow("a screen's part kept, then read")
+            << "PosTerminalScreen *t = openTerminal(ui);\nauto *checkout = t->checkout();\nQVERIFY(checkout->isOpen());" << 0;
         QTest::newRow("a screen's field written") << R"(void f(PosTerminalScreen *t) { t->checkout()->setNotes(QStringLiteral("x")); })" << 1;
         QTest::newRow("a screen found by type")
             << "ui.find(QStringLiteral(\"homeView\"))->findChild<HomeScreen *>()->openTerminal();" << 1;

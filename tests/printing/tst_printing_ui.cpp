@@ -96,7 +96,7 @@ private slots:
         // The scan answers only once the scanning stage has been looked at: a timed scan may end
         // before a busy machine (or a display still caching its fonts) gets to look.
         paired.hold();
-        sheet->setScanDelayMs(0);
+        sheet->setScanDelayMs(0); // reach: the scan's delay is a knob of tests; no control sets it
 
         QVERIFY(click(QStringLiteral("openPosSheet"))); // its own button, as a screen has
         QVERIFY(appeared(QStringLiteral("printSheetTitle")));
@@ -151,7 +151,7 @@ private slots:
         const QString refusing = FakePrinter::refusingHost();
         (*m_store)->setString(QStringLiteral("printer_wifi_ip"), refusing);
         PrintWorkflowSheet *sheet = sheetOf("posSheetView");
-        sheet->setScanDelayMs(0);
+        sheet->setScanDelayMs(0); // reach: the scan's delay is a knob of tests; no control sets it
         QVERIFY(click(QStringLiteral("openPosSheet")));
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
         QVERIFY(texts().contains(QStringLiteral("Tidak ada printer Bluetooth terpaut. Pastikan Bluetooth aktif dan "
@@ -194,7 +194,7 @@ private slots:
     {
         (*m_store)->setString(QStringLiteral("selected_printer"), QStringLiteral("Bluetooth:RPP02N (66:22:A1:B2:C3:D4)"));
         PrintWorkflowSheet *sheet = sheetOf("historySheetView");
-        sheet->setScanDelayMs(0);
+        sheet->setScanDelayMs(0); // reach: the scan's delay is a knob of tests; no control sets it
         QVERIFY(click(QStringLiteral("openHistorySheet")));
         QVERIFY(waitForStep(sheet, PrintWorkflowSheet::Choosing));
         const QStringList shown = texts();

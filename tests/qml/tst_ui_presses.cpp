@@ -1,11 +1,12 @@
-// UI tests press, type and go back only as a person could: through the harness's checked click,
-// keys and the page's own controls. A line of a UI test (or of the steps they share) that reaches
-// past that says why beside it, in a comment starting "reach:" on the same line or the line
-// before: a method of a QML item called directly (QMetaObject::invokeMethod, but for the reads
-// that change nothing), a control's signal emitted by hand (activated, clicked...), a control's
-// state written (a sheet hidden, a choice made), the window's popPage in place of the back arrow,
-// or a raw mouse press the harness never checked.
-#include "SourceText.h"
+// UI tests press, type, scroll and go back only as a person could: through the harness's checked
+// click, keys, the wheel and the page's own controls. A line of a UI test (or of the steps they
+// share, or of any file driving the window through the harness) that reaches past that says why
+// beside it, in a comment starting "reach:" with three words at least, on the same line or the
+// comment line before. Reaches (PressScan.h): a method of a QML item called (but for the reads that
+// change nothing), a script run in the window, a control's state or scroll written, a signal sent
+// by hand, a screen's handler or setter (what a page's control calls) called from the test, the
+// window's popPage in place of the back arrow, or a raw mouse press the harness never checked.
+#include "PressScan.h"
 
 #include <QDebug>
 #include <QDirIterator>
@@ -15,76 +16,10 @@
 
 namespace {
 
-// The C++ text with comments blanked (same length, lines kept); strings stay, as a method is
-// named in one.
-QString withoutComments(const QString &cpp)
-{
-    return sourcetext::blanked(cpp, sourcetext::Strings::Keep);
-}
-
-// Item methods that only read (where a row lies, which item is at an index): no press.
-bool onlyReads(const QString &method)
-{
-    static const QStringList reads{QStringLiteral("itemAtIndex"), QStringLiteral("itemAt"),   QStringLiteral("indexAt"),
-                                   QStringLiteral("pointPosition"), QStringLiteral("mapToItem"), QStringLiteral("mapFromItem"),
-                                   QStringLiteral("childAt"),       QStringLiteral("contains")};
-    return reads.contains(method);
-}
-
-// What a control shows or holds that only a press or a key changes: a sheet shown, a choice made,
-// a field typed.
-const QStringList &controlState()
-{
-    static const QStringList state{QStringLiteral("visible"), QStringLiteral("opened"),      QStringLiteral("checked"),
-                                   QStringLiteral("currentIndex"), QStringLiteral("text"), QStringLiteral("value")};
-    return state;
-}
-
-// "file:line: line" of each reach past a person's presses in `cpp` without its reason beside it.
+// The reaches in `cpp` without a reason, the program's classes read from its sources.
 QStringList unexplainedReaches(const QString &cpp, const QString &file)
 {
-    static const QRegularExpression invoke(QStringLiteral(R"(\binvokeMethod\s*\()"));
-    static const QRegularExpression firstLiteral(QStringLiteral(R"re("(\w*)")re"));
-    static const QRegularExpression pop(QStringLiteral(R"(\bpopPage\b)"));
-    static const QRegularExpression emitted(QStringLiteral(
-        R"((\bemit\b|\bQ_EMIT\b|->|\.)\s*(activated|clicked|doubleClicked|pressAndHold|toggled|tapped|triggered|accepted)\s*\()"));
-    static const QRegularExpression rawPress(QStringLiteral(
-        R"(\bQTest::(mouseClick|mousePress|mouseRelease|mouseDClick|touchEvent)\b|\bQWindowSystemInterface::handleMouseEvent\b)"));
-    static const QRegularExpression setState(QStringLiteral(R"(\b(setProperty|QQmlProperty::write)\s*\()"));
-    static const QRegularExpression reason(QStringLiteral(R"(//\s*reach:\s*\S)"));
-    const QString code = withoutComments(cpp);
-    const QStringList lines = cpp.split(u'\n');
-    QList<qsizetype> at;
-    for (auto it = invoke.globalMatch(code); it.hasNext();) {
-        const auto m = it.next();
-        const qsizetype end = code.indexOf(u';', m.capturedEnd());
-        const auto method = firstLiteral.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd()));
-        if (!method.hasMatch() || !onlyReads(method.captured(1)))
-            at << m.capturedStart();
-    }
-    for (auto it = setState.globalMatch(code); it.hasNext();) {
-        const auto m = it.next();
-        const qsizetype end = code.indexOf(u';', m.capturedEnd());
-        const auto property = firstLiteral.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd()));
-        if (property.hasMatch() && controlState().contains(property.captured(1)))
-            at << m.capturedStart();
-    }
-    for (const QRegularExpression *re : {&pop, &emitted, &rawPress})
-        for (auto it = re->globalMatch(code); it.hasNext();)
-            at << it.next().capturedStart();
-    QList<int> flagged;
-    for (const qsizetype pos : std::as_const(at)) {
-        const int line = int(code.left(pos).count(u'\n'));
-        const bool explained = lines.value(line).contains(reason) || (line > 0 && lines.value(line - 1).trimmed().startsWith(u'/')
-                                                                      && lines.value(line - 1).contains(reason));
-        if (!explained && !flagged.contains(line))
-            flagged << line;
-    }
-    std::sort(flagged.begin(), flagged.end());
-    QStringList found;
-    for (const int line : std::as_const(flagged))
-        found << file + u':' + QString::number(line + 1) + QStringLiteral(": ") + lines.value(line).trimmed();
-    return found;
+    return pressscan::unexplainedReaches(cpp, file, pressscan::programClasses(QStringLiteral(VELKO_SOURCE_DIR "/src")));
 }
 
 } // namespace
@@ -129,6 +64,58 @@ private slots:
             << "x(); // reach: for x\nQTest::mouseClick(ui.window(), Qt::LeftButton);" << 1;
         QTest::newRow("in a comment") << "// QMetaObject::invokeMethod(ui.window(), \"popPage\");" << 0;
         QTest::newRow("two on one line") << R"(emit a->clicked(); QMetaObject::invokeMethod(b, "open");)" << 1;
+        // Scripts run in the window.
+        QTest::newRow("a script evaluated")
+            << R"c(QQmlExpression open(qmlContext(sheet), sheet, QStringLiteral("open()"));)c" << 1;
+        QTest::newRow("a script made on the heap")
+            << R"c(auto *e = new QQmlExpression(qmlContext(list), list, QStringLiteral("positionViewAtEnd()"));)c" << 1;
+        QTest::newRow("a script run by the engine") << R"c(ui.engine()->evaluate(QStringLiteral("sheet.open()"));)c" << 1;
+        QTest::newRow("a script function called") << R"(QJSValue f = js.globalObject().property("open"); f.call();)" << 1;
+        QTest::newRow("a page pushed by its QML function")
+            << R"(QMetaObject::invokeMethod(ui.window(), "pushPage", Q_ARG(QVariant, 3), Q_ARG(QVariant, QVariantMap()));)"
+            << 1;
+        // A control's state or scroll written.
+        QTest::newRow("a property written through its handle") << R"(QQmlProperty(sheet, "visible").write(true);)" << 1;
+        QTest::newRow("a handle kept, then written")
+            << "QQmlProperty box(picker, QStringLiteral(\"currentIndex\"));\nint n = 1;\nbox.write(n);" << 1;
+        QTest::newRow("a handle read") << "QQmlProperty box(picker, QStringLiteral(\"currentIndex\"));\nint n = box.read().toInt();"
+                                       << 0;
+        QTest::newRow("a scroll written") << R"(list->setProperty("contentY", 400);)" << 1;
+        QTest::newRow("a scroll written sideways") << R"(list->setProperty("contentX", 12);)" << 1;
+        QTest::newRow("a scroll written by QQmlProperty") << R"(QQmlProperty::write(list, "contentY", 0);)" << 1;
+        QTest::newRow("a drawer pulled by hand") << R"(drawer->setProperty("position", 1.0);)" << 1;
+        QTest::newRow("a box ticked by hand") << R"(box->setProperty("checked", true);)" << 1;
+        QTest::newRow("an item hidden by its setter") << "button->setVisible(false);" << 1;
+        QTest::newRow("the keyboard moved by hand") << "field->forceActiveFocus();" << 1;
+        QTest::newRow("a list's content moved by hand") << "list->property(\"contentItem\").value<QQuickItem *>()->setY(-400);" << 1;
+        QTest::newRow("a scroll read") << R"(QVERIFY(list->property("contentY").toReal() > 0);)" << 0;
+        // A control's signal emitted, called or invoked.
+        QTest::newRow("a press emitted") << "emit button->pressed();" << 1;
+        QTest::newRow("a release emitted") << "Q_EMIT button->released();" << 1;
+        QTest::newRow("a press called") << "button->pressed();" << 1;
+        QTest::newRow("a signal invoked by name") << R"(QMetaObject::invokeMethod(button, "pressed");)" << 1;
+        QTest::newRow("a signal invoked through its method")
+            << R"c(button->metaObject()->method(button->metaObject()->indexOfSignal("clicked()")).invoke(button);)c" << 1;
+        QTest::newRow("a spy on a press") << "QSignalSpy spy(button, SIGNAL(pressed()));" << 0;
+        // A screen's handler, the one a button of its page calls, called from the test.
+        QTest::newRow("a screen's handler called") << "PosTerminalScreen *t = openTerminal(ui);\nt->requestCheckout();" << 1;
+        QTest::newRow("a handler of a screen's part") << "PosTerminalScreen *t = openTerminal(ui);\nt->checkout()->pay();" << 1;
+        QTest::newRow("a screen's part kept, then pressed")
+            << "PosTerminalScreen *t = openTerminal(ui);\nauto *checkout = t->checkout();\ncheckout->pay();" << 1;
+        QTest::newRow("a screen's part kept, then read")
+            << "PosTerminalScreen *t = openTerminal(ui);\nauto *checkout = t->checkout();\nQVERIFY(checkout->isOpen());" << 0;
+        QTest::newRow("a screen's field written") << R"(void f(PosTerminalScreen *t) { t->checkout()->setNotes(QStringLiteral("x")); })" << 1;
+        QTest::newRow("a screen found by type")
+            << "ui.find(QStringLiteral(\"homeView\"))->findChild<HomeScreen *>()->openTerminal();" << 1;
+        QTest::newRow("a screen cast, then pressed")
+            << "auto *t = qvariant_cast<PosTerminalScreen *>(view->property(\"terminal\"));\nif (t)\n    t->refresh();" << 1;
+        QTest::newRow("a screen read") << "PosTerminalScreen *t = openTerminal(ui);\nQVERIFY(t->checkout()->isOpen() && t->cart()->lineCount());"
+                                       << 0;
+        QTest::newRow("the test's server started") << "FakeBusinessServer server;\nQVERIFY(server.start());" << 0;
+        // Reasons too short to say why.
+        QTest::newRow("a one-letter reason") << R"(QMetaObject::invokeMethod(sheet, "open"); // reach: x)" << 1;
+        QTest::newRow("a two-word reason") << R"(QMetaObject::invokeMethod(sheet, "open"); // reach: as above)" << 1;
+        QTest::newRow("a short reason the line before") << "// reach: a\nlist->setProperty(\"contentY\", 0);" << 1;
     }
     void scanner()
     {
@@ -136,6 +123,37 @@ private slots:
         QFETCH(int, flagged);
         const QStringList found = unexplainedReaches(cpp, QStringLiteral("t.cpp"));
         QVERIFY2(found.size() == flagged, qPrintable(found.join(u'\n')));
+    }
+
+    // A file of bypasses, one of each shape: every line marked is named, and no other.
+    void fixtureOfBypasses()
+    {
+        QFile f(QStringLiteral(VELKO_SOURCE_DIR "/tests/qml/fixtures/press-bypasses.cpp.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString cpp = QString::fromUtf8(f.readAll());
+        const QStringList lines = cpp.split(u'\n');
+        QStringList marked;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines.at(i).trimmed().startsWith(QLatin1String("/* flagged */")))
+                marked << QString::number(i + 1);
+        const QString file = QStringLiteral("press-bypasses.cpp.txt");
+        const QStringList found = unexplainedReaches(cpp, file);
+        QStringList named;
+        for (const QString &f : found) {
+            qInfo().noquote() << f;
+            named << f.section(u':', 1, 1);
+        }
+        QStringList missed, extra;
+        for (const QString &m : std::as_const(marked))
+            if (!named.contains(m))
+                missed << file + u':' + m + QStringLiteral(": ") + lines.at(m.toInt() - 1).trimmed();
+        for (const QString &n : std::as_const(named))
+            if (!marked.contains(n))
+                extra << n;
+        for (const QString &m : std::as_const(missed))
+            qWarning().noquote() << "not named:" << m;
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1 marked lines not named (listed above)").arg(missed.size())));
+        QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("named, not marked: lines ") + extra.join(u' ')));
     }
 
     // The UI tests and every file driving the window through the harness; the harness's own press

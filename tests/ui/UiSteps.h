@@ -1,6 +1,7 @@
 #pragma once
 // Steps shared by the UI flows of this folder.
 #include "ClientIdle.h"
+#include "PressReach.h"
 #include "TestWait.h"
 #include "UiHarness.h"
 #include "Witness.h"
@@ -28,27 +29,98 @@
 
 namespace uisteps {
 
-// Scrolls the nearest Flickable around `item` so that the item is on screen, as a person would
-// before clicking it; true when it scrolled.
+// Turns the mouse wheel one notch down (or up, `notches` > 0) with the pointer at `scene` of
+// `window`, as a person would, and waits until no list still flicks from it.
+inline void wheelIn(QQuickWindow *window, QPointF scene, int notches = -1)
+{
+    QWheelEvent e(scene, window->mapToGlobal(scene.toPoint()), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Each notch a later event, as from the device.
+    static quint64 stamp = 0;
+    e.setTimestamp(++stamp);
+    QCoreApplication::sendEvent(window, &e);
+    // The notch starts a flick at a later frame, which then runs for a moment: wait until no list
+    // moves and two frames in a row leave every list where it was.
+    // Every list drawn in the window (a page's items are not all its QObject children).
+    const auto places = [window](bool *moving) {
+        QList<qreal> ys;
+        std::function<void(const QQuickItem *)> walk = [&](const QQuickItem *i) {
+            if (i->inherits("QQuickFlickable")) {
+                ys << i->property("contentY").toReal();
+                *moving = *moving || i->property("moving").toBool();
+            }
+            for (const QQuickItem *child : i->childItems())
+                walk(child);
+        };
+        walk(window->contentItem());
+        return ys;
+    };
+    QList<qreal> before;
+    QElapsedTimer clock;
+    clock.start();
+    for (bool first = true; clock.elapsed() < testwait::ms(3000); first = false) {
+        UiHarness::nextFrame(window);
+        bool moving = false;
+        const QList<qreal> now = places(&moving);
+        if (!first && !moving && now == before)
+            break;
+        before = now;
+    }
+    QCoreApplication::processEvents();
+}
+
+// Scrolls the Flickables around `item` until it stands in view where a press would reach it, as
+// a person does before clicking it: the wheel turned notch by notch over the shown part of each
+// list, nearest first, the pointer moved to another spot of the list when one (a chart) keeps
+// the wheel; true when one scrolled.
 inline bool scrollIntoView(QQuickItem *item)
 {
-    if (!item)
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
         return false;
+    bool scrolled = false;
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
         if (!p->inherits("QQuickFlickable"))
             continue;
-        const qreal contentY = p->property("contentY").toReal();
-        const qreal top = item->mapToItem(p, QPointF(0, 0)).y();
-        const qreal bottom = top + item->height();
-        if (top < 0)
-            p->setProperty("contentY", contentY + top - 16);
-        else if (bottom > p->height())
-            p->setProperty("contentY", contentY + bottom - p->height() + 16);
-        else
-            return false;
-        return true;
+        int last = 0;
+        int spot = 0;
+        bool waited = false;
+        for (int notch = 0; notch < 80; ++notch) {
+            const qreal top = item->mapToItem(p, QPointF(0, 0)).y();
+            const qreal bottom = top + item->height();
+            const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            // Up while its top is above the list; down while its bottom is below and its top
+            // shows; inside the list but under a bar laid over it, towards the list's middle.
+            int way = top < 0 ? 1 : (bottom > p->height() && top > 0 ? -1 : 0);
+            if (way == 0 && !pressreach::coverAt(window, item, middle).isEmpty())
+                way = top + item->height() / 2 < p->height() / 2 ? 1 : -1;
+            if (way == 0 || way == -last)
+                break;
+            const QRectF shown = p->mapRectToScene(QRectF(0, 0, p->width(), p->height()))
+                                 & QRectF(0, 0, window->width(), window->height());
+            const QPointF spots[] = {shown.center(), QPointF(shown.left() + 4, shown.center().y()),
+                                     QPointF(shown.center().x(), shown.top() + shown.height() / 4),
+                                     QPointF(shown.left() + 4, shown.top() + shown.height() / 4),
+                                     QPointF(shown.center().x(), shown.bottom() - shown.height() / 4)};
+            const qreal before = p->property("contentY").toReal();
+            wheelIn(window, spots[spot], way);
+            if (p->property("contentY").toReal() == before) {
+                // The list has not grown to its new content yet (a frame lays it out), something
+                // under the pointer keeps the wheel, or the list goes no further.
+                if (!waited) {
+                    waited = true;
+                    UiHarness::nextFrame(window);
+                } else if (++spot == int(std::size(spots))) {
+                    break;
+                }
+                continue;
+            }
+            waited = false;
+            scrolled = true;
+            last = way;
+        }
     }
-    return false;
+    return scrolled;
 }
 
 // The item of that name scrolled into view, as a person would, and clicked where it is drawn;
@@ -143,7 +215,7 @@ inline QQuickItem *showSnack(UiHarness &ui, const QString &message, bool edgeErr
                                   Q_ARG(QVariant, 4000), Q_ARG(QVariant, QString()), Q_ARG(QVariant, false),
                                   Q_ARG(QVariant, true));
     } else {
-        // reach: as above
+        // reach: the window's message as a flow shows it; no control brings one
         QMetaObject::invokeMethod(ui.window(), "showSuccess", Q_ARG(QVariant, message));
     }
     return ui.find(QStringLiteral("snackBar"));
@@ -208,21 +280,7 @@ inline void addWindowSizes()
 // person would.
 inline void wheelAt(UiHarness &ui, QPointF scene, int notches = -1)
 {
-    QWheelEvent e(scene, ui.window()->mapToGlobal(scene.toPoint()), QPoint(), QPoint(0, 120 * notches),
-                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    // Each notch a later event, as from the device.
-    static quint64 stamp = 0;
-    e.setTimestamp(++stamp);
-    QCoreApplication::sendEvent(ui.window(), &e);
-    QCoreApplication::processEvents();
-    // A list scrolling by itself flicks for a moment: wait until it has come to rest.
-    (void)QTest::qWaitFor([&] {
-        const QList<QQuickItem *> all = ui.window()->contentItem()->findChildren<QQuickItem *>();
-        return std::none_of(all.cbegin(), all.cend(), [](const QQuickItem *i) {
-            return i->inherits("QQuickFlickable") && i->property("moving").toBool();
-        });
-    }, testwait::ms(3000));
-    QCoreApplication::processEvents();
+    wheelIn(ui.window(), scene, notches);
 }
 inline void wheel(UiHarness &ui, QQuickItem *item, QPointF at, int notches = -1)
 {
@@ -287,7 +345,7 @@ inline bool keyboardIn(UiHarness &ui, const QString &name)
 // current page.
 inline QQuickItem *pushKeyProbe(UiHarness &ui)
 {
-    // Not a page of the program: pushed onto the window's stack directly.
+    // reach: the probe is no page of the program, so no button opens it
     QQmlExpression push(qmlContext(ui.window()), ui.window(), QStringLiteral("stack.push(Qt.resolvedUrl(\"KeyProbe.qml\"))"));
     push.evaluate();
     if (push.hasError())

@@ -584,19 +584,20 @@ void TestKasbonFlowUi::unsureKasbonIsSettledByRefresh()
     // Two cards a row: the list may fit the window whole; the button then stands in the tab row.
     QVERIFY2(end > 0 || fab->mapToScene(QPointF(0, fab->height())).y() <= list->mapToScene(QPointF(0, 0)).y(),
              "the list scrolls at 1366x768, or the button stands above it");
+    // Looked at wherever the wheel, turned a notch at a time over the list, leaves it.
     int checked = 0;
-    for (qreal y = list->property("originY").toReal(); ; y += 24) {
-        list->setProperty("contentY", std::min(y, end));
+    for (int notch = 0; notch < 80; ++notch) {
         QVERIFY(UiHarness::nextFrame(ui.window()));
         for (const char *name : {"groupPay", "groupBadges", "groupPaid"})
             for (QQuickItem *item : itemsNamed(list, QString::fromUtf8(name))) {
                 QVERIFY2(!coveredInList(item, list, fab), name);
                 ++checked;
             }
-        if (y >= end)
+        if (list->property("atYEnd").toBool())
             break;
+        uisteps::wheel(ui, list, QPointF(list->width() / 2, list->height() / 2));
     }
-    QVERIFY(checked > 0);
+    QVERIFY(checked > 0 && (end <= 0 || list->property("atYEnd").toBool()));
     // At the end, the last card's action shows whole above the button.
     QList<QQuickItem *> pays = itemsNamed(list, QStringLiteral("groupPay"));
     std::sort(pays.begin(), pays.end(), [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });

@@ -6,16 +6,18 @@
 #include "Json.h"
 #include "LoginScreen.h"
 #include "NuvHomeScreen.h"
+#include "PosTerminalScreen.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "ShiftManagementScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
 #include "UiHarness.h"
 #include "UiSteps.h"
 
+#include <QJsonArray>
 #include <QQmlContext>
-#include <QQmlExpression>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,23 +52,6 @@ private:
         return stack ? stack->property("depth").toInt() : -1;
     }
 
-    // Runs `code` in the scope of `item` (its own properties by name) and gives the result.
-    static QVariant evaluate(QQuickItem *item, const QString &code)
-    {
-        QQmlExpression e(qmlContext(item), item, code);
-        const QVariant v = e.evaluate();
-        if (e.hasError())
-            qWarning() << e.error();
-        return v;
-    }
-    // Opens a page through the window's router, the way the hub will, and waits for it to show.
-    QQuickItem *openAbove(UiHarness &ui, QQuickItem *from, const QString &page, const QString &objectName)
-    {
-        evaluate(from, QStringLiteral("ApplicationWindow.window.pushPage(Pages.%1, { session: session })").arg(page));
-        QQuickItem *opened = ui.find(objectName, 3000);
-        waitIdle(ui);
-        return opened;
-    }
     static bool waitIdle(UiHarness &ui)
     {
         QObject *stack = ui.findObject(QStringLiteral("pageStack"));
@@ -241,7 +226,7 @@ void TestLoginFlowUi::employeeOpensThePayslip()
     ui.screenshot(QStringLiteral("launcher-payslip"));
 }
 
-// One session from the login down the pages the launcher and the hub open.
+// One session from the login down the pages the launcher and the hub open, each by its button.
 void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
 {
     TestStore store;
@@ -274,30 +259,58 @@ void TestLoginFlowUi::loginLauncherHubAndTheirPagesShareOneSession()
     QVERIFY(waitIdle(ui));
     QCOMPARE(hubView->findChild<HomeScreen *>()->session(), session.data());
 
-    // A page the hub opens (the shift screen's place) chooses the branch to work in...
-    QQuickItem *shiftPage = openAbove(ui, hubView, QStringLiteral("ShiftManagement"), QStringLiteral("shiftManagementView"));
+    // The hub's shift button opens the shift page, where the branch to work in is chosen...
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftButton")));
+    QQuickItem *shiftPage = ui.find(QStringLiteral("shiftManagementView"), 3000);
     QVERIFY(shiftPage);
+    QVERIFY(waitIdle(ui));
+    auto *shifts = qvariant_cast<ShiftManagementScreen *>(shiftPage->property("screen"));
+    QVERIFY(shifts);
     QCOMPARE(shiftPage->property("session").value<SessionContext *>(), session.data());
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Manajemen Shift Kasir")));
     // The page makes its own branch current once the server's list is in; the choice comes after.
-    QVERIFY(UiHarness::waitFor([&] { return evaluate(shiftPage, QStringLiteral("screen.branchOptions.length")).toInt() == 2; }));
+    QVERIFY(UiHarness::waitFor([&] { return shifts->branchOptionList().size() == 2 && shifts->selectedBranchIndex() >= 0; }));
     ui.screenshot(QStringLiteral("session-chain-shift-page"));
     // The branch the page does not show yet, chosen in its drop-down.
-    const QVariantMap other
-        = evaluate(shiftPage, QStringLiteral("screen.branchOptions[1 - screen.selectedBranchIndex]")).toMap();
+    const QVariantMap other = shifts->branchOptionList().at(1 - shifts->selectedBranchIndex()).toMap();
     const qint64 chosen = other.value(QStringLiteral("value")).toLongLong();
     QVERIFY(chosen > 0 && chosen != session->branchId().value_or(0));
     QVERIFY(uisteps::chooseInDropDown(ui, QStringLiteral("branchPicker"), other.value(QStringLiteral("label")).toString()));
     QCOMPARE(session->branchId(), std::optional<qint64>(chosen));
-    QVERIFY(uisteps::pressBack(ui));
-    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("shiftManagementView")); }, 3000));
 
-    // ...and the next page the hub opens works in it, as does the store.
-    QQuickItem *terminal = openAbove(ui, hubView, QStringLiteral("PosTerminal"), QStringLiteral("posTerminalView"));
+    // ...a shift opened there (a supervisor's PIN where the branch asks for one) brings the
+    // terminal, which works in it...
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
+    QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("pinField")) || ui.isShown(QStringLiteral("posTerminalView")); },
+                               8000));
+    if (ui.isShown(QStringLiteral("pinField"))) {
+        ui.type(ui.find(QStringLiteral("pinField")), QStringLiteral("velko1"));
+        ui.key(Qt::Key_Return);
+    }
+    QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 8000);
+    QVERIFY(terminalView);
+    QVERIFY(waitIdle(ui));
+    auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
     QVERIFY(terminal);
-    QCOMPARE(evaluate(terminal, QStringLiteral("session.branchId")).toLongLong(), chosen);
-    QCOMPARE(evaluate(terminal, QStringLiteral("session.user.branch_id")).toLongLong(), chosen);
-    QCOMPARE(evaluate(terminal, QStringLiteral("session.user.name")).toString(), QStringLiteral("Sari Wulandari"));
+    QCOMPARE(terminal->session(), session.data());
+    QCOMPARE(session->branchId(), std::optional<qint64>(chosen));
+    QCOMPARE(server.demoShifts().last().toObject().value("branch_id").toInteger(), chosen);
+
+    // ...and so does the terminal the hub's own button opens, as does the store.
+    QVERIFY(uisteps::pressBack(ui));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("posTerminalView")); }, 3000));
+    QVERIFY(ui.find(QStringLiteral("openTerminalButton"), 5000));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    terminalView = ui.find(QStringLiteral("posTerminalView"), 8000);
+    QVERIFY(terminalView);
+    QVERIFY(waitIdle(ui));
+    terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
+    QVERIFY(terminal);
+    QCOMPARE(terminal->session(), session.data());
+    QCOMPARE(terminal->session()->branchId(), std::optional<qint64>(chosen));
+    QCOMPARE(terminal->session()->userMap().value(QStringLiteral("branch_id")).toLongLong(), chosen);
+    QCOMPARE(terminal->session()->userMap().value(QStringLiteral("name")).toString(), QStringLiteral("Sari Wulandari"));
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("POS Cashier Terminal")));
     QCOMPARE(store->getInt(SessionKeys::branchId), std::optional<qint64>(chosen));
     QCOMPARE(json::parse(store->getString(SessionKeys::user)->toUtf8()).toObject().value("branch_id").toInteger(), chosen);

@@ -153,7 +153,7 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     ui.screenshot(QStringLiteral("ownerpos-pins"));
     // The whole list: the new active PIN, the demo's, the seeded used and expired ones.
     QQuickItem *body = ui.find(QStringLiteral("pinBody"));
-    body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toReal() - body->height()));
+    QVERIFY(uisteps::wheelToEnd(ui, body));
     uisteps::settle();
     ui.screenshot(QStringLiteral("ownerpos-pin-list"));
 
@@ -171,7 +171,9 @@ void TestOwnerPosFlowUi::ownerSellsAndHandsOutAPin()
     QVERIFY(ui.isShown(QStringLiteral("pinResultCard")));
     QVERIFY(!ui.find(QStringLiteral("copyPinButton"))->isEnabled());
     QVERIFY(!visibleTexts(ui.window()).contains(pin));
-    body->setProperty("contentY", 0);
+    for (int notch = 0; notch < 80 && !body->property("atYBeginning").toBool(); ++notch)
+        uisteps::wheel(ui, body, QPointF(body->width() / 2, body->height() / 2), 1);
+    QVERIFY(body->property("atYBeginning").toBool());
     uisteps::settle();
     ui.screenshot(QStringLiteral("ownerpos-pin-revoked"));
     // Reloaded by hand, the list is the server's.

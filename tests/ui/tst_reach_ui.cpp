@@ -58,6 +58,7 @@ private:
     {
         if (!item)
             return nullptr;
+        // reach: a read of the role alone, which makes the item accessible
         QQmlExpression touch(qmlContext(item), item, QStringLiteral("Accessible.role"));
         touch.evaluate();
         return QAccessible::queryAccessibleInterface(item);

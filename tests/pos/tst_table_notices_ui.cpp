@@ -1,0 +1,170 @@
+// What the till tells about a table write whose end its cashier did not see, in the real window:
+// the owner's payment let go by a cashier is told on the owner's POS dashboard after a restart.
+#include "FakeBusinessServer.h"
+#include "Clock.h"
+#include "LocalStore.h"
+#include "OwnerPosDashboardScreen.h"
+#include "PendingWrites.h"
+#include "PosTerminalScreen.h"
+#include "Session.h"
+#include "TableRules.h"
+#include "TableWrite.h"
+#include "TestMain.h"
+#include "TestStore.h"
+#include "TimingOverride.h"
+#include "UiHarness.h"
+#include "../ui/UiSteps.h"
+#include "RestoSteps.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TestTableNoticesUi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(restosteps::startServing(server, home));
+        timing() = stretchedTiming();
+    }
+    // Each case on the demo as it starts, the cashier's Resto shift open.
+    void init()
+    {
+        server.reset();
+        server.loadDemoData();
+        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+        setCurrentApiBaseUrl(QString());
+    }
+
+    void ownerToldOfHisLetGoPayment_data();
+    void ownerToldOfHisLetGoPayment();
+
+private:
+    // The window signed in afresh as `email` (the address typed again over the last one's).
+    bool signIn(UiHarness &ui, QSize size, const QString &email, const QString &password, const QString &lands)
+    {
+        if (!ui.loadMain())
+            return false;
+        ui.window()->resize(size);
+        if (QQuickItem *host = ui.find(QStringLiteral("hostField"), 3000)) {
+            ui.type(host, QString());
+            ui.key(Qt::Key_A, Qt::ControlModifier);
+            ui.key(Qt::Key_Backspace);
+        }
+        return uisteps::logInOffline(ui, server.host(), email, password, lands);
+    }
+    // From the owner's menu to his POS dashboard, loaded.
+    OwnerPosDashboardScreen *ownerDashboard(UiHarness &ui)
+    {
+        uisteps::settle();
+        if (!uisteps::clickVisible(ui, QStringLiteral("ownerTile_pos")))
+            return nullptr;
+        QQuickItem *view = ui.find(QStringLiteral("ownerPosDashboardView"), 3000);
+        auto *d = view ? qvariant_cast<OwnerPosDashboardScreen *>(view->property("screen")) : nullptr;
+        return d && UiHarness::waitFor([&] { return !d->isLoading(); }, 8000) ? d : nullptr;
+    }
+
+    FakeBusinessServer server;
+    QTemporaryDir home;
+};
+
+void TestTableNoticesUi::ownerToldOfHisLetGoPayment_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// Budi, the owner, sells at the till: his payment of T1 gets no answer and he sets it aside and
+// leaves. Sari's payment of T1 is refused over it; she reads T1 (nothing of his payment) and lets
+// it go. The program starts again and Budi signs in: his POS dashboard tells him who let which
+// payment go, what her look saw and where his shift's sales are listed; "Lihat Riwayat Shift" leads
+// there; "Sudah Dibaca" ends it.
+void TestTableNoticesUi::ownerToldOfHisLetGoPayment()
+{
+    QFETCH(QSize, size);
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    timings->resendAfter = testwait::ms(60000); // his never comes due here
+    server.setKeyMemory(false);
+    server.openDemoShift(QStringLiteral("owner@velko.test"), 1);
+    QString payPath;
+    {
+        UiHarness ui;
+        QVERIFY(signIn(ui, size, QStringLiteral("owner@velko.test"), QStringLiteral("owner123"), QStringLiteral("ownerMainView")));
+        OwnerPosDashboardScreen *d = ownerDashboard(ui);
+        QVERIFY(d);
+        QVERIFY(!ui.isShown(QStringLiteral("letGoNoticesCard")));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("managePosButton")));
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+        QVERIFY(view);
+        auto *t = qvariant_cast<PosTerminalScreen *>(view->property("terminal"));
+        QVERIFY(t);
+        QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+        QVERIFY(UiHarness::waitFor([&] { return t->tables()->list().size() == 4 && !t->catalog()->isLoading(); }, 8000));
+        uisteps::settle();
+        QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T1")));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(0)) && !t->catalog()->isLoading(); }, 8000));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T1")));
+        payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
+        timings->request = testwait::ms(1500);
+        server.hangBeforeWork("POST", payPath, 1);
+        QVERIFY(restosteps::payShownTable(ui));
+        QVERIFY(restosteps::setAsideTableWrite(ui));
+        timings->request = stretchedTiming().request;
+    }
+    QVERIFY(clearUserSession()); // Budi signed out; his payment stays kept
+
+    {
+        UiHarness ui;
+        QVERIFY(signIn(ui, size, QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"), QStringLiteral("nuvHomeView")));
+        PosTerminalScreen *t = restosteps::terminalFromLauncher(ui);
+        QVERIFY(t);
+        QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+        QVERIFY(UiHarness::waitFor([&] { return t->tables()->list().size() == 4 && !t->catalog()->isLoading(); }, 8000));
+        QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T1")));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(restosteps::payShownTable(ui));
+        QVERIFY(restosteps::letHeldTableGo(ui, t));
+        QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
+    } // the program ends
+    QVERIFY(clearUserSession());
+    QCOMPARE(server.handled("POST", payPath), 0);
+
+    // Started again: Budi's next screen of the till is his POS dashboard.
+    UiHarness ui;
+    QVERIFY(signIn(ui, size, QStringLiteral("owner@velko.test"), QStringLiteral("owner123"), QStringLiteral("ownerMainView")));
+    OwnerPosDashboardScreen *d = ownerDashboard(ui);
+    QVERIFY(d);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("letGoNoticesCard")));
+    const QString text = ui.find(QStringLiteral("letGoNoticeText0"))->property("text").toString();
+    QVERIFY2(text.startsWith(QStringLiteral("Pembayaran meja, T1, Rp ")) && text.contains(QStringLiteral(" dilepaskan oleh Sari"))
+                 && text.contains(QStringLiteral("belum menemukan transaksi itu tercatat di server"))
+                 && text.contains(QStringLiteral(" di Riwayat Shift")),
+             qPrintable(text));
+    uisteps::scrollIntoView(ui.find(QStringLiteral("letGoSeen0")));
+    uisteps::settle();
+    for (const char *name : {"letGoNoticeText0", "letGoHistory0", "letGoSeen0", "managePosButton"})
+        QVERIFY2(uisteps::fullyOnScreen(ui.find(QString::fromLatin1(name))), name);
+    ui.screenshot(QStringLiteral("owner-letgo-notice") + tag);
+
+    // Where his shift's sales are listed.
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("letGoHistory0")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("shiftHistoryView")));
+    QVERIFY(uisteps::pressBack(ui));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("ownerPosDashboardView")));
+
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("letGoSeen0")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("letGoNoticesCard")); }));
+    QVERIFY(d->letGoNotices().isEmpty());
+}
+
+VELKO_TEST_MAIN(TestTableNoticesUi)
+#include "tst_table_notices_ui.moc"

@@ -1,10 +1,12 @@
 // What the till tells about a table write whose end its cashier did not see, in the real window:
-// the owner's payment let go by a cashier is told on the owner's POS dashboard after a restart.
+// the owner's payment let go by a cashier is told on the owner's POS dashboard after a restart; a
+// payment due behind another receipt is told once that receipt closes.
 #include "FakeBusinessServer.h"
 #include "Clock.h"
 #include "LocalStore.h"
 #include "OwnerPosDashboardScreen.h"
 #include "PendingWrites.h"
+#include "PosOpening.h"
 #include "PosTerminalScreen.h"
 #include "Session.h"
 #include "TableRules.h"
@@ -17,6 +19,7 @@
 #include "RestoSteps.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -42,6 +45,8 @@ private slots:
 
     void ownerToldOfHisLetGoPayment_data();
     void ownerToldOfHisLetGoPayment();
+    void foundBehindAReceipt_data();
+    void foundBehindAReceipt();
 
 private:
     // The window signed in afresh as `email` (the address typed again over the last one's).
@@ -164,6 +169,82 @@ void TestTableNoticesUi::ownerToldOfHisLetGoPayment()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("letGoSeen0")));
     QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("letGoNoticesCard")); }));
     QVERIFY(d->letGoNotices().isEmpty());
+}
+
+void TestTableNoticesUi::foundBehindAReceipt_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// T1's payment is stored but its answer is lost and its own look fails; the cashier sets it aside.
+// T3 is paid and its receipt is open when T1 comes due (the clock moved past its look time): T1
+// waits for it and says so. Once that receipt closes T1 comes back, its look finds it stored and
+// T1's own receipt opens, never nothing. Each table is paid once.
+void TestTableNoticesUi::foundBehindAReceipt()
+{
+    QFETCH(QSize, size);
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    server.setKeyMemory(false);
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    auto ui = std::make_unique<UiHarness>();
+    PosTerminalScreen *t = restosteps::openTables(*ui, server, size);
+    QVERIFY(t);
+    uisteps::settle();
+    for (const int row : {0, 2}) {
+        QVERIFY(restosteps::orderOnTable(*ui, t, QStringLiteral("T") + QString::number(row + 1)));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); }, 8000));
+        QVERIFY(uisteps::waitSnackGone(*ui));
+    }
+    QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T1")));
+    const QString payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
+    const QString t1Read = "/pos/table-order/" + QString::number(t->tables()->selectedId());
+    timings->request = testwait::ms(1500);
+    server.dropAnswersAfterWork("POST", payPath, 1);
+    server.hangBeforeWork("GET", t1Read, 1);
+    QVERIFY(restosteps::payShownTable(*ui));
+    QVERIFY(restosteps::setAsideTableWrite(*ui));
+    timings->request = stretchedTiming().request;
+    QVERIFY(uisteps::waitSnackGone(*ui));
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableOrderBack")));
+    QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
+
+    // T3 paid; its receipt open when T1 comes due.
+    QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
+    QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T3")));
+    QVERIFY(restosteps::payShownTable(*ui));
+    QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet")));
+    const QString t3Invoice = t->successData().value("invoice_no").toString();
+    const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("pay")));
+    QCOMPARE(kept.size(), 1);
+    Clock::setFixed(kept.first().gate.lookDue().toLocalTime().addSecs(5));
+    QVERIFY(UiHarness::waitFor([&] {
+        return std::any_of(snacks.cbegin(), snacks.cend(), [](const QList<QVariant> &a) {
+            return a.at(0).toString().contains(QStringLiteral("sudah waktunya diperiksa lagi"));
+        });
+    }, 10000));
+    QVERIFY(!ui->isShown(QStringLiteral("tableWriteDialog")));
+    QVERIFY(uisteps::waitSnackGone(*ui));
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("saleSuccessSheet")));
+    // T1 back once that receipt is closed: its look finds it stored, and its own receipt says so.
+    QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet"), 15000));
+    QVERIFY(UiHarness::waitFor([&] { return t->successOpen() && t->successData().value("invoice_no").toString() != t3Invoice; }, 10000));
+    QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
+    QVERIFY(!ui->isShown(QStringLiteral("tableWriteDialog")));
+    uisteps::settle();
+    ui->screenshot(QStringLiteral("table-found-behind-receipt") + tag);
+    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
+    QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()->list()) && !t->catalog()->isLoading(); }, 8000));
+    QVERIFY(!t->tableBusy());
+    QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("pay"))).isEmpty());
+    QCOMPARE(server.handled("POST", payPath), 1);
 }
 
 VELKO_TEST_MAIN(TestTableNoticesUi)

@@ -47,6 +47,8 @@ private slots:
     void ownerToldOfHisLetGoPayment();
     void foundBehindAReceipt_data();
     void foundBehindAReceipt();
+    void threeWritesDueTogether_data();
+    void threeWritesDueTogether();
 
 private:
     // The window signed in afresh as `email` (the address typed again over the last one's).
@@ -245,6 +247,98 @@ void TestTableNoticesUi::foundBehindAReceipt()
     QVERIFY(!t->tableBusy());
     QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("pay"))).isEmpty());
     QCOMPARE(server.handled("POST", payPath), 1);
+}
+
+void TestTableNoticesUi::threeWritesDueTogether_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+}
+
+// T1's and T2's payments and a split part of T3 are lost and set aside, one after another; the
+// clock then moves past all three look times at once, the terminal on the tables list. They come
+// back one at a time, the earliest sent first, each over its own table's page and sheet, the sheet
+// and its box naming its table; each is sent again once and its receipt closed before the next comes.
+void TestTableNoticesUi::threeWritesDueTogether()
+{
+    QFETCH(QSize, size);
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    server.setKeyMemory(false);
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    UiHarness ui;
+    PosTerminalScreen *t = restosteps::openTables(ui, server, size);
+    QVERIFY(t);
+    uisteps::settle();
+    for (const int row : {0, 1, 2}) {
+        QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T") + QString::number(row + 1)));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); }, 8000));
+        QVERIFY(uisteps::waitSnackGone(ui));
+    }
+    const auto orderPath = [&] { return "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString(); };
+    const auto backToGrid = [&] {
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableOrderBack")));
+        QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+        QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
+    };
+    struct Due { QString table, sheet, path; };
+    QList<Due> dues;
+    timings->request = testwait::ms(1500);
+    for (const QString table : {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3")}) {
+        QVERIFY(restosteps::openTableOrder(ui, t, table));
+        const bool split = table == QLatin1String("T3");
+        dues.append({table, split ? QStringLiteral("splitBillSheet") : QStringLiteral("tableCheckoutSheet"),
+                     orderPath() + (split ? "/split" : "/pay")});
+        server.hangBeforeWork("POST", dues.last().path, 1);
+        if (split) {
+            QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+            QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
+            uisteps::settle();
+            QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
+            QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
+        } else {
+            QVERIFY(restosteps::payShownTable(ui));
+        }
+        QVERIFY(restosteps::setAsideTableWrite(ui));
+        backToGrid();
+    }
+    timings->request = stretchedTiming().request;
+    const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all();
+    QCOMPARE(kept.size(), 3);
+    QDateTime last;
+    for (const PendingWrite &w : kept)
+        last = std::max(last, w.gate.lookDue());
+    Clock::setFixed(last.toLocalTime().addSecs(5)); // all three due at once
+
+    for (const Due &due : std::as_const(dues)) {
+        QVERIFY2(uisteps::shown(ui, QStringLiteral("tableWriteResend"), 30000), qPrintable(due.table));
+        QVERIFY(uisteps::popupOpen(ui, due.sheet));
+        QCOMPARE(t->tables()->selectedName(), due.table);
+        QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+        QVERIFY(!ui.isShown(QStringLiteral("restoTablesPage")));
+        const QString sheetTable = due.sheet == QLatin1String("splitBillSheet") ? QStringLiteral("splitTable") : QStringLiteral("tablePayTable");
+        QCOMPARE(ui.find(sheetTable)->property("text").toString(), due.table); // the sheet names its table
+        const QString about = ui.find(QStringLiteral("tableWriteAbout"))->property("text").toString();
+        QVERIFY2(about.contains(QStringLiteral(" · ") + due.table + QStringLiteral(" · Rp ")), qPrintable(about));
+        uisteps::settle();
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteAbout"))));
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteResend"))));
+        ui.screenshot(QStringLiteral("table-three-due-") + due.table + tag);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteResend")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 15000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
+        QCOMPARE(t->successData().value("table_name").toString(), due.table);
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+        QCOMPARE(server.handled("POST", due.path), 1);
+    }
+    QVERIFY(UiHarness::waitFor([&] { return !t->tableBusy(); }, 8000));
+    QVERIFY(PendingWrites(LocalStore::instance()).all().isEmpty());
 }
 
 VELKO_TEST_MAIN(TestTableNoticesUi)

@@ -64,6 +64,23 @@ private:
         }
         return uisteps::logInOffline(ui, server.host(), email, password, lands);
     }
+    // Tables at `rows` of the grid seated, one after another, each with one croissant.
+    static bool seat(UiHarness &ui, PosTerminalScreen *t, const QList<int> &rows)
+    {
+        for (const int row : rows)
+            if (!restosteps::orderOnTable(ui, t, QStringLiteral("T") + QString::number(row + 1))
+                || !UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); }, 8000)
+                || !uisteps::waitSnackGone(ui))
+                return false;
+        return true;
+    }
+    // From a table's page back to the grid, loaded.
+    static bool backToGrid(UiHarness &ui, PosTerminalScreen *t)
+    {
+        return uisteps::waitSnackGone(ui) && uisteps::clickVisible(ui, QStringLiteral("tableOrderBack"))
+               && uisteps::shown(ui, QStringLiteral("restoTablesPage"))
+               && UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000);
+    }
     // From the owner's menu to his POS dashboard, loaded.
     OwnerPosDashboardScreen *ownerDashboard(UiHarness &ui)
     {
@@ -81,9 +98,7 @@ private:
 
 void TestTableNoticesUi::ownerToldOfHisLetGoPayment_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1366x768") << QSize(1366, 768);
-    QTest::newRow("1280x720") << QSize(1280, 720);
+    uisteps::addWindowSizes();
 }
 
 // Budi, the owner, sells at the till: his payment of T1 gets no answer and he sets it aside and
@@ -116,9 +131,7 @@ void TestTableNoticesUi::ownerToldOfHisLetGoPayment()
         QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
         QVERIFY(UiHarness::waitFor([&] { return t->tables()->list().size() == 4 && !t->catalog()->isLoading(); }, 8000));
         uisteps::settle();
-        QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T1")));
-        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(0)) && !t->catalog()->isLoading(); }, 8000));
-        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(seat(ui, t, {0}));
         QVERIFY(restosteps::openTableOrder(ui, t, QStringLiteral("T1")));
         payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
         timings->request = testwait::ms(1500);
@@ -175,9 +188,7 @@ void TestTableNoticesUi::ownerToldOfHisLetGoPayment()
 
 void TestTableNoticesUi::foundBehindAReceipt_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1366x768") << QSize(1366, 768);
-    QTest::newRow("1280x720") << QSize(1280, 720);
+    uisteps::addWindowSizes();
 }
 
 // T1's payment is stored but its answer is lost and its own look fails; the cashier sets it aside.
@@ -191,17 +202,14 @@ void TestTableNoticesUi::foundBehindAReceipt()
     TestStore store;
     TimingOverride timings;
     timings->labelSettle = 0;
+    timings->resendAfter = 600000; // nothing comes due before the test moves the clock, however slow the machine
     server.setKeyMemory(false);
     const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
     auto ui = std::make_unique<UiHarness>();
     PosTerminalScreen *t = restosteps::openTables(*ui, server, size);
     QVERIFY(t);
     uisteps::settle();
-    for (const int row : {0, 2}) {
-        QVERIFY(restosteps::orderOnTable(*ui, t, QStringLiteral("T") + QString::number(row + 1)));
-        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); }, 8000));
-        QVERIFY(uisteps::waitSnackGone(*ui));
-    }
+    QVERIFY(seat(*ui, t, {0, 2}));
     QVERIFY(restosteps::openTableOrder(*ui, t, QStringLiteral("T1")));
     const QString payPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
     const QString t1Read = "/pos/table-order/" + QString::number(t->tables()->selectedId());
@@ -211,10 +219,7 @@ void TestTableNoticesUi::foundBehindAReceipt()
     QVERIFY(restosteps::payShownTable(*ui));
     QVERIFY(restosteps::setAsideTableWrite(*ui));
     timings->request = stretchedTiming().request;
-    QVERIFY(uisteps::waitSnackGone(*ui));
-    QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableOrderBack")));
-    QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
-    QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
+    QVERIFY(backToGrid(*ui, t));
 
     // T3 paid; its receipt open when T1 comes due.
     QSignalSpy snacks(t, &PosTerminalScreen::snackRequested);
@@ -251,9 +256,7 @@ void TestTableNoticesUi::foundBehindAReceipt()
 
 void TestTableNoticesUi::threeWritesDueTogether_data()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("1366x768") << QSize(1366, 768);
-    QTest::newRow("1280x720") << QSize(1280, 720);
+    uisteps::addWindowSizes();
 }
 
 // T1's and T2's payments and a split part of T3 are lost and set aside, one after another; the
@@ -267,24 +270,15 @@ void TestTableNoticesUi::threeWritesDueTogether()
     TestStore store;
     TimingOverride timings;
     timings->labelSettle = 0;
+    timings->resendAfter = 600000; // nothing comes due before the test moves the clock, however slow the machine
     server.setKeyMemory(false);
     const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
     UiHarness ui;
     PosTerminalScreen *t = restosteps::openTables(ui, server, size);
     QVERIFY(t);
     uisteps::settle();
-    for (const int row : {0, 1, 2}) {
-        QVERIFY(restosteps::orderOnTable(ui, t, QStringLiteral("T") + QString::number(row + 1)));
-        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); }, 8000));
-        QVERIFY(uisteps::waitSnackGone(ui));
-    }
+    QVERIFY(seat(ui, t, {0, 1, 2}));
     const auto orderPath = [&] { return "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString(); };
-    const auto backToGrid = [&] {
-        QVERIFY(uisteps::waitSnackGone(ui));
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableOrderBack")));
-        QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
-        QVERIFY(UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000));
-    };
     struct Due { QString table, sheet, path; };
     QList<Due> dues;
     timings->request = testwait::ms(1500);
@@ -304,7 +298,7 @@ void TestTableNoticesUi::threeWritesDueTogether()
             QVERIFY(restosteps::payShownTable(ui));
         }
         QVERIFY(restosteps::setAsideTableWrite(ui));
-        backToGrid();
+        QVERIFY(backToGrid(ui, t));
     }
     timings->request = stretchedTiming().request;
     const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all();

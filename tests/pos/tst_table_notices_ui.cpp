@@ -8,6 +8,7 @@
 #include "PendingWrites.h"
 #include "PosOpening.h"
 #include "PosTerminalScreen.h"
+#include "SettledNotices.h"
 #include "Session.h"
 #include "TableRules.h"
 #include "TableWrite.h"
@@ -49,6 +50,8 @@ private slots:
     void foundBehindAReceipt();
     void threeWritesDueTogether_data();
     void threeWritesDueTogether();
+    void aKeptMessageAfterARestart_data();
+    void aKeptMessageAfterARestart();
 
 private:
     // The window signed in afresh as `email` (the address typed again over the last one's).
@@ -333,6 +336,43 @@ void TestTableNoticesUi::threeWritesDueTogether()
     }
     QVERIFY(UiHarness::waitFor([&] { return !t->tableBusy(); }, 8000));
     QVERIFY(PendingWrites(LocalStore::instance()).all().isEmpty());
+}
+
+void TestTableNoticesUi::aKeptMessageAfterARestart_data()
+{
+    uisteps::addWindowSizes();
+}
+
+// A payment settled behind another receipt left its message in the store (as the terminal keeps
+// it; tst_table_holds walks the settling) and the program started again: the cashier's tables
+// page shows it with its buttons in reach; "Lihat Struk" opens T1's receipt and the message is
+// read.
+void TestTableNoticesUi::aKeptMessageAfterARestart()
+{
+    QFETCH(QSize, size);
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    TestStore store;
+    const QString invoice = QStringLiteral("INV-20261217-1-00088");
+    SettledNotice kept{QString(), server.apiBase(), QStringLiteral("2"),
+                       QStringLiteral("Pembayaran meja T1 sudah tercatat di server (") + invoice + QStringLiteral(")."),
+                       ReceiptData{{"invoice_no", invoice}, {"table_name", "T1"}, {"grand_total", 18000}, {"subtotal", 18000},
+                                   {"payment", QJsonObject{{"method", "cash"}, {"paid_amount", 18000}}}},
+                       {CartItem{posopening::croissant()}}, Clock::now().toUTC()};
+    QVERIFY(SettledNotices(LocalStore::instance()).add(kept));
+    UiHarness ui;
+    PosTerminalScreen *t = restosteps::openTables(ui, server, size);
+    QVERIFY(t);
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableSettled0")));
+    QCOMPARE(ui.find(QStringLiteral("tableSettledText0"))->property("text").toString(), kept.text);
+    uisteps::settle();
+    for (const char *name : {"tableSettledText0", "tableSettledReceipt0", "tableSettledSeen0", "table_T1"})
+        QVERIFY2(uisteps::fullyOnScreen(ui.find(QString::fromLatin1(name))), name);
+    ui.screenshot(QStringLiteral("table-settled-kept") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableSettledReceipt0")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
+    QCOMPARE(t->successData().value("invoice_no").toString(), invoice);
+    QVERIFY(!ui.isShown(QStringLiteral("tableSettled0")));
+    QVERIFY(SettledNotices(LocalStore::instance()).of(server.apiBase(), QStringLiteral("2")).isEmpty());
 }
 
 VELKO_TEST_MAIN(TestTableNoticesUi)

@@ -33,24 +33,31 @@ QString letGoFoundName(LetGoNotice::Found f)
 QString LetGoNotice::text() const
 {
     const QString when = at.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    // A sale the write stored is its owner's, on the owner's shift: that shift's list of sales
+    // is where it shows, whatever the owner's own order history lists.
+    const QString where = QStringLiteral("daftar transaksi Shift #") + QString::number(owner.shiftId)
+                          + QStringLiteral(" di Riwayat Shift");
     switch (found) {
     case Found::Stored:
         return description + QStringLiteral(" diselesaikan oleh ") + by + QStringLiteral(" pada ") + when
-               + QStringLiteral(": pemeriksaannya menemukan transaksi itu sudah tercatat di server.");
+               + QStringLiteral(": pemeriksaannya menemukan transaksi itu sudah tercatat di server. Transaksinya ada di ")
+               + where + u'.';
     case Found::NotSeen:
         return description + QStringLiteral(" dilepaskan oleh ") + by + QStringLiteral(" pada ") + when
-               + QStringLiteral(": pemeriksaannya belum menemukan transaksi itu tercatat di server. Periksa riwayat "
-                                "transaksi bila tamu sudah membayar.");
+               + QStringLiteral(": pemeriksaannya belum menemukan transaksi itu tercatat di server. Bila tamu sudah "
+                                "membayar, periksa ")
+               + where + QStringLiteral(" sebelum menagih lagi.");
     case Found::NotRead:
         return description + QStringLiteral(" dilepaskan oleh ") + by + QStringLiteral(" pada ") + when
                + QStringLiteral(": pesanan meja tidak dapat diperiksa, jadi tidak diketahui apakah sudah tercatat di "
-                                "server. Periksa riwayat transaksi.");
+                                "server. Periksa ")
+               + where + u'.';
     case Found::NotLooked:
         break;
     }
     return description + QStringLiteral(" dilepaskan oleh ") + by + QStringLiteral(" pada ") + when
-           + QStringLiteral(" tanpa diperiksa, jadi tidak diketahui apakah sudah tercatat di server. Periksa riwayat "
-                            "transaksi.");
+           + QStringLiteral(" tanpa diperiksa, jadi tidak diketahui apakah sudah tercatat di server. Periksa ") + where
+           + u'.';
 }
 
 QJsonObject LetGoNotice::toJson() const
@@ -99,6 +106,14 @@ QList<LetGoNotice> LetGoNotices::of(const QString &server, const QString &user) 
             out.append(*n);
     }
     std::sort(out.begin(), out.end(), [](const LetGoNotice &a, const LetGoNotice &b) { return a.at < b.at; });
+    return out;
+}
+
+QVariantList LetGoNotices::shownTo(const QString &server, const QString &user) const
+{
+    QVariantList out;
+    for (const LetGoNotice &n : of(server, user))
+        out.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(n.key)}, {QStringLiteral("text"), n.text()}});
     return out;
 }
 

@@ -2,13 +2,15 @@
 // A cashier's unsettled write that another cashier on this till ended (let it go, or settled it
 // by a look at what it held) is told to its owner: which write it was, who ended it and when,
 // and what that cashier's look found. Kept in the local store, across restarts and logouts,
-// until the owner says it was read.
+// until the owner says it was read, on whichever screen of this till the owner comes to first
+// (the cashier hub, or the owner's POS dashboard).
 #include "PendingWrites.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 class LocalStore;
@@ -39,6 +41,8 @@ public:
     bool add(const LetGoNotice &n);
     // The notices of user `user` of `server` not read yet, whatever the shift, oldest first.
     QList<LetGoNotice> of(const QString &server, const QString &user) const;
+    // As a screen lists them: [{key, text}].
+    QVariantList shownTo(const QString &server, const QString &user) const;
     // Read by its owner: gone for good.
     bool acknowledge(const QByteArray &key);
 

@@ -70,9 +70,7 @@ void HomeScreen::reloadStrayWrites()
         m_strays = out;
         emit strayWritesChanged();
     }
-    QVariantList told;
-    for (const LetGoNotice &n : LetGoNotices(LocalStore::instance()).of(baseUrl(), userId()))
-        told.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(n.key)}, {QStringLiteral("text"), n.text()}});
+    const QVariantList told = LetGoNotices(LocalStore::instance()).shownTo(baseUrl(), userId());
     if (told != m_letGo) {
         m_letGo = told;
         emit letGoNoticesChanged();

@@ -174,7 +174,11 @@ Page {
                 onClicked: screen.openTerminal()
             }
 
-            LetGoNoticesCard { screen: screen }
+            LetGoNoticesCard {
+                notices: screen.letGoNotices
+                onSeen: key => screen.acknowledgeLetGo(key)
+                onHistoryRequested: screen.selectTab(1)
+            }
 
             StrayWritesCard { screen: screen }
 

@@ -4,14 +4,19 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 
-// "Transaksi Anda Diselesaikan Kasir Lain" on the hub: this cashier's unsettled writes that another
-// cashier on this till let go (or settled by a look), each saying which write, who, when and what
-// that look found. Each stays until its "Sudah Dibaca" is pressed.
+// "Transaksi Anda Diselesaikan Kasir Lain", on the cashier hub and on the owner's POS dashboard:
+// this user's unsettled writes that another cashier on this till let go (or settled by a look),
+// each saying which write, who, when, what that look found and where its shift's sales are
+// listed. Each stays until its "Sudah Dibaca" is pressed.
 ElevatedCard {
     id: card
     objectName: "letGoNoticesCard"
-    property HomeScreen screen
-    readonly property var notices: screen ? screen.letGoNotices : []
+    // [{key, text}]
+    property var notices: []
+    // "Sudah Dibaca" on the notice of `key`.
+    signal seen(string key)
+    // "Lihat Riwayat Shift": the shift history, where the write's shift lists its sales.
+    signal historyRequested()
     visible: notices.length > 0
     Layout.fillWidth: true
     Layout.preferredHeight: column.implicitHeight + 40
@@ -55,12 +60,20 @@ ElevatedCard {
                     Layout.fillWidth: true
                     Item { Layout.fillWidth: true }
                     Button {
+                        objectName: "letGoHistory" + row.index
+                        text: "Lihat Riwayat Shift"
+                        flat: true
+                        Material.foreground: Theme.accent
+                        Accessible.name: "Lihat Riwayat Shift: " + row.modelData.text
+                        onClicked: card.historyRequested()
+                    }
+                    Button {
                         objectName: "letGoSeen" + row.index
                         text: "Sudah Dibaca"
                         flat: true
                         Material.foreground: Theme.accent
                         Accessible.name: "Sudah Dibaca: " + row.modelData.text
-                        onClicked: card.screen.acknowledgeLetGo(row.modelData.key)
+                        onClicked: card.seen(row.modelData.key)
                     }
                 }
             }

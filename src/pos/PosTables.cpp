@@ -171,7 +171,7 @@ bool PosTerminalScreen::keepSettledAside(const QString &what, const std::optiona
         const QString invoice = json::text(json::first(*data, {"invoice_no", "invoice_number"}));
         text += invoice.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (") + invoice + QStringLiteral(").");
     } else {
-        text += QStringLiteral(", tetapi struknya tidak dapat dipastikan. Periksa nomor invoice di riwayat transaksi.");
+        text += QStringLiteral(", tetapi struknya tidak dapat dipastikan. Periksa nomor invoice di daftar transaksi shift ini (Riwayat Shift).");
     }
     m_tables->addSettled(text, data, items);
     return true;
@@ -185,7 +185,7 @@ void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 spli
                                                          "lain di kasir ini yang belum pasti (")
                                               + doubt + QStringLiteral(").");
     showError(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan.") + why
-              + QStringLiteral(" Periksa nomor invoice di riwayat transaksi."));
+              + QStringLiteral(" Periksa nomor invoice di daftar transaksi shift ini (Riwayat Shift)."));
     keepSettledAside(what, std::nullopt, {});
     // A part leaves the rest of the order on its page; a whole payment frees the table.
     if (splitTable > 0) {

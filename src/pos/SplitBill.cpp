@@ -162,6 +162,7 @@ QVariantMap SplitBill::view() const
     }
     const pos::SplitTotals t = pos::splitTotals(m_bill.order, m_bill.lines, m_chosen);
     return {{QStringLiteral("open"), m_open},
+            {QStringLiteral("tableName"), pos::tableName(m_bill.table)},
             {QStringLiteral("lines"), rows},
             {QStringLiteral("subtotalText"), formatRpFull(t.subtotal)},
             {QStringLiteral("taxText"), formatRpFull(t.tax)},

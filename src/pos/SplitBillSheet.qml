@@ -36,7 +36,17 @@ BottomSheet {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: "Pecah Pembayaran (Split Bill)"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
+            Label { text: "Pecah Pembayaran (Split Bill)"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.accent }
+            // Whose table it is: a part coming back may open it over any page.
+            Label {
+                objectName: "splitTable"
+                Layout.fillWidth: true
+                text: sheet.split.tableName || ""
+                elide: Text.ElideRight
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: Theme.text
+            }
             ToolButton {
                 Accessible.name: "Tutup"
                 objectName: "splitClose"

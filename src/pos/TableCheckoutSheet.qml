@@ -56,7 +56,17 @@ BottomSheet {
                 readonly property bool editable: sheet.pay.editable !== false
                 RowLayout {
                     Layout.fillWidth: true
-                    Label { Layout.fillWidth: true; text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
+                    Label { text: "Pembayaran Meja"; font.pixelSize: 18; font.weight: Font.Bold; color: Theme.text }
+                    // Whose table it is: a write coming back may open it over any page.
+                    Label {
+                        objectName: "tablePayTable"
+                        Layout.fillWidth: true
+                        text: sheet.pay.tableName || ""
+                        elide: Text.ElideRight
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                        color: Theme.accent
+                    }
                     ToolButton {
                         Accessible.name: "Tutup"
                         objectName: "tablePayClose"

@@ -232,6 +232,7 @@ QVariantMap TablePayment::view() const
     const qsizetype memberIndex = m_member ? pos::memberIndexById(m_contacts, m_member->value(QLatin1String("id"))) : -1;
     const QString pick = editable() ? pos::memberPickText(m_customerType, m_pickAwaited) : QString();
     return {{QStringLiteral("open"), m_open},
+            {QStringLiteral("tableName"), pos::tableName(m_bill.table)},
             {QStringLiteral("totalText"), formatRpFull(m_total)},
             {QStringLiteral("method"), shown},
             {QStringLiteral("kasbonAllowed"), kasbonAllowed()},

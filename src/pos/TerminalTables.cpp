@@ -5,9 +5,14 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
+#include "SessionContext.h"
 #include "PosTerminalScreen.h"
 #include "TableRoads.h"
 #include "TableWriteEnd.h"
+
+#include "core/Logging.h"
 
 namespace {
 
@@ -19,7 +24,11 @@ QString shownOrEmpty(const QJsonValue &v)
 
 } // namespace
 
-TerminalTables::TerminalTables(PosTerminalScreen *terminal) : QObject(terminal), m_terminal(terminal) {}
+TerminalTables::TerminalTables(PosTerminalScreen *terminal) : QObject(terminal), m_terminal(terminal)
+{
+    // Messages an earlier terminal or run left for this cashier are shown again.
+    connect(terminal, &SessionScreen::sessionChanged, this, &TerminalTables::reloadSettled);
+}
 
 QCoro::Task<void> TerminalTables::fetch()
 {
@@ -150,17 +159,37 @@ void TerminalTables::showError(const QString &message)
     emit snackRequested(message, QStringLiteral("error"), QStringLiteral("warning"), 4000, false);
 }
 
+void TerminalTables::reloadSettled()
+{
+    const SessionContext *session = m_terminal->session();
+    const QList<SettledNotice> kept = session ? SettledNotices(LocalStore::instance())
+                                                    .of(session->apiBase(), WriteOwner::userOf(session->userRecord()))
+                                              : QList<SettledNotice>();
+    m_settled = kept;
+    emit settledChanged();
+}
+
 void TerminalTables::addSettled(const QString &text, const std::optional<ReceiptData> &receipt,
                                 const QList<CartItem> &items)
 {
-    m_settled.append({text, receipt, items});
-    emit settledChanged();
+    const SessionContext *session = m_terminal->session();
+    SettledNotice n{QString(), session ? session->apiBase() : QString(),
+                    session ? WriteOwner::userOf(session->userRecord()) : QString(), text, receipt, items,
+                    Clock::now().toUTC()};
+    if (n.user.isEmpty() || !SettledNotices(LocalStore::instance()).add(n)) {
+        // Not kept: shown while this terminal lives, never dropped unsaid.
+        qCWarning(lcPos) << "A settled table write's message could not be kept in the store";
+        m_settled.append(n);
+        emit settledChanged();
+        return;
+    }
+    reloadSettled();
 }
 
 QVariantList TerminalTables::settledView() const
 {
     QVariantList out;
-    for (const Settled &s : m_settled)
+    for (const SettledNotice &s : m_settled)
         out.append(QVariantMap{{QStringLiteral("text"), s.text}, {QStringLiteral("hasReceipt"), s.receipt.has_value()}});
     return out;
 }
@@ -169,8 +198,8 @@ void TerminalTables::openSettledReceipt(int index)
 {
     if (index < 0 || index >= m_settled.size() || !m_settled.at(index).receipt || m_terminal->successOpen())
         return;
-    const Settled s = m_settled.takeAt(index);
-    emit settledChanged();
+    const SettledNotice s = m_settled.at(index);
+    dismissSettled(index);
     m_terminal->showSuccessDialog(*s.receipt, s.items, false);
 }
 
@@ -178,6 +207,8 @@ void TerminalTables::dismissSettled(int index)
 {
     if (index < 0 || index >= m_settled.size())
         return;
-    m_settled.removeAt(index);
+    const SettledNotice s = m_settled.takeAt(index);
+    if (!s.id.isEmpty() && !SettledNotices(LocalStore::instance()).remove(s.id))
+        qCWarning(lcPos) << "A read message could not be removed from the store";
     emit settledChanged();
 }

@@ -3,6 +3,7 @@
 // ("tables", "catalog" or "detail"), the table chosen and its open order as last read.
 #include "PosModels.h"
 #include "ReceiptText.h"
+#include "SettledNotices.h"
 #include "TableRules.h"
 
 #include <QJsonArray>
@@ -30,8 +31,9 @@ class TerminalTables : public QObject
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
     Q_PROPERTY(QVariantMap order READ orderView NOTIFY changed)
     Q_PROPERTY(QVariantList orderLines READ orderLinesView NOTIFY changed)
-    // Table writes settled while another receipt was open: each stays until read, naming its
-    // table and outcome, its receipt one press away. [{text, hasReceipt}]
+    // Table writes settled while another sheet was open: each stays until read (across leaving
+    // the terminal and restarts), naming its table and outcome, its receipt one press away.
+    // [{text, hasReceipt}]
     Q_PROPERTY(QVariantList settled READ settledView NOTIFY settledChanged)
 public:
     // The terminal gives the server, the table roads (a held table's mark) and the messages' way out.
@@ -65,8 +67,8 @@ public:
     // The table, its order and its lines, for the table checkout and the split bill.
     pos::TableBill bill() const;
 
-    // A table write settled while another receipt was open: `text` says which and how it ended;
-    // its receipt, when known, is kept for "Lihat Struk".
+    // A table write settled while another sheet was open: `text` says which and how it ended;
+    // its receipt, when known, is kept for "Lihat Struk". Kept in the store for this cashier.
     void addSettled(const QString &text, const std::optional<ReceiptData> &receipt = std::nullopt,
                     const QList<CartItem> &items = {});
     QVariantList settledView() const;
@@ -96,10 +98,7 @@ private:
     std::optional<QJsonObject> m_selected;
     std::optional<QJsonObject> m_order;
     QJsonArray m_orderLines;
-    struct Settled {
-        QString text;
-        std::optional<ReceiptData> receipt;
-        QList<CartItem> items;
-    };
-    QList<Settled> m_settled;
+    // This cashier's messages as kept in the store, read again after each change.
+    void reloadSettled();
+    QList<SettledNotice> m_settled;
 };

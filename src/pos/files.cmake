@@ -7,7 +7,7 @@ set(AREA_SOURCES
   TerminalCustomer.h TerminalCustomer.cpp TerminalCatalog.h TerminalCatalog.cpp TerminalCart.h TerminalCart.cpp
   TerminalTables.h TerminalTables.cpp
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
-  SaleMatch.h SaleMatch.cpp OtherWrites.h OtherWrites.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp
+  SaleMatch.h SaleMatch.cpp OtherWrites.h OtherWrites.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp SettledNotices.h SettledNotices.cpp
   TableRules.h TableRules.cpp PosTables.cpp
   TableWriteEnd.h TableWriteEnd.cpp TableWrite.h TableWrite.cpp HeldTable.h HeldTable.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp
   TableRoad.h TableRoad.cpp TableRoads.h TableRoads.cpp SplitBill.h SplitBill.cpp TableSale.h TableSale.cpp

@@ -4,7 +4,9 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
+#include "LetGoNotices.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "Session.h"
 #include "ShiftRules.h"
 
@@ -115,7 +117,34 @@ void OwnerPosDashboardScreen::start()
 
 void OwnerPosDashboardScreen::loadPosDashboardData()
 {
+    reloadLetGoNotices(); // waits for no server read
     loadBoth();
+}
+
+void OwnerPosDashboardScreen::reloadLetGoNotices()
+{
+    const QString user = session() ? WriteOwner::userOf(session()->userRecord()) : QString();
+    const QVariantList told = user.isEmpty() ? QVariantList()
+                                             : LetGoNotices(LocalStore::instance()).shownTo(sessionApiBase(), user);
+    if (told == m_letGo)
+        return;
+    m_letGo = told;
+    emit letGoNoticesChanged();
+}
+
+void OwnerPosDashboardScreen::acknowledgeLetGo(const QString &key)
+{
+    if (!LetGoNotices(LocalStore::instance()).acknowledge(key.toLatin1()))
+        qCWarning(lcShifts) << "A read notice could not be removed from the store";
+    reloadLetGoNotices();
+}
+
+void OwnerPosDashboardScreen::openShiftHistory()
+{
+    if (session())
+        emit pageRequested(Pages::ShiftHistory,
+                           {{QStringLiteral("session"), QVariant::fromValue(session())}, {QStringLiteral("asPage"), true}},
+                           false);
 }
 
 QCoro::Task<void> OwnerPosDashboardScreen::loadBoth()

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -38,6 +39,9 @@ class OwnerPosDashboardScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString cashPaymentsToday READ cashPaymentsToday NOTIFY summaryChanged)
     Q_PROPERTY(QString digitalPaymentsToday READ digitalPaymentsToday NOTIFY summaryChanged)
     Q_PROPERTY(QString kasbonPaymentsToday READ kasbonPaymentsToday NOTIFY summaryChanged)
+    // The owner's own writes another cashier on this till ended, told here until read (the
+    // owner reaches the till through this page, never through the cashier hub). [{key, text}]
+    Q_PROPERTY(QVariantList letGoNotices READ letGoNotices NOTIFY letGoNoticesChanged)
 public:
     explicit OwnerPosDashboardScreen(QObject *parent = nullptr);
 
@@ -58,6 +62,12 @@ public:
     QString digitalPaymentsToday() const;
     QString kasbonPaymentsToday() const;
 
+    QVariantList letGoNotices() const { return m_letGo; }
+    // "Sudah Dibaca": the notice of the write of `key` is gone for good.
+    Q_INVOKABLE void acknowledgeLetGo(const QString &key);
+    // "Lihat Riwayat Shift" on a notice: the owner's shifts, each listing its sales.
+    Q_INVOKABLE void openShiftHistory();
+
     // Both loads together; also the shift page's reload and the one after a page closes.
     Q_INVOKABLE void loadPosDashboardData();
     // "BUKA SHIFT SEKARANG" and the settings button: the shift page with a copy of the user.
@@ -76,6 +86,7 @@ signals:
     void loadingChanged();
     void shiftChanged();
     void summaryChanged();
+    void letGoNoticesChanged();
     // Both requests of the newest load have ended.
     void loaded();
     // The view pushes `page` with `properties` (a "session" made for it among them); `reload`:
@@ -90,9 +101,11 @@ private:
     // A session for a page this one opens, carrying `user` (the shared one stays as it is).
     SessionContext *sessionFor(const QJsonObject &user, std::optional<qint64> branch);
     void setLoading(bool v);
+    void reloadLetGoNotices();
 
     std::optional<QJsonObject> m_shift;
     OwnerSummary m_summary;
+    QVariantList m_letGo;
     bool m_loading = true;
     bool m_started = false;
     LatestOnly m_loads;

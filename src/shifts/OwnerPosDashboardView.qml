@@ -201,6 +201,13 @@ Page {
                 }
             }
 
+            // The owner's own writes another cashier ended, until read.
+            LetGoNoticesCard {
+                notices: dashboard.letGoNotices
+                onSeen: key => dashboard.acknowledgeLetGo(key)
+                onHistoryRequested: dashboard.openShiftHistory()
+            }
+
             // Kasbon, for owners who may keep it.
             Label {
                 visible: dashboard.showsKasbon

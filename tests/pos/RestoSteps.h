@@ -109,4 +109,27 @@ inline bool payShownTable(UiHarness &ui)
     return uisteps::clickVisible(ui, QStringLiteral("tablePayConfirm"));
 }
 
+// "Sisihkan" on the box of a table write whose answer did not come, once it is offered.
+inline bool setAsideTableWrite(UiHarness &ui)
+{
+    if (!uisteps::shown(ui, QStringLiteral("tableWriteSetAside"), 15000))
+        return false;
+    uisteps::settle();
+    return uisteps::clickVisible(ui, QStringLiteral("tableWriteSetAside"))
+           && uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"));
+}
+
+// The box of a table held by another's kept write, over the refused sheet: "Periksa", and once
+// the read shows nothing of that write, "Lepaskan" and its "Ya".
+inline bool letHeldTableGo(UiHarness &ui, PosTerminalScreen *t)
+{
+    if (!uisteps::sheetOpen(ui, QStringLiteral("heldTableDialog")) || !uisteps::clickVisible(ui, QStringLiteral("heldTableCheck"))
+        || !UiHarness::waitFor([&] { return t->tableRoads()->held()->stage() == HeldTable::Stage::NotSeen; }, 10000)
+        || !uisteps::clickVisible(ui, QStringLiteral("heldTableDrop")) || !uisteps::shown(ui, QStringLiteral("heldTableDropYes")))
+        return false;
+    uisteps::settle();
+    return uisteps::clickVisible(ui, QStringLiteral("heldTableDropYes"))
+           && uisteps::sheetClosed(ui, QStringLiteral("heldTableDialog"));
+}
+
 } // namespace restosteps

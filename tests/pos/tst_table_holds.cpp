@@ -3,6 +3,7 @@
 // for itself; another cashier's, kept on this till, is named, looked at and let go by the cashier
 // it blocks. Each table is paid once.
 #include "ClientIdle.h"
+#include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
 #include "LetGoNotices.h"
@@ -15,6 +16,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace posopening;
@@ -383,6 +385,82 @@ private slots:
         if (split) // the grid's total of T1 is what remains
             QTRY_COMPARE(t->tables()->listView().at(0).toMap().value("secondLine").toString(), QStringLiteral("Rp 36.000"));
         QVERIFY(waitClientIdle());
+        QCOMPARE(server.handled("POST", path), 1);
+    }
+
+    // T1's payment is stored late and set aside; T3's receipt is open when T1 comes due (the clock
+    // moved past its look time) and the cashier confirms it: its message is left. She leaves the
+    // terminal unread, and the program starts again: the message is still on her tables page,
+    // with T1's receipt a press away; read, it is gone for good. Another cashier never sees it.
+    void aSettledMessageOutlivesTheTerminal()
+    {
+        const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+        seat(0);
+        seat(2);
+        if (QTest::currentTestFailed())
+            return;
+        const QString path = openOrder(0) + "/pay";
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        server.holdThenWork("POST", path, 1800);
+        pay(false);
+        TableWrite *write = t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, testwait::ms(5000));
+        write->setAside();
+        QVERIFY(waitClientIdle());
+        QTRY_COMPARE(server.handled("POST", path), 1); // stored by now
+        t->restoBack();
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QVERIFY(!openOrder(2).isEmpty());
+        pay(false);
+        QTRY_VERIFY(t->successOpen());
+        const QString t3Invoice = t->successData().value("invoice_no").toString();
+        const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay"));
+        QCOMPARE(kept.size(), 1);
+        Clock::setFixed(kept.first().gate.lookDue().toLocalTime().addSecs(5));
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, testwait::ms(10000));
+        write->confirmFound(true);
+        QTRY_COMPARE(t->tables()->settledView().size(), 1);
+        const QString text = t->tables()->settledView().first().toMap().value("text").toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Pembayaran meja T1 sudah tercatat di server (")), qPrintable(text));
+        QCOMPARE(t->successData().value("invoice_no").toString(), t3Invoice);
+        snacks.reset();
+        t.reset(); // she leaves the terminal, the message unread
+        QVERIFY(waitClientIdle());
+
+        // Back on the terminal, and again after a restart on the same store file.
+        t = terminalOf(cashier());
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QCOMPARE(t->tables()->settledView().size(), 1);
+        snacks.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        LocalStore reopened(store->dir() + QStringLiteral("/settings.db"));
+        LocalStore::setInstance(&reopened);
+        const auto back = qScopeGuard([this] { LocalStore::setInstance(&**store); });
+        t = terminalOf(dewi());
+        QVERIFY(t->tables()->settledView().isEmpty()); // Dewi's terminal: not hers
+        snacks.reset();
+        t.reset();
+        t = terminalOf(cashier());
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QCOMPARE(t->tables()->settledView().size(), 1);
+        const QVariantMap note = t->tables()->settledView().first().toMap();
+        QCOMPARE(note.value("text").toString(), text);
+        QVERIFY(note.value("hasReceipt").toBool());
+        t->tables()->openSettledReceipt(0);
+        QVERIFY(t->successOpen());
+        const QString t1Invoice = t->successData().value("invoice_no").toString();
+        QVERIFY(!t1Invoice.isEmpty() && t1Invoice != t3Invoice);
+        QVERIFY2(text.contains(t1Invoice), qPrintable(text));
+        QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
+        QVERIFY(t->tables()->settledView().isEmpty());
+        t->closeSuccessDialog();
+        snacks.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        t = terminalOf(cashier());
+        QVERIFY(t->tables()->settledView().isEmpty());
         QCOMPARE(server.handled("POST", path), 1);
     }
 

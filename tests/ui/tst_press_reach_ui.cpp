@@ -225,9 +225,8 @@ void TestPressReachUi::coverGoingIsWaitedFor()
     // The cover goes a few frames on (frames come while the press waits).
     int frames = 0;
     connect(ui.window(), &QQuickWindow::frameSwapped, cover, [&] {
-        // reach: the probe's cover is its fixture
         if (++frames == 3)
-            cover->setVisible(false);
+            cover->setVisible(false); // reach: the probe's cover is its fixture
     }, Qt::QueuedConnection);
     QVERIFY(ui.click(QStringLiteral("waitedButton")));
     QTRY_COMPARE(button->property("clicks").toInt(), 1);

@@ -307,10 +307,21 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
         }
         co_return;
     }
-    if (r.answered() && !r.ok())
-        showError(writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja")));
-    else
-        showError(QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja"));
+    const QString message = r.answered() && !r.ok()
+                                ? writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja"))
+                                : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja");
+    showError(message);
+    // Another table chosen meanwhile keeps its own page.
+    if (m_tables->selectedId() == tableId) {
+        m_tables->orderReadFailed(message);
+        emit modeChanged();
+    }
+}
+
+void PosTerminalScreen::readTableOrderAgain()
+{
+    if (m_tables->selected() && !refuseWhileTableBusy())
+        fetchTableOrder(m_tables->selectedId());
 }
 
 QCoro::Task<void> PosTerminalScreen::placeTableOrder()

@@ -150,6 +150,8 @@ public:
     Q_INVOKABLE void tapTable(int index);
     // The back arrows of the Resto catalog and of the table-order page.
     Q_INVOKABLE void restoBack();
+    // "Baca Ulang" on a table page whose order could not be read.
+    Q_INVOKABLE void readTableOrderAgain();
     // "Tambah Menu" on the table-order page.
     Q_INVOKABLE void addMoreToTable();
     QCoro::Task<void> fetchTableOrder(qint64 tableId);

@@ -121,15 +121,15 @@ qint64 TerminalTables::selectedId() const
 void TerminalTables::select(const QJsonObject &table)
 {
     m_selected = table;
-    m_order.reset();
-    m_orderLines = QJsonArray();
-    emit changed();
+    clearOrder();
 }
 
 void TerminalTables::setOrder(const pos::TableOrderRead &read)
 {
     m_order = read.invoice;
     m_orderLines = read.details;
+    m_orderAnswered = true;
+    m_readError.clear();
     emit changed();
 }
 
@@ -137,7 +137,41 @@ void TerminalTables::clearOrder()
 {
     m_order.reset();
     m_orderLines = QJsonArray();
+    m_orderAnswered = false;
+    m_readError.clear();
     emit changed();
+}
+
+void TerminalTables::orderReadFailed(const QString &message)
+{
+    m_order.reset();
+    m_orderLines = QJsonArray();
+    m_orderAnswered = false;
+    m_readError = message;
+    emit changed();
+}
+
+QString TerminalTables::orderState() const
+{
+    if (m_order)
+        return {};
+    if (m_orderAnswered)
+        return QStringLiteral("none");
+    return m_readError.isEmpty() ? QStringLiteral("unread") : QStringLiteral("failed");
+}
+
+QString TerminalTables::orderAbsentText() const
+{
+    const QString state = orderState();
+    const QString table = m_selected ? pos::tableName(*m_selected) : QStringLiteral("meja ini");
+    if (state == QLatin1String("none"))
+        return QStringLiteral("Tidak ada transaksi aktif.");
+    if (state == QLatin1String("failed"))
+        return QStringLiteral("Pesanan ") + table
+               + QStringLiteral(" tidak dapat dibaca, jadi belum diketahui apakah masih ada tagihan yang terbuka.");
+    if (state == QLatin1String("unread"))
+        return QStringLiteral("Pesanan ") + table + QStringLiteral(" belum terbaca.");
+    return {};
 }
 
 pos::TableBill TerminalTables::bill() const

@@ -28,6 +28,13 @@ class TerminalTables : public QObject
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY changed)
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
+    // What the page says in place of an order: "" while one is shown; "none" when a read answered
+    // that the table has no open order; "unread" before any read answered, "failed" when the
+    // latest read did not: never shown as an empty table.
+    Q_PROPERTY(QString orderState READ orderState NOTIFY changed)
+    Q_PROPERTY(QString orderReadError READ orderReadError NOTIFY changed)
+    // The page's sentence for that state.
+    Q_PROPERTY(QString orderAbsentText READ orderAbsentText NOTIFY changed)
     Q_PROPERTY(QVariantMap order READ orderView NOTIFY changed)
     Q_PROPERTY(QVariantList orderLines READ orderLinesView NOTIFY changed)
     // Table writes settled while another receipt was open: each stays until read, naming its
@@ -59,7 +66,13 @@ public:
     std::optional<QJsonObject> order() const { return m_order; }
     const QJsonArray &orderLines() const { return m_orderLines; }
     void setOrder(const pos::TableOrderRead &read);
+    // Unknown again until read (a write on it went astray).
     void clearOrder();
+    // The latest read of the table failed with `message`: what was held may be stale, so none is shown.
+    void orderReadFailed(const QString &message);
+    QString orderState() const;
+    QString orderReadError() const { return m_readError; }
+    QString orderAbsentText() const;
     QVariantMap orderView() const;
     QVariantList orderLinesView() const;
     // The table, its order and its lines, for the table checkout and the split bill.
@@ -96,6 +109,8 @@ private:
     std::optional<QJsonObject> m_selected;
     std::optional<QJsonObject> m_order;
     QJsonArray m_orderLines;
+    bool m_orderAnswered = false;
+    QString m_readError;
     struct Settled {
         QString text;
         std::optional<ReceiptData> receipt;

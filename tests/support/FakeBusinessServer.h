@@ -105,6 +105,8 @@ public:
     // A missing leading "/" is added ("attendance/today" is "/attendance/today").
     void on(const QByteArray &method, const QString &apiPath, FakeResponse response);
     void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
+    // The route `on` set for exactly this method and path is gone: a wider one answers again.
+    void off(const QByteArray &method, const QString &apiPath);
     void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
     void onStatic(const QString &path, FakeHandler handler);
     // A path of the site root, outside the API and the static files ("/uploads/a.png" as asked

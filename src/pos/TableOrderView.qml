@@ -223,6 +223,16 @@ Rectangle {
                             Row2 { objectName: "tableOrderDiscount"; visible: view.order.hasDiscount === true; label: "Diskon"; value: view.order.discountText || ""; valueTone: Theme.error }
                             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                             Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
+                            // The server's rest is not what the parts paid left: both figures.
+                            Label {
+                                objectName: "tableOrderRestNote"
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: view.terminal.tables.restNote
+                                wrapMode: Text.Wrap
+                                color: Theme.error
+                                font.pixelSize: 12
+                            }
                         }
                     }
                     RowLayout {

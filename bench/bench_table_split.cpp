@@ -2,8 +2,9 @@
 // (or "Bayar & Selesai") to the part's (or the table's) receipt, through the terminal, its table
 // roads and the kept write, against the fake business server on loopback, in the same run. Each
 // table is seated with the same two lines before its run and opened as the cashier opens it (the
-// sheet's read of the shift's sales done before the press). The ratio of the medians is the
-// figure: a part should cost what a whole payment costs.
+// sheet's read of the shift's sales done before the press). Each is timed to the end of the
+// dispatch that asked for the receipt, so what runs in its way counts. The ratio of the medians
+// is the figure: a part should cost what a whole payment costs.
 #include "ApiClient.h"
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"

@@ -13,6 +13,7 @@
 #include "TableRules.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <utility>
 #include "core/Logging.h"
 
@@ -98,8 +99,12 @@ void PosTerminalScreen::setUpTableRoads()
         m_tables->partPaid(split->sentBill(), split->sentChosen());
         if (!keepSettledAside(QStringLiteral("Pembayaran split bill"), data, items))
             showSuccessDialog(data, items, false);
-        fetchTableOrder(tableId);
-        fetchTables(); // the grid's total of that table is what remains now
+        // Read again once the receipt is up: the page under it and the grid (its total of the
+        // table is what remains now) redraw after the receipt, not in its way.
+        QTimer::singleShot(0, this, [this, tableId] {
+            fetchTableOrder(tableId);
+            fetchTables();
+        });
     });
     connect(split, &SplitBill::paidWithoutReceipt, this,
             [this, split](qint64 tableId) {

@@ -111,6 +111,9 @@ QCoro::Task<void> StockMonitoringScreen::load()
                                                                          bearer, query, timing().stockList, this));
     if (!m_loads.isCurrent(load))
         co_return; // a newer load (refresh, another branch) decides what is shown
+    // Another branch's items never stand under this branch's name.
+    if (!(r.ok() && r.data().isObject()) && m_itemsBranch != m_selectedBranch)
+        m_model.setItems({});
     if (!r.answered() || (r.status == 200 && r.statusTrue() && !r.data().isObject())) {
         showError(QStringLiteral("Kesalahan jaringan. Gagal memuat data stok."));
         co_return;
@@ -120,12 +123,16 @@ QCoro::Task<void> StockMonitoringScreen::load()
         co_return;
     }
     m_model.setItems(parseStockItems(r.data().toObject().value(QLatin1String("stocks")).toArray()));
+    m_itemsBranch = m_selectedBranch;
+    m_loadError.clear();
     setLoading(false);
 }
 
 void StockMonitoringScreen::showError(const QString &message)
 {
+    m_loadError = message;
     setLoading(false);
+    emit loadingChanged();
     emit errorShown(message);
 }
 

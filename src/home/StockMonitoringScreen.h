@@ -28,6 +28,9 @@ class StockMonitoringScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(bool isEmbedded READ isEmbedded WRITE setEmbedded NOTIFY givenChanged)
 
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // Why the latest read of the stock failed (empty once one answers): what shows then is the
+    // last list read of this branch, or nothing, never "no items".
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadingChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchChanged)
     Q_PROPERTY(QObject *stocks READ stocks CONSTANT)
     // Drawn inside the caller's page (no title bar of its own).
@@ -50,6 +53,7 @@ public:
     bool isLoading() const { return m_loading; }
     QString searchQuery() const { return m_query; }
     StockListModel *stocks() { return &m_model; }
+    QString loadError() const { return m_loadError; }
     bool bare() const;
     bool showsBranchChooser() const { return !m_branches.isEmpty(); }
     QStringList branchLabels() const;
@@ -87,6 +91,8 @@ private:
 
     StockListModel m_model;
     std::optional<qint64> m_selectedBranch;
+    std::optional<qint64> m_itemsBranch; // the branch of the items shown
+    QString m_loadError;
     QString m_query;
     bool m_loading = true;
     bool m_opened = false;

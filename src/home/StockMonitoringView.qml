@@ -105,9 +105,18 @@ Page {
                 objectName: "stockEmpty"
                 anchors.centerIn: parent
                 spacing: 10
-                visible: !screen.isLoading && screen.stocks.count === 0 // qmllint disable type
+                visible: !screen.isLoading && screen.stocks.count === 0 && screen.loadError === "" // qmllint disable type
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inventory"; size: 48 }
                 Label { text: "Tidak ada barang ditemukan."; color: Theme.subtleText; font.pixelSize: 14 }
+            }
+
+            ListUnread {
+                objectName: "stockUnread"
+                anchors.centerIn: parent
+                visible: !screen.isLoading && screen.stocks.count === 0 && screen.loadError !== "" // qmllint disable type
+                what: "Data stok"
+                reason: screen.loadError
+                onRetry: screen.fetchStockData()
             }
 
             ListView {

@@ -131,8 +131,18 @@ QString KasbonHomeScreen::countLine() const
            + QStringLiteral(" Nota Transaksi");
 }
 
+QString KasbonHomeScreen::emptyTitle() const
+{
+    return m_source == KasbonList::Source::Server ? QStringLiteral("Tidak ada data Kas Bon")
+                                                  : QStringLiteral("Daftar Kas Bon tidak dapat dimuat");
+}
+
 QString KasbonHomeScreen::emptyDetail() const
 {
+    // Read from the device only: what the server holds is not known.
+    if (m_source != KasbonList::Source::Server)
+        return QStringLiteral("Server tidak dapat dihubungi dan catatan di perangkat ini tidak memuat kasbon yang cocok, "
+                              "jadi belum diketahui apakah ada kasbon. Tarik ke bawah untuk memuat ulang.");
     if (!m_query.isEmpty())
         return QStringLiteral("Tidak ditemukan hasil untuk \"") + m_query + u'"';
     return QStringLiteral("Belum ada transaksi kasbon sesuai filter yang dipilih.");

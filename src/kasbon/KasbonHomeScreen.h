@@ -42,6 +42,8 @@ class KasbonHomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(RowListModelBase *groups READ groups CONSTANT)
     Q_PROPERTY(QString countLine READ countLine NOTIFY listChanged)
     Q_PROPERTY(QString emptyDetail READ emptyDetail NOTIFY listChanged)
+    // The empty list's heading: "none" only when the server's list was read.
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     // The list is the built-in samples: no server and nothing stored yet.
     Q_PROPERTY(bool showsSamples READ showsSamples NOTIFY listChanged)
     Q_PROPERTY(QString totalDebtText READ totalDebtText NOTIFY summaryChanged)
@@ -77,6 +79,7 @@ public:
     RowListModelBase *repaymentLogs() { return &m_logs; }
     QString countLine() const;
     QString emptyDetail() const;
+    QString emptyTitle() const;
     bool showsSamples() const { return m_source == KasbonList::Source::Samples && !m_records.isEmpty(); }
     QString totalDebtText() const { return formatRupiah(m_summary.totalDebt); }
     QString unpaidCaption() const { return QString::number(m_summary.unpaidCount) + QStringLiteral(" Belum Lunas"); }

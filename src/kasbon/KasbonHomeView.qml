@@ -284,7 +284,7 @@ Page {
                                 spacing: 8
                                 visible: !screen.isLoading && list.count === 0
                                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "receipt"; size: 48; color: Theme.hintText }
-                                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tidak ada data Kas Bon"; font.weight: Font.Bold; color: Theme.text }
+                                Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.emptyTitle; font.weight: Font.Bold; color: Theme.text }
                                 Label {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter

@@ -99,9 +99,17 @@ Page {
                 Label {
                     objectName: "expenseEmpty"
                     anchors.centerIn: parent
-                    visible: list.count === 0
+                    visible: list.count === 0 && report.loadError === ""
                     text: "Tidak ada riwayat pengeluaran."
                     color: Theme.subtleText
+                }
+                ListUnread {
+                    objectName: "expenseUnread"
+                    anchors.centerIn: parent
+                    visible: list.count === 0 && report.loadError !== ""
+                    what: "Riwayat pengeluaran"
+                    reason: report.loadError
+                    onRetry: report.fetch()
                 }
             }
             PullToRefresh { target: list; refreshing: report.loading; onRefresh: report.fetch() }

@@ -47,10 +47,12 @@ QCoro::Task<void> OwnerKinerjaTab::load()
     emit changed();
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/branch-performance"), owner::tokenOf(session()),
                                                            {}, timing().request, this));
+    m_readFailed = true;
     if (r.ok()) {
         if (auto ranking = owner::parseBranchPerformance(r.data())) {
             m_rows = ranking->branches;
             m_highest = ranking->maxSalesMonth;
+            m_readFailed = false;
         }
     }
     m_loading = false;

@@ -21,6 +21,8 @@ class OwnerKinerjaTab : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY givenChanged)
     Q_PROPERTY(int branchId MEMBER m_branchId NOTIFY givenChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The latest read failed: the rows shown, if any, are the last read; none is not "no data".
+    Q_PROPERTY(bool readFailed MEMBER m_readFailed NOTIFY changed)
     // [{rank, name, amount, fill, color}] in the server's order.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // [{key, title, subtitle, description, icon, color}]
@@ -52,6 +54,7 @@ private:
     QVariantList m_branches;
     int m_branchId = 0;
     bool m_loading = true;
+    bool m_readFailed = false;
     QJsonArray m_rows;
     Money m_highest;
 };

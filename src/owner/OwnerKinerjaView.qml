@@ -67,7 +67,16 @@ Flickable {
                     AppIcon { name: "leaderboard"; size: 24; color: Theme.gold }
                 }
                 BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: tab.loading; visible: running }
-                Label { visible: !tab.loading && tab.rows.length === 0; text: "Belum ada data kinerja cabang"; color: Theme.subtleText }
+                Label {
+                    objectName: "kinerjaEmpty"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    visible: !tab.loading && (tab.rows.length === 0 || tab.readFailed)
+                    text: !tab.readFailed ? "Belum ada data kinerja cabang"
+                          : tab.rows.length === 0 ? "Data kinerja cabang tidak dapat dimuat, jadi belum diketahui omzet tiap cabang."
+                          : "Data kinerja cabang tidak dapat dimuat ulang; di bawah ini data yang terakhir terbaca."
+                    color: tab.readFailed ? Theme.error : Theme.subtleText
+                }
                 Column {
                     id: ranking
                     Layout.fillWidth: true

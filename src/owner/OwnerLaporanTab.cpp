@@ -75,10 +75,13 @@ QCoro::Task<void> OwnerLaporanTab::load()
                                                            timing().request, this));
     if (!m_requests.isCurrent(token))
         co_return;
+    m_readFailed = false;
     if (auto trend = owner::readTrendAnswer(r)) {
         m_figures = *trend;
         m_shownPeriod = period;
+        m_hasFigures = true;
     } else {
+        m_readFailed = true;
         // No message; the figures stay, and so does the label of their period.
         m_period = m_shownPeriod;
     }
@@ -86,6 +89,14 @@ QCoro::Task<void> OwnerLaporanTab::load()
     emit figuresChanged();
     emit loadingChanged();
     emit loadFinished();
+}
+
+QString OwnerLaporanTab::readProblem() const
+{
+    if (!m_readFailed)
+        return {};
+    return m_hasFigures ? QStringLiteral("Laporan tidak dapat dimuat ulang; angka di bawah ini yang terakhir terbaca.")
+                        : QStringLiteral("Laporan tidak dapat dimuat, jadi belum diketahui angkanya.");
 }
 
 QString OwnerLaporanTab::transactionsText() const

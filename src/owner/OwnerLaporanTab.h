@@ -26,6 +26,10 @@ class OwnerLaporanTab : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(int periodIndex READ periodIndex NOTIFY figuresChanged)
     Q_PROPERTY(QStringList periodLabels READ periodLabels CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // Figures read at least once (none read: no figure is shown as if it were 0).
+    Q_PROPERTY(bool hasFigures MEMBER m_hasFigures NOTIFY figuresChanged)
+    // Said when the latest read failed: nothing known yet, or the figures shown are the last read.
+    Q_PROPERTY(QString readProblem READ readProblem NOTIFY figuresChanged)
     // KPI cards, chart and donut, ready to show.
     Q_PROPERTY(QString totalSalesText READ totalSalesText NOTIFY figuresChanged)
     Q_PROPERTY(QString transactionsText READ transactionsText NOTIFY figuresChanged)
@@ -55,6 +59,7 @@ public:
     int periodIndex() const;
     QStringList periodLabels() const;
     bool loading() const { return m_loading; }
+    QString readProblem() const;
     QString totalSalesText() const { return owner::rupiah(m_figures.totalSales); }
     QString transactionsText() const;
     QString marginText() const;
@@ -97,6 +102,8 @@ private:
     int m_period = 30;
     int m_shownPeriod = 30; // the period of the figures on screen
     bool m_loading = true;
+    bool m_hasFigures = false;
+    bool m_readFailed = false;
     bool m_started = false;
     owner::SalesTrend m_figures;
     LatestOnly m_requests;

@@ -88,8 +88,17 @@ Flickable {
         RowLayout {
             Layout.fillWidth: true
             spacing: 14
-            Kpi { caption: "TOTAL OMZET"; value: tab.totalSalesText; sub: tab.transactionsText; icon: "trendUp"; tone: Theme.rising }
-            Kpi { caption: "MARGIN BERSIH"; value: tab.marginText; sub: tab.netProfitText; icon: "pie"; tone: tab.marginNegative ? Theme.falling : Theme.info }
+            Kpi { caption: "TOTAL OMZET"; value: tab.hasFigures ? tab.totalSalesText : "-"; sub: tab.hasFigures ? tab.transactionsText : ""; icon: "trendUp"; tone: Theme.rising }
+            Kpi { caption: "MARGIN BERSIH"; value: tab.hasFigures ? tab.marginText : "-"; sub: tab.hasFigures ? tab.netProfitText : ""; icon: "pie"; tone: tab.marginNegative ? Theme.falling : Theme.info }
+        }
+
+        Label {
+            objectName: "laporanReadProblem"
+            Layout.fillWidth: true
+            visible: !tab.loading && tab.readProblem !== ""
+            wrapMode: Text.Wrap
+            text: tab.readProblem
+            color: Theme.error
         }
 
         ElevatedCard {
@@ -106,7 +115,7 @@ Flickable {
                     Layout.preferredHeight: 160
                     Layout.topMargin: 8
                     BusyIndicator { anchors.centerIn: parent; running: tab.loading; visible: running }
-                    Label { anchors.centerIn: parent; visible: !tab.loading && tab.chartValues.length === 0; text: "Belum ada data grafik"; color: Theme.subtleText }
+                    Label { anchors.centerIn: parent; visible: !tab.loading && tab.chartValues.length === 0; text: tab.hasFigures ? "Belum ada data grafik" : "Grafik belum terbaca"; color: Theme.subtleText }
                     OwnerAreaChart {
                         objectName: "laporanChart"
                         anchors.fill: parent

@@ -161,6 +161,7 @@ QCoro::Task<void> OwnerListReport::load()
     // Each load empties the list; only the newest one fills it.
     const auto token = m_requests.start();
     m_loading = true;
+    m_loadError.clear();
     setRows({});
     emit loadingChanged();
     ApiRequest req;
@@ -182,9 +183,11 @@ QCoro::Task<void> OwnerListReport::load()
     }
     const ApiResult &r = a.result;
     if (!r.answered() || a.wrongShape) {
-        emit errorShown(QStringLiteral("Kesalahan jaringan saat mengambil data."));
+        m_loadError = QStringLiteral("Kesalahan jaringan saat mengambil data.");
+        emit errorShown(m_loadError);
     } else if (!r.ok()) {
-        emit errorShown(owner::refusalText(r, refusedText()));
+        m_loadError = owner::refusalText(r, refusedText());
+        emit errorShown(m_loadError);
     } else {
         setRows(std::move(a.rows));
     }

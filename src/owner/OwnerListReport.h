@@ -34,6 +34,9 @@ class OwnerListReport : public SessionScreen, public QQmlParserStatus
     // The console's branch when the page opens; afterwards the dropdown's (0 = all).
     Q_PROPERTY(int branchId READ branchId WRITE setBranchId NOTIFY filtersChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // Why the latest load failed (empty while loading or once one answered): its empty list is
+    // unknown, never "none".
+    Q_PROPERTY(QString loadError MEMBER m_loadError NOTIFY loadingChanged)
     Q_PROPERTY(QString appliedSearch READ appliedSearch NOTIFY filtersChanged)
     Q_PROPERTY(bool hasDates READ hasDates NOTIFY filtersChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY filtersChanged)
@@ -99,6 +102,7 @@ private:
     QVariantList m_branches;
     qint64 m_branchId = 0;
     bool m_loading = true;
+    QString m_loadError;
     QString m_search;
     std::optional<QDate> m_start, m_end;
     LatestOnly m_requests;

@@ -114,9 +114,17 @@ Page {
                 Label {
                     objectName: "salesEmpty"
                     anchors.centerIn: parent
-                    visible: list.count === 0
+                    visible: list.count === 0 && report.loadError === ""
                     text: "Tidak ada riwayat transaksi."
                     color: Theme.subtleText
+                }
+                ListUnread {
+                    objectName: "salesUnread"
+                    anchors.centerIn: parent
+                    visible: list.count === 0 && report.loadError !== ""
+                    what: "Riwayat transaksi"
+                    reason: report.loadError
+                    onRetry: report.fetch()
                 }
             }
             PullToRefresh { target: list; refreshing: report.loading; onRefresh: report.fetch() }

@@ -13,6 +13,7 @@
 #include "TableRules.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <utility>
 #include "core/Logging.h"
 
@@ -83,7 +84,7 @@ void PosTerminalScreen::setUpTableRoads()
         pay->setCustomer(m_customer->customerType(), m_customer->selectedMember());
         pay->setMemberPickAwaited(m_customer->memberPickAwaited());
     });
-    connect(m_tables, &TerminalTables::changed, this, [this, split] { split->setOrder(m_tables->order().value_or(QJsonObject()), m_tables->orderLines()); });
+    connect(m_tables, &TerminalTables::changed, this, [this, split] { split->setOrder(m_tables->bill()); });
     connect(pay, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
         m_customer->setCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
     });
@@ -93,15 +94,21 @@ void PosTerminalScreen::setUpTableRoads()
     connect(pay, &TablePayment::paid, this, &PosTerminalScreen::showTableReceipt);
     connect(pay, &TablePayment::paidWithoutReceipt, this,
             [this, pay] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0, pay->receiptDoubt()); });
-    connect(split, &SplitBill::paid, this, [this](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
+    connect(split, &SplitBill::paid, this, [this, split](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
         m_splitPartTable = tableId;
+        m_tables->partPaid(split->sentBill(), split->sentChosen());
         if (!keepSettledAside(QStringLiteral("Pembayaran split bill"), data, items))
             showSuccessDialog(data, items, false);
-        fetchTableOrder(tableId);
-        fetchTables(); // the grid's total of that table is what remains now
+        // Read again once the receipt is up: the page under it and the grid (its total of the
+        // table is what remains now) redraw after the receipt, not in its way.
+        QTimer::singleShot(0, this, [this, tableId] {
+            fetchTableOrder(tableId);
+            fetchTables();
+        });
     });
     connect(split, &SplitBill::paidWithoutReceipt, this,
             [this, split](qint64 tableId) {
+                m_tables->partPaid(split->sentBill(), split->sentChosen());
                 tablePaidWithoutReceipt(QStringLiteral("Pembayaran split bill"), tableId, split->receiptDoubt());
             });
 }
@@ -307,10 +314,21 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
         }
         co_return;
     }
-    if (r.answered() && !r.ok())
-        showError(writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja")));
-    else
-        showError(QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja"));
+    const QString message = r.answered() && !r.ok()
+                                ? writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja"))
+                                : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja");
+    showError(message);
+    // Another table chosen meanwhile keeps its own page.
+    if (m_tables->selectedId() == tableId) {
+        m_tables->orderReadFailed(message);
+        emit modeChanged();
+    }
+}
+
+void PosTerminalScreen::readTableOrderAgain()
+{
+    if (m_tables->selected() && !refuseWhileTableBusy())
+        fetchTableOrder(m_tables->selectedId());
 }
 
 QCoro::Task<void> PosTerminalScreen::placeTableOrder()
@@ -350,13 +368,17 @@ QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
     const auto order = m_tables->order();
     if (!order || refuseWhileTableBusy())
         co_return;
-    m_roads->orders()->addItems(tableServer(), order->value(QLatin1String("id")), pos::tableOrderLines(m_cart->lines()),
-                                m_tables->orderLines(), m_tables->selected().value_or(QJsonObject()));
+    const QJsonArray lines = pos::tableOrderLines(m_cart->lines());
+    m_adding = {json::whole(order->value(QLatin1String("id"))), lines};
+    m_roads->orders()->addItems(tableServer(), order->value(QLatin1String("id")), lines, m_tables->orderLines(),
+                                m_tables->selected().value_or(QJsonObject()));
     co_return;
 }
 
 void PosTerminalScreen::tableItemsAdded()
 {
+    // Added after the order's discount: no part gives them a share of it.
+    m_tables->itemsAdded(m_adding.first, m_adding.second);
     showSuccess(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
     m_cart->clear();
     setRestoView(QStringLiteral("detail"));

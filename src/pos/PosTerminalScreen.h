@@ -150,6 +150,8 @@ public:
     Q_INVOKABLE void tapTable(int index);
     // The back arrows of the Resto catalog and of the table-order page.
     Q_INVOKABLE void restoBack();
+    // "Baca Ulang" on a table page whose order could not be read.
+    Q_INVOKABLE void readTableOrderAgain();
     // "Tambah Menu" on the table-order page.
     Q_INVOKABLE void addMoreToTable();
     QCoro::Task<void> fetchTableOrder(qint64 tableId);
@@ -230,6 +232,8 @@ private:
     bool m_tablesAfterReceipt = false;
     // The table whose split part was just paid: a read of it showing no order left frees it.
     qint64 m_splitPartTable = 0;
+    // The items of the add on its way, with its order's id: taken as added once it is done.
+    std::pair<qint64, QJsonArray> m_adding;
     QString writeRefusal(const ApiResult &r, const QString &fallback) const;
     void setRestoView(const QString &view);
     // A freed table's page gives way to the tables as they now are.

@@ -38,21 +38,19 @@ SplitBill::SplitBill(QObject *parent)
         QJsonArray chosen;
         for (double c : m_sent.chosen)
             chosen.append(c);
-        return QJsonObject{{QStringLiteral("table"), m_sent.bill.table},
-                           {QStringLiteral("order"), m_sent.bill.order},
-                           {QStringLiteral("lines"), m_sent.bill.lines},
-                           {QStringLiteral("chosen"), chosen},
-                           {QStringLiteral("items"), m_sent.items},
-                           {QStringLiteral("method"), m_sent.method},
-                           {QStringLiteral("expected"), m_sent.expected.toJson()}};
+        QJsonObject c = m_sent.bill.toJson();
+        c.insert(QStringLiteral("chosen"), chosen);
+        c.insert(QStringLiteral("items"), m_sent.items);
+        c.insert(QStringLiteral("method"), m_sent.method);
+        c.insert(QStringLiteral("expected"), m_sent.expected.toJson());
+        return c;
     };
-    m_write->amount = [this] { return std::optional(pos::splitTotals(m_sent.bill.order, m_sent.bill.lines, m_sent.chosen).total); };
+    m_write->amount = [this] { return std::optional(pos::splitTotals(m_sent.bill, m_sent.chosen).total); };
     m_write->restoreContext = [this](const QJsonObject &c) {
         QList<double> chosen;
         for (const QJsonValue &v : c.value(QLatin1String("chosen")).toArray())
             chosen.append(v.toDouble());
-        m_sent = Sent{{c.value(QLatin1String("table")).toObject(), c.value(QLatin1String("order")).toObject(),
-                       c.value(QLatin1String("lines")).toArray()},
+        m_sent = Sent{pos::TableBill::fromJson(c),
                       chosen,
                       c.value(QLatin1String("items")).toArray(),
                       json::text(c.value(QLatin1String("method"))),
@@ -60,12 +58,15 @@ SplitBill::SplitBill(QObject *parent)
     };
 }
 
-void SplitBill::setOrder(const QJsonObject &order, const QJsonArray &lines)
+void SplitBill::setOrder(const pos::TableBill &bill)
 {
-    if (!editable() || (lines == m_bill.lines && order == m_bill.order))
+    if (!editable()
+        || (bill.lines == m_bill.lines && bill.order == m_bill.order && bill.added == m_bill.added && bill.rest == m_bill.rest))
         return;
-    m_bill.order = order;
-    m_bill.lines = lines;
+    m_bill.order = bill.order;
+    m_bill.lines = bill.lines;
+    m_bill.added = bill.added;
+    m_bill.rest = bill.rest;
     emit changed();
 }
 
@@ -160,7 +161,7 @@ QVariantMap SplitBill::view() const
             {QStringLiteral("ticked"), c > 0},
             {QStringLiteral("chosenText"), QString::number(qint64(c))}});
     }
-    const pos::SplitTotals t = pos::splitTotals(m_bill.order, m_bill.lines, m_chosen);
+    const pos::SplitTotals t = pos::splitTotals(m_bill, m_chosen);
     return {{QStringLiteral("open"), m_open},
             {QStringLiteral("tableName"), pos::tableName(m_bill.table)},
             {QStringLiteral("lines"), rows},
@@ -189,7 +190,7 @@ void SplitBill::submit()
         emit changed();
         return;
     }
-    const pos::SplitTotals totals = pos::splitTotals(m_bill.order, m_bill.lines, m_chosen);
+    const pos::SplitTotals totals = pos::splitTotals(m_bill, m_chosen);
     m_sent = Sent{m_bill, m_chosen, items, m_method,
                   pos::expectedTableSale(m_bill.lines, m_chosen, totals.total, m_method, totals.total, QJsonValue())};
     pos::takeTableKnown(m_sent.expected, m_known, m_shift,
@@ -218,7 +219,7 @@ void SplitBill::receiptUnknown()
 void SplitBill::paidBy(const QJsonObject &answerData, const QJsonValue &storedAt)
 {
     settle();
-    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill.order, m_sent.bill.lines, m_sent.chosen);
+    const pos::SplitTotals totals = pos::splitTotals(m_sent.bill, m_sent.chosen);
     const QString table = pos::tableName(m_sent.bill.table);
     ReceiptData data = pos::splitReceipt(answerData, m_sent.bill.order, table, totals, m_sent.method, Clock::now());
     if (json::isPresent(storedAt))

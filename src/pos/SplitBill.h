@@ -24,7 +24,7 @@ public:
 
     // The order and its lines as the terminal holds them now (kept as sent while a part is busy):
     // a part's share of the discount is read from the order as it stands.
-    void setOrder(const QJsonObject &order, const QJsonArray &lines);
+    void setOrder(const pos::TableBill &bill);
 
     void open(const pos::TableBill &bill);
     Q_INVOKABLE void toggleLine(int index, bool ticked);
@@ -38,6 +38,9 @@ public:
     bool restore();
 
     QVariantMap view() const;
+    // The part last sent: the bill it was taken from, its pieces and what it paid.
+    const pos::TableBill &sentBill() const { return m_sent.bill; }
+    const QList<double> &sentChosen() const { return m_sent.chosen; }
 
 signals:
     // The part is paid: its receipt; the table's order is to be read again.

@@ -81,11 +81,42 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: view.terminal.catalog.isLoading; visible: running }
-            Label {
+            // No order shown: an empty table only when a read said so; a read that failed (or
+            // none yet) says the table is unknown, with a way to read it again.
+            ColumnLayout {
+                id: absent
+                objectName: "tableOrderEmpty"
+                readonly property string why: view.terminal.tables.orderState
                 anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 460)
+                spacing: 12
                 visible: !view.terminal.catalog.isLoading && !view.terminal.tables.hasOrder
-                text: "Tidak ada transaksi aktif."
-                color: Theme.subtleText
+                Label {
+                    objectName: "tableOrderEmptyText"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: view.terminal.tables.orderAbsentText
+                    color: absent.why === "none" ? Theme.subtleText : Theme.text
+                    font.weight: absent.why === "none" ? Font.Normal : Font.DemiBold
+                }
+                Label {
+                    objectName: "tableOrderReadError"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    visible: absent.why === "failed"
+                    text: view.terminal.tables.orderReadError
+                    color: Theme.error
+                }
+                Button {
+                    objectName: "tableOrderReadAgain"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: absent.why !== "none"
+                    enabled: !view.held
+                    text: "Baca Ulang"
+                    onClicked: view.terminal.readTableOrderAgain()
+                }
             }
             // Wide: the order's lines fill the left column from top to bottom and the totals with
             // the buttons stand on the right, so every line shows; narrow: one column. Lines that
@@ -193,6 +224,16 @@ Rectangle {
                             Row2 { objectName: "tableOrderDiscount"; visible: view.order.hasDiscount === true; label: "Diskon"; value: view.order.discountText || ""; valueTone: Theme.error }
                             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                             Row2 { objectName: "tableOrderTotal"; label: "Total"; value: view.order.totalText || ""; tone: Theme.accent }
+                            // The server's rest is not what the parts paid left: both figures.
+                            Label {
+                                objectName: "tableOrderRestNote"
+                                Layout.fillWidth: true
+                                visible: text !== ""
+                                text: view.terminal.tables.restNote
+                                wrapMode: Text.Wrap
+                                color: Theme.error
+                                font.pixelSize: 12
+                            }
                         }
                     }
                     RowLayout {

@@ -17,17 +17,6 @@ namespace {
 const QString kPayNetworkError = QStringLiteral("Kesalahan jaringan saat memproses pembayaran.");
 const QString kPayRefused = QStringLiteral("Gagal memproses pembayaran.");
 
-QJsonObject billJson(const pos::TableBill &bill)
-{
-    return {{QStringLiteral("table"), bill.table}, {QStringLiteral("order"), bill.order}, {QStringLiteral("lines"), bill.lines}};
-}
-
-pos::TableBill billFrom(const QJsonObject &o)
-{
-    return {o.value(QLatin1String("table")).toObject(), o.value(QLatin1String("order")).toObject(),
-            o.value(QLatin1String("lines")).toArray()};
-}
-
 } // namespace
 
 TablePayment::TablePayment(QObject *parent) : TableRoad(QStringLiteral("Pembayaran meja"), QStringLiteral("pay"), parent)
@@ -42,14 +31,14 @@ TablePayment::TablePayment(QObject *parent) : TableRoad(QStringLiteral("Pembayar
     m_write->found = [this](const pos::TableOrderRead &) { findReceipt(m_sent.expected); };
     m_write->actedOn = [this] { return m_sent.bill.order; };
     m_write->context = [this] {
-        return QJsonObject{{QStringLiteral("bill"), billJson(m_sent.bill)},
+        return QJsonObject{{QStringLiteral("bill"), m_sent.bill.toJson()},
                            {QStringLiteral("method"), m_sent.method},
                            {QStringLiteral("paid"), m_sent.paid.toJson()},
                            {QStringLiteral("expected"), m_sent.expected.toJson()}};
     };
     m_write->amount = [this] { return std::optional(json::money(m_sent.bill.order.value(QLatin1String("grand_total")))); };
     m_write->restoreContext = [this](const QJsonObject &c) {
-        m_sent = Sent{billFrom(c.value(QLatin1String("bill")).toObject()), json::text(c.value(QLatin1String("method"))),
+        m_sent = Sent{pos::TableBill::fromJson(c.value(QLatin1String("bill")).toObject()), json::text(c.value(QLatin1String("method"))),
                       json::money(c.value(QLatin1String("paid"))),
                       pos::ExpectedSale::fromJson(c.value(QLatin1String("expected")).toObject())};
     };

@@ -49,7 +49,9 @@ AppDialog {
         }
         Repeater {
             model: dialog.road && dialog.road.choosingReceipt ? dialog.road.receiptChoices : [] // qmllint disable
+            // A row names its sale and the other writes it also fits: wrapped whole, never cut.
             delegate: Button {
+                id: choice
                 required property int index
                 required property string modelData
                 objectName: "tableReceiptChoice_" + index
@@ -57,6 +59,15 @@ AppDialog {
                 text: modelData
                 flat: true
                 Material.foreground: Theme.accent
+                contentItem: Label {
+                    objectName: "tableReceiptChoiceText_" + choice.index
+                    text: choice.text
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.accent
+                    font: choice.font
+                }
                 onClicked: dialog.road.chooseReceipt(index) // qmllint disable
             }
         }

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace pos {
 
 namespace {
@@ -346,39 +348,154 @@ Money orderDiscount(const QJsonObject &order)
     return Money::max(Money(), d);
 }
 
-SplitTotals splitTotals(const QJsonObject &order, const QJsonArray &lines, const QList<double> &chosen)
+Money TableBill::restDue() const
+{
+    return rest.value_or(json::money(order.value(QLatin1String("grand_total"))));
+}
+
+QJsonObject TableBill::toJson() const
+{
+    QJsonArray addedOut;
+    for (double a : added)
+        addedOut.append(a);
+    QJsonObject o{{QStringLiteral("table"), table}, {QStringLiteral("order"), order}, {QStringLiteral("lines"), lines},
+                  {QStringLiteral("added"), addedOut}};
+    if (rest)
+        o.insert(QStringLiteral("rest"), rest->toJson());
+    return o;
+}
+
+TableBill TableBill::fromJson(const QJsonObject &o)
+{
+    TableBill b{o.value(QLatin1String("table")).toObject(), o.value(QLatin1String("order")).toObject(),
+                o.value(QLatin1String("lines")).toArray()};
+    for (const QJsonValue &v : o.value(QLatin1String("added")).toArray())
+        b.added.append(v.toDouble());
+    if (json::isPresent(o.value(QLatin1String("rest"))))
+        b.rest = json::money(o.value(QLatin1String("rest")));
+    return b;
+}
+
+namespace {
+
+double addedAt(const QList<double> &added, qsizetype i, double most)
+{
+    return std::clamp(i < added.size() ? added.at(i) : 0.0, 0.0, std::max(most, 0.0));
+}
+
+// Whole rupiah, never above `ceiling`: what a part shows is what it sends.
+Money wholeRupiahUpTo(Money amount, Money ceiling)
+{
+    Money whole = Money::fromRupiah(amount.roundedRupiah());
+    if (whole > ceiling)
+        whole = Money::fromRupiah(whole.roundedRupiah() - 1);
+    return Money::max(Money(), whole);
+}
+
+bool sameAddedLine(const QJsonObject &line, const QJsonObject &added)
+{
+    return json::whole(line.value(QLatin1String("item_id"))) == json::whole(added.value(QLatin1String("item_id")))
+           && moneyFromText(line.value(QLatin1String("unit_price"))) == moneyFromText(added.value(QLatin1String("unit_price")));
+}
+
+} // namespace
+
+SplitTotals splitTotals(const TableBill &bill, const QList<double> &chosen)
 {
     SplitTotals t;
-    Money orderSubtotal;
-    bool takesAll = true;
-    bool takesAny = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QJsonObject line = lines.at(i).toObject();
+    Money placed, partPlaced; // subtotals of the pieces placed with the order: what its discount was on
+    bool takesAll = true, takesAllPlaced = true, takesAny = false;
+    for (qsizetype i = 0; i < bill.lines.size(); ++i) {
+        const QJsonObject line = bill.lines.at(i).toObject();
         const Money unit = moneyFromText(line.value(QLatin1String("unit_price")));
         const double most = splitMaxPieces(line);
-        if (most > 0)
-            orderSubtotal += unit.times(most);
+        const double ownPieces = std::max(0.0, most - addedAt(bill.added, i, most));
+        placed += unit.times(ownPieces);
         const double c = chosenAt(chosen, i);
-        if (c + kPieceSlack < most)
-            takesAll = false;
+        const double cPlaced = std::min(std::max(c, 0.0), ownPieces);
+        takesAll = takesAll && c + kPieceSlack >= most;
+        takesAllPlaced = takesAllPlaced && cPlaced + kPieceSlack >= ownPieces;
         if (c <= 0)
             continue;
         takesAny = true;
         t.subtotal += unit.times(c);
+        partPlaced += unit.times(cPlaced);
         const double pieces = json::number(line.value(QLatin1String("qty")), 1);
         if (pieces > 0)
             t.tax += moneyFromText(line.value(QLatin1String("tax_amount"))).share(c, pieces);
     }
     const Money gross = t.subtotal + t.tax;
-    const Money left = orderDiscount(order);
-    if (takesAny && left.isPositive()) {
-        const Money share = takesAll ? left
-                                     : left.share(static_cast<double>(t.subtotal.cents()),
-                                                  static_cast<double>(orderSubtotal.cents()));
-        t.discount = Money::max(Money(), Money::min(share, gross));
+    t.total = gross;
+    if (!takesAny)
+        return t;
+    // An order without a total gives no discount.
+    const bool known = bill.rest || json::isPresent(bill.order.value(QLatin1String("grand_total")));
+    const Money due = bill.restDue();
+    if (takesAll) {
+        // The last lines: exactly what the order still costs.
+        t.total = known ? Money::max(Money(), Money::min(due, gross)) : gross;
+    } else {
+        const Money orderGross = json::money(bill.order.value(QLatin1String("subtotal")))
+                                 + json::money(bill.order.value(QLatin1String("tax_amount")));
+        const Money left = known ? Money::max(Money(), orderGross - due) : Money();
+        Money share;
+        if (left.isPositive() && partPlaced.isPositive())
+            share = takesAllPlaced ? left : left.share(double(partPlaced.cents()), double(placed.cents()));
+        t.total = wholeRupiahUpTo(gross - Money::min(share, gross), gross);
     }
-    t.total = gross - t.discount;
+    t.discount = gross - t.total;
     return t;
+}
+
+SplitTotals splitTotals(const QJsonObject &order, const QJsonArray &lines, const QList<double> &chosen)
+{
+    return splitTotals(TableBill{{}, order, lines}, chosen);
+}
+
+QList<double> addedPieces(const QJsonArray &lines, const QJsonArray &added)
+{
+    QList<double> out(lines.size(), 0.0);
+    for (const QJsonValue &a : added) {
+        const QJsonObject add = a.toObject();
+        double left = json::number(add.value(QLatin1String("qty")), 0);
+        for (qsizetype i = lines.size() - 1; i >= 0 && left > kPieceSlack; --i) {
+            const QJsonObject line = lines.at(i).toObject();
+            if (!sameAddedLine(line, add))
+                continue;
+            const double take = std::min(left, splitMaxPieces(line) - out.at(i));
+            if (take <= 0)
+                continue;
+            out[i] += take;
+            left -= take;
+        }
+    }
+    return out;
+}
+
+QJsonArray addedLeftAfterPart(const TableBill &bill, const QList<double> &chosen, const QJsonArray &added)
+{
+    QJsonArray out = added;
+    for (qsizetype i = 0; i < bill.lines.size(); ++i) {
+        const QJsonObject line = bill.lines.at(i).toObject();
+        const double most = splitMaxPieces(line);
+        const double ownPieces = std::max(0.0, most - addedAt(bill.added, i, most));
+        double taken = std::max(0.0, chosenAt(chosen, i) - ownPieces); // added pieces go last
+        for (qsizetype k = out.size() - 1; k >= 0 && taken > kPieceSlack; --k) {
+            QJsonObject add = out.at(k).toObject();
+            if (!sameAddedLine(line, add))
+                continue;
+            const double qty = json::number(add.value(QLatin1String("qty")), 0);
+            const double take = std::min(qty, taken);
+            taken -= take;
+            add.insert(QStringLiteral("qty"), qty - take);
+            out.replace(k, add);
+        }
+    }
+    QJsonArray kept;
+    for (const QJsonValue &a : out)
+        if (json::number(a.toObject().value(QLatin1String("qty")), 0) > kPieceSlack)
+            kept.append(a);
+    return kept;
 }
 
 QJsonArray splitItems(const QJsonArray &lines, const QList<double> &chosen)

@@ -51,6 +51,17 @@ struct TableBill {
     QJsonObject table;
     QJsonObject order;
     QJsonArray lines;
+    // Pieces of each line (by index) added after the order was placed: the order's discount was
+    // given on the others only.
+    QList<double> added = {};
+    // What the order should still cost as this till counts it, when the server's total differs
+    // (it kept a discount the parts paid already took their share of): the parts collect this.
+    std::optional<Money> rest = std::nullopt;
+
+    // What the order still costs: `rest`, else the order's "grand_total".
+    Money restDue() const;
+    QJsonObject toJson() const;
+    static TableBill fromJson(const QJsonObject &o);
 };
 
 // A table's open order as a read of GET "/pos/table-order/{table}" found it.
@@ -106,10 +117,18 @@ struct SplitTotals {
 };
 // The most pieces a line offers: its "qty", 0 when unreadable.
 double splitMaxPieces(const QJsonObject &line);
-// A part pays its lines less its share of the discount `order` still gives, in proportion to the
-// lines' subtotal among what the order still holds; the part that takes every piece left takes
-// all of it, so the parts of one order add up to its total. Never below 0.
+// A part pays its lines less its share of the discount the order still gives (as `restDue`
+// leaves it), in proportion to the subtotal of its pieces placed with the order among those the
+// order still holds; added pieces take no share, and a part counts the placed pieces of a line
+// first. Every part is whole rupiah (never above its lines), as shown; the part that takes every
+// piece left pays exactly what the order still costs, so the parts add up to its total.
+SplitTotals splitTotals(const TableBill &bill, const QList<double> &chosen);
 SplitTotals splitTotals(const QJsonObject &order, const QJsonArray &lines, const QList<double> &chosen);
+// The pieces of each line of `lines` that were added after the order was placed: `added` holds
+// what was added ({item_id, unit_price, qty}), matched to the lines from the last one up.
+QList<double> addedPieces(const QJsonArray &lines, const QJsonArray &added);
+// `added` less the added pieces a part of `chosen` took from `bill`'s lines.
+QJsonArray addedLeftAfterPart(const TableBill &bill, const QList<double> &chosen, const QJsonArray &added);
 QJsonArray splitItems(const QJsonArray &lines, const QList<double> &chosen);
 QJsonObject splitBody(const QJsonArray &items, const QString &method, Money total, const QString &email);
 QList<CartItem> splitReceiptItems(const QJsonArray &lines, const QList<double> &chosen);

@@ -130,15 +130,29 @@ qint64 TerminalTables::selectedId() const
 void TerminalTables::select(const QJsonObject &table)
 {
     m_selected = table;
-    m_order.reset();
-    m_orderLines = QJsonArray();
-    emit changed();
+    clearOrder();
 }
 
 void TerminalTables::setOrder(const pos::TableOrderRead &read)
 {
+    // The first read after a part tells whether the server holds what the parts left.
+    if (read.invoice) {
+        const auto it = m_money.find(json::whole(read.invoice->value(QLatin1String("id"))));
+        if (it != m_money.end() && it->expected) {
+            const Money server = json::money(read.invoice->value(QLatin1String("grand_total")));
+            it->offset = *it->expected - server;
+            it->note = Money::max(it->offset, -it->offset) > Money::fromRupiah(1)
+                           ? QStringLiteral("Sisa tagihan menurut server %1, padahal setelah bagian yang sudah dibayar "
+                                            "seharusnya %2. Pecah Pembayaran menagih %2; periksa sebelum Bayar / Selesai.")
+                                 .arg(formatRpFull(server), formatRpFull(*it->expected))
+                           : QString();
+            it->expected.reset();
+        }
+    }
     m_order = read.invoice;
     m_orderLines = read.details;
+    m_orderAnswered = true;
+    m_readError.clear();
     emit changed();
 }
 
@@ -146,12 +160,80 @@ void TerminalTables::clearOrder()
 {
     m_order.reset();
     m_orderLines = QJsonArray();
+    m_orderAnswered = false;
+    m_readError.clear();
     emit changed();
+}
+
+void TerminalTables::orderReadFailed(const QString &message)
+{
+    m_order.reset();
+    m_orderLines = QJsonArray();
+    m_orderAnswered = false;
+    m_readError = message;
+    emit changed();
+}
+
+QString TerminalTables::orderState() const
+{
+    if (m_order)
+        return {};
+    if (m_orderAnswered)
+        return QStringLiteral("none");
+    return m_readError.isEmpty() ? QStringLiteral("unread") : QStringLiteral("failed");
+}
+
+QString TerminalTables::orderAbsentText() const
+{
+    const QString state = orderState();
+    const QString table = m_selected ? pos::tableName(*m_selected) : QStringLiteral("meja ini");
+    if (state == QLatin1String("none"))
+        return QStringLiteral("Tidak ada transaksi aktif.");
+    if (state == QLatin1String("failed"))
+        return QStringLiteral("Pesanan ") + table
+               + QStringLiteral(" tidak dapat dibaca, jadi belum diketahui apakah masih ada tagihan yang terbuka.");
+    if (state == QLatin1String("unread"))
+        return QStringLiteral("Pesanan ") + table + QStringLiteral(" belum terbaca.");
+    return {};
+}
+
+qint64 TerminalTables::shownOrderId() const
+{
+    return m_order ? json::whole(m_order->value(QLatin1String("id"))) : 0;
 }
 
 pos::TableBill TerminalTables::bill() const
 {
-    return {m_selected.value_or(QJsonObject()), m_order.value_or(QJsonObject()), m_orderLines};
+    pos::TableBill b{m_selected.value_or(QJsonObject()), m_order.value_or(QJsonObject()), m_orderLines};
+    const auto it = m_money.constFind(shownOrderId());
+    if (!m_order || it == m_money.cend())
+        return b;
+    b.added = pos::addedPieces(m_orderLines, it->added);
+    if (!it->offset.isZero())
+        b.rest = json::money(m_order->value(QLatin1String("grand_total"))) + it->offset;
+    return b;
+}
+
+void TerminalTables::partPaid(const pos::TableBill &bill, const QList<double> &chosen)
+{
+    const qint64 id = json::whole(bill.order.value(QLatin1String("id")));
+    OrderMoney &m = m_money[id];
+    m.expected = bill.restDue() - pos::splitTotals(bill, chosen).total;
+    m.added = pos::addedLeftAfterPart(bill, chosen, m.added);
+}
+
+void TerminalTables::itemsAdded(qint64 orderId, const QJsonArray &items)
+{
+    OrderMoney &m = m_money[orderId];
+    for (const QJsonValue &v : items)
+        m.added.append(v);
+    emit changed();
+}
+
+QString TerminalTables::restNote() const
+{
+    const auto it = m_money.constFind(shownOrderId());
+    return it == m_money.cend() ? QString() : it->note;
 }
 
 void TerminalTables::showError(const QString &message)

@@ -6,6 +6,7 @@
 #include "SettledNotices.h"
 #include "TableRules.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -29,6 +30,16 @@ class TerminalTables : public QObject
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY changed)
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
+    // What the page says in place of an order: "" while one is shown; "none" when a read answered
+    // that the table has no open order; "unread" before any read answered, "failed" when the
+    // latest read did not: never shown as an empty table.
+    Q_PROPERTY(QString orderState READ orderState NOTIFY changed)
+    Q_PROPERTY(QString orderReadError READ orderReadError NOTIFY changed)
+    // The page's sentence for that state.
+    Q_PROPERTY(QString orderAbsentText READ orderAbsentText NOTIFY changed)
+    // Said when the order read after a split part costs other than it should (more than Rp 1
+    // off), with both figures; empty otherwise.
+    Q_PROPERTY(QString restNote READ restNote NOTIFY changed)
     Q_PROPERTY(QVariantMap order READ orderView NOTIFY changed)
     Q_PROPERTY(QVariantList orderLines READ orderLinesView NOTIFY changed)
     // Table writes settled while another sheet was open: each stays until read (across leaving
@@ -61,11 +72,25 @@ public:
     std::optional<QJsonObject> order() const { return m_order; }
     const QJsonArray &orderLines() const { return m_orderLines; }
     void setOrder(const pos::TableOrderRead &read);
+    // Unknown again until read (a write on it went astray).
     void clearOrder();
+    // The latest read of the table failed with `message`: what was held may be stale, so none is shown.
+    void orderReadFailed(const QString &message);
+    QString orderState() const;
+    QString orderReadError() const { return m_readError; }
+    QString orderAbsentText() const;
     QVariantMap orderView() const;
     QVariantList orderLinesView() const;
-    // The table, its order and its lines, for the table checkout and the split bill.
+    // The table, its order and its lines, for the table checkout and the split bill, with the
+    // pieces this till added after the order's discount and what the order should still cost.
     pos::TableBill bill() const;
+    // A split part of `chosen` pieces paid from `bill`: the order's next read is checked against
+    // what it should still cost then, and the added pieces it took are gone.
+    void partPaid(const pos::TableBill &bill, const QList<double> &chosen);
+    // Items this till added to order `orderId` ({item_id, unit_price, qty} each): they take no
+    // share of its discount.
+    void itemsAdded(qint64 orderId, const QJsonArray &items);
+    QString restNote() const;
 
     // A table write settled while another sheet was open: `text` says which and how it ended;
     // its receipt, when known, is kept for "Lihat Struk". Kept in the store for this cashier.
@@ -101,4 +126,15 @@ private:
     // This cashier's messages as kept in the store, read again after each change.
     void reloadSettled();
     QList<SettledNotice> m_settled;
+    bool m_orderAnswered = false;
+    // What this till knows of an order's money beyond the server's figures, by order id.
+    struct OrderMoney {
+        QJsonArray added;              // pieces added after its discount, still on it
+        Money offset;                  // what it should cost less what the server says
+        std::optional<Money> expected; // after a part, until the next read checks it
+        QString note;
+    };
+    QHash<qint64, OrderMoney> m_money;
+    qint64 shownOrderId() const;
+    QString m_readError;
 };

@@ -38,6 +38,9 @@ class HistoryScreenBase : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QByteArray logoBytes READ logoBytes NOTIFY logoChanged)
     Q_PROPERTY(QVariantMap receipt READ receipt NOTIFY receiptChanged)
     Q_PROPERTY(QString receiptTitle READ receiptTitle NOTIFY receiptChanged)
+    // Why the list's first page could not be read (empty when it was, or is being read): an
+    // empty list then is unknown, never "no history".
+    Q_PROPERTY(QString listError READ listError NOTIFY pagingChanged)
 
 public:
     explicit HistoryScreenBase(QObject *parent = nullptr);
@@ -47,6 +50,7 @@ public:
     QVariantMap receipt() const;
     QString receiptTitle() const { return m_receipt.invoiceNo; }
     const OrderRecord &receiptRecord() const { return m_receipt; }
+    QString listError() const { return m_listError; }
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -91,8 +95,10 @@ protected:
                                 std::function<QueryItems(int page)> query, PageTexts texts, bool loadMore)
     {
         const auto fetch = paging.begin(loadMore);
-        if (!loadMore)
+        if (!loadMore) {
             model.clear();
+            m_listError.clear();
+        }
         emit pagingChanged();
         const QueryItems items = query(paging.page());
         auto request = ApiClient::instance().get(sessionApiBase(), path, token(), items, timing().request, this);
@@ -101,6 +107,8 @@ protected:
         if (const auto *message = std::get_if<QString>(&outcome)) {
             if (!paging.failed(fetch))
                 co_return; // overtaken: the newer fetch speaks for itself
+            if (!loadMore)
+                m_listError = *message;
             emit pagingChanged();
             emit errorShown(*message);
             co_return;
@@ -121,6 +129,7 @@ private:
     QCoro::Task<void> fetchOrderDetail(qint64 orderId);
 
     bool m_detailBusy = false;
+    QString m_listError;
     QByteArray m_logo;
     OrderRecord m_receipt;
 };

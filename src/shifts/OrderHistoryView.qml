@@ -127,9 +127,17 @@ Page {
             Label {
                 objectName: "ordersEmpty"
                 anchors.centerIn: parent
-                visible: !screen.loading && list.count === 0
+                visible: !screen.loading && list.count === 0 && screen.listError === ""
                 text: "Tidak ada riwayat transaksi."
                 color: Theme.subtleText
+            }
+            ListUnread {
+                objectName: "ordersUnread"
+                anchors.centerIn: parent
+                visible: !screen.loading && list.count === 0 && screen.listError !== ""
+                what: "Riwayat transaksi"
+                reason: screen.listError
+                onRetry: screen.fetchOrders(false)
             }
             ListView {
                 id: list

@@ -58,6 +58,16 @@ bool storeBranch(qint64 id)
     return store.setInt(kBranchKey, id) && store.setInt(kActiveBranchKey, id);
 }
 
+// The shift of an answer of GET "/shifts/active": none unless "has_active_shift" is true.
+std::optional<QJsonObject> activeShiftOf(const ApiResult &r)
+{
+    const QJsonObject data = r.data().toObject();
+    const QJsonValue has = data.value(QLatin1String("has_active_shift"));
+    if (has.isBool() && has.toBool())
+        return data.value(QLatin1String("shift")).toObject();
+    return std::nullopt;
+}
+
 } // namespace
 
 OwnerPosDashboardScreen::OwnerPosDashboardScreen(QObject *parent) : SessionScreen(parent) {}
@@ -167,15 +177,27 @@ QCoro::Task<bool> OwnerPosDashboardScreen::fetchActiveShift(LatestOnly::Token to
 {
     const QString bearer = session() ? session()->token() : QString();
     ApiRequest req = branchRequest(sessionApiBase(), QStringLiteral("/shifts/active"), bearer);
+    const bool byBranch = !req.query.isEmpty();
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     noteFailure("Failed to fetch active shift:", r);
     if (!r.ok() || !m_loads.isCurrent(token))
         co_return false;
-    const QJsonObject data = r.data().toObject();
-    const QJsonValue has = data.value(QLatin1String("has_active_shift"));
-    std::optional<QJsonObject> shift;
-    if (has.isBool() && has.toBool())
-        shift = data.value(QLatin1String("shift")).toObject();
+    std::optional<QJsonObject> shift = activeShiftOf(r);
+    // Asked by the stored branch (the home branch after a new sign-in), a server that answers by
+    // branch hides the owner's own shift open in another one: asked without a branch, his own
+    // shift wherever it is. Only his own is taken from that answer.
+    const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
+    if (byBranch && !::isShiftOwnerActive(shift, user)) {
+        ApiRequest anywhere = branchRequest(sessionApiBase(), QStringLiteral("/shifts/active"), bearer);
+        anywhere.query.clear();
+        anywhere.headers.clear();
+        const ApiResult own = co_await guarded(this, ApiClient::instance().send(std::move(anywhere), this));
+        noteFailure("Failed to fetch active shift:", own);
+        if (!m_loads.isCurrent(token))
+            co_return false;
+        if (const auto found = own.ok() ? activeShiftOf(own) : std::nullopt; ::isShiftOwnerActive(found, user))
+            shift = found;
+    }
     m_shift = shift;
     emit shiftChanged();
     // A cashier's shift at the branch makes the branch current too.

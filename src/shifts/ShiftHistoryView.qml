@@ -107,6 +107,14 @@ Page {
                 }
                 delegate: ShiftCard {}
             }
+            ListUnread {
+                objectName: "shiftsUnread"
+                anchors.centerIn: parent
+                visible: !screen.loading && list.count === 0 && screen.listError !== ""
+                what: "Riwayat shift"
+                reason: screen.listError
+                onRetry: screen.fetchShifts(false)
+            }
             PullToRefresh {
                 target: list
                 refreshing: screen.loading && list.count === 0

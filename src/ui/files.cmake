@@ -10,6 +10,7 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   SnackBar.qml
+  ListUnread.qml
   BottomSheet.qml
   ToastBanner.qml
   AppIcon.qml

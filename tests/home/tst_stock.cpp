@@ -170,6 +170,13 @@ void TestStock::errors()
     QCOMPARE(errors.first().first().toString(), message);
     QVERIFY(!screen->isLoading());
     QCOMPARE(screen->stocks()->rowCount(), 6); // the previous list stays
+    // ...said to be the last read, never an answer of none.
+    QCOMPARE(screen->loadError(), message);
+    server.on("GET", QStringLiteral("/inventory/stocks"), FakeResponse::ok(QJsonObject{{"stocks", QJsonArray{}}}));
+    screen->fetchStockData();
+    QTRY_VERIFY(!screen->isLoading());
+    QCOMPARE(screen->loadError(), QString());
+    QCOMPARE(screen->stocks()->rowCount(), 0);
 }
 
 void TestStock::cardsAndFolding()

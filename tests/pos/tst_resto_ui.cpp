@@ -786,7 +786,8 @@ void TestRestoUi::discountedTableAddsUp()
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     ui.screenshot(QStringLiteral("resto-discount-table-") + tag);
 
-    // The croissant alone: 18,000 less its share, 5,000 x 18,000 / 55,035 = 1,635.32.
+    // The croissant alone: 18,000 less its share, 5,000 x 18,000 / 55,035 = 1,635.32, paid in
+    // whole rupiah as shown: 16,365.
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
     uisteps::settle();
@@ -804,14 +805,14 @@ void TestRestoUi::discountedTableAddsUp()
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     const QString path = QStringLiteral("/pos/table-order/%1/split").arg(orderId);
     QCOMPARE(json::money(server.requests("POST", path).last().json.toObject().value("payment").toObject().value("amount_paid")),
-             *Money::fromDouble(16364.68));
-    QCOMPARE(json::money(t->successData().value("discount")), *Money::fromDouble(1635.32));
+             Money::fromRupiah(16365));
+    QCOMPARE(json::money(t->successData().value("discount")), Money::fromRupiah(1635));
     uisteps::settle();
     ui.screenshot(QStringLiteral("resto-discount-part-receipt-") + tag);
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
 
-    // The page holds the rest: 54,108.85 - 16,364.68, the discount left 3,364.68.
+    // The page holds the rest: 54,108.85 - 16,365, the discount left 3,365.
     QVERIFY(UiHarness::waitFor([&] { return t->tables()->orderLines().size() == 1 && !t->catalog()->isLoading(); }, 5000));
     for (const QString &text : {QStringLiteral("Rp 37.035"), QStringLiteral("-Rp 3.365"), QStringLiteral("Rp 37.744")})
         QVERIFY2(uisteps::showsText(ui, text), qPrintable(text));

@@ -1,6 +1,8 @@
 // A table's money against the fake business server: what the cart shows is what the table holds,
 // items added to an open order raise it by what the cart showed, and the split parts of a
-// discounted order add up to its total, each at most its lines, as the server stores them.
+// discounted order add up to its total (items added between them taking no share of its
+// discount), each whole rupiah as shown and at most its lines, whether the server lowers the
+// discount by each part's share or keeps it whole (the table page then says both figures).
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Format.h"
@@ -91,39 +93,66 @@ class TestTableMoney : public QObject
             return {};
         return shown;
     }
-    // One part of `choice` chosen on the split sheet and paid; what it paid, and the table read again.
-    Money payPart(const QString &choice)
+    // One part of `choice` chosen on the split sheet and paid ("q" before it: by QRIS); what it
+    // paid, and the table read again. Every part but the last is whole rupiah, as its sheet showed.
+    Money payPart(QString choice)
     {
+        const bool qris = choice.startsWith(u'q');
+        if (qris)
+            choice.remove(0, 1);
         const auto want = piecesOf(choice);
         const QString path = "/pos/table-order/" + json::text(t->tables()->order()->value("id")) + "/split";
         t->showSplitBillSheet();
         const QJsonArray lines = t->tables()->orderLines();
+        bool takesAll = true;
         for (int i = 0; i < lines.size(); ++i) {
+            const int most = int(pos::splitMaxPieces(lines.at(i).toObject()));
             const int w = want.value(json::whole(lines.at(i).toObject().value("item_id")));
+            takesAll = takesAll && w >= most;
             if (w == 0)
                 continue;
             t->splitBill()->toggleLine(i, true);
-            for (int left = int(pos::splitMaxPieces(lines.at(i).toObject())); left > w; --left)
+            for (int left = most; left > w; --left)
                 t->splitBill()->minus(i);
         }
+        if (qris)
+            t->splitBill()->chooseMethod("qris");
+        const QString shownText = t->splitBill()->view().value("totalText").toString();
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         const int sent = server.count("POST", path);
         t->splitBill()->submit();
         if (!success.wait(testwait::ms()) || server.count("POST", path) != sent + 1)
             return {};
         const ReceiptData r = t->successData();
-        const Money paid = json::money(server.requests("POST", path).last().json.toObject().value("payment").toObject().value("amount_paid"));
+        const QJsonObject payment = server.requests("POST", path).last().json.toObject().value("payment").toObject();
+        const Money paid = json::money(payment.value("amount_paid"));
         const Money subtotal = json::money(r.value("subtotal"));
         const Money tax = json::money(r.value("tax"));
-        // What the sheet asked is what the receipt shows, its rows add up, and no more than its lines.
+        // What the sheet showed is what went out and what the receipt shows, its rows add up, and
+        // no more than its lines; whole rupiah unless it pays the order's last lines.
         if (json::money(r.value("grand_total")) != paid || subtotal + tax - json::money(r.value("discount")) != paid
-            || paid > subtotal + tax) {
-            qWarning() << "part" << choice << r;
+            || paid > subtotal + tax || shownText != formatRpFull(paid) || (!takesAll && !paid.isWhole())
+            || payment.value("payment_method").toString() != (qris ? "qris" : "cash")) {
+            qWarning() << "part" << choice << shownText << payment << r;
             return {};
         }
+        lastDiscount = json::money(r.value("discount"));
         (void)waitClientIdle();
         t->closeSuccessDialog();
         return paid;
+    }
+    // "Tambah Menu" with `cart`: what the cart showed, once the table holds it.
+    Money addItems(const QString &cart)
+    {
+        const Money before = orderTotal();
+        t->addMoreToTable();
+        addToCart(cart);
+        const Money shown = t->cart()->shownTotals().total;
+        t->requestCheckout();
+        if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading() && orderTotal() != before; },
+                             testwait::ms()))
+            return {};
+        return shown;
     }
 
 private slots:
@@ -142,23 +171,33 @@ private slots:
         t.reset();
         store.reset();
         server.setKeyMemory(true);
+        server.setPartDiscount(FakeBusinessServer::PartDiscount::LowersByShare);
     }
 
-    // Parts ("|" between them) paid in turn, or the table paid whole when there are none.
+    // Parts ("|" between them; "+" before one: items added by "Tambah Menu" instead) paid in turn,
+    // or the table paid whole when there are none, against a server that lowers the order's
+    // discount by each part's share or keeps it whole.
     void partsAddUpToTheTable_data()
     {
         QTest::addColumn<QString>("cart");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("parts");
         QTest::addColumn<bool>("keyMemory");
-        QTest::newRow("fixed, 2 parts") << "3:3,4:1" << "5000" << "3:2|3:1,4:1" << true;
-        QTest::newRow("fixed, 2 parts, the other first") << "3:3,4:1" << "5000" << "3:1,4:1|3:2" << true;
-        QTest::newRow("fixed, thirds not even") << "4:3" << "1000" << "4:1|4:1|4:1" << true;
-        QTest::newRow("10 %, 3 parts") << "3:3,4:1,5:2" << "10%" << "3:1|4:1,5:1|3:2,5:1" << true;
-        QTest::newRow("10 %, 3 parts, reversed") << "3:3,4:1,5:2" << "10%" << "3:2,5:1|4:1,5:1|3:1" << true;
-        QTest::newRow("7.5 %, 3 parts, key memory off") << "3:2,4:1,5:3" << "7.5%" << "5:1|3:1,4:1|3:1,5:2" << false;
-        QTest::newRow("10 %, paid whole") << "3:3,4:1,5:2" << "10%" << "" << true;
-        QTest::newRow("fixed, paid whole, key memory off") << "3:3,4:1" << "5000" << "" << false;
+        QTest::addColumn<bool>("keepsWhole");
+        for (const bool keeps : {false, true}) {
+            const QByteArray server = keeps ? ", keeps it whole" : "";
+            QTest::newRow("fixed, 2 parts" + server) << "3:3,4:1" << "5000" << "3:2|3:1,4:1" << true << keeps;
+            QTest::newRow("fixed, 2 parts, the other first" + server) << "3:3,4:1" << "5000" << "3:1,4:1|3:2" << true << keeps;
+            QTest::newRow("fixed, thirds not even" + server) << "4:3" << "1000" << "4:1|4:1|4:1" << true << keeps;
+            QTest::newRow("10 %, 3 parts, QRIS between" + server) << "3:3,4:1,5:2" << "10%" << "3:1|q4:1,5:1|3:2,5:1" << true << keeps;
+            QTest::newRow("10 %, 3 parts, reversed" + server) << "3:3,4:1,5:2" << "10%" << "3:2,5:1|4:1,5:1|3:1" << true << keeps;
+            QTest::newRow("7.5 %, 3 parts, key memory off" + server) << "3:2,4:1,5:3" << "7.5%" << "5:1|3:1,4:1|3:1,5:2" << false << keeps;
+            QTest::newRow("fixed, items added between parts" + server) << "3:2,4:1" << "5000" << "3:1|+5:2|5:2|3:1,4:1" << true << keeps;
+            QTest::newRow("10 %, added first, paid alone first" + server) << "3:2,4:1" << "10%" << "+5:1|5:1|3:2|4:1" << true << keeps;
+            QTest::newRow("fixed, added, last part by QRIS" + server) << "4:2" << "3000" << "4:1|+5:1|q4:1,5:1" << false << keeps;
+        }
+        QTest::newRow("10 %, paid whole") << "3:3,4:1,5:2" << "10%" << "" << true << false;
+        QTest::newRow("fixed, paid whole, key memory off") << "3:3,4:1" << "5000" << "" << false << false;
     }
     void partsAddUpToTheTable()
     {
@@ -166,14 +205,17 @@ private slots:
         QFETCH(QString, discount);
         QFETCH(QString, parts);
         QFETCH(bool, keyMemory);
+        QFETCH(bool, keepsWhole);
         server.setKeyMemory(keyMemory);
-        const Money shown = seatT1(cart, discount);
-        QVERIFY(shown.isPositive());
+        server.setPartDiscount(keepsWhole ? FakeBusinessServer::PartDiscount::KeepsWhole
+                                          : FakeBusinessServer::PartDiscount::LowersByShare);
+        Money table = seatT1(cart, discount); // what the table costs, as its carts showed
+        QVERIFY(table.isPositive());
         // The table holds what the cart showed, its page's rows adding up to it.
         const QJsonObject placed = *t->tables()->order();
-        QCOMPARE(orderTotal(), shown);
+        QCOMPARE(orderTotal(), table);
         QVERIFY(pos::orderDiscount(placed).isPositive());
-        QCOMPARE(t->tables()->orderView().value("totalText").toString(), formatRpFull(shown));
+        QCOMPARE(t->tables()->orderView().value("totalText").toString(), formatRpFull(table));
         QCOMPARE(t->tables()->orderView().value("discountText").toString(), "-" + formatRpFull(pos::orderDiscount(placed)));
         const qsizetype salesBefore = server.takenOrders().size();
 
@@ -188,23 +230,48 @@ private slots:
                                         .last().json.toObject().value("payment").toObject().value("amount_paid"));
         }
         const QStringList each = parts.split(u'|', Qt::SkipEmptyParts);
+        qsizetype partsPaid = 0;
         for (qsizetype i = 0; i < each.size(); ++i) {
-            const Money before = orderTotal();
+            if (each.at(i).startsWith(u'+')) {
+                const Money added = addItems(each.at(i).mid(1));
+                QVERIFY2(added.isPositive(), qPrintable(each.at(i)));
+                table += added;
+                continue;
+            }
+            const Money rest = t->tables()->bill().restDue(); // what the order should still cost
+            const Money held = orderTotal();
             const Money paid = payPart(each.at(i));
             QVERIFY2(paid.isPositive(), qPrintable(each.at(i)));
             collected += paid;
+            ++partsPaid;
+            // Items added after the order's discount take no share of it (less than a rupiah off:
+            // the part in whole rupiah).
+            bool onlyAdded = true;
+            for (const qint64 id : piecesOf(QString(each.at(i)).remove(u'q')).keys())
+                onlyAdded = onlyAdded && !piecesOf(cart).contains(id);
+            if (onlyAdded)
+                QVERIFY2(lastDiscount < Money::fromRupiah(1), qPrintable(lastDiscount.toPlainText()));
             if (i + 1 < each.size()) {
-                // The server's order holds the rest: its lines less the discount left.
-                QTRY_VERIFY(t->tables()->hasOrder() && orderTotal() != before);
-                QCOMPARE(orderTotal(), before - paid);
+                QTRY_VERIFY(t->tables()->hasOrder() && !t->catalog()->isLoading() && orderTotal() != held);
+                const Money expected = rest - paid;
+                const Money off = orderTotal() - expected;
+                // What the server holds now is what the part left, or the page says both figures.
+                if (!keepsWhole)
+                    QCOMPARE(orderTotal(), expected);
+                const QString note = t->tables()->restNote();
+                if (Money::max(off, -off) > Money::fromRupiah(1)) {
+                    QVERIFY2(note.contains(formatRpFull(orderTotal())) && note.contains(formatRpFull(expected)), qPrintable(note));
+                } else {
+                    QCOMPARE(note, QString());
+                }
             } else {
-                QTRY_VERIFY(!t->tables()->hasOrder());
+                QTRY_VERIFY(!t->tables()->hasOrder() && !t->catalog()->isLoading());
             }
         }
-        QCOMPARE(collected, shown);
+        QCOMPARE(collected, table);
         // Every stored sale is what its part paid, and its own rows agree with it.
         const QJsonArray sales = server.takenOrders();
-        QCOMPARE(sales.size(), salesBefore + qMax<qsizetype>(1, each.size()));
+        QCOMPARE(sales.size(), salesBefore + qMax<qsizetype>(1, partsPaid));
         Money stored;
         for (qsizetype i = salesBefore; i < sales.size(); ++i) {
             const QJsonObject sale = sales.at(i).toObject();
@@ -212,7 +279,7 @@ private slots:
             QCOMPARE(json::money(sale.value("subtotal")) - json::money(sale.value("discount")) + json::money(sale.value("tax")), total);
             stored += total;
         }
-        QCOMPARE(stored, shown);
+        QCOMPARE(stored, table);
     }
 
     // More for an open order carries no discount: the cart says so, and the table rises by
@@ -253,6 +320,7 @@ private slots:
     }
 
 private:
+    Money lastDiscount; // of the part last paid
     FakeBusinessServer server;
     std::unique_ptr<TestStore> store;
     std::unique_ptr<PosTerminalScreen> t;

@@ -235,12 +235,13 @@ private slots:
         const QByteArray thousandOff = R"({"subtotal":30000,"tax_amount":3300,"grand_total":32300})";
         QTest::newRow("no discount") << QByteArray(R"({"subtotal":30000,"tax_amount":3300,"grand_total":33300})") << three
                                      << QList<double>{1} << 0.0 << 11100.0;
-        QTest::newRow("a third, not even") << thousandOff << three << QList<double>{1} << 333.33 << 10766.67;
-        QTest::newRow("two thirds") << thousandOff << three << QList<double>{0, 1, 1} << 666.67 << 21533.33;
+        // A part is whole rupiah as shown: its share rounded.
+        QTest::newRow("a third, not even") << thousandOff << three << QList<double>{1} << 333.0 << 10767.0;
+        QTest::newRow("two thirds") << thousandOff << three << QList<double>{0, 1, 1} << 667.0 << 21533.0;
         QTest::newRow("every piece takes the rest") << thousandOff << three << QList<double>{1, 1, 1} << 1000.0 << 32300.0;
         QTest::newRow("nothing chosen") << thousandOff << three << QList<double>{} << 0.0 << 0.0;
         QTest::newRow("figures as text") << QByteArray(R"({"subtotal":"30000","tax_amount":"3300","grand_total":"32300"})")
-                                         << three << QList<double>{1} << 333.33 << 10766.67;
+                                         << three << QList<double>{1} << 333.0 << 10767.0;
         // 2 of 3 pieces of one line and the other whole: not the last part.
         QTest::newRow("pieces of a line") << QByteArray(R"({"subtotal":40000,"tax_amount":3300,"grand_total":39300})")
                                           << QByteArray(R"([{"item_id":1,"qty":3,"unit_price":10000,"tax_amount":3300},
@@ -266,6 +267,60 @@ private slots:
         QCOMPARE(t.total, t.subtotal + t.tax - t.discount);
     }
 
+    // Pieces added after the order was placed take no share of its discount; what the order should
+    // still cost (`rest`, when the server's total differs) is what the parts share and the last pays.
+    void splitDiscountOfPlacedPieces_data()
+    {
+        QTest::addColumn<QList<double>>("added");
+        QTest::addColumn<double>("rest"); // 0: the server's total
+        QTest::addColumn<QList<double>>("chosen");
+        QTest::addColumn<double>("total");
+        // Lines: 2 × 10,000 placed under Rp 2.000 off, then 1 × 5,000 added; subtotal 25,000, total 23,000.
+        QTest::newRow("the added line alone takes no share") << QList<double>{0, 1} << 0.0 << QList<double>{0, 1} << 5000.0;
+        QTest::newRow("one placed piece takes half") << QList<double>{0, 1} << 0.0 << QList<double>{1, 0} << 9000.0;
+        QTest::newRow("every placed piece takes it all") << QList<double>{0, 1} << 0.0 << QList<double>{2, 0} << 18000.0;
+        QTest::newRow("not added: shared by subtotal") << QList<double>{} << 0.0 << QList<double>{0, 1} << 4600.0;
+        QTest::newRow("the last pays what remains") << QList<double>{0, 1} << 0.0 << QList<double>{2, 1} << 23000.0;
+        // The server kept Rp 1.000 the paid parts took: the till's rest is 24,000, the discount left 1,000.
+        QTest::newRow("a rest above the server's") << QList<double>{0, 1} << 24000.0 << QList<double>{1, 0} << 9500.0;
+        QTest::newRow("the last pays the till's rest") << QList<double>{0, 1} << 24000.0 << QList<double>{2, 1} << 24000.0;
+    }
+    void splitDiscountOfPlacedPieces()
+    {
+        QFETCH(QList<double>, added);
+        QFETCH(double, rest);
+        QFETCH(QList<double>, chosen);
+        QFETCH(double, total);
+        pos::TableBill bill{{}, obj(R"({"subtotal":25000,"tax_amount":0,"grand_total":23000})"),
+                            arr(R"([{"item_id":1,"qty":2,"unit_price":10000},{"item_id":2,"qty":1,"unit_price":5000}])"),
+                            added};
+        if (rest > 0)
+            bill.rest = rp(rest);
+        const pos::SplitTotals t = pos::splitTotals(bill, chosen);
+        QCOMPARE(t.total, rp(total));
+        QCOMPARE(t.total, t.subtotal + t.tax - t.discount);
+        // A bill kept with a part reads back the same.
+        const pos::TableBill back = pos::TableBill::fromJson(bill.toJson());
+        QCOMPARE(pos::splitTotals(back, chosen).total, t.total);
+    }
+
+    // Added items are found on the order's lines from the last one up, and a part that takes
+    // them leaves the rest added.
+    void addedPiecesFollowTheLines()
+    {
+        const QJsonArray lines = arr(R"([{"item_id":3,"qty":2,"unit_price":12345},{"item_id":4,"qty":1,"unit_price":18000},
+                                        {"item_id":3,"qty":1,"unit_price":12345}])");
+        const QJsonArray added = arr(R"([{"item_id":3,"qty":2,"unit_price":12345}])");
+        QCOMPARE(pos::addedPieces(lines, added), (QList<double>{1, 0, 1}));
+        const pos::TableBill bill{{}, {}, lines, pos::addedPieces(lines, added)};
+        // Both pieces of the first line: one placed, one added.
+        const QJsonArray left = pos::addedLeftAfterPart(bill, {2, 0, 0}, added);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(json::number(left.at(0).toObject().value("qty"), 0), 1.0);
+        QVERIFY(pos::addedLeftAfterPart(bill, {2, 0, 1}, added).isEmpty());
+        QCOMPARE(pos::addedLeftAfterPart(bill, {1, 1, 0}, added), added);
+    }
+
     // The part's receipt shows its discount, and its rows add up: Subtotal − Diskon + Pajak = Total.
     void splitReceiptShowsTheDiscount()
     {
@@ -274,10 +329,10 @@ private slots:
         const QList<double> chosen{1};
         const pos::SplitTotals t = pos::splitTotals(order, lines, chosen);
         QCOMPARE(pos::splitBody(pos::splitItems(lines, chosen), "cash", t.total, QString())
-                     .value("payment").toObject().value("amount_paid").toDouble(), 10766.67);
+                     .value("payment").toObject().value("amount_paid").toDouble(), 10767.0);
         const ReceiptData r = pos::splitReceipt(QJsonObject(), order, QStringLiteral("T1"), t, "cash", QDateTime());
-        QCOMPARE(json::money(r.value("discount")), rp(333.33));
-        QCOMPARE(json::money(r.value("paid_amount")), rp(10766.67));
+        QCOMPARE(json::money(r.value("discount")), rp(333));
+        QCOMPARE(json::money(r.value("paid_amount")), rp(10767));
         const QString text = receipt::buildPlainTextStruk(r, QJsonObject(), {});
         QVERIFY2(text.contains(receipt::justify(QStringLiteral("Subtotal:"), QStringLiteral("Rp 10.000"))), qPrintable(text));
         QVERIFY2(text.contains(receipt::justify(QStringLiteral("Diskon:"), QStringLiteral("-Rp 333"))), qPrintable(text));
@@ -469,7 +524,8 @@ private slots:
         const pos::SplitTotals t = pos::splitTotals(QJsonObject(), l, chosen);
         QCOMPARE(t.subtotal, rp(subtotal));
         QCOMPARE(t.tax, rp(tax));
-        QCOMPARE(t.total, rp(subtotal + tax));
+        // Whole rupiah, never above its lines, unless it takes every piece left.
+        QCOMPARE(t.total, rp(std::floor(subtotal + tax)));
         QCOMPARE(pos::splitItems(l, chosen).size(), items);
         QCOMPARE(pos::splitReceiptItems(l, chosen).size(), items);
     }

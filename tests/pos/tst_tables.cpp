@@ -611,6 +611,75 @@ private slots:
         QCOMPARE(t->tables()->selectedName(), QStringLiteral("T2"));
     }
 
+    // A table page says "Tidak ada transaksi aktif." only for a read that answered with no order;
+    // a read that failed says the table is unknown, whatever was shown before, until read again.
+    void aFailedReadIsNeverAnEmptyTable_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answered, no order")
+            << FakeResponse::ok(QJsonObject{{"invoice", QJsonValue()}, {"details", QJsonArray()}}) << "none" << "";
+        QTest::newRow("answered, nothing at all") << FakeResponse::ok(QJsonObject{}) << "none" << "";
+        QTest::newRow("refused") << FakeResponse::fail(500, "Server sibuk") << "failed" << "Server sibuk";
+        QTest::newRow("refused without message") << FakeResponse::json(200, QJsonObject{{"status", false}}) << "failed"
+                                                 << "Gagal mengambil pesanan meja";
+        QTest::newRow("not JSON") << FakeResponse::html(200) << "failed"
+                                  << "Gagal terhubung ke server untuk mengambil pesanan meja";
+        QTest::newRow("invoice of another shape") << FakeResponse::ok(QJsonObject{{"invoice", "x"}}) << "failed"
+                                                  << "Gagal terhubung ke server untuk mengambil pesanan meja";
+    }
+    void aFailedReadIsNeverAnEmptyTable()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, state);
+        QFETCH(QString, error);
+        openT1Order();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(t->tables()->orderState(), QString());
+        const QString path = shownOrderPath();
+        // The shown order read again, as after a part: the answer decides what the page says.
+        server.on("GET", "/pos/table-order/1", answer);
+        t->fetchTableOrder(1);
+        QTRY_VERIFY(!t->catalog()->isLoading());
+        QVERIFY(!t->tables()->hasOrder());
+        QCOMPARE(t->tables()->orderState(), state);
+        QCOMPARE(t->tables()->orderReadError(), error);
+        const QString failedText = QStringLiteral("Pesanan T1 tidak dapat dibaca, jadi belum diketahui apakah masih ada "
+                                                  "tagihan yang terbuka.");
+        QCOMPARE(t->tables()->orderAbsentText(), state == "none" ? QStringLiteral("Tidak ada transaksi aktif.") : failedText);
+        // Nothing of an order unknown can be paid, split or cancelled from the page.
+        const int posts = server.requests().size();
+        t->showTableCheckoutSheet();
+        t->showSplitBillSheet();
+        t->askCancelTableOrder();
+        QVERIFY(!t->tablePayment()->isOpen());
+        QCOMPARE(server.requests().size(), posts);
+        if (state == "none")
+            return;
+        // "Baca Ulang" with the server answering again shows the order that stands.
+        server.off("GET", "/pos/table-order/1");
+        t->readTableOrderAgain();
+        QTRY_VERIFY(t->tables()->hasOrder() && !t->catalog()->isLoading());
+        QCOMPARE(t->tables()->orderState(), QString());
+        QCOMPARE(shownOrderPath(), path);
+    }
+
+    // A table chosen is unread until its read answers: never shown as empty meanwhile.
+    void aTableChosenIsUnreadUntilItsReadAnswers()
+    {
+        seatT1();
+        if (QTest::currentTestFailed())
+            return;
+        server.on("GET", "/pos/table-order/1", FakeResponse::fail(503, "Pemeliharaan"));
+        t->tapTable(0);
+        QCOMPARE(t->tables()->orderState(), QStringLiteral("unread"));
+        QCOMPARE(t->tables()->orderAbsentText(), QStringLiteral("Pesanan T1 belum terbaca."));
+        QTRY_COMPARE(t->tables()->orderState(), QStringLiteral("failed"));
+        QCOMPARE(t->tables()->orderReadError(), QStringLiteral("Pemeliharaan"));
+    }
+
     void tableListFailures_data()
     {
         QTest::addColumn<FakeResponse>("answer");

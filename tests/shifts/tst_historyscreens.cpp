@@ -87,6 +87,8 @@ private slots:
     void typingSendsNothingUntilEnter();
     void listFailureKeepsRows_data();
     void listFailureKeepsRows();
+    void aFirstPageThatFailedIsNoEmptyHistory_data();
+    void aFirstPageThatFailedIsNoEmptyHistory();
     void overtakenFetchIsDropped();
     void closingMidRequestShowsNothing();
     void saleTopsTheHistoryAndItsShift();
@@ -248,12 +250,46 @@ void TestHistoryScreens::listFailureKeepsRows()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), message);
     QCOMPARE(count(), 20);
+    QCOMPARE(s->listError(), QString()); // the rows read stand
     QCOMPARE(pageNo(), 2);
     QVERIFY(hasMore());
     // Reaching the end again asks for the same page again.
     more();
     QTRY_VERIFY_WITH_TIMEOUT(!loading(), 5000);
     QCOMPARE(server.requests("GET", path).last().queryValue("page"), QStringLiteral("2"));
+}
+
+void TestHistoryScreens::aFirstPageThatFailedIsNoEmptyHistory_data()
+{
+    QTest::addColumn<bool>("shifts");
+    QTest::addColumn<bool>("fails");
+    for (const bool shifts : {false, true}) {
+        QTest::addRow("%s, answered empty", shifts ? "shifts" : "orders") << shifts << false;
+        QTest::addRow("%s, refused", shifts ? "shifts" : "orders") << shifts << true;
+    }
+}
+
+// An empty list whose read failed says why, never "none"; read again, it is what the server holds.
+void TestHistoryScreens::aFirstPageThatFailedIsNoEmptyHistory()
+{
+    QFETCH(bool, shifts);
+    QFETCH(bool, fails);
+    const QString path = shifts ? "/shifts" : "/orders";
+    server.on("GET", path, fails ? FakeResponse::fail(503, QStringLiteral("Server sibuk")) : page(shifts ? "shifts" : "orders", {}));
+    std::unique_ptr<HistoryScreenBase> s;
+    if (shifts)
+        s = open<ShiftHistoryScreen>();
+    else
+        s = open<OrderHistoryScreen>();
+    QCOMPARE(s->listError(), fails ? QStringLiteral("Server sibuk") : QString());
+    if (!fails)
+        return;
+    server.on("GET", path, page(shifts ? "shifts" : "orders", rows(3)));
+    if (auto *o = qobject_cast<OrderHistoryScreen *>(s.get()))
+        o->fetchOrders(false);
+    else
+        static_cast<ShiftHistoryScreen *>(s.get())->fetchShifts(false);
+    QTRY_COMPARE(s->listError(), QString());
 }
 
 void TestHistoryScreens::overtakenFetchIsDropped()

@@ -65,6 +65,8 @@ private slots:
     }
 
     void branchIsLearntFromTheShift();
+    void ownShiftInAnotherBranchIsFound_data();
+    void ownShiftInAnotherBranchIsFound();
     void summaryFailuresKeepFigures_data();
     void summaryFailuresKeepFigures();
     void olderLoadArrivingLastIsDropped();
@@ -169,6 +171,50 @@ private:
     FakeBusinessServer server;
     std::vector<std::unique_ptr<SessionContext>> sessions;
 };
+
+void TestOwnerPosScreens::ownShiftInAnotherBranchIsFound_data()
+{
+    QTest::addColumn<int>("openIn"); // the branch of the owner's open shift; 0: none open
+    QTest::newRow("open in Cabang Kemang") << 2;
+    QTest::newRow("open in the stored branch") << 1;
+    QTest::newRow("none open") << 0;
+}
+
+// Signed in again, the store names his home branch; the demo answers "/shifts/active" by branch.
+// The owner's own open shift is found wherever it is, and its branch becomes the stored one.
+void TestOwnerPosScreens::ownShiftInAnotherBranchIsFound()
+{
+    QFETCH(int, openIn);
+    TestStore store;
+    server.loadDemoData();
+    const QJsonObject login{{"email", "owner@velko.test"}, {"password", "owner123"}};
+    const ApiResult signedIn = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, login));
+    const QJsonObject data = signedIn.object().value("data").toObject();
+    const QString token = data.value("token").toString();
+    QVERIFY(!token.isEmpty());
+    if (openIn > 0) {
+        ApiRequest open;
+        open.method = "POST";
+        open.base = server.apiBase();
+        open.path = QStringLiteral("/shifts/open");
+        open.token = token;
+        open.query = {{QStringLiteral("branch_id"), QString::number(openIn)}};
+        open.headers = {{"X-Branch-Id", QByteArray::number(openIn)}};
+        open.json = QJsonObject{{"open_cash", 100000}, {"resto_mode", 0}};
+        QCOMPARE(QCoro::waitFor(ApiClient::instance().send(open)).status, 201);
+    }
+    QVERIFY(store->setInt(QStringLiteral("branch_id"), 1));
+    QVERIFY(store->setInt(QStringLiteral("active_branch_id"), 1));
+    auto page = openDashboard(session(data.value("user").toObject(), {}, token));
+    QCOMPARE(page->isShiftOwnerActive(), openIn > 0);
+    QCOMPARE(store->getInt(QStringLiteral("branch_id")), std::optional<qint64>(openIn > 0 ? openIn : 1));
+    if (openIn == 2)
+        QCOMPARE(page->branchLabel(), QStringLiteral("Cabang Kemang"));
+    // Asked by branch first; without one only when that hid his own shift.
+    const QList<RecordedRequest> asked = server.requests("GET", QStringLiteral("/shifts/active"));
+    QCOMPARE(asked.first().queryValue("branch_id"), QStringLiteral("1"));
+    QCOMPARE(asked.size(), openIn == 1 ? 1 : 2);
+}
 
 void TestOwnerPosScreens::branchIsLearntFromTheShift()
 {

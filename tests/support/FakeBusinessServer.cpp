@@ -384,6 +384,14 @@ void FakeBusinessServer::on(const QByteArray &method, const QString &apiPath, Fa
     m_routes.append(std::move(route));
 }
 
+void FakeBusinessServer::off(const QByteArray &method, const QString &apiPath)
+{
+    const QString p = normalisedPath(apiPath);
+    const bool prefix = p.endsWith(QLatin1Char('*'));
+    const QString path = prefix ? p.chopped(1) : p;
+    m_routes.removeIf([&](const Route &r) { return r.method == method.toUpper() && r.prefix == prefix && r.path == path; });
+}
+
 void FakeBusinessServer::onStatic(const QString &path, FakeResponse response)
 {
     onStatic(path, [response](const RecordedRequest &) { return response; });

@@ -105,6 +105,8 @@ public:
     // A missing leading "/" is added ("attendance/today" is "/attendance/today").
     void on(const QByteArray &method, const QString &apiPath, FakeResponse response);
     void on(const QByteArray &method, const QString &apiPath, FakeHandler handler);
+    // The route `on` set for exactly this method and path is gone: a wider one answers again.
+    void off(const QByteArray &method, const QString &apiPath);
     void onStatic(const QString &path, FakeResponse response); // below /velko/public, any method
     void onStatic(const QString &path, FakeHandler handler);
     // A path of the site root, outside the API and the static files ("/uploads/a.png" as asked
@@ -116,6 +118,11 @@ public:
     // answer asking for a retry (5xx, 408, 429) is not kept. With the key memory off the key is
     // ignored and every request runs its handler, as on a server that does not honour it.
     void setKeyMemory(bool on) { m_keyMemory = on; }
+    // What a split part does to its order's discount: lower it by what the part left unpaid of
+    // its lines (the client's share; the default), or keep it whole on what remains.
+    enum class PartDiscount { LowersByShare, KeepsWhole };
+    void setPartDiscount(PartDiscount d) { m_partDiscount = d; }
+    PartDiscount partDiscount() const { return m_partDiscount; }
     // The next `times` requests to method and path run their handler, then the connection is
     // closed unanswered (the work is done, the answer is lost).
     void dropAnswersAfterWork(const QByteArray &method, const QString &apiPath, int times = 1);
@@ -287,6 +294,7 @@ private:
     int m_listPageSize = 0;
     QHash<QString, std::pair<int, int>> m_failAfterWork; // method + path → status, answers still to fail
     bool m_keyMemory = true;
+    PartDiscount m_partDiscount = PartDiscount::LowersByShare;
     QHash<QString, int> m_handled;             // method + path → handler runs
     QList<RecordedRequest> m_requests;
     QJsonArray m_orders;                 // sales taken by POST /orders

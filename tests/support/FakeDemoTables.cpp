@@ -2,9 +2,9 @@
 // placing and adding to it, cancelling, paying it whole or in split parts. Placing occupies the
 // table; a split lowers what the order holds; paying, or paying the last part, frees the table.
 // A payment or a part is stored as a sale of its own (its own id, invoice number and time, in
-// the order list) and counts in today's summary and the open shift. An order's discount is
-// shared by its parts in proportion to their lines' subtotal, the last part taking what is left,
-// so the parts add up to the order's total; amounts are kept exact to the hundredth.
+// the order list) and counts in today's summary and the open shift. A part's discount is what it
+// left unpaid of its lines; the order's discount is lowered by it (or kept whole, by the switch
+// setPartDiscount); amounts are kept exact to the hundredth.
 #include "FakeBusinessServer.h"
 #include "FakeDemoBook.h"
 #include "FakeDemoKasbon.h"
@@ -347,13 +347,12 @@ void FakeBusinessServer::loadDemoTables(const QJsonObject &data)
         for (const QJsonValue &d : details)
             if (number(d.toObject().value(QLatin1String("qty"))) > 0)
                 kept.append(d);
-        // The part's share of what the order still gives off; the last part takes the rest.
-        const Money orderSubtotal = TableBook::subtotalOf(*o);
-        const Money partDiscount = Money::min(kept.isEmpty() ? o->discount
-                                                             : o->discount.share(double(partSubtotal.cents()),
-                                                                                 double(orderSubtotal.cents())),
-                                              partSubtotal + partTax);
-        o->discount -= partDiscount;
+        // The part's discount is what it left unpaid of its lines; the order's is lowered by it,
+        // or, as some servers do, kept whole on what remains.
+        const Money amountPaid = json::money(payment.value(QLatin1String("amount_paid")));
+        const Money partDiscount = partSubtotal + partTax - amountPaid;
+        if (m_partDiscount == PartDiscount::LowersByShare)
+            o->discount -= Money::max(Money(), Money::min(partDiscount, o->discount));
         o->details = kept;
         TableBook::recount(*o);
         if (kept.isEmpty())

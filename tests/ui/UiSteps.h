@@ -687,6 +687,16 @@ inline QStringList unnamedTapAreas(QQuickWindow *window)
     return faults;
 }
 
+// The name an item's QML gives it (Accessible.name); empty when none.
+inline QString attachedName(const QQuickItem *item)
+{
+    QString name;
+    for (const QObject *child : item->children())
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            name = child->property("name").toString();
+    return name;
+}
+
 // The fields and check boxes on screen that a user can reach without a name a screen reader
 // reads: an Accessible.name (a check box's own text too); a placeholder or a label beside one is
 // none. Looked up on the items: a control joins the tree a screen reader walks only once one runs.
@@ -705,10 +715,7 @@ inline QStringList unnamedFields(QQuickWindow *window)
         const bool field = kind(item, fieldKinds);
         const bool check = !field && kind(item, checkKinds);
         if ((field || check) && item->isEnabled() && partlyOnScreen(item)) {
-            QString name;
-            for (const QObject *child : item->children())
-                if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
-                    name = child->property("name").toString();
+            QString name = attachedName(item);
             if (check && name.trimmed().isEmpty())
                 name = item->property("text").toString();
             if (name.trimmed().isEmpty()) {
@@ -762,6 +769,10 @@ inline QStringList accessibleFaults(QQuickWindow *window)
                 faults << QStringLiteral("button without a name: ") + what;
             else if (item->inherits("QQuickPage") && unnamed)
                 faults << QStringLiteral("page without a name: ") + what;
+            // Named in its QML, yet read without it (as Qt 6.4 may read a password field).
+            else if ((item->inherits("QQuickTextField") || item->inherits("QQuickTextArea")) && item->isEnabled() && unnamed
+                     && !attachedName(item).trimmed().isEmpty())
+                faults << QStringLiteral("field whose name a screen reader does not get: ") + what;
             else if (!a->state().checkable && (a->role() == QAccessible::Button || a->role() == QAccessible::PageTab)
                      && (holdsChoice(item) || holdsChoice(item->parentItem())))
                 faults << QStringLiteral("a choice that does not say whether it is chosen: ") + what;

@@ -20,6 +20,7 @@ class TestAccessibleCheckUi : public QObject
 private slots:
     void pieces_data();
     void pieces();
+    void loginFieldsAreReadByName();
 };
 
 void TestAccessibleCheckUi::pieces_data()
@@ -59,6 +60,12 @@ void TestAccessibleCheckUi::pieces_data()
     QTest::newRow("a named field")
         << QByteArray("TextField { anchors.fill: parent; placeholderText: 'Nama Lengkap'; Accessible.name: 'Nama Lengkap' }")
         << 0;
+    QTest::newRow("a named password field")
+        << QByteArray("TextField { anchors.fill: parent; echoMode: TextInput.Password; Accessible.name: 'Kata Sandi' }") << 0;
+    QTest::newRow("an unnamed password field")
+        << QByteArray("TextField { anchors.fill: parent; echoMode: TextInput.Password; placeholderText: 'PIN' }") << 1;
+    QTest::newRow("the login's field, as a password")
+        << QByteArray("LoginTextField { anchors.fill: parent; echoMode: TextInput.Password; Accessible.name: 'Kata Sandi' }") << 0;
     QTest::newRow("a check box beside its label")
         << QByteArray("Row { anchors.fill: parent; CheckBox {} Label { text: 'Extra Shot' } }") << 1;
     QTest::newRow("a check box with its text") << QByteArray("CheckBox { anchors.fill: parent; text: 'Extra Shot' }") << 0;
@@ -116,6 +123,26 @@ void TestAccessibleCheckUi::pieces()
     QVERIFY2(added.size() == faults, qPrintable(added.join(u'\n')));
     QCOMPARE(after.size(), before.size() + faults);
     delete item;
+}
+
+// The login's fields reach a screen reader by their names, the password hidden or shown.
+void TestAccessibleCheckUi::loginFieldsAreReadByName()
+{
+    TestStore store;
+    uisteps::ScreenReaderOn reader;
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(ui.find(QStringLiteral("loginView")));
+    uisteps::settle();
+    const auto nameOf = [&](const QString &field) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(ui.find(field));
+        return a ? a->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(nameOf(QStringLiteral("emailField")), QStringLiteral("Email"));
+    QCOMPARE(nameOf(QStringLiteral("passwordField")), QStringLiteral("Kata Sandi"));
+    QVERIFY(ui.find(QStringLiteral("passwordField"))->property("echoMode").toInt() != 0);
+    const QStringList faults = uisteps::accessibleFaults(ui.window());
+    QVERIFY2(faults.filter(QStringLiteral("field")).isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 VELKO_TEST_MAIN(TestAccessibleCheckUi)

@@ -118,6 +118,9 @@ KasbonHomeScreen::KasbonHomeScreen(QObject *parent)
     adoptForm(m_creation);
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, &KasbonHomeScreen::tick);
+    m_lookDue.setParent(this);
+    m_lookDue.setObjectName(QStringLiteral("kasbonLook"));
+    connect(&m_lookDue, &DueTimer::timeout, this, &KasbonHomeScreen::tick);
 }
 
 QString KasbonHomeScreen::formatRupiah(Money amount)
@@ -239,10 +242,25 @@ void KasbonHomeScreen::applySummaryAndLogs()
         m_clock.start();
     else if (!waiting)
         m_clock.stop();
+    if (waiting && msUntilNextLook())
+        m_lookDue.start([this] { return msUntilNextLook().value_or(0); });
+    else
+        m_lookDue.stop();
     QList<QJsonObject> refusals;
     for (const QJsonValue &v : KasbonRefusals(who).notices())
         refusals.append(v.toObject());
     m_refusals.reset(refusals);
+}
+
+std::optional<qint64> KasbonHomeScreen::msUntilNextLook() const
+{
+    // Due on the clock that does not step; the rows keep that moment however the clock moves.
+    std::optional<qint64> next;
+    const qint64 now = Clock::monotonicMs();
+    for (const kasbon::UnsentWrite &w : m_unsent.rows())
+        if (kasbonrow::stillInWait(w) && w.lookDue.isValid() && m_lookedWhenDue.value(w.ref) != w.sentAt)
+            next = std::min(next.value_or(w.lookDueMono - now), w.lookDueMono - now);
+    return next;
 }
 
 void KasbonHomeScreen::tick()

@@ -21,6 +21,7 @@
 
 #include <QCoroTask>
 
+#include "DueTimer.h"
 #include "KasbonForms.h"
 #include "KasbonGroups.h"
 #include "KasbonNotes.h"
@@ -150,7 +151,7 @@ public:
     // {"action": "look", "send" or "" (no button), "askFirst": whether "Kirim Ulang" asks first}.
     Q_INVOKABLE QVariantMap pressOnWrite(const QString &ref) const;
     // Every second while a write waits out the time after its send: the countdown, and once
-    // the wait is over, one look by itself.
+    // the wait is over (and at that moment, m_lookDue), one look by itself.
     void tick();
     // "Sudah Tercatat": the cashier takes one of the server's look-alikes for this write.
     Q_INVOKABLE void settleAsStored(int row);
@@ -196,6 +197,8 @@ protected:
     void sessionSet() override;
 
 private:
+    // Until the earliest due look not made yet; none when no write waits for one.
+    std::optional<qint64> msUntilNextLook() const;
     QCoro::Task<void> load();
     QCoro::Task<void> printRecapJob();
     void refreshSheet();
@@ -235,7 +238,8 @@ private:
     bool m_recapPrinting = false;
     int m_running = 0;
     bool m_opened = false;
-    QTimer m_clock;
+    QTimer m_clock;    // the countdown's second
+    DueTimer m_lookDue; // the next write's due look
     QHash<QString, QDateTime> m_lookedWhenDue; // by reference: the send whose due look was made
     QHash<QString, PressGuard> m_pressGuards;  // by reference: the labels its row's button showed
 

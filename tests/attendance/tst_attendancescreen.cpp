@@ -574,11 +574,10 @@ void TestAttendanceScreen::nothingFoundWaitsThenTheSamePhotoGoesAgain()
 // The page reads today's status by itself once the wait is over; nothing is pressed.
 void TestAttendanceScreen::theLookRunsByItselfWhenDue()
 {
-    timing().resendAfter = 400;
     auto s = openWithClockingUnseen(false);
     QVERIFY(s);
     const int reads = server.count("GET", "/attendance/today");
-    Clock::setFixed(Clock::now().addMSecs(400));
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
     QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
     QVERIFY(server.count("GET", "/attendance/today") > reads);
     QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
@@ -608,12 +607,11 @@ void TestAttendanceScreen::aPressActsOnTheLabelThatCouldBeRead_data()
 void TestAttendanceScreen::aPressActsOnTheLabelThatCouldBeRead()
 {
     QFETCH(bool, resend);
-    timing().resendAfter = 400;
     auto s = openWithClockingUnseen(false);
     QVERIFY(s);
     QCOMPARE(s->unsettledPhase(), QStringLiteral("waiting"));
     timing().labelSettle = 60000; // every press below comes sooner than a label can be read
-    Clock::setFixed(Clock::now().addMSecs(400));
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
     QTRY_COMPARE(s->unsettledPhase(), QStringLiteral("notRecorded"));
     QVERIFY(s->canResend());
     const int reads = server.count("GET", "/attendance/today");

@@ -4,6 +4,7 @@
 // ignores "Idempotency-Key", so every request sent is counted as one more write.
 #include "Clock.h"
 #include "ClientIdle.h"
+#include "DueTimer.h"
 #include "FakeBusinessServer.h"
 #include "FakeDemoKasbon.h"
 #include "Json.h"
@@ -487,16 +488,20 @@ void TestKasbonScreen::waitCountsDownAndLooksWhenDue()
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("POST", "/orders"), 1);
 
+    // The look is armed for its moment, and takes a moved clock up at once.
+    auto *due = s->findChild<DueTimer *>(QStringLiteral("kasbonLook"));
+    QVERIFY(due && due->isActive());
+    QVERIFY(due->remainingTime() > 50000);
     const int reads = server.count("GET", "/kasbon/list");
     Clock::setFixed(sent.addSecs(31));
     s->tick();
     QVERIFY(role(s->unsentWrites(), 0, "note").toString().contains("dalam 29 detik"));
+    QVERIFY(due->isActive() && due->remainingTime() < 30000);
     QCOMPARE(server.count("GET", "/kasbon/list"), reads); // no look before it is due
 
     Clock::setFixed(sent.addMSecs(timing().resendAfter));
-    s->tick();
-    QVERIFY(s->isLoading()); // it looks by itself
-    s->tick();               // once
+    QTRY_COMPARE(server.count("GET", "/kasbon/list"), reads + 1); // it looks by itself
+    s->tick();                                                      // once
     QTRY_VERIFY(!s->isLoading());
     QVERIFY(waitClientIdle());
     QCOMPARE(server.count("GET", "/kasbon/list"), reads + 1);

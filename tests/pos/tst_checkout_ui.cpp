@@ -12,6 +12,7 @@
 #include "FakeDemoBook.h"
 #include "FakePrinter.h"
 #include "LocalStore.h"
+#include "PendingWrites.h"
 #include "PosTerminalScreen.h"
 #include "SessionContext.h"
 #include "TestMain.h"
@@ -100,6 +101,7 @@ private slots:
         // The cashier sells inside an open shift.
         shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value(QLatin1String("id")).toInteger();
     }
+    void cleanup() { Clock::setFixed({}); }
 
     void cashierSellsPaysAndPrints();
     void checkoutOpensAtTheTop();
@@ -871,9 +873,8 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     TestStore store;
     TimingOverride timings;
     // On the tests' scale: the next customer's sale is answered within the deadline on a busy
-    // machine, the held one still outlasts it, and it comes due while the receipt is open.
+    // machine, and the held one still outlasts it.
     timings->request = testwait::ms(1500);
-    timings->resendAfter = testwait::ms(15000);
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
     server.holdThenWork("POST", "/orders", testwait::ms(4000));
@@ -901,7 +902,10 @@ void TestCheckoutUi::setAsideSaleDueWaitsForTheNextReceipt()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutPay")));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     const QString next = t->receiptView().value("invoice").toString();
-    QVERIFY(UiHarness::waitFor([&] { return said(QStringLiteral("sudah waktunya diperiksa lagi")); }, 30000));
+    // The held sale is stored late, then comes due while the receipt is open.
+    QVERIFY(UiHarness::waitFor([&] { return server.takenOrders().size() == 2; }, 15000));
+    pastTheResendWait();
+    QVERIFY(UiHarness::waitFor([&] { return said(QStringLiteral("sudah waktunya diperiksa lagi")); }, 8000));
     uisteps::settle();
     QVERIFY(uisteps::popupOpen(ui, QStringLiteral("saleSuccessSheet")));
     QVERIFY(!ui.isShown(QStringLiteral("checkoutSheet")));
@@ -945,7 +949,6 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     TestStore store;
     TimingOverride timings;
     timings->request = testwait::ms(1500);
-    timings->resendAfter = testwait::ms(15000);
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
     server.hangBeforeWork("POST", "/orders");
@@ -963,6 +966,15 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
     QVERIFY(uisteps::waitSnackGone(ui));
+    // When each one's look is due: the clock moves to A's first, then to B's.
+    const auto dueOf = [](const QByteArray &notKey) -> std::pair<QByteArray, QDateTime> {
+        for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
+            if (w.setAside() && w.key != notKey)
+                return {w.key, w.gate.lookDue()};
+        return {};
+    };
+    const auto [aKey, aDue] = dueOf({});
+    QVERIFY(aDue.isValid());
 
     // B: stored, its answer lost, the look right after it unanswered.
     server.dropAnswersAfterWork("POST", "/orders");
@@ -980,8 +992,12 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("checkoutSetAside")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));
 
+    const QDateTime bDue = dueOf(aKey).second;
+    QVERIFY(bDue.isValid());
+
     // A back when due: B's record, offered naming B.
-    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"), 30000));
+    Clock::setFixed(aDue.toLocalTime());
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("checkoutSheet"), 10000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("storedChoice_0"), 10000));
     QVERIFY(t->checkout()->choices().first().toString().startsWith(bInvoice));
     QVERIFY(t->checkout()->unknownText().contains(QStringLiteral("transaksi lain di kasir ini yang belum pasti (Penjualan kasir, dikirim pukul ")));
@@ -1000,7 +1016,8 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     QVERIFY(uisteps::waitSnackGone(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
-    QVERIFY(UiHarness::waitFor([&] { return t->receiptView().value("invoice").toString() == bInvoice; }, 30000));
+    Clock::setFixed(bDue.toLocalTime());
+    QVERIFY(UiHarness::waitFor([&] { return t->receiptView().value("invoice").toString() == bInvoice; }, 10000));
     QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet")));
     QCOMPARE(server.takenOrders().size(), 2);
     QCOMPARE(server.count("POST", "/orders"), 3);

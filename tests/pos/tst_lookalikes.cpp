@@ -63,6 +63,7 @@ private slots:
             restarted.reset();
         }
         store.reset();
+        Clock::setFixed({});
     }
 
     // The matrix for the cart. A: its POST never stored, its look at the deadline failed or
@@ -78,7 +79,6 @@ private slots:
         QFETCH(QString, second);
         QFETCH(bool, restart);
         TimingOverride timings;
-        timings->resendAfter = 4000;
         const int full = Timing().request;
         (*store)->setInt(SessionKeys::branchId, 3);
         shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
@@ -101,6 +101,8 @@ private slots:
         c->pay();
         QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
         QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        const auto a = keptWrite(CartCheckout::kRoad, c->heldKey());
+        QVERIFY(a);
         c->setAside();
         QVERIFY(!c->isOpen());
         timing().request = full;
@@ -119,6 +121,7 @@ private slots:
         t->showCheckoutSheet();
         c->pay();
         QString bLabel, bBrief;
+        QDateTime bDue;
         if (second == "answered") {
             QVERIFY(success->wait(testwait::ms(5000)));
             t->closeSuccessDialog();
@@ -126,6 +129,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
             const auto b = keptWrite(CartCheckout::kRoad, c->heldKey());
             QVERIFY(b);
+            bDue = b->gate.lookDue();
             bLabel = pos::otherWriteLabel(QStringLiteral("Penjualan kasir"), {}, b->sentAt, b->amount);
             bBrief = pos::otherWriteBrief({}, b->sentAt);
             c->setAside();
@@ -149,7 +153,8 @@ private slots:
             success = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
         }
 
-        // A back when due.
+        // A back when due (B not yet).
+        dueAt(a->gate.lookDue());
         QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && c->outcomeUnknown() && !c->processing(), 10000);
         QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
         if (second != "answered") {
@@ -174,6 +179,7 @@ private slots:
         // B back when due: its own record, taken (after an early "not found", confirmed).
         if (second != "answered") {
             success->clear();
+            dueAt(bDue);
             QTRY_VERIFY_WITH_TIMEOUT(c->choosing() || !success->isEmpty(), 10000);
             if (second == "waiting") {
                 QCOMPARE(c->choices().size(), 1);
@@ -204,7 +210,6 @@ private slots:
         QFETCH(bool, restart);
         QFETCH(QString, pick);
         TimingOverride timings;
-        timings->resendAfter = 8000; // T2's payment is stored before T1 is due
         timings->request = 1000;
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
         t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser, .storedBranch = false});
@@ -263,7 +268,8 @@ private slots:
             write = t->tablePayment()->write();
         }
 
-        // T1 back when due: its read shows it paid.
+        // T1 back when due (T2 too, after it): its read shows it paid.
+        pastTheResendWait();
         const QString noReceipt = QStringLiteral("Pembayaran meja sudah tercatat di server, tetapi struknya tidak dapat "
                                                  "dipastikan.");
         const auto told = [&] { return snackTexts(*snacks).filter(noReceipt); };
@@ -353,7 +359,6 @@ private slots:
         QFETCH(QString, other);
         const bool cart = other == "cart sale";
         TimingOverride timings;
-        timings->resendAfter = 9000; // O comes due once X is settled
         timings->request = 1000;
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
         const auto terminalOf = [&](const QJsonObject &user) {
@@ -437,6 +442,7 @@ private slots:
         receipts->clear();
 
         // O comes due: X's record is offered naming T1, never taken alone.
+        pastTheResendWait();
         const auto namesX = [&](const QString &row) {
             return row.startsWith(xInvoice + QStringLiteral(" · ")) && row.contains(QStringLiteral(" · juga cocok: T1"));
         };
@@ -478,6 +484,10 @@ private slots:
     }
 
 private:
+    // The clocks move on to the moment one write's look is due: one sent later still waits (when
+    // several are due at once, which the cart brings back first is not this test's question).
+    static void dueAt(const QDateTime &due) { Clock::setFixed(due.toLocalTime()); }
+
     // (A's first look failed / found nothing) x (B answered / lost, its look failed / lost, its
     // look too early), in one run; and two of them across a restart before A is due.
     // With `picks`, what the cashier picks when offered B's record: A's own record where A's

@@ -25,7 +25,6 @@
 #include "TestStore.h"
 #include "TimingOverride.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -98,6 +97,7 @@ private slots:
     }
     void cleanup()
     {
+        Clock::setFixed({});
         disconnect(postDeadline);
         c = nullptr;
         t.reset();
@@ -851,7 +851,6 @@ private slots:
         QFETCH(qint64, stepMs);
         TimingOverride shortRequests;
         shortRequests->request = 800;
-        shortRequests->resendAfter = 3000;
         server.setKeyMemory(false);
         server.hangBeforeWork("POST", "/orders");
         QVERIFY(waitClientIdle());
@@ -859,13 +858,20 @@ private slots:
         c->pay();
         QTRY_COMPARE(server.count("POST", "/orders"), 1);
         Clock::stepWall(stepMs);
-        const auto stepBack = qScopeGuard([stepMs] { Clock::stepWall(-stepMs); });
-        QElapsedTimer waited;
-        waited.start();
+        const auto stepBack = qScopeGuard([stepMs] {
+            Clock::setFixed({});
+            Clock::stepWall(-stepMs);
+        });
         QTRY_VERIFY_WITH_TIMEOUT(!c->processing() && c->outcomeUnknown(), 5000);
         QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        // Not before the wait, whatever the wall clock says: a look now is still no verdict.
+        const int reads = server.count("GET", shiftPath());
+        c->pay();
+        QTRY_COMPARE(server.count("GET", shiftPath()), reads + 1);
+        QTRY_VERIFY(!c->processing());
+        QCOMPARE(c->payLabel(), QStringLiteral("Periksa Lagi"));
+        pastTheResendWait(); // the wait passes on the clock that does not step too
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
-        QVERIFY(waited.elapsed() >= 1500); // not before the wait, whatever the wall clock says
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         c->pay();
         QVERIFY(success.wait(testwait::ms(5000)));
@@ -1311,7 +1317,6 @@ private slots:
         QFETCH(QString, way);
         TimingOverride shortRequests;
         shortRequests->request = 800;
-        shortRequests->resendAfter = 3500;
         server.setKeyMemory(false);
         server.holdThenWork("POST", "/orders", 2000);
         QVERIFY(waitClientIdle());
@@ -1325,6 +1330,8 @@ private slots:
         if (way == "settled") {
             QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 5000);
             QVERIFY(c->unknownText().contains(QStringLiteral("belum bisa diperiksa")));
+            QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000); // stored late
+            pastTheResendWait();
             QVERIFY(success.wait(testwait::ms(8000))); // the due look, by itself
             QVERIFY(snackTexts(snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
             QCOMPARE(t->receiptView().value("invoice").toString(), demoInvoice(88));
@@ -1365,6 +1372,8 @@ private slots:
                 success.clear();
             }
             // The countdown's own look finds it, listed only after "not found": the cashier's call.
+            QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), way == "aside" ? 2 : 1, 5000); // stored late
+            pastTheResendWait();
             QTRY_VERIFY_WITH_TIMEOUT(c->choosing(), 8000);
             QVERIFY(c->isOpen());
             QCOMPARE(c->choices().size(), 1);
@@ -1403,7 +1412,6 @@ private slots:
         QFETCH(bool, receiptOpen);
         TimingOverride shortRequests;
         shortRequests->request = 800;
-        shortRequests->resendAfter = 2500;
         server.setKeyMemory(false);
         server.holdThenWork("POST", "/orders", 1500);
         QVERIFY(waitClientIdle());
@@ -1425,6 +1433,8 @@ private slots:
         QVERIFY(t->successOpen() == receiptOpen);
         t->setSheetInUse(true); // as the window tells the terminal
         const QString next = receiptOpen ? t->receiptView().value("invoice").toString() : QString();
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), receiptOpen ? 2 : 1, 5000); // stored late
+        pastTheResendWait();
 
         // Due: said once, calmly; the sheet in use stays as it is.
         const auto waitingSaid = [&] {
@@ -1476,8 +1486,8 @@ private slots:
         QTest::addColumn<int>("resendAfter");
         QTest::addColumn<int>("labelSettle");
         QTest::addColumn<bool>("sends");
-        QTest::newRow("\"Periksa Lagi\" just turned \"Kirim Ulang\"") << 1500 << 60000 << false;
-        QTest::newRow("\"Kirim Ulang\" read") << 1500 << 0 << true;
+        QTest::newRow("\"Periksa Lagi\" just turned \"Kirim Ulang\"") << Timing().resendAfter << 60000 << false;
+        QTest::newRow("\"Kirim Ulang\" read") << Timing().resendAfter << 0 << true;
         QTest::newRow("\"Kirim Ulang\" the first label") << 300 << 60000 << true;
     }
     void pressActsOnTheLabelItCouldBeReadAs()
@@ -1501,8 +1511,13 @@ private slots:
         });
         nextSaleGivesUpAfter(500);
         c->pay();
+        if (resendAfter > 1000) { // an early look first: nothing yet, no verdict; then the due one
+            QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Periksa Lagi"), 8000);
+            QVERIFY(waitClientIdle("/orders"));
+            pastTheResendWait();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), 8000);
-        const QStringList shown = resendAfter > 1000 // an early look first: nothing yet, no verdict
+        const QStringList shown = resendAfter > 1000
                                       ? QStringList{QStringLiteral("Periksa Lagi"), QStringLiteral("Kirim Ulang")}
                                       : QStringList{QStringLiteral("Kirim Ulang")};
         QCOMPARE(labels, shown);
@@ -1683,7 +1698,6 @@ private slots:
         QFETCH(bool, nextSale);
         QFETCH(bool, restart);
         TimingOverride shortRequests;
-        shortRequests->resendAfter = 4000;
         server.setKeyMemory(false);
         if (firstLook == "late")
             server.holdThenWork("POST", "/orders", 1500); // stored after the look at the deadline
@@ -1731,6 +1745,7 @@ private slots:
         QSignalSpy backSuccess(t.get(), &PosTerminalScreen::successRequested);
         QSignalSpy backSnacks(t.get(), &PosTerminalScreen::snackRequested);
         // Back when due, looked for by itself.
+        pastTheResendWait();
         QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && !c->processing(), 8000);
         if (firstLook == "late") {
             QVERIFY(c->choosing());

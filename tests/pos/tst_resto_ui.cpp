@@ -44,6 +44,7 @@ private slots:
         timing().printerSettle = 1;
         timing().resendAfter = 300; // a read soon after a lost write is late enough here
     }
+    void cleanup() { Clock::setFixed({}); }
 
     void cashierServesATable();
     void aTablePaymentWaitedOut();
@@ -582,11 +583,12 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     QFETCH(QString, table);
     TestStore store;
     TimingOverride timings;
-    timings->resendAfter = testwait::ms(4000);
+    timings->resendAfter = Timing().resendAfter; // the shipped wait, which the clock moves past
     timings->labelSettle = 0; // the cashier reads every label before pressing
     server.setKeyMemory(false);
     server.holdThenWork("POST", "/pos/place-table-order", testwait::ms(2500));
     const int placed = server.count("POST", "/pos/place-table-order"); // earlier tests' too
+    const int stored = server.handled("POST", "/pos/place-table-order");
     UiHarness ui;
     // The terminal's opening reads on their shipped deadline: a starved machine took longer than
     // the short one below for the tables, and the page then had none.
@@ -599,7 +601,10 @@ void TestRestoUi::tableConfirmStageNamesTheRecord()
     QVERIFY(orderOnTable(ui, t, table));
 
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteCheck"), 8000)); // nothing yet: wait
-    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteOurs"), 15000));
+    // The server stores it late; the due look finds it.
+    QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", "/pos/place-table-order") == stored + 1; }, 8000));
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteOurs"), 8000));
     QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteRecord")));
     const QString record = ui.findObject(QStringLiteral("tableWriteRecordText"))->property("text").toString();
     QVERIFY2(record.startsWith(QStringLiteral("Yang dikirim: ")), qPrintable(record));

@@ -33,6 +33,7 @@ private slots:
         QVERIFY(restosteps::startServing(server, home));
         timing() = stretchedTiming();
     }
+    void cleanup() { Clock::setFixed({}); }
 
     void setAsidePaymentComesDueOnTop_data();
     void setAsidePaymentComesDueOnTop();
@@ -40,6 +41,7 @@ private slots:
     void twoWritesDueTogether();
 
 private:
+
     FakeBusinessServer server;
     QTemporaryDir home;
 };
@@ -68,8 +70,6 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     TestStore store;
     TimingOverride timings;
     timings->labelSettle = 0; // the cashier reads every label before pressing
-    // Due well after the next table is paid and its receipt is open, on a busy machine too.
-    timings->resendAfter = testwait::ms(12000);
     server.setKeyMemory(false);
     auto ui = std::make_unique<UiHarness>();
     PosTerminalScreen *t = restosteps::openTables(*ui, server, size);
@@ -102,6 +102,8 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
     QVERIFY(uisteps::waitSnackGone(*ui));
     QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("tableOrderBack")));
     QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
+    if (storedLate) // the server stores it before it comes due
+        QVERIFY(UiHarness::waitFor([&] { return server.handled("POST", payPath) == 1; }, 8000));
 
     QString otherPath;
     if (meanwhile == QLatin1String("receipt")) {
@@ -112,13 +114,14 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
         otherPath = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString() + "/pay";
         QVERIFY(restosteps::payShownTable(*ui));
         QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet")));
+        pastTheResendWait();
         QVERIFY(UiHarness::waitFor(
             [&] {
                 return std::any_of(snacks.cbegin(), snacks.cend(), [](const QList<QVariant> &a) {
                     return a.at(0).toString().contains(QStringLiteral("sudah waktunya diperiksa lagi"));
                 });
             },
-            30000));
+            8000));
         QVERIFY(!ui->isShown(QStringLiteral("tableWriteDialog")));
         QVERIFY(uisteps::waitSnackGone(*ui));
         QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
@@ -130,10 +133,12 @@ void TestTableAsideUi::setAsidePaymentComesDueOnTop()
         t = restosteps::terminalFromLauncher(*ui);
         QVERIFY(t);
     }
+    if (meanwhile != QLatin1String("receipt"))
+        pastTheResendWait();
 
     // Due: T1's sheet opens with its box on top, and the box's buttons take the cashier's press.
     const QString answer = storedLate ? QStringLiteral("tableWriteOurs") : QStringLiteral("tableWriteResend");
-    QVERIFY(uisteps::shown(*ui, answer, 30000));
+    QVERIFY(uisteps::shown(*ui, answer, 15000));
     QVERIFY(uisteps::popupOpen(*ui, QStringLiteral("tableCheckoutSheet")));
     QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
     uisteps::settle();
@@ -257,7 +262,6 @@ void TestTableAsideUi::twoWritesDueTogether()
     TestStore store;
     TimingOverride timings;
     timings->labelSettle = 0;
-    timings->resendAfter = testwait::ms(20000); // neither comes due before the program ends
     server.setKeyMemory(false);
     auto ui = std::make_unique<UiHarness>();
     PosTerminalScreen *t = restosteps::openTables(*ui, server); // VELKO_UI_SIZE sets its size
@@ -303,12 +307,13 @@ void TestTableAsideUi::twoWritesDueTogether()
 
     // The program ends; it starts again once both are due.
     ui.reset();
+    pastTheResendWait();
     QVERIFY(UiHarness::waitFor([&] {
         const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all();
         return kept.size() == 2 && std::all_of(kept.cbegin(), kept.cend(), [](const PendingWrite &w) {
                    return w.setAside() && w.gate.msUntilDue(Clock::now()) == 0;
                });
-    }, 20000));
+    }, 5000));
     ui = std::make_unique<UiHarness>();
     QVERIFY(ui->loadMain());
     t = restosteps::terminalFromLauncher(*ui);

@@ -15,6 +15,7 @@
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
+#include "TimingOverride.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -96,6 +97,7 @@ private slots:
     }
     void cleanup()
     {
+        Clock::setFixed({});
         snacks.reset();
         t.reset();
         QVERIFY(waitClientIdle());
@@ -134,7 +136,7 @@ private slots:
         const QString path = order + (split ? "/split" : "/pay");
         server.setKeyMemory(false);
         timing().request = 1000;
-        timing().resendAfter = 2500;
+        timing().resendAfter = Timing().resendAfter; // the shipped wait: the clock moves past it
         if (storedLate)
             server.holdThenWork("POST", path, 1800);
         else
@@ -144,6 +146,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, testwait::ms(5000));
         write->setAside();
         QVERIFY(!t->tableBusy());
+        // Stored late before it comes due.
+        const auto comeDue = [&] {
+            if (storedLate)
+                QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(5000));
+            pastTheResendWait();
+        };
 
         if (meanwhile == QLatin1String("idle")) {
             t->restoBack();
@@ -157,6 +165,7 @@ private slots:
             pay(false);
             QTRY_VERIFY(t->successOpen());
             t->setSheetInUse(true); // the receipt's sheet, as the window tells it
+            comeDue();
             QTRY_VERIFY_WITH_TIMEOUT(said(*snacks, QStringLiteral("sudah waktunya diperiksa lagi")), testwait::ms(8000));
             QVERIFY(write->idle());
             QVERIFY(t->successOpen());
@@ -170,6 +179,8 @@ private slots:
             t = terminalOf(cashier());
             write = split ? t->splitBill()->write() : t->tablePayment()->write();
         }
+        if (meanwhile != QLatin1String("receipt"))
+            comeDue();
 
         // Due: back over its own sheet, and it never counts as a write waiting for that sheet.
         const auto answerable = storedLate ? TableWrite::Stage::Confirming : TableWrite::Stage::NotFound;
@@ -324,7 +335,7 @@ private slots:
         const QString path = order + (split ? "/split" : "/pay");
         server.setKeyMemory(false);
         timing().request = 1000;
-        timing().resendAfter = 2500;
+        timing().resendAfter = Timing().resendAfter; // the shipped wait: the clock moves past it
         server.holdThenWork("POST", path, 1800);
         if (split) {
             t->showSplitBillSheet();
@@ -353,6 +364,8 @@ private slots:
         pay(false);
         QTRY_VERIFY(t->successOpen());
         const QString t3Invoice = t->successData().value("invoice_no").toString();
+        QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(5000)); // stored late
+        pastTheResendWait();
 
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, testwait::ms(10000));
         if (split) {

@@ -72,8 +72,8 @@ class TestTables : public QObject
         QTRY_VERIFY(!t->catalog()->isLoading());
     }
     // T1's order shown, the server's key memory off, the till's deadline at 1 s and its due look
-    // `resendAfterMs` after a send: the path of T1's payment.
-    QString openT1OrderHeld(int resendAfterMs)
+    // `resendAfterMs` after a send (the shipped wait unless named): the path of T1's payment.
+    QString openT1OrderHeld(int resendAfterMs = Timing().resendAfter)
     {
         openT1Order();
         if (QTest::currentTestFailed())
@@ -140,6 +140,7 @@ private slots:
         snacks.reset();
         t.reset();
         store.reset();
+        Clock::setFixed({});
     }
 
     void road()
@@ -1182,7 +1183,7 @@ private slots:
     void heldTablePaymentGivesOneRecord()
     {
         QFETCH(bool, earlyReadFails);
-        const QString path = openT1OrderHeld(3500);
+        const QString path = openT1OrderHeld();
         if (QTest::currentTestFailed())
             return;
         server.holdThenWork("POST", path, 2000);
@@ -1194,8 +1195,13 @@ private slots:
             server.hangBeforeWork("GET", "/pos/table-order/1", 1);
         // From the deadline on, the window says the payment may be stored and reads the table.
         QTRY_COMPARE_WITH_TIMEOUT(t->unsettledTableWrite(), write, 3000);
+        const auto storedThenDue = [&] {
+            QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, 5000);
+            pastTheResendWait();
+        };
         if (earlyReadFails) {
             QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::CheckFailed, 5000);
+            storedThenDue();
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Waiting, 5000);
             QVERIFY(write->notice().contains(QStringLiteral("pemeriksaan otomatis dalam")));
@@ -1203,6 +1209,7 @@ private slots:
             write->checkAgain(); // at once: still open, still no verdict
             QTRY_COMPARE(server.count("GET", "/pos/table-order/1"), reads + 2);
             QTRY_COMPARE(write->stage(), TableWrite::Stage::Waiting);
+            storedThenDue();
             QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 8000);
             QVERIFY(t->tableBusy());
             write->confirmFound(true);
@@ -1220,7 +1227,7 @@ private slots:
     // sent again with its key. One payment.
     void aSetAsideTablePaymentComesBackWhenDue()
     {
-        const QString path = openT1OrderHeld(3000);
+        const QString path = openT1OrderHeld();
         if (QTest::currentTestFailed())
             return;
         const QString cancelPath = shownOrderPath() + "/cancel";
@@ -1249,6 +1256,8 @@ private slots:
             return a.at(0).toString().startsWith(QStringLiteral("Meja ini masih punya transaksi yang belum pasti"));
         }));
         // Back when due, read: nothing, late enough; sent again with its key.
+        QVERIFY(!t->tableBusy());
+        pastTheResendWait();
         QTRY_VERIFY_WITH_TIMEOUT(t->tableBusy(), 8000);
         QVERIFY(t->tablePayment()->isOpen());
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::NotFound, 5000);
@@ -1281,7 +1290,7 @@ private slots:
         QFETCH(QString, firstLook);
         QFETCH(bool, nextSale);
         QFETCH(bool, restart);
-        const QString path = openT1OrderHeld(6000);
+        const QString path = openT1OrderHeld();
         if (QTest::currentTestFailed())
             return;
         const QJsonValue t1Order = t->tables()->order()->value("id");
@@ -1336,6 +1345,7 @@ private slots:
         QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
         write = t->tablePayment()->write();
         // Back when due: its read shows T1 paid (after "still open", the cashier confirms).
+        pastTheResendWait();
         if (firstLook == "nothing") {
             QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, 15000);
             write->confirmFound(true);

@@ -19,6 +19,14 @@ private:
     const Timing m_saved;
 };
 
+// The wait before a resend or a set-aside write's look passes on both clocks: whatever counts
+// down to it (DueTimer) takes the move up at once. The wall clock then stands there until a test
+// moves it again; Clock::setFixed({}) gives the real one back.
+inline void pastTheResendWait()
+{
+    Clock::setFixed(Clock::now().addMSecs(timing().resendAfter));
+}
+
 // The shipped timing with the program's deadlines for a server's answer stretched as the tests'
 // own waits are (testwait::ms): the fake server answers on the test's own thread, and a busy
 // machine holding that thread back is not a server gone quiet. A case about a deadline sets its

@@ -33,6 +33,7 @@ private slots:
         setCurrentApiBaseUrl(QString());
         server.setKeyMemory(true);
     }
+    void cleanup() { Clock::setFixed({}); }
 
     void cashierUsesTheKasbonPage();
     void cashierPaysRecordsAndPrints();
@@ -396,7 +397,6 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
     server.loadDemoData();
     server.setKeyMemory(false);
     timing().kasbonWrite = testwait::ms(1500); // the POST goes out first, however busy the machine
-    timing().resendAfter = 15000;
     UiHarness ui;
     cashierOpensKasbon(ui);
     QVERIFY(!QTest::currentTestFailed());
@@ -428,7 +428,8 @@ void TestKasbonFlowUi::unsentKasbonWaitsForTheCashier()
 
     // The wait after the send runs out; the page looks by itself and finds nothing; only then
     // does the button send.
-    QVERIFY(UiHarness::waitFor([&] { return resendText(ui) == QStringLiteral("Kirim Ulang"); }, 25000));
+    pastTheResendWait();
+    QVERIFY(UiHarness::waitFor([&] { return resendText(ui) == QStringLiteral("Kirim Ulang"); }, 8000));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("Tidak ditemukan di server setelah ditunggu. \"Kirim Ulang\" mengirimnya lagi "
                                                   "dengan kunci yang sama.")));
     QCOMPARE(server.requests("POST", QStringLiteral("/orders")).size(), before + 1);
@@ -649,7 +650,6 @@ void TestKasbonFlowUi::lookAlikeAsksBeforeKirimUlang()
     FakeKasbonLedger *ledger = FakeKasbonLedger::of(server);
     ledger->setPlainRows(true);
     timing().kasbonWrite = testwait::ms(1200); // the POST goes out first, however busy the machine
-    timing().resendAfter = timing().kasbonWrite + 2800;
     UiHarness ui;
     cashierOpensKasbon(ui);
     QVERIFY(!QTest::currentTestFailed());
@@ -687,6 +687,7 @@ void TestKasbonFlowUi::lookAlikeAsksBeforeKirimUlang()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("notThoseYes")));
     QVERIFY(hides(ui, QStringLiteral("Catatan serupa itu bukan catatan ini?")));
     // Within the wait it only looks (then it looks by itself and offers the send); after it, it sends.
+    pastTheResendWait();
     QVERIFY(UiHarness::waitFor([&] {
         return server.requests("POST", QStringLiteral("/orders")).size() > before + 1
                || (resendText(ui) == QStringLiteral("Kirim Ulang") && !ui.isShown(QStringLiteral("settle0")));

@@ -325,12 +325,12 @@ std::optional<PendingWrite> TableWrite::nextKept() const
     // Only this server's, this cashier's and this shift's: another account never sees it. One
     // left on its way first; a set-aside one once its read is due.
     const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
-    const QDateTime now = Clock::now();
+    const Clock::Moment now = Clock::moment();
     for (const PendingWrite &k : kept)
         if (!k.setAside())
             return k;
     for (const PendingWrite &k : kept)
-        if (k.setAside() && k.gate.msUntilDue(now) == 0)
+        if (k.setAside() && k.msUntilBack(now) == 0)
             return k;
     return std::nullopt;
 }
@@ -418,7 +418,7 @@ std::optional<PendingWrite> TableWrite::earliestAside() const
     // itself.
     const QByteArray own = busy() ? m_attempt.key() : QByteArray();
     for (const PendingWrite &k : m_attempt.keptFor(m_owner))
-        if (k.setAside() && k.key != own && (!first || k.gate.lookDue() < first->gate.lookDue()))
+        if (k.setAside() && k.key != own && (!first || k.backAt() < first->backAt()))
             first = k;
     return first;
 }
@@ -426,25 +426,23 @@ std::optional<PendingWrite> TableWrite::earliestAside() const
 std::optional<QDateTime> TableWrite::asideDue() const
 {
     const auto first = earliestAside();
-    return first ? std::optional(first->gate.lookDue()) : std::nullopt;
+    return first ? std::optional(first->backAt()) : std::nullopt;
 }
 
 void TableWrite::setAside()
 {
     if (!canSetAside())
         return;
-    const QDateTime due = m_attempt.gate().lookDue();
     const QString place =
         QStringLiteral("table:") + QString::number(m_tableId) + u'/' + PendingWrite::asidePlace(m_attempt.key());
-    if (!m_attempt.setAside(place)) {
+    const std::optional<QDateTime> due = m_attempt.setAside(place);
+    if (!due) {
         emit notSent(m_subject + QStringLiteral(" tidak dapat disisihkan karena penyimpanan perangkat menolak. "
                                                 "Selesaikan transaksi ini dahulu."));
         return;
     }
     setStage(Stage::Idle);
-    emit putAside(m_tableId, m_subject + QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai "
-                                                        "pukul ")
-                                 + due.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.');
+    emit putAside(m_tableId, UnsettledWrite::setAsideText(m_subject, *due));
 }
 
 void TableWrite::discard()

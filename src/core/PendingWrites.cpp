@@ -305,7 +305,8 @@ bool PendingWrites::fileWeighed(const PendingWrite &w, const Clock::Moment &stor
 
 bool PendingWrites::letGo(const PendingWrite &w)
 {
-    if (w.road == saleUnknownRoad() || !maySell(w) || !w.owner())
+    // A look late enough after its latest send found nothing: it stored nothing.
+    if (w.road == saleUnknownRoad() || !maySell(w) || !w.owner() || w.gate.mayResend())
         return remove(w.road, w.scope);
     // It may still land until its look would have been due.
     const Clock::Moment now = Clock::moment();

@@ -141,9 +141,10 @@ public:
     // first complete list of the shift's sales begun after that moment holds it, and fixes which
     // records can be its (weighedListed). False when the store refused (it stays as it was).
     bool fileWeighed(const PendingWrite &w, const Clock::Moment &storedBy);
-    // Let go (the hub's "Lepaskan", another cashier's on a held table): a write that may have
-    // stored a sale stays weighed until the shift closes, from the moment its look would have
-    // been due; any other goes. False when the store refused.
+    // Let go (its cashier's, another cashier's on a held table, the hub's "Lepaskan"): a write that
+    // may have stored a sale (no look late enough found it missing) stays weighed until its shift
+    // closes, stored by the moment its look would have been due; any other goes. False when the
+    // store refused.
     bool letGo(const PendingWrite &w);
     bool letGoEntry(const QString &storeKey);
     // A complete list of shift `shiftId`'s sales of `server`, begun at `listStart`, listed `ids`:

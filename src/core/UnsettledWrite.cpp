@@ -62,6 +62,12 @@ void UnsettledWrite::finish()
     m_active = false;
 }
 
+void UnsettledWrite::release()
+{
+    m_attempt.forget();
+    m_active = false;
+}
+
 bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
 {
     const auto owner = w.owner();

@@ -39,6 +39,8 @@ public:
     const ResendGate &gate() const { return m_attempt.gate(); }
     // Settled by a read, or let go by the cashier: forgotten, gone from the store.
     void finish();
+    // No longer held here, its entry already moved on in the store (weighed): only forgotten.
+    void release();
     // "Sisihkan": filed again at `place` under its owner, and no longer held here: the road is
     // free for the next write while this one waits. It comes back `Timing::resendAfter` after this
     // press (never sooner, however long ago it went out, so its next look is a verdict too):

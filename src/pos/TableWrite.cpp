@@ -201,10 +201,16 @@ void TableWrite::shownDone(const pos::TableOrderRead &read)
     // Its life ends where every table write's does: a sale it stored stays weighed until known.
     PendingWrite done = m_attempt.kept();
     done.key = m_attempt.key();
-    m_doneKey = done.key;
-    if (!pos::endShownDone(done))
+    if (!pos::endShownDone(done)) {
+        // Kept as it was, never dropped: a sale it stored must stay weighed.
         qCWarning(lcPos) << "A table write shown done could not be filed as done";
-    drop();
+        setStage(Stage::CheckFailed);
+        emit notSent(m_subject + QStringLiteral(" sudah terlihat tercatat di server, tetapi perangkat ini tidak dapat "
+                                                "mencatatnya. Periksa ruang penyimpanan, lalu periksa lagi."));
+        return;
+    }
+    m_doneKey = done.key;
+    m_attempt.release();
     setStage(Stage::Idle);
     if (found)
         found(read);
@@ -449,7 +455,16 @@ void TableWrite::discard()
 {
     if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed && m_stage != Stage::Waiting)
         return;
-    drop();
+    // A sale it may have stored stays weighed by every look of its shift.
+    PendingWrite gone = m_attempt.kept();
+    gone.key = m_attempt.key();
+    gone.gate = m_attempt.gate();
+    if (!PendingWrites(LocalStore::instance()).letGo(gone)) {
+        emit notSent(m_subject + QStringLiteral(" tidak dapat dilepaskan karena penyimpanan perangkat menolak. "
+                                                "Periksa ruang penyimpanan, lalu coba lagi."));
+        return;
+    }
+    m_attempt.release();
     setStage(Stage::Idle);
     emit discarded(m_tableId);
 }

@@ -131,6 +131,18 @@ QString PendingWrite::description() const
     return out.join(QStringLiteral(", "));
 }
 
+qint64 PendingWrite::msUntilBack(const Clock::Moment &now) const
+{
+    const qint64 look = gate.msUntilDue(now);
+    return aside.sentAt().isValid() ? std::max(look, aside.msUntilDue(now)) : look;
+}
+
+QDateTime PendingWrite::backAt() const
+{
+    const QDateTime look = gate.lookDue();
+    return aside.sentAt().isValid() ? std::max(look, aside.lookDue()) : look;
+}
+
 QString PendingWrite::reference() const
 {
     return QStringLiteral("Ref. ") + QString::fromLatin1(key.left(8));
@@ -148,6 +160,8 @@ QJsonObject PendingWrite::toJson() const
                   {QStringLiteral("server_sent_at"), timeText(serverSentAt)},
                   {QStringLiteral("context"), context},
                   {QStringLiteral("looks"), looks}};
+    if (aside.sentAt().isValid())
+        o.insert(QStringLiteral("aside"), aside.toJson());
     if (!what.isEmpty())
         o.insert(QStringLiteral("what"), what);
     if (!place.isEmpty())
@@ -168,6 +182,8 @@ std::optional<PendingWrite> PendingWrite::fromJson(const QJsonObject &o)
     w.serverSentAt = timeOf(o.value(QLatin1String("server_sent_at")));
     w.context = o.value(QLatin1String("context")).toObject();
     w.gate = ResendGate::fromJson(o.value(QLatin1String("looks")).toObject(), w.sentAt);
+    if (o.value(QLatin1String("aside")).isObject())
+        w.aside = ResendGate::fromJson(o.value(QLatin1String("aside")).toObject(), {}, asideKind());
     w.what = o.value(QLatin1String("what")).toString();
     w.place = o.value(QLatin1String("place")).toString();
     if (json::isPresent(o.value(QLatin1String("amount"))))
@@ -253,6 +269,91 @@ bool PendingWrites::removeEntry(const QString &storeKey)
     return isEntryKey(storeKey) && m_store.remove(storeKey);
 }
 
+namespace {
+const QString kStoredBy = QStringLiteral("stored_by");
+const QString kWithin = QStringLiteral("within");
+const QString kWeighedKind = QStringLiteral("weighed");
+} // namespace
+
+bool PendingWrites::maySell(const PendingWrite &w)
+{
+    return w.context.value(QLatin1String("expected")).isObject()
+           || w.context.value(QLatin1String("road")).toObject().value(QLatin1String("expected")).isObject();
+}
+
+bool PendingWrites::fileWeighed(const PendingWrite &w, const Clock::Moment &storedBy)
+{
+    const auto o = w.owner();
+    if (!o)
+        return false;
+    PendingWrite done = w;
+    done.road = saleUnknownRoad();
+    // Its place (a table) stays in its scope: a table write's is "<owner>/table:<id>/...".
+    const QStringList parts = w.scope.split(u'/');
+    const QString place = parts.size() > 3 && parts.at(3).startsWith(QLatin1String("table:")) ? parts.at(3) + u'/' : QString();
+    done.scope = o->scopeAt(place + QStringLiteral("sale:") + QString::fromLatin1(w.key));
+    if (w.road != saleUnknownRoad()) {
+        done.context.insert(QStringLiteral("done_road"), w.road);
+        ResendGate by(kWeighedKind);
+        by.sent(storedBy);
+        done.context.insert(kStoredBy, by.toJson());
+        done.context.remove(kWithin);
+    }
+    // One step: never both held and weighed, never neither.
+    return m_store.transaction([&] { return save(done) && (done.scope == w.scope || remove(w.road, w.scope)); });
+}
+
+bool PendingWrites::letGo(const PendingWrite &w)
+{
+    // A look late enough after its latest send found nothing: it stored nothing.
+    if (w.road == saleUnknownRoad() || !maySell(w) || !w.owner() || w.gate.mayResend())
+        return remove(w.road, w.scope);
+    // It may still land until its look would have been due.
+    const Clock::Moment now = Clock::moment();
+    const qint64 left = w.gate.msUntilDue(now);
+    return fileWeighed(w, left > 0 ? Clock::Moment{now.wall.addMSecs(left), now.mono + left} : now);
+}
+
+bool PendingWrites::letGoEntry(const QString &storeKey)
+{
+    for (const Entry &e : entries())
+        if (e.storeKey == storeKey && e.write)
+            return letGo(*e.write);
+    return removeEntry(storeKey);
+}
+
+bool PendingWrites::weighedListed(const QString &server, qint64 shiftId, const Clock::Moment &listStart,
+                                  const QList<qint64> &ids)
+{
+    QJsonArray listed;
+    for (const qint64 id : ids)
+        listed.append(QString::number(id));
+    bool kept = true;
+    for (PendingWrite w : ofShift(server, shiftId)) {
+        if (w.road != saleUnknownRoad() || w.context.contains(kWithin))
+            continue;
+        const QJsonValue by = w.context.value(kStoredBy);
+        // Filed before it was kept when: stored by its filing.
+        const ResendGate gate = by.isObject() ? ResendGate::fromJson(by.toObject(), {}, kWeighedKind) : ResendGate();
+        if (gate.sentAt().isValid() && !gate.begunAfterSend(listStart))
+            continue;
+        w.context.insert(kWithin, listed);
+        kept = save(w) && kept;
+    }
+    return kept;
+}
+
+std::optional<QSet<qint64>> PendingWrites::weighedWithin(const PendingWrite &w)
+{
+    if (!w.context.value(kWithin).isArray())
+        return std::nullopt;
+    QSet<qint64> out;
+    for (const QJsonValue &v : w.context.value(kWithin).toArray())
+        if (const auto id = json::wholeOpt(v))
+            out.insert(*id);
+    return out;
+}
+
 QList<PendingWrite> PendingWrites::all(const QString &road) const
 {
     QList<PendingWrite> out;
@@ -326,7 +427,7 @@ QList<PendingWrites::Entry> PendingWrites::strays(const QString &server, const Q
         const auto owner = e.write ? e.write->owner() : std::nullopt;
         const bool own = owner && WriteOwner::sameServer(owner->server, server) && owner->user == user;
         if (!owner || (own && openShiftId && owner->shiftId != *openShiftId) || (own && !takenUpByTerminal(e.write->road))
-            || (own && openShiftId && e.write->setAside() && e.write->gate.msUntilDue(Clock::moment()) == 0))
+            || (own && openShiftId && e.write->setAside() && e.write->back()))
             out.append(e);
     }
     return out;

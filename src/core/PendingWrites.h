@@ -62,6 +62,10 @@ struct PendingWrite {
     QDateTime sentAt;      // when it went out, on this till's clock (UTC)
     QDateTime serverSentAt; // the same moment on the server's clock (UTC); invalid when unknown
     ResendGate gate;       // its latest send and what the looks after it found
+    // "Sisihkan": the wait before it comes back, counted from the press as a send's wait is
+    // (invalid: never pressed). A write that came back due and is set aside again waits anew.
+    ResendGate aside{asideKind()};
+    static QString asideKind() { return QStringLiteral("aside"); }
     QJsonObject context;   // the road's own facts (expected fields, receipt lines, known ids)
     // What it is, as a cashier reads it: "Pembayaran meja", "Meja 3", Rp 50.000.
     QString what;
@@ -71,6 +75,11 @@ struct PendingWrite {
     std::optional<WriteOwner> owner() const { return WriteOwner::fromScope(scope); }
     // Set aside by the cashier to serve the next customer while its look is not due yet.
     bool setAside() const { return scope.contains(QLatin1String("/aside:")); }
+    // Until it may come back (0: now): its look due, and a wait from its latest "Sisihkan".
+    qint64 msUntilBack(const Clock::Moment &now) const;
+    bool back() const { return msUntilBack(Clock::moment()) == 0; }
+    // When that is, on the wall clock as it goes now.
+    QDateTime backAt() const;
     static QString asidePlace(const QByteArray &key) { return QStringLiteral("aside:") + QString::fromLatin1(key); }
     // "Pembayaran meja, Meja 3, Rp 50.000, 15/12/2026 21:05"
     QString description() const;
@@ -124,6 +133,26 @@ public:
     // Whether `w` still holds its shift open (every unsettled write; not one whose only doubt is
     // which stored sale is its).
     static bool holdsShift(const PendingWrite &w) { return w.road != saleUnknownRoad(); }
+    // Whether `w` may have stored a sale (it keeps the sale it expects).
+    static bool maySell(const PendingWrite &w);
+    // `w` leaves the till with its sale not known (a read showed it done, or it was let go): filed
+    // under saleUnknownRoad at `<its place>/sale:<key>` in one step with its old entry gone, so
+    // every look of its shift weighs it. Its sale is stored by `storedBy` at the latest: the
+    // first complete list of the shift's sales begun after that moment holds it, and fixes which
+    // records can be its (weighedListed). False when the store refused (it stays as it was).
+    bool fileWeighed(const PendingWrite &w, const Clock::Moment &storedBy);
+    // Let go (its cashier's, another cashier's on a held table, the hub's "Lepaskan"): a write that
+    // may have stored a sale (no look late enough found it missing) stays weighed until its shift
+    // closes, stored by the moment its look would have been due; any other goes. False when the
+    // store refused.
+    bool letGo(const PendingWrite &w);
+    bool letGoEntry(const QString &storeKey);
+    // A complete list of shift `shiftId`'s sales of `server`, begun at `listStart`, listed `ids`:
+    // each weighed write of the shift stored by then takes them as the only records that can be
+    // its. False when the store refused.
+    bool weighedListed(const QString &server, qint64 shiftId, const Clock::Moment &listStart, const QList<qint64> &ids);
+    // The records a weighed write can be (none: any, no list has bound it yet).
+    static std::optional<QSet<qint64>> weighedWithin(const PendingWrite &w);
 
     // A road the terminal takes back; kasbon writes belong to no shift and are taken up on the
     // kasbon page.

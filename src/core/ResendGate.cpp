@@ -27,12 +27,17 @@ QHash<QString, RunAnchor> &runAnchors()
 }
 } // namespace
 
+QString ResendGate::anchorKey() const
+{
+    return m_kind.isEmpty() ? text(m_sentAt) : m_kind + u'|' + text(m_sentAt);
+}
+
 void ResendGate::sent(const Clock::Moment &at)
 {
     m_sentAt = at.wall.toUTC();
     m_missingLate = false;
     if (m_sentAt.isValid())
-        runAnchors().insert(text(m_sentAt), {m_sentAt, at.mono >= 0 ? at.mono : Clock::monotonicMs(), 0});
+        runAnchors().insert(anchorKey(), {m_sentAt, at.mono >= 0 ? at.mono : Clock::monotonicMs(), 0});
 }
 
 void ResendGate::forgetRun()
@@ -47,7 +52,7 @@ ResendGate::Anchor ResendGate::anchor() const
     // No send time known (an entry that lost it): the whole wait from now on.
     if (!m_sentAt.isValid())
         return {now.wall.toUTC(), now.mono, 0};
-    const QString key = text(m_sentAt);
+    const QString key = anchorKey();
     auto it = anchors.constFind(key);
     if (it == anchors.constEnd()) {
         // An earlier run's send: the wall time since it counts, none when it is still to come.
@@ -62,7 +67,7 @@ void ResendGate::takeBack(const QJsonObject &o) const
     if (!m_sentAt.isValid())
         return;
     auto &anchors = runAnchors();
-    const QString key = text(m_sentAt);
+    const QString key = anchorKey();
     const QString boot = o.value(QLatin1String("boot")).toString();
     if (anchors.contains(key) || boot.isEmpty() || boot != Clock::bootId())
         return;
@@ -152,9 +157,9 @@ QJsonObject ResendGate::toJson() const
     return o;
 }
 
-ResendGate ResendGate::fromJson(const QJsonObject &o, const QDateTime &sentAt)
+ResendGate ResendGate::fromJson(const QJsonObject &o, const QDateTime &sentAt, const QString &kind)
 {
-    ResendGate g;
+    ResendGate g(kind);
     g.m_sentAt = timeOf(o.value(QLatin1String("sent_at")));
     if (!g.m_sentAt.isValid())
         g.m_sentAt = sentAt.toUTC();

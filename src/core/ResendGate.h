@@ -21,6 +21,11 @@
 class ResendGate
 {
 public:
+    // `kind` keeps the anchors of another wait counted the same way (a set-aside write's, from
+    // its press) apart from those of the sends, even where both fall on one moment.
+    ResendGate() = default;
+    explicit ResendGate(QString kind) : m_kind(std::move(kind)) {}
+
     // A send of the body went out at `at`: the wait starts again.
     void sent(const Clock::Moment &at);
     // A send time read from the wall clock a moment ago (a fixture's stored entry).
@@ -29,7 +34,7 @@ public:
     // ever taken as a moment (Clock::moment()): a wall time read earlier cannot tell how much
     // time passed since once the clock has stepped.
     void missing(const Clock::Moment &lookStart);
-    void clear() { *this = ResendGate(); }
+    void clear() { *this = ResendGate(m_kind); }
 
     QDateTime sentAt() const { return m_sentAt; }
     // The first moment a look may begin and count as a verdict, on the wall clock as it goes now.
@@ -58,7 +63,7 @@ public:
     // monotonic reading and the boot it belongs to; one of another boot counts from the first
     // time this run read it.
     QJsonObject toJson() const;
-    static ResendGate fromJson(const QJsonObject &o, const QDateTime &sentAt);
+    static ResendGate fromJson(const QJsonObject &o, const QDateTime &sentAt, const QString &kind = {});
     // Tests: forget which sends were made or read in this run (a new run).
     static void forgetRun();
 
@@ -73,6 +78,9 @@ private:
     Anchor anchor() const;
     // An earlier run of this boot sent it: the wait counts from that send's monotonic reading.
     void takeBack(const QJsonObject &o) const;
+    // Where its anchor is kept in this run.
+    QString anchorKey() const;
+    QString m_kind;
     QDateTime m_sentAt;     // UTC
     QDateTime m_missingAt;  // the first look that found nothing (UTC); invalid: none
     bool m_missingLate = false;

@@ -4,6 +4,8 @@
 #include "LocalStore.h"
 #include "Logging.h"
 
+#include "Clock.h"
+
 bool UnsettledWrite::begin(PendingWrite w)
 {
     WriteAttempt fresh;
@@ -60,6 +62,12 @@ void UnsettledWrite::finish()
     m_active = false;
 }
 
+void UnsettledWrite::release()
+{
+    m_attempt.forget();
+    m_active = false;
+}
+
 bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
 {
     const auto owner = w.owner();
@@ -67,11 +75,11 @@ bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
         return false;
     PendingWrite moved = w;
     moved.scope = owner->scopeAt(place);
-    if (moved.scope == w.scope)
-        return true;
     PendingWrites store(LocalStore::instance());
     if (!store.save(moved))
         return false;
+    if (moved.scope == w.scope)
+        return true; // set aside again where it was: only its wait changed
     // Never two entries of one write: it stays where it was when the old one cannot go.
     if (!store.remove(w.road, w.scope)) {
         store.remove(w.road, moved.scope);
@@ -80,13 +88,23 @@ bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
     return true;
 }
 
-bool UnsettledWrite::setAside(const QString &place)
+std::optional<QDateTime> UnsettledWrite::setAside(const QString &place)
 {
-    if (!m_active || !fileAside(m_kept, place))
-        return false;
+    if (!m_active)
+        return std::nullopt;
+    PendingWrite aside = m_kept;
+    aside.aside.sent(Clock::moment());
+    if (!fileAside(aside, place))
+        return std::nullopt;
     m_attempt.forget();
     m_active = false;
-    return true;
+    return aside.backAt();
+}
+
+QString UnsettledWrite::setAsideText(const QString &subject, const QDateTime &back)
+{
+    return subject + QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai pukul ")
+           + back.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.';
 }
 
 void UnsettledWrite::restore(const PendingWrite &w)

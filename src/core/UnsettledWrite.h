@@ -39,10 +39,18 @@ public:
     const ResendGate &gate() const { return m_attempt.gate(); }
     // Settled by a read, or let go by the cashier: forgotten, gone from the store.
     void finish();
-    // Filed again at `place` under its owner, and no longer held here: the road is free for the
-    // next write while this one waits for its look. False when the store refused (still held).
-    bool setAside(const QString &place);
-    // A kept write no screen holds filed again at `place` under its owner, as setAside files it.
+    // No longer held here, its entry already moved on in the store (weighed): only forgotten.
+    void release();
+    // "Sisihkan": filed again at `place` under its owner, and no longer held here: the road is
+    // free for the next write while this one waits. It comes back `Timing::resendAfter` after this
+    // press (never sooner, however long ago it went out, so its next look is a verdict too):
+    // that time is given back. None when the store refused (still held).
+    std::optional<QDateTime> setAside(const QString &place);
+    // What the cashier is told of a write (`subject`: "Transaksi", "Pembayaran meja") set aside
+    // until `back`.
+    static QString setAsideText(const QString &subject, const QDateTime &back);
+    // A kept write no screen holds filed again at `place` under its owner, as setAside files it
+    // (with the wait it already had).
     static bool fileAside(const PendingWrite &w, const QString &place);
     // Takes back a write an earlier screen or run kept.
     void restore(const PendingWrite &w);

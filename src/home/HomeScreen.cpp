@@ -93,7 +93,8 @@ bool HomeScreen::letGoStrayWrite(const QString &storeKey)
     if (!listed)
         return false;
     qCWarning(lcHome).noquote() << "An unsettled write was let go by the cashier:" << storeKey;
-    const bool gone = PendingWrites(LocalStore::instance()).removeEntry(storeKey);
+    // A sale it may have stored stays weighed by every look of its shift.
+    const bool gone = PendingWrites(LocalStore::instance()).letGoEntry(storeKey);
     if (gone)
         m_failedKeys.remove(storeKey);
     reloadStrayWrites();

@@ -517,7 +517,7 @@ bool CartCheckout::resumeUnsettled()
     // Only this server's, this cashier's and this shift's: another account never sees it. The
     // one the sheet held comes first; a set-aside one only once its look is due.
     const QList<PendingWrite> kept = m_attempt.keptFor(owner());
-    const QDateTime now = Clock::now();
+    const Clock::Moment now = Clock::moment();
     std::optional<PendingWrite> pick;
     for (const PendingWrite &w : kept)
         if (!w.setAside()) {
@@ -525,7 +525,7 @@ bool CartCheckout::resumeUnsettled()
             break;
         }
     for (const PendingWrite &w : kept)
-        if (!pick && w.setAside() && w.gate.msUntilDue(now) == 0)
+        if (!pick && w.setAside() && w.msUntilBack(now) == 0)
             pick = w;
     if (!pick) {
         armAside();
@@ -740,10 +740,10 @@ std::optional<qint64> CartCheckout::nextAsideMs() const
 {
     // The earliest due set-aside sale of this till's cashier and shift.
     std::optional<qint64> next;
-    const QDateTime now = Clock::now();
+    const Clock::Moment now = Clock::moment();
     for (const PendingWrite &w : m_attempt.keptFor(owner()))
         if (w.setAside()) {
-            const qint64 ms = w.gate.msUntilDue(now);
+            const qint64 ms = w.msUntilBack(now);
             next = next ? std::min(*next, ms) : ms;
         }
     return next;
@@ -763,9 +763,8 @@ void CartCheckout::asideDue()
     // The sheet busy with another sale, or a sheet in use over the terminal (the next sale's
     // receipt): it waits until that is closed, and says once that it is due.
     if (locked() || m_open || m_held) {
-        const QDateTime now = Clock::now();
         for (const PendingWrite &w : m_attempt.keptFor(owner()))
-            if (w.setAside() && w.key != heldKey() && w.gate.msUntilDue(now) == 0) {
+            if (w.setAside() && w.key != heldKey() && w.back()) {
                 if (w.key != m_toldDue) {
                     m_toldDue = w.key;
                     emit asideWaiting(pos::asideDueNotice(w.description()));
@@ -792,8 +791,8 @@ void CartCheckout::setAside()
 {
     if (!canSetAside())
         return;
-    const QDateTime due = m_attempt.gate().lookDue();
-    if (!m_attempt.setAside(PendingWrite::asidePlace(m_attempt.key()))) {
+    const std::optional<QDateTime> due = m_attempt.setAside(PendingWrite::asidePlace(m_attempt.key()));
+    if (!due) {
         setError(QStringLiteral("Transaksi tidak dapat disisihkan karena penyimpanan perangkat menolak. Selesaikan "
                                 "transaksi ini dahulu."));
         return;
@@ -805,8 +804,7 @@ void CartCheckout::setAside()
     m_error.clear();
     m_open = false;
     emit changed();
-    emit saleSetAside(QStringLiteral("Transaksi disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai pukul ")
-                      + due.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.');
+    emit saleSetAside(UnsettledWrite::setAsideText(QStringLiteral("Transaksi"), *due));
     armAside();
 }
 

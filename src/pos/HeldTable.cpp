@@ -180,7 +180,8 @@ void HeldTable::settle(const QString &message, bool shownDone)
     const PendingWrite w = *m_write;
     // Shown done, it ends as its owner's road would end it: a sale it stored stays weighed until
     // the look below (the one its owner's road makes) finds it alone.
-    const bool ended = shownDone ? pos::endShownDone(w) : PendingWrites(LocalStore::instance()).remove(w.road, w.scope);
+    // Let go, a sale it may have stored stays weighed too: never taken alone by a twin.
+    const bool ended = shownDone ? pos::endShownDone(w) : PendingWrites(LocalStore::instance()).letGo(w);
     if (!ended) {
         setStage(Stage::CheckFailed);
         return;

@@ -445,7 +445,7 @@ SaleEchoes echoesShown(const QJsonObject &stored, const ExpectedSale &sent)
 RowFit rowFit(const QJsonObject &row, const ExpectedSale &e, const SaleEchoes &echoes)
 {
     const auto id = json::wholeOpt(idOf(row));
-    if (id && e.known.contains(*id))
+    if (id && (e.known.contains(*id) || (e.within && !e.within->contains(*id))))
         return RowFit::No;
     if (otherPlace(row, e) || cashierFit(row, e, echoes).other)
         return RowFit::No;

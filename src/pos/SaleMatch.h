@@ -54,6 +54,9 @@ struct ExpectedSale {
     // The first day of the order list that read covered (where the shift's detail lists no
     // sales): the look reads the list from there. Empty: not read from the list.
     QString listFrom;
+    // A write that left the till with its sale not known: the only records that can be its, those
+    // a complete list made once it was stored by held (PendingWrites::weighedListed). Unset: any.
+    std::optional<QSet<qint64>> within;
 
     // Kept with a pending write (PendingWrite::context) and read back after a restart.
     QJsonObject toJson() const;

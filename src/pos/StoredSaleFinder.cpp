@@ -107,7 +107,18 @@ QCoro::Task<ShiftSales> readOrderList(QObject *owner, SaleRoad road, QString lis
 
 } // namespace
 
-QCoro::Task<ShiftSales> readShiftSales(QObject *owner, SaleRoad road, QString listFrom)
+namespace {
+
+// Every complete list binds the writes of its shift weighed since before it began.
+ShiftSales bindWeighed(const SaleRoad &road, const Clock::Moment &start, ShiftSales sales)
+{
+    if (sales.complete && !road.base.isEmpty()
+        && !PendingWrites(LocalStore::instance()).weighedListed(road.base, std::max<qint64>(road.shiftId, 0), start, idsOf(sales.rows)))
+        qCWarning(lcPos) << "[sales] the records a weighed write can be could not be kept";
+    return sales;
+}
+
+QCoro::Task<ShiftSales> readShiftSalesNow(QObject *owner, SaleRoad road, QString listFrom)
 {
     if (road.shiftId > 0) {
         const QString shiftPath = QStringLiteral("/shifts/") + QString::number(road.shiftId);
@@ -128,6 +139,15 @@ QCoro::Task<ShiftSales> readShiftSales(QObject *owner, SaleRoad road, QString li
         // A detail without its sales says nothing of them: the list of the day does.
     }
     co_return co_await readOrderList(owner, road, listFrom);
+}
+
+} // namespace
+
+QCoro::Task<ShiftSales> readShiftSales(QObject *owner, SaleRoad road, QString listFrom)
+{
+    const Clock::Moment start = Clock::moment();
+    const ShiftSales sales = co_await readShiftSalesNow(owner, road, std::move(listFrom));
+    co_return bindWeighed(road, start, sales);
 }
 
 QCoro::Task<KnownBefore> readKnownBefore(QObject *owner, SaleRoad road)
@@ -171,10 +191,11 @@ std::optional<ExpectedSale> expectedSaleOf(const PendingWrite &w)
         kept = w.context.value(QLatin1String("road")).toObject().value(QLatin1String("expected"));
     if (!kept.isObject())
         return std::nullopt;
-    const ExpectedSale e = ExpectedSale::fromJson(kept.toObject());
+    ExpectedSale e = ExpectedSale::fromJson(kept.toObject());
     // Nothing fixed: it would fit any sale, so it is no sale write.
     if (e.lines.isEmpty() && !e.total)
         return std::nullopt;
+    e.within = PendingWrites::weighedWithin(w);
     return e;
 }
 
@@ -203,6 +224,11 @@ QCoro::Task<SaleLook> findStoredSale(QObject *owner, SaleRoad road, ExpectedSale
         co_return look;
     }
     look.listed = idsOf(sales.rows);
+    // A write that left the till weighed is only ever one of the records listed once it was stored.
+    if (!ownKey.isEmpty())
+        for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()))
+            if (w.key == ownKey)
+                expected.within = PendingWrites::weighedWithin(w);
     // The till's own records as they stand now (a sale answered after this one went out, one
     // confirmed since) are never this write's, whatever was read before the send.
     expected.known.unite(ownSales(road.base, road.shiftId).wholeIds());

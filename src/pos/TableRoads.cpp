@@ -62,9 +62,9 @@ void TableRoads::asideDue()
     if (busy() || m_held) {
         std::optional<PendingWrite> due;
         for (TableWrite *w : writes())
-            if (const auto a = w->earliestAside(); a && (!due || a->gate.lookDue() < due->gate.lookDue()))
+            if (const auto a = w->earliestAside(); a && (!due || a->backAt() < due->backAt()))
                 due = a;
-        if (due && due->gate.msUntilDue(Clock::now()) == 0 && due->key != m_toldDue) {
+        if (due && due->back() && due->key != m_toldDue) {
             m_toldDue = due->key;
             emit asideWaiting(pos::asideDueNotice(due->description()));
         }

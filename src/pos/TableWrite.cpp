@@ -201,10 +201,16 @@ void TableWrite::shownDone(const pos::TableOrderRead &read)
     // Its life ends where every table write's does: a sale it stored stays weighed until known.
     PendingWrite done = m_attempt.kept();
     done.key = m_attempt.key();
-    m_doneKey = done.key;
-    if (!pos::endShownDone(done))
+    if (!pos::endShownDone(done)) {
+        // Kept as it was, never dropped: a sale it stored must stay weighed.
         qCWarning(lcPos) << "A table write shown done could not be filed as done";
-    drop();
+        setStage(Stage::CheckFailed);
+        emit notSent(m_subject + QStringLiteral(" sudah terlihat tercatat di server, tetapi perangkat ini tidak dapat "
+                                                "mencatatnya. Periksa ruang penyimpanan, lalu periksa lagi."));
+        return;
+    }
+    m_doneKey = done.key;
+    m_attempt.release();
     setStage(Stage::Idle);
     if (found)
         found(read);
@@ -325,12 +331,12 @@ std::optional<PendingWrite> TableWrite::nextKept() const
     // Only this server's, this cashier's and this shift's: another account never sees it. One
     // left on its way first; a set-aside one once its read is due.
     const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
-    const QDateTime now = Clock::now();
+    const Clock::Moment now = Clock::moment();
     for (const PendingWrite &k : kept)
         if (!k.setAside())
             return k;
     for (const PendingWrite &k : kept)
-        if (k.setAside() && k.gate.msUntilDue(now) == 0)
+        if (k.setAside() && k.msUntilBack(now) == 0)
             return k;
     return std::nullopt;
 }
@@ -418,7 +424,7 @@ std::optional<PendingWrite> TableWrite::earliestAside() const
     // itself.
     const QByteArray own = busy() ? m_attempt.key() : QByteArray();
     for (const PendingWrite &k : m_attempt.keptFor(m_owner))
-        if (k.setAside() && k.key != own && (!first || k.gate.lookDue() < first->gate.lookDue()))
+        if (k.setAside() && k.key != own && (!first || k.backAt() < first->backAt()))
             first = k;
     return first;
 }
@@ -426,32 +432,39 @@ std::optional<PendingWrite> TableWrite::earliestAside() const
 std::optional<QDateTime> TableWrite::asideDue() const
 {
     const auto first = earliestAside();
-    return first ? std::optional(first->gate.lookDue()) : std::nullopt;
+    return first ? std::optional(first->backAt()) : std::nullopt;
 }
 
 void TableWrite::setAside()
 {
     if (!canSetAside())
         return;
-    const QDateTime due = m_attempt.gate().lookDue();
     const QString place =
         QStringLiteral("table:") + QString::number(m_tableId) + u'/' + PendingWrite::asidePlace(m_attempt.key());
-    if (!m_attempt.setAside(place)) {
+    const std::optional<QDateTime> due = m_attempt.setAside(place);
+    if (!due) {
         emit notSent(m_subject + QStringLiteral(" tidak dapat disisihkan karena penyimpanan perangkat menolak. "
                                                 "Selesaikan transaksi ini dahulu."));
         return;
     }
     setStage(Stage::Idle);
-    emit putAside(m_tableId, m_subject + QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai "
-                                                        "pukul ")
-                                 + due.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.');
+    emit putAside(m_tableId, UnsettledWrite::setAsideText(m_subject, *due));
 }
 
 void TableWrite::discard()
 {
     if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed && m_stage != Stage::Waiting)
         return;
-    drop();
+    // A sale it may have stored stays weighed by every look of its shift.
+    PendingWrite gone = m_attempt.kept();
+    gone.key = m_attempt.key();
+    gone.gate = m_attempt.gate();
+    if (!PendingWrites(LocalStore::instance()).letGo(gone)) {
+        emit notSent(m_subject + QStringLiteral(" tidak dapat dilepaskan karena penyimpanan perangkat menolak. "
+                                                "Periksa ruang penyimpanan, lalu coba lagi."));
+        return;
+    }
+    m_attempt.release();
     setStage(Stage::Idle);
     emit discarded(m_tableId);
 }

@@ -121,16 +121,10 @@ TableSaleShift saleShiftOf(const PendingWrite &w)
 bool endShownDone(const PendingWrite &w)
 {
     PendingWrites kept(LocalStore::instance());
-    const auto o = w.owner();
-    if (!expectedSaleOf(w) || !o)
+    if (!expectedSaleOf(w) || !w.owner())
         return kept.remove(w.road, w.scope);
-    PendingWrite done = w;
-    done.road = PendingWrites::saleUnknownRoad();
-    done.scope = o->scopeAt(QStringLiteral("table:") + QString::number(tableOfWrite(w)) + QStringLiteral("/sale:")
-                            + QString::fromLatin1(w.key));
-    done.context.insert(QStringLiteral("done_road"), w.road);
-    // One step: never both held and weighed, never neither.
-    return LocalStore::instance().transaction([&] { return kept.save(done) && kept.remove(w.road, w.scope); });
+    // The read that showed it done was answered: its sale is stored by now.
+    return kept.fileWeighed(w, Clock::moment());
 }
 
 std::optional<PendingWrite> doneWrite(const QByteArray &key)

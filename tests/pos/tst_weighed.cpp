@@ -1,0 +1,375 @@
+// A table payment that leaves the till with its sale not known stays weighed by every look of its
+// shift, against a server that ignores "Idempotency-Key", and fits only the records that could be
+// its own. X, T1's payment, is stored with its answer lost. Let go (by its cashier, by another
+// cashier who looked at the held T1 or not, from the hub), its record is offered to an earlier
+// twin's look naming T1, never taken alone. Shown paid with its sale unknown, it never claims a
+// look-alike stored after it: that one's look takes its own record alone. The clock is moved,
+// never waited out.
+#include "CartCheckout.h"
+#include "ClientIdle.h"
+#include "Clock.h"
+#include "FakeBusinessServer.h"
+#include "HeldTable.h"
+#include "Json.h"
+#include "LocalStore.h"
+#include "PendingWrites.h"
+#include "PosOpening.h"
+#include "PosTerminalScreen.h"
+#include "TablePayment.h"
+#include "TableRoads.h"
+#include "TableRules.h"
+#include "TableWrite.h"
+#include "TestMain.h"
+#include "TestStore.h"
+
+#include <QSignalSpy>
+
+using namespace posopening;
+
+namespace {
+
+QString invoiceOf(const QJsonValue &order)
+{
+    return order.toObject().value(QLatin1String("invoice_no")).toString();
+}
+
+QStringList toStrings(const QVariantList &list)
+{
+    QStringList out;
+    for (const QVariant &v : list)
+        out.append(v.toString());
+    return out;
+}
+
+QJsonObject dewi()
+{
+    QJsonObject u = cashier();
+    u.insert("id", 5);
+    u.insert("name", "Dewi");
+    return u;
+}
+
+} // namespace
+
+class TestWeighed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(startServer(server)); }
+    void init()
+    {
+        freshDemo(server);
+        token = signIn(server);
+        QVERIFY(!token.isEmpty());
+        store = std::make_unique<TestStore>();
+        server.setKeyMemory(false);
+        timing().labelSettle = 0; // the cashier reads every label before pressing
+        timing().request = 1000;
+        shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
+        QVERIFY(shiftId > 0);
+        m_now = QDateTime::currentDateTime();
+        Clock::setFixed(m_now);
+    }
+    void cleanup()
+    {
+        disconnect(onRequest);
+        snacks.reset();
+        receipts.reset();
+        t.reset();
+        QVERIFY(waitClientIdle());
+        store.reset();
+        Clock::setFixed({});
+    }
+
+    void aLetGoPaymentsRecordIsNeverTakenAlone_data();
+    void aLetGoPaymentsRecordIsNeverTakenAlone();
+    void aLookAlikeStoredAfterAShownPaymentIsTakenAlone_data();
+    void aLookAlikeStoredAfterAShownPaymentIsTakenAlone();
+
+private:
+    void step(qint64 ms)
+    {
+        m_now = m_now.addMSecs(ms);
+        Clock::setFixed(m_now);
+    }
+    void terminalOf(const QJsonObject &user)
+    {
+        t = openTerminal(server, token, {.shiftId = shiftId, .user = user, .storedBranch = false});
+        snacks = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::snackRequested);
+        receipts = std::make_unique<QSignalSpy>(t.get(), &PosTerminalScreen::successRequested);
+        QVERIFY(waitLoaded(*t));
+        t->changePosMode(1);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
+    }
+    // Three taxed drinks in the walk-in cart, sent; its answer never comes and it is never stored.
+    void sendLostCartSale()
+    {
+        t->changePosMode(0);
+        t->cart()->clear();
+        for (int i = 0; i < 3; ++i)
+            t->cart()->performAddToCart(matcha());
+        server.hangBeforeWork("POST", QStringLiteral("/orders"));
+        t->showCheckoutSheet();
+        t->checkout()->pay();
+    }
+    // The table at `row` seated with the same three drinks, its order open; its payment's path.
+    QString seatAndOpen(int row)
+    {
+        t->tapTable(row);
+        if (t->tables()->view() != QStringLiteral("catalog"))
+            return {};
+        for (int i = 0; i < 3; ++i)
+            t->cart()->performAddToCart(matcha());
+        const int placed = server.count("POST", "/pos/place-table-order");
+        t->requestCheckout();
+        if (!QTest::qWaitFor([&] { return server.count("POST", "/pos/place-table-order") == placed + 1
+                                          && t->tables()->view() == QStringLiteral("tables")
+                                          && pos::isTableOccupied(t->tables()->list().at(row)); },
+                             testwait::ms(5000)))
+            return {};
+        t->tapTable(row);
+        if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms(5000)))
+            return {};
+        return "/pos/table-order/" + json::text(t->tables()->order()->value("id")) + "/pay";
+    }
+    QString tableReadPath(int row) const
+    {
+        return "/pos/table-order/" + json::text(t->tables()->list().at(row).toObject().value("id"));
+    }
+    void payShownTable()
+    {
+        t->showTableCheckoutSheet();
+        QVERIFY(waitClientIdle());
+        t->tablePayment()->pay();
+    }
+    // The read that follows the next POST to `postPath` never gets an answer.
+    void loseTheLookAfterThePost(const QString &postPath, const QString &readPath)
+    {
+        disconnect(onRequest);
+        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, postPath, readPath](const RecordedRequest &r) {
+            if (r.method != "POST" || r.path != postPath)
+                return;
+            disconnect(onRequest);
+            server.hangBeforeWork("GET", readPath);
+        });
+    }
+    QString storeKeyOf(const QByteArray &key) const
+    {
+        for (const PendingWrites::Entry &e : PendingWrites(LocalStore::instance()).entries())
+            if (e.write && e.write->key == key)
+                return e.storeKey;
+        return {};
+    }
+
+    FakeBusinessServer server;
+    QString token;
+    qint64 shiftId = 0;
+    QDateTime m_now;
+    QMetaObject::Connection onRequest;
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<PosTerminalScreen> t;
+    std::unique_ptr<QSignalSpy> snacks;
+    std::unique_ptr<QSignalSpy> receipts;
+};
+
+void TestWeighed::aLetGoPaymentsRecordIsNeverTakenAlone_data()
+{
+    QTest::addColumn<QString>("by");   // "own", "cashier, looked", "cashier, not looked", "hub"
+    QTest::addColumn<bool>("cart");    // the earlier twin: a walk-in cart sale, else T2's payment
+    for (const char *by : {"own", "cashier, looked", "cashier, not looked", "hub"})
+        for (const bool cart : {true, false})
+            QTest::addRow("%s, twin %s", by, cart ? "cart sale" : "table payment") << QString::fromLatin1(by) << cart;
+}
+
+void TestWeighed::aLetGoPaymentsRecordIsNeverTakenAlone()
+{
+    QFETCH(QString, by);
+    QFETCH(bool, cart);
+    terminalOf(cashier());
+
+    // O, the twin: the same drinks paid the same, its look found nothing yet, set aside.
+    QString oPath = QStringLiteral("/orders");
+    if (cart) {
+        sendLostCartSale();
+        QTRY_VERIFY_WITH_TIMEOUT(t->checkout()->canSetAside(), testwait::ms(5000));
+        t->checkout()->setAside();
+        t->changePosMode(1);
+        QTRY_COMPARE(t->tables()->list().size(), 4);
+    } else {
+        oPath = seatAndOpen(1);
+        QVERIFY(!oPath.isEmpty());
+        server.holdThenWork("POST", oPath, 2000); // stored after its deadline
+        payShownTable();
+        QTRY_VERIFY_WITH_TIMEOUT(t->tablePayment()->write()->canSetAside(), testwait::ms(5000));
+        t->tablePayment()->write()->setAside();
+        QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, testwait::ms(5000));
+        t->restoBack();
+    }
+    const qsizetype before = server.takenOrders().size();
+
+    // X: T1's payment, stored, its answer lost, its own look failing.
+    const QString xPath = seatAndOpen(0);
+    QVERIFY(!xPath.isEmpty());
+    server.dropAnswersAfterWork("POST", xPath);
+    loseTheLookAfterThePost(xPath, tableReadPath(0));
+    payShownTable();
+    TableWrite *x = t->tablePayment()->write();
+    QTRY_COMPARE_WITH_TIMEOUT(x->stage(), TableWrite::Stage::CheckFailed, testwait::ms(5000));
+    QCOMPARE(server.takenOrders().size(), before + 1);
+    const QString xInvoice = invoiceOf(server.takenOrders().last());
+    const QByteArray xKey = x->key();
+    QVERIFY(waitClientIdle());
+
+    // X is let go.
+    if (by == "own") {
+        x->discard(); // "Lepaskan", after its question
+        QVERIFY(x->idle());
+    } else if (by == "hub") {
+        t.reset();
+        QVERIFY(PendingWrites(LocalStore::instance()).letGoEntry(storeKeyOf(xKey))); // the hub's "Lepaskan"
+        terminalOf(cashier());
+    } else {
+        t.reset(); // Sari leaves; Dewi takes up the held T1
+        terminalOf(dewi());
+        t->tapTable(0);
+        t->cart()->performAddToCart(croissant());
+        t->requestCheckout();
+        HeldTable *held = t->tableRoads()->held();
+        QTRY_VERIFY(held->shown());
+        if (by == "cashier, looked") {
+            server.hangBeforeWork("GET", tableReadPath(0));
+            held->pressFirst(); // "Periksa": the read fails
+            QTRY_COMPARE_WITH_TIMEOUT(held->stage(), HeldTable::Stage::CheckFailed, testwait::ms(5000));
+        }
+        held->letGo();
+        QVERIFY(!held->shown());
+        QVERIFY(waitClientIdle());
+        t.reset();
+        terminalOf(cashier());
+    }
+    QVERIFY(waitClientIdle());
+    // Weighed, no longer held: T1 is free.
+    const auto weighed = PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad());
+    QCOMPARE(weighed.size(), 1);
+    QCOMPARE(weighed.first().key, xKey);
+    QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).size() == (cart ? 0 : 1));
+
+    // O comes due: X's record is offered naming T1, never taken alone.
+    snacks->clear();
+    receipts->clear();
+    step(timing().resendAfter + 1000);
+    const auto namesX = [&](const QString &row) {
+        return row.startsWith(xInvoice + QStringLiteral(" · ")) && row.contains(QStringLiteral(" · juga cocok: T1"));
+    };
+    if (cart) {
+        CartCheckout *c = t->checkout();
+        QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && c->outcomeUnknown() && !c->processing(), testwait::ms(8000));
+        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+        QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+        const QStringList rows = toStrings(c->choices());
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(namesX(rows.first()), qPrintable(rows.first()));
+        c->noneOfThese();
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), testwait::ms(5000));
+        c->pay(); // the same body and key: O is stored now, on its own record
+        QVERIFY(receipts->wait(testwait::ms(5000)));
+        QCOMPARE(server.handled("POST", oPath), 1);
+    } else {
+        TableWrite *o = t->tablePayment()->write();
+        QVERIFY(QTest::qWaitFor([&] {
+            if (o->confirming())
+                o->confirmFound(true); // T2 shown paid after an earlier read showed nothing: it is O
+            return !receipts->isEmpty() || t->tablePayment()->choosingReceipt();
+        }, testwait::ms(10000)));
+        QVERIFY(receipts->isEmpty());
+        const QStringList rows = toStrings(t->tablePayment()->receiptChoices());
+        QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), namesX), qPrintable(rows.join(u'\n')));
+        const QString oInvoice = invoiceOf(server.takenOrders().first());
+        qsizetype own = -1;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows.at(i).startsWith(oInvoice + QStringLiteral(" · ")))
+                own = i;
+        QVERIFY2(own >= 0, qPrintable(rows.join(u'\n')));
+        t->tablePayment()->chooseReceipt(int(own));
+        QTRY_COMPARE_WITH_TIMEOUT(receipts->size(), 1, testwait::ms(5000));
+        QCOMPARE(server.count("POST", oPath), 1);
+    }
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", xPath), 1);
+    QCOMPARE(server.takenOrders().size(), 2);
+}
+
+void TestWeighed::aLookAlikeStoredAfterAShownPaymentIsTakenAlone_data()
+{
+    QTest::addColumn<bool>("receiptLookFails"); // else the cashier answers "none" at the receipt choice
+    QTest::addColumn<bool>("cart");             // the look-alike: a walk-in cart sale, else T2's payment
+    for (const bool fails : {false, true})
+        for (const bool cart : {true, false})
+            QTest::addRow("%s, look-alike %s", fails ? "receipt look failed" : "none chosen", cart ? "cart sale" : "table payment")
+                << fails << cart;
+}
+
+void TestWeighed::aLookAlikeStoredAfterAShownPaymentIsTakenAlone()
+{
+    QFETCH(bool, receiptLookFails);
+    QFETCH(bool, cart);
+    terminalOf(cashier());
+
+    // X: T1's payment stored, its answer lost; the read shows T1 paid, its sale stays unknown.
+    const QString xPath = seatAndOpen(0);
+    QVERIFY(!xPath.isEmpty());
+    server.dropAnswersAfterWork("POST", xPath);
+    if (receiptLookFails)
+        loseTheLookAfterThePost(xPath, QStringLiteral("/shifts/") + QString::number(shiftId));
+    // Without a read of the shift's sales before it went out, its record is offered, not taken.
+    if (!receiptLookFails)
+        server.failAnswersAfterWork("GET", QStringLiteral("/shifts/") + QString::number(shiftId), 503, 1);
+    payShownTable();
+    TablePayment *pay = t->tablePayment();
+    if (receiptLookFails) {
+        QTRY_VERIFY_WITH_TIMEOUT(!pay->busy() && server.takenOrders().size() == 1, testwait::ms(8000));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(pay->choosingReceipt(), testwait::ms(8000));
+        pay->noReceipt();
+    }
+    QVERIFY(waitClientIdle());
+    QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(), 1);
+    const QString xInvoice = invoiceOf(server.takenOrders().last());
+    t->restoBack();
+    QTRY_COMPARE(t->tables()->view(), QStringLiteral("tables"));
+
+    // L, the same drinks paid the same afterwards, stored with its answer lost.
+    step(5000);
+    receipts->clear();
+    snacks->clear();
+    QString lPath = QStringLiteral("/orders");
+    if (cart) {
+        t->changePosMode(0);
+        t->cart()->clear();
+        for (int i = 0; i < 3; ++i)
+            t->cart()->performAddToCart(matcha());
+        server.dropAnswersAfterWork("POST", lPath);
+        t->showCheckoutSheet();
+        t->checkout()->pay();
+    } else {
+        lPath = seatAndOpen(1);
+        QVERIFY(!lPath.isEmpty());
+        server.dropAnswersAfterWork("POST", lPath);
+        payShownTable();
+    }
+    // Its look takes its own record alone: X never claims a record listed only after it.
+    QVERIFY(receipts->wait(testwait::ms(8000)));
+    QCOMPARE(server.takenOrders().size(), 2);
+    const QString lInvoice = invoiceOf(server.takenOrders().last());
+    const QString receipt = cart ? t->receiptView().value("invoice").toString() : t->successData().value("invoice_no").toString();
+    QCOMPARE(receipt, lInvoice);
+    QVERIFY(receipt != xInvoice);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(server.count("POST", lPath), 1);
+    // X stays weighed.
+    QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(), 1);
+}
+
+VELKO_TEST_MAIN(TestWeighed)
+#include "tst_weighed.moc"

@@ -36,7 +36,7 @@ ToolBar {
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44
             Accessible.name: bar.backTooltip
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && visible // not from a page covered since
             ToolTip.text: bar.backTooltip
             ToolTip.delay: 500
             onClicked: bar.back()

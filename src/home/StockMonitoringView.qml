@@ -82,7 +82,7 @@ Page {
             ToolButton {
                 objectName: "stockRefresh"
                 Accessible.name: "Perbarui Stok"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Perbarui Stok"
                 ToolTip.delay: 500
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "refresh"; size: 20; color: Theme.accent } }

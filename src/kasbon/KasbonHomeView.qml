@@ -95,7 +95,7 @@ Page {
                     required property var modelData
                     objectName: modelData.name
                     Accessible.name: modelData.tip
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && visible // not from a page covered since
                     ToolTip.text: modelData.tip
                     ToolTip.delay: 500
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: tool.modelData.icon; size: 22; color: Theme.accent } }

@@ -62,7 +62,7 @@ Column {
                 ToolButton {
                     objectName: "refusalDismiss" + refusal.index
                     Accessible.name: "Tutup pemberitahuan"
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && visible // not from a page covered since
                     ToolTip.text: "Tutup pemberitahuan"
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 18; color: Theme.error } }
                     onClicked: panel.kasbon.dismissRefusal(refusal.index)

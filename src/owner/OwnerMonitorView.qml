@@ -44,7 +44,7 @@ Page {
                 ToolButton {
                     objectName: "monitorBack"
                     Accessible.name: "Kembali ke Beranda"
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && visible // not from a page covered since
                     ToolTip.text: "Kembali ke Beranda"
                     ToolTip.delay: 500
                     onClicked: page.ApplicationWindow.window.popPage() // qmllint disable type

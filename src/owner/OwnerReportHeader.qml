@@ -45,7 +45,7 @@ ToolBar {
             objectName: "reportRefresh"
             visible: bar.refreshable
             Accessible.name: "Muat Ulang"
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && visible // not from a page covered since
             ToolTip.text: "Muat Ulang"
             ToolTip.delay: 500
             onClicked: bar.refresh()

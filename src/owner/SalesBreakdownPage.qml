@@ -103,7 +103,7 @@ Page {
             ToolButton {
                 Accessible.name: "Cetak / Ekspor"
                 objectName: "reportExport"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Cetak / Ekspor"
                 onClicked: page.showPrintOrExportOptions()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: page.tone } }
@@ -111,7 +111,7 @@ Page {
             ToolButton {
                 Accessible.name: "Muat Ulang"
                 objectName: "reportRefresh"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Muat Ulang"
                 onClicked: page.report.fetchData()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.text } }
@@ -292,7 +292,7 @@ Page {
         anchors.bottom: parent.bottom
         anchors.margins: 20
         Material.background: page.tone
-        ToolTip.visible: hovered
+        ToolTip.visible: hovered && visible // not from a page covered since
         ToolTip.text: "Ke Atas"
         onClicked: topAnimation.start()
         contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrowUp"; size: 20; color: Theme.onAccent } }

@@ -137,7 +137,7 @@ Page {
             ToolButton {
                 Accessible.name: "Panduan Shortcut Keyboard (F1)"
                 objectName: "shortcutButton"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Panduan Shortcut Keyboard (F1)"
                 onClicked: DesktopKeyboardHelper.showShortcutGuide(page)
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "keyboard"; size: 22; color: Theme.text } }

@@ -64,7 +64,7 @@ Rectangle {
             visible: row.modelData.active || row.modelData.revoked
             enabled: row.modelData.active && !row.revoking
             Accessible.name: "Nonaktifkan PIN"
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && visible // not from a page covered since
             ToolTip.text: "Nonaktifkan PIN"
             onClicked: row.revoke(row.modelData.id)
             contentItem: Item {

@@ -35,7 +35,7 @@ Page {
             ToolButton {
                 objectName: "pinRefresh"
                 Accessible.name: "Perbarui Daftar PIN"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Perbarui Daftar PIN"
                 onClicked: pins.fetchPins()
                 contentItem: Item {

@@ -71,7 +71,7 @@ Page {
                 ToolButton {
                     Accessible.name: "Pengaturan Printer"
                     objectName: "historyPrinter"
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered && visible // not from a page covered since
                     ToolTip.text: "Pengaturan Printer"
                     onClicked: printerChooser.open()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "printer"; size: 22; color: Theme.accent } }

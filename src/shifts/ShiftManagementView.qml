@@ -55,7 +55,7 @@ Page {
                 objectName: "shiftHistoryButton"
                 enabled: !shiftScreen.writing
                 Accessible.name: "Riwayat Shift"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Riwayat Shift"
                 onClicked: shiftScreen.openHistory()
                 contentItem: Item {

@@ -33,7 +33,7 @@ BottomSheet {
             ToolButton {
                 objectName: "receiptSheetClose"
                 Accessible.name: "Tutup"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible // not from a page covered since
                 ToolTip.text: "Tutup"
                 onClicked: sheet.close()
                 contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: Theme.text } }

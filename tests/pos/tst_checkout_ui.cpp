@@ -970,7 +970,7 @@ void TestCheckoutUi::anotherUnsettledSalesRecordIsOfferedNamingIt()
     const auto dueOf = [](const QByteArray &notKey) -> std::pair<QByteArray, QDateTime> {
         for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all())
             if (w.setAside() && w.key != notKey)
-                return {w.key, w.gate.lookDue()};
+                return {w.key, w.backAt()};
         return {};
     };
     const auto [aKey, aDue] = dueOf({});

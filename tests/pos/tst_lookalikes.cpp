@@ -105,6 +105,8 @@ private slots:
         QVERIFY(a);
         c->setAside();
         QVERIFY(!c->isOpen());
+        // Back a set wait after the press.
+        const QDateTime aBack = keptWrite(CartCheckout::kRoad, a->key)->backAt();
         timing().request = full;
 
         // B: the same basket and cash.
@@ -129,10 +131,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(c->canSetAside(), 5000);
             const auto b = keptWrite(CartCheckout::kRoad, c->heldKey());
             QVERIFY(b);
-            bDue = b->gate.lookDue();
             bLabel = pos::otherWriteLabel(QStringLiteral("Penjualan kasir"), {}, b->sentAt, b->amount);
             bBrief = pos::otherWriteBrief({}, b->sentAt);
             c->setAside();
+            bDue = keptWrite(CartCheckout::kRoad, b->key)->backAt();
             QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 1, 5000);
         }
         timing().request = full;
@@ -154,7 +156,7 @@ private slots:
         }
 
         // A back when due (B not yet).
-        dueAt(a->gate.lookDue());
+        dueAt(aBack);
         QTRY_VERIFY_WITH_TIMEOUT(c->isOpen() && c->outcomeUnknown() && !c->processing(), 10000);
         QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
         if (second != "answered") {

@@ -430,7 +430,7 @@ private slots:
         const QString t3Invoice = t->successData().value("invoice_no").toString();
         const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay"));
         QCOMPARE(kept.size(), 1);
-        Clock::setFixed(kept.first().gate.lookDue().toLocalTime().addSecs(5));
+        Clock::setFixed(kept.first().backAt().toLocalTime().addSecs(5));
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, testwait::ms(10000));
         write->confirmFound(true);
         QTRY_COMPARE(t->tables()->settledView().size(), 1);

@@ -232,7 +232,7 @@ void TestTableNoticesUi::foundBehindAReceipt()
     const QString t3Invoice = t->successData().value("invoice_no").toString();
     const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("pay")));
     QCOMPARE(kept.size(), 1);
-    Clock::setFixed(kept.first().gate.lookDue().toLocalTime().addSecs(5));
+    Clock::setFixed(kept.first().backAt().toLocalTime().addSecs(5));
     QVERIFY(UiHarness::waitFor([&] {
         return std::any_of(snacks.cbegin(), snacks.cend(), [](const QList<QVariant> &a) {
             return a.at(0).toString().contains(QStringLiteral("sudah waktunya diperiksa lagi"));
@@ -308,7 +308,7 @@ void TestTableNoticesUi::threeWritesDueTogether()
     QCOMPARE(kept.size(), 3);
     QDateTime last;
     for (const PendingWrite &w : kept)
-        last = std::max(last, w.gate.lookDue());
+        last = std::max(last, w.backAt());
     Clock::setFixed(last.toLocalTime().addSecs(5)); // all three due at once
 
     for (const Due &due : std::as_const(dues)) {

@@ -240,9 +240,8 @@ void TestAttendanceFlowUi::clockInUnknownThenSettled()
     // longer than it.
     t->request = stretchedTiming().request;
 
-    // A minute on, a look finds nothing: it may go again.
+    // A minute on, the look made by itself when due finds nothing: it may go again.
     Clock::setFixed(QDateTime(today, QTime(8, 21, 1)));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockLookAgain")));
     QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("clockResend")); }, 8000));
     uisteps::settle();
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Absensi Masuk Tidak Tercatat")));

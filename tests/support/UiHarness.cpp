@@ -292,14 +292,7 @@ bool UiHarness::clickOnceDrawn(QQuickItem *item)
 
 bool UiHarness::click(QQuickItem *item, QPointF at)
 {
-    QString covered = notPressable(item, at);
-    if (!covered.isEmpty() && m_window) {
-        // The pointer reaches the place before the press, as a person's does: what only its
-        // resting elsewhere held up (a tooltip left by a hover on a page since covered) goes.
-        QTest::mouseMove(m_window, pressPoint(item, at).toPoint());
-        nextFrame(m_window);
-        covered = notPressable(item, at);
-    }
+    const QString covered = notPressable(item, at);
     if (!covered.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("Not clickable by a person: ") + covered), __FILE__, __LINE__);
         return false;

@@ -161,7 +161,8 @@ inline bool pressBack(UiHarness &ui)
         qWarning() << "no back arrow on" << top;
         return false;
     }
-    if (!ui.click(back) || !UiHarness::waitFor([&] { return stack->property("depth").toInt() < depth; }, 3000))
+    // Pressed once nothing lies over it: the tooltip of the page just covered fades out there.
+    if (!ui.clickOnceDrawn(back) || !UiHarness::waitFor([&] { return stack->property("depth").toInt() < depth; }, 3000))
         return false;
     ui.settleLayout();
     return true;

@@ -16,6 +16,7 @@
 #include "HeldTable.h"
 #include "TablePayment.h"
 #include "TableRules.h"
+#include "TableSaleSteps.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -576,38 +577,12 @@ private:
     }
 
     // Seats the table at `row` with three taxed drinks and opens its order; the path of its payment.
-    QString seatAndOpen(int row)
-    {
-        t->tapTable(row);
-        if (t->tables()->view() != QStringLiteral("catalog"))
-            return {};
-        for (int i = 0; i < 3; ++i)
-            t->cart()->performAddToCart(matcha());
-        const int placed = server.count("POST", "/pos/place-table-order");
-        t->requestCheckout();
-        if (!QTest::qWaitFor([&] { return server.count("POST", "/pos/place-table-order") == placed + 1
-                                          && t->tables()->view() == QStringLiteral("tables")
-                                          && pos::isTableOccupied(t->tables()->list().at(row)); },
-                             testwait::ms(5000)))
-            return {};
-        t->tapTable(row);
-        if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms(5000)))
-            return {};
-        return "/pos/table-order/" + json::text(t->tables()->order()->value("id")) + "/pay";
-    }
+    QString seatAndOpen(int row) { return tablesale::seatAndOpen(*t, server, row); }
 
-    QString tableReadPath(int row) const
-    {
-        return "/pos/table-order/" + json::text(t->tables()->list().at(row).toObject().value("id"));
-    }
+    QString tableReadPath(int row) const { return tablesale::tableReadPath(*t, row); }
 
     // The shown table's sheet, its read of the shift's sales done, paid in full in cash.
-    void payShownTable()
-    {
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle());
-        t->tablePayment()->pay();
-    }
+    void payShownTable() { QVERIFY(tablesale::payShownTable(*t)); }
 
     FakeBusinessServer server;
     QString token;

@@ -18,6 +18,7 @@
 #include "TablePayment.h"
 #include "TableRoads.h"
 #include "TableRules.h"
+#include "TableSaleSteps.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -114,35 +115,9 @@ private:
         t->checkout()->pay();
     }
     // The table at `row` seated with the same three drinks, its order open; its payment's path.
-    QString seatAndOpen(int row)
-    {
-        t->tapTable(row);
-        if (t->tables()->view() != QStringLiteral("catalog"))
-            return {};
-        for (int i = 0; i < 3; ++i)
-            t->cart()->performAddToCart(matcha());
-        const int placed = server.count("POST", "/pos/place-table-order");
-        t->requestCheckout();
-        if (!QTest::qWaitFor([&] { return server.count("POST", "/pos/place-table-order") == placed + 1
-                                          && t->tables()->view() == QStringLiteral("tables")
-                                          && pos::isTableOccupied(t->tables()->list().at(row)); },
-                             testwait::ms(5000)))
-            return {};
-        t->tapTable(row);
-        if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms(5000)))
-            return {};
-        return "/pos/table-order/" + json::text(t->tables()->order()->value("id")) + "/pay";
-    }
-    QString tableReadPath(int row) const
-    {
-        return "/pos/table-order/" + json::text(t->tables()->list().at(row).toObject().value("id"));
-    }
-    void payShownTable()
-    {
-        t->showTableCheckoutSheet();
-        QVERIFY(waitClientIdle());
-        t->tablePayment()->pay();
-    }
+    QString seatAndOpen(int row) { return tablesale::seatAndOpen(*t, server, row); }
+    QString tableReadPath(int row) const { return tablesale::tableReadPath(*t, row); }
+    void payShownTable() { QVERIFY(tablesale::payShownTable(*t)); }
     // The read that follows the next POST to `postPath` never gets an answer.
     void loseTheLookAfterThePost(const QString &postPath, const QString &readPath)
     {

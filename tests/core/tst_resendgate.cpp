@@ -156,14 +156,14 @@ private slots:
 
         QElapsedTimer real;
         real.start();
+        // Counted again at once from the new reading: half the wait is left.
         Clock::setFixed(Clock::now().addMSecs(30000));
-        QTest::qWait(100);
         QCOMPARE(fired, 0);
         QVERIFY(timer.isActive());
-        QVERIFY(timer.remainingTime() < 31000);
+        QVERIFY(timer.remainingTime() > 25000 && timer.remainingTime() < 31000);
         Clock::stepWall(60000);
-        QTest::qWait(100);
         QCOMPARE(fired, 0);
+        QVERIFY(timer.remainingTime() > 25000);
         Clock::setFixed(Clock::now().addMSecs(30000));
         QTRY_COMPARE(fired, 1);
         QVERIFY(real.elapsed() < 20000);

@@ -16,7 +16,7 @@
 #include "HeldTable.h"
 #include "TablePayment.h"
 #include "TableRules.h"
-#include "TableSaleSteps.h"
+#include "TableSaleCalls.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"

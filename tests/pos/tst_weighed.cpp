@@ -18,7 +18,7 @@
 #include "TablePayment.h"
 #include "TableRoads.h"
 #include "TableRules.h"
-#include "TableSaleSteps.h"
+#include "TableSaleCalls.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A table seated, opened and paid through the terminal's own calls, as the write tests need it.
+// A table seated, opened and paid through the terminal's own calls, as the write tests below the window need it.
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"

@@ -213,6 +213,7 @@ private slots:
         QFETCH(bool, restart);
         QFETCH(QString, pick);
         TimingOverride timings;
+        const int full = timing().request;
         timings->request = 1000;
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
         t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser, .storedBranch = false});
@@ -256,6 +257,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server.takenOrders().size(), 2, 8000);
         const QString bInvoice = invoiceOf(server.takenOrders().last());
         QVERIFY(aInvoice != bInvoice);
+        // Every answer meant to be lost is lost: the looks from here on must be read, even on a
+        // machine too busy to answer within a second.
+        timing().request = full;
         if (restart) {
             QVERIFY(waitClientIdle());
             snacks.reset();
@@ -362,6 +366,7 @@ private slots:
         QFETCH(QString, other);
         const bool cart = other == "cart sale";
         TimingOverride timings;
+        const int full = timing().request;
         timings->request = 1000;
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
         const auto terminalOf = [&](const QJsonObject &user) {
@@ -423,6 +428,7 @@ private slots:
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(pay->write()->stage(), TableWrite::Stage::CheckFailed, 5000);
             QVERIFY(waitClientIdle());
+            timing().request = full; // Dewi's reads are answered, however busy the machine
             t.reset(); // Sari leaves; Dewi reads the held T1
             QJsonObject dewi = kUser;
             dewi.insert("id", 5);
@@ -443,6 +449,7 @@ private slots:
         QVERIFY(waitClientIdle());
         QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(), 1);
         receipts->clear();
+        timing().request = full; // the looks from here on must be read
 
         // O comes due: X's record is offered naming T1, never taken alone.
         pastTheResendWait();

@@ -4,6 +4,7 @@
 // message names the time it comes back (a set wait after the press), the till is free at once
 // (the sheet gone, the tables list in reach), and it is not back a moment before that time. The
 // clock is moved, never waited out.
+#include "CartCheckout.h"
 #include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -66,6 +67,7 @@ private slots:
 
     void setAsideHoldsFromThePress_data();
     void setAsideHoldsFromThePress();
+    void theEarliestDueSaleComesBackFirst();
 
 private:
     FakeBusinessServer server;
@@ -211,6 +213,68 @@ void TestSetAside::setAsideHoldsFromThePress()
     QTRY_VERIFY_WITH_TIMEOUT(held(), testwait::ms(5000));
     QVERIFY(cart ? c->isOpen() : t->tableBusy());
     QCOMPARE(server.handled("POST", path), 0);
+}
+
+// Two cart sales, never stored, set aside one after the other; the one the store lists first comes
+// back and is set aside again, so it is due last. With both due at once, the other comes back
+// first, then it.
+void TestSetAside::theEarliestDueSaleComesBackFirst()
+{
+    const OpenShift shift = freshShift(server, 0);
+    QVERIFY(shift.ok());
+    timing().labelSettle = 0;
+    store = std::make_unique<TestStore>();
+    m_now = QDateTime::currentDateTime();
+    Clock::setFixed(m_now);
+    t = openTerminal(server, shift.token, {.shiftId = shift.shiftId, .user = cashier(), .mode = 0, .storedBranch = false});
+    QVERIFY(waitLoaded(*t));
+    server.setKeyMemory(false);
+    timing().request = 1000;
+    CartCheckout *c = t->checkout();
+    const auto kept = [] { return PendingWrites(LocalStore::instance()).all(CartCheckout::kRoad); };
+    const auto backAt = [&](const QByteArray &key) {
+        for (const PendingWrite &w : kept())
+            if (w.key == key)
+                return w.backAt();
+        return QDateTime();
+    };
+    const auto heldAndAsideOffered = [&] { return c->outcomeUnknown() && !c->processing() && c->canSetAside(); };
+
+    QList<QByteArray> keys;
+    for (int i = 0; i < 2; ++i) {
+        fillBasket(*t);
+        server.hangBeforeWork("POST", QStringLiteral("/orders"));
+        t->showCheckoutSheet();
+        c->pay();
+        QTRY_VERIFY_WITH_TIMEOUT(heldAndAsideOffered(), testwait::ms(5000));
+        keys.append(c->heldKey());
+        c->setAside();
+        QVERIFY(!c->isOpen());
+        step(1000);
+    }
+    const QByteArray listedFirst = kept().first().key;
+    const QByteArray other = listedFirst == keys.at(0) ? keys.at(1) : keys.at(0);
+
+    // Each comes back alone in its turn until the one listed first is due last.
+    for (const QByteArray &key : keys) {
+        step(m_now.msecsTo(backAt(key)) + 200);
+        QTRY_VERIFY_WITH_TIMEOUT(heldAndAsideOffered() && c->heldKey() == key, testwait::ms(5000));
+        c->setAside();
+        QVERIFY(!c->isOpen());
+        if (key == listedFirst)
+            break;
+    }
+    QVERIFY(backAt(other) < backAt(listedFirst));
+    QCOMPARE(kept().first().key, listedFirst);
+
+    // Both due at once: the earliest due first, then the other.
+    step(m_now.msecsTo(backAt(listedFirst)) + 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(heldAndAsideOffered(), testwait::ms(5000));
+    QCOMPARE(c->heldKey(), other);
+    c->setAside();
+    QTRY_VERIFY_WITH_TIMEOUT(heldAndAsideOffered(), testwait::ms(5000));
+    QCOMPARE(c->heldKey(), listedFirst);
+    QCOMPARE(server.handled("POST", QStringLiteral("/orders")), 0);
 }
 
 VELKO_TEST_MAIN(TestSetAside)

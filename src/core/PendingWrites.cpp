@@ -108,7 +108,7 @@ QString PendingWrites::roadLabel(const QString &road)
                                                 {QStringLiteral("table_place"), QStringLiteral("Pesanan meja")},
                                                 {QStringLiteral("table_add"), QStringLiteral("Tambah menu meja")},
                                                 {QStringLiteral("table_cancel"), QStringLiteral("Pembatalan pesanan meja")},
-                                                {QStringLiteral("sale_unknown"), QStringLiteral("Pembayaran meja tercatat")},
+                                                {QStringLiteral("sale_unknown"), QStringLiteral("Penjualan mungkin tersimpan")},
                                                 {QStringLiteral("kasbon_create"), QStringLiteral("Kasbon baru")},
                                                 {QStringLiteral("kasbon_repay"), QStringLiteral("Pembayaran kasbon")},
                                                 {QStringLiteral("attendance_clock"), QStringLiteral("Absensi")},
@@ -141,6 +141,12 @@ QDateTime PendingWrite::backAt() const
 {
     const QDateTime look = gate.lookDue();
     return aside.sentAt().isValid() ? std::max(look, aside.lookDue()) : look;
+}
+
+qint64 PendingWrite::backMono() const
+{
+    const qint64 look = gate.dueMono();
+    return aside.sentAt().isValid() ? std::max(look, aside.dueMono()) : look;
 }
 
 QString PendingWrite::reference() const

@@ -80,6 +80,8 @@ struct PendingWrite {
     bool back() const { return msUntilBack(Clock::moment()) == 0; }
     // When that is, on the wall clock as it goes now.
     QDateTime backAt() const;
+    // The same on the clock that does not step: orders writes already back by when each came due.
+    qint64 backMono() const;
     static QString asidePlace(const QByteArray &key) { return QStringLiteral("aside:") + QString::fromLatin1(key); }
     // "Pembayaran meja, Meja 3, Rp 50.000, 15/12/2026 21:05"
     QString description() const;
@@ -127,8 +129,9 @@ public:
     static QString roadOfKey(const QString &storeKey);
 
     // A table payment or split part a read of its table showed done, whose stored sale is not
-    // known yet: filed under this road it holds no table and is taken back by no page, but every
-    // look for a sale of its shift weighs it, until its sale is known or its shift closes.
+    // known yet, or a sale write let go that may have stored one (a cart sale too): filed under
+    // this road it holds no table and is taken back by no page, but every look for a sale of its
+    // shift weighs it, until its sale is known or its shift closes.
     static QString saleUnknownRoad() { return QStringLiteral("sale_unknown"); }
     // Whether `w` still holds its shift open (every unsettled write; not one whose only doubt is
     // which stored sale is its).
@@ -141,10 +144,10 @@ public:
     // first complete list of the shift's sales begun after that moment holds it, and fixes which
     // records can be its (weighedListed). False when the store refused (it stays as it was).
     bool fileWeighed(const PendingWrite &w, const Clock::Moment &storedBy);
-    // Let go (its cashier's, another cashier's on a held table, the hub's "Lepaskan"): a write that
-    // may have stored a sale (no look late enough found it missing) stays weighed until its shift
-    // closes, stored by the moment its look would have been due; any other goes. False when the
-    // store refused.
+    // Let go (its cashier's "Lepaskan" or "Batalkan Transaksi", another cashier's on a held table,
+    // the hub's "Lepaskan"): a write that may have stored a sale (no look late enough found it
+    // missing) stays weighed until its shift closes, stored by the moment its look would have
+    // been due; any other goes. False when the store refused.
     bool letGo(const PendingWrite &w);
     bool letGoEntry(const QString &storeKey);
     // A complete list of shift `shiftId`'s sales of `server`, begun at `listStart`, listed `ids`:

@@ -98,6 +98,12 @@ qint64 ResendGate::msUntilDue(const Clock::Moment &at) const
     return std::max<qint64>({0, monoLeft, wallLeft});
 }
 
+qint64 ResendGate::dueMono() const
+{
+    const Anchor a = anchor();
+    return a.mono + timing().resendAfter - a.before;
+}
+
 bool ResendGate::lateEnough(const Clock::Moment &lookStart) const
 {
     return m_sentAt.isValid() && lookStart.wall.isValid() && msUntilDue(lookStart) == 0;

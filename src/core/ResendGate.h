@@ -49,6 +49,9 @@ public:
     // Milliseconds until a look begun then would be late enough (0 once due).
     qint64 msUntilDue(const Clock::Moment &now) const;
     qint64 msUntilDue(const QDateTime &now) const { return msUntilDue(Clock::momentOf(now)); }
+    // When that is on the clock that does not step (Clock::monotonicMs), past or to come: what
+    // orders waits already over, which lookDue shows alike as now once the wall clock stepped.
+    qint64 dueMono() const;
     // A late-enough complete look found nothing since the latest send: it may go out again.
     bool mayResend() const { return m_missingLate; }
     // Some complete look after a send found nothing: a record listed later is the user's to confirm.

@@ -68,6 +68,20 @@ void UnsettledWrite::release()
     m_active = false;
 }
 
+bool UnsettledWrite::letGo()
+{
+    if (!m_active)
+        return true;
+    // As it stands now: its key and what its looks found decide whether it may have stored one.
+    PendingWrite gone = m_kept;
+    gone.key = m_attempt.key();
+    gone.gate = m_attempt.gate();
+    if (!PendingWrites(LocalStore::instance()).letGo(gone))
+        return false;
+    release();
+    return true;
+}
+
 bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
 {
     const auto owner = w.owner();
@@ -117,4 +131,18 @@ void UnsettledWrite::restore(const PendingWrite &w)
 QList<PendingWrite> UnsettledWrite::keptFor(const WriteOwner &owner) const
 {
     return PendingWrites(LocalStore::instance()).ofOwner(m_road, owner);
+}
+
+std::optional<PendingWrite> UnsettledWrite::nextFor(const WriteOwner &owner) const
+{
+    const QList<PendingWrite> kept = keptFor(owner);
+    const Clock::Moment now = Clock::moment();
+    std::optional<PendingWrite> next;
+    for (const PendingWrite &w : kept) {
+        if (!w.setAside())
+            return w;
+        if (w.msUntilBack(now) == 0 && (!next || w.backMono() < next->backMono()))
+            next = w;
+    }
+    return next;
 }

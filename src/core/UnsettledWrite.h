@@ -41,6 +41,10 @@ public:
     void finish();
     // No longer held here, its entry already moved on in the store (weighed): only forgotten.
     void release();
+    // Let go by the cashier while its outcome is unknown: a sale it may have stored stays weighed
+    // by every look of its shift (PendingWrites::letGo), and it is no longer held here. False
+    // when the store refused (still held, as it was).
+    bool letGo();
     // "Sisihkan": filed again at `place` under its owner, and no longer held here: the road is
     // free for the next write while this one waits. It comes back `Timing::resendAfter` after this
     // press (never sooner, however long ago it went out, so its next look is a verdict too):
@@ -56,6 +60,9 @@ public:
     void restore(const PendingWrite &w);
     // The writes of this road kept for `owner` (a road without places holds one at most).
     QList<PendingWrite> keptFor(const WriteOwner &owner) const;
+    // The one of them to take back now: one left on its way (not set aside) first, else of those
+    // set aside and back, the one back earliest, whatever order the store lists them in.
+    std::optional<PendingWrite> nextFor(const WriteOwner &owner) const;
 
     // Begun or restored, and not settled yet.
     bool active() const { return m_active; }

@@ -287,7 +287,13 @@ QCoro::Task<void> HomeScreen::dropListsOfClosedShifts(std::optional<qint64> open
     // The sales lists of shifts closed since (on another device too) would be kept for ever: a
     // read of each, once per hub, lets go those closed with nothing of them kept.
     const QString base = baseUrl(), bearer = token();
-    for (const qint64 id : OwnRecords::keptShifts(LocalStore::instance(), base)) {
+    QList<qint64> shifts = OwnRecords::keptShifts(LocalStore::instance(), base);
+    // A sale let go or shown done weighs its shift's looks only until that shift is read closed,
+    // whether or not the till kept sales of it.
+    for (const PendingWrite &w : PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()))
+        if (const auto o = w.owner(); o && o->shiftId > 0 && WriteOwner::sameServer(o->server, base) && !shifts.contains(o->shiftId))
+            shifts.append(o->shiftId);
+    for (const qint64 id : std::as_const(shifts)) {
         const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).ofShift(base, id);
         if (id == openId || std::any_of(kept.cbegin(), kept.cend(), PendingWrites::holdsShift))
             continue;

@@ -515,18 +515,9 @@ bool CartCheckout::resumeUnsettled()
     if (locked())
         return false;
     // Only this server's, this cashier's and this shift's: another account never sees it. The
-    // one the sheet held comes first; a set-aside one only once its look is due.
-    const QList<PendingWrite> kept = m_attempt.keptFor(owner());
-    const Clock::Moment now = Clock::moment();
-    std::optional<PendingWrite> pick;
-    for (const PendingWrite &w : kept)
-        if (!w.setAside()) {
-            pick = w;
-            break;
-        }
-    for (const PendingWrite &w : kept)
-        if (!pick && w.setAside() && w.msUntilBack(now) == 0)
-            pick = w;
+    // one the sheet held comes first; a set-aside one only once its look is due, the earliest due
+    // first.
+    const std::optional<PendingWrite> pick = m_attempt.nextFor(owner());
     if (!pick) {
         armAside();
         return false;
@@ -849,7 +840,13 @@ void CartCheckout::discard()
 {
     if (!canDiscard())
         return;
-    m_attempt.finish();
+    // A sale it may have stored stays weighed by every look of its shift: never taken alone by
+    // the next sale of the same basket.
+    if (!m_attempt.letGo()) {
+        setError(QStringLiteral("Transaksi tidak dapat dibatalkan karena penyimpanan perangkat menolak. Periksa "
+                                "ruang penyimpanan, lalu coba lagi."));
+        return;
+    }
     m_timers.stopDue();
     m_timers.tickOff();
     m_phase = Phase::Editing;

@@ -151,7 +151,8 @@ public:
     // The main button as pressed on the screen: a "Kirim Ulang" that took the place of "Periksa
     // Lagi" too recently to have been read only looks.
     Q_INVOKABLE void press();
-    // "Batalkan Transaksi", after its confirmation: the unsettled sale is let go.
+    // "Batalkan Transaksi", after its confirmation: the unsettled sale is let go; one it may have
+    // stored stays weighed by the shift's looks (UnsettledWrite::letGo).
     Q_INVOKABLE void discard();
     // The cashier's pick among several stored sales: that one is the sale sent.
     Q_INVOKABLE void chooseStored(int index);

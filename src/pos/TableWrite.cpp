@@ -329,16 +329,8 @@ bool TableWrite::restore(const QString &token)
 std::optional<PendingWrite> TableWrite::nextKept() const
 {
     // Only this server's, this cashier's and this shift's: another account never sees it. One
-    // left on its way first; a set-aside one once its read is due.
-    const QList<PendingWrite> kept = m_attempt.keptFor(m_owner);
-    const Clock::Moment now = Clock::moment();
-    for (const PendingWrite &k : kept)
-        if (!k.setAside())
-            return k;
-    for (const PendingWrite &k : kept)
-        if (k.setAside() && k.msUntilBack(now) == 0)
-            return k;
-    return std::nullopt;
+    // left on its way first; a set-aside one once its read is due, the earliest due first.
+    return m_attempt.nextFor(m_owner);
 }
 
 QCoro::Task<void> TableWrite::look()
@@ -456,15 +448,11 @@ void TableWrite::discard()
     if (m_stage != Stage::NotFound && m_stage != Stage::CheckFailed && m_stage != Stage::Waiting)
         return;
     // A sale it may have stored stays weighed by every look of its shift.
-    PendingWrite gone = m_attempt.kept();
-    gone.key = m_attempt.key();
-    gone.gate = m_attempt.gate();
-    if (!PendingWrites(LocalStore::instance()).letGo(gone)) {
+    if (!m_attempt.letGo()) {
         emit notSent(m_subject + QStringLiteral(" tidak dapat dilepaskan karena penyimpanan perangkat menolak. "
                                                 "Periksa ruang penyimpanan, lalu coba lagi."));
         return;
     }
-    m_attempt.release();
     setStage(Stage::Idle);
     emit discarded(m_tableId);
 }

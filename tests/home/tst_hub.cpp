@@ -556,12 +556,16 @@ void TestHub::closedShiftsListsGo_data()
     QTest::addColumn<bool>("gone");
     // A table payment of shift 30 shown done, its sale not known: weighed until the shift closes.
     QTest::addColumn<bool>("saleUnknown");
-    QTest::newRow("closed") << QStringLiteral("closed") << false << true << false;
-    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false << false;
-    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false << false;
-    QTest::newRow("read failed") << QStringLiteral("500") << false << false << false;
-    QTest::newRow("closed, a payment's sale not known") << QStringLiteral("closed") << false << true << true;
-    QTest::newRow("still open, a payment's sale not known") << QStringLiteral("open") << false << false << true;
+    // The till kept none of shift 30's sales as its own (only a sale let go or not known is of it).
+    QTest::addColumn<bool>("noOwnList");
+    QTest::newRow("closed") << QStringLiteral("closed") << false << true << false << false;
+    QTest::newRow("closed, a write of it kept") << QStringLiteral("closed") << true << false << false << false;
+    QTest::newRow("still open (another device's)") << QStringLiteral("open") << false << false << false << false;
+    QTest::newRow("read failed") << QStringLiteral("500") << false << false << false << false;
+    QTest::newRow("closed, a payment's sale not known") << QStringLiteral("closed") << false << true << true << false;
+    QTest::newRow("still open, a payment's sale not known") << QStringLiteral("open") << false << false << true << false;
+    QTest::newRow("closed, a sale not known, no own list") << QStringLiteral("closed") << false << true << true << true;
+    QTest::newRow("still open, a sale not known, no own list") << QStringLiteral("open") << false << false << true << true;
 }
 
 // The till's own sales lists of shifts closed since, on another device too, go once a read shows
@@ -572,6 +576,7 @@ void TestHub::closedShiftsListsGo()
     QFETCH(bool, writeKept);
     QFETCH(bool, gone);
     QFETCH(bool, saleUnknown);
+    QFETCH(bool, noOwnList);
     TestStore store;
     const QString other = QStringLiteral("http://lokal.test/api");
     if (saleUnknown) {
@@ -584,7 +589,8 @@ void TestHub::closedShiftsListsGo()
         QVERIFY(PendingWrites(*store).save(w));
     }
     for (qint64 shift : {30, 42})
-        QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), shift).add(shift * 10));
+        if (shift != 30 || !noOwnList)
+            QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), shift).add(shift * 10));
     QVERIFY(OwnRecords::shiftSales(*store, other, 30).add(300));
     QVERIFY(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 30)).add({301}));
     if (writeKept) {
@@ -602,7 +608,7 @@ void TestHub::closedShiftsListsGo()
     serveShift(fakehub::shift(42, false));
     auto hub = openHub();
     QVERIFY(waitClientIdle());
-    QCOMPARE(OwnRecords::shiftSales(*store, server.apiBase(), 30).ids().isEmpty(), gone);
+    QCOMPARE(OwnRecords::shiftSales(*store, server.apiBase(), 30).ids().isEmpty(), gone || noOwnList);
     QCOMPARE(SeenRecords(*store, WriteOwner::shiftScopeOf(server.apiBase(), 30)).ids().isEmpty(), gone);
     QVERIFY(OwnRecords::shiftSales(*store, server.apiBase(), 42).contains(420));
     QVERIFY(OwnRecords::shiftSales(*store, other, 30).contains(300));

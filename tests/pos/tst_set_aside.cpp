@@ -4,6 +4,7 @@
 // message names the time it comes back (a set wait after the press), the till is free at once
 // (the sheet gone, the tables list in reach), and it is not back a moment before that time. The
 // clock is moved, never waited out.
+#include "CartCheckout.h"
 #include "ClientIdle.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
@@ -12,6 +13,7 @@
 #include "PendingWrites.h"
 #include "PosOpening.h"
 #include "PosTerminalScreen.h"
+#include "TablePayment.h"
 #include "TableRules.h"
 #include "TableWrite.h"
 #include "TerminalTables.h"
@@ -38,17 +40,18 @@ class TestSetAside : public QObject
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
-    // Table T1 seated with two croissants, its page open; the path of its order.
-    QString seatAndOpen()
+    // The table at `row` (T1 by default) seated with two croissants, its page open; the path of
+    // its order.
+    QString seatAndOpen(int row = 0)
     {
-        t->tapTable(0);
+        t->tapTable(row);
         t->cart()->performAddToCart(croissant());
         t->cart()->performAddToCart(croissant());
         t->requestCheckout();
-        if (!QTest::qWaitFor([&] { return pos::isTableOccupied(t->tables()->list().at(0)) && !t->catalog()->isLoading(); },
+        if (!QTest::qWaitFor([&] { return pos::isTableOccupied(t->tables()->list().at(row)) && !t->catalog()->isLoading(); },
                              testwait::ms(5000)))
             return {};
-        t->tapTable(0);
+        t->tapTable(row);
         if (!QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms(5000)))
             return {};
         return "/pos/table-order/" + json::text(t->tables()->order()->value("id"));
@@ -66,6 +69,8 @@ private slots:
 
     void setAsideHoldsFromThePress_data();
     void setAsideHoldsFromThePress();
+    void theEarliestDueComesBackFirst_data();
+    void theEarliestDueComesBackFirst();
 
 private:
     FakeBusinessServer server;
@@ -211,6 +216,101 @@ void TestSetAside::setAsideHoldsFromThePress()
     QTRY_VERIFY_WITH_TIMEOUT(held(), testwait::ms(5000));
     QVERIFY(cart ? c->isOpen() : t->tableBusy());
     QCOMPARE(server.handled("POST", path), 0);
+}
+
+void TestSetAside::theEarliestDueComesBackFirst_data()
+{
+    QTest::addColumn<bool>("cart"); // else a table payment, each on its own table
+    QTest::newRow("cart sale") << true;
+    QTest::newRow("table payment") << false;
+}
+
+// Two writes of one road, never stored, set aside one after the other; the one the store lists
+// first comes back and is set aside again, so it is due last. With both due at once, the other
+// comes back first, then it.
+void TestSetAside::theEarliestDueComesBackFirst()
+{
+    QFETCH(bool, cart);
+    const OpenShift shift = freshShift(server, cart ? 0 : 1);
+    QVERIFY(shift.ok());
+    timing().labelSettle = 0;
+    store = std::make_unique<TestStore>();
+    m_now = QDateTime::currentDateTime();
+    Clock::setFixed(m_now);
+    t = openTerminal(server, shift.token, {.shiftId = shift.shiftId, .user = cashier(), .mode = cart ? 0 : 1, .storedBranch = false});
+    QVERIFY(waitLoaded(*t));
+    if (!cart)
+        QTRY_VERIFY(t->tables()->list().size() == 4);
+    server.setKeyMemory(false);
+    timing().request = 1000;
+    CartCheckout *c = t->checkout();
+    TableWrite *write = t->tablePayment()->write();
+    const auto kept = [&] { return PendingWrites(LocalStore::instance()).all(cart ? CartCheckout::kRoad : TableWrite::storeRoad("pay")); };
+    const auto backAt = [&](const QByteArray &key) {
+        for (const PendingWrite &w : kept())
+            if (w.key == key)
+                return w.backAt();
+        return QDateTime();
+    };
+    // The write on the sheet or the table's page, its look done, "Sisihkan" offered.
+    const auto held = [&]() -> QByteArray {
+        if (cart)
+            return c->outcomeUnknown() && !c->processing() && c->canSetAside() ? c->heldKey() : QByteArray();
+        return write->unsettled() && !write->checking() && write->canSetAside() ? write->key() : QByteArray();
+    };
+    const auto setAside = [&] {
+        if (cart) {
+            c->setAside();
+            QVERIFY(!c->isOpen());
+        } else {
+            write->pressSecond(); // "Sisihkan"
+            QVERIFY(write->idle());
+            t->restoBack();
+        }
+    };
+
+    QList<QByteArray> keys;
+    for (int i = 0; i < 2; ++i) {
+        if (cart) {
+            fillBasket(*t);
+            server.hangBeforeWork("POST", QStringLiteral("/orders"));
+            t->showCheckoutSheet();
+            c->pay();
+        } else {
+            const QString order = seatAndOpen(i);
+            QVERIFY(!order.isEmpty());
+            server.hangBeforeWork("POST", order + "/pay");
+            t->showTableCheckoutSheet();
+            QVERIFY(waitClientIdle());
+            t->tablePayment()->pay();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!held().isEmpty(), testwait::ms(5000));
+        keys.append(held());
+        setAside();
+        step(1000);
+    }
+    const QByteArray listedFirst = kept().first().key;
+    const QByteArray other = listedFirst == keys.at(0) ? keys.at(1) : keys.at(0);
+
+    // Each comes back alone in its turn until the one listed first is due last.
+    for (const QByteArray &key : keys) {
+        step(m_now.msecsTo(backAt(key)) + 200);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), key, testwait::ms(5000));
+        setAside();
+        if (key == listedFirst)
+            break;
+    }
+    QVERIFY(backAt(other) < backAt(listedFirst));
+    QCOMPARE(kept().first().key, listedFirst);
+
+    // Both due at once: the earliest due first, then the other.
+    step(m_now.msecsTo(backAt(listedFirst)) + 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!held().isEmpty(), testwait::ms(5000));
+    QCOMPARE(held(), other);
+    setAside();
+    QTRY_VERIFY_WITH_TIMEOUT(!held().isEmpty(), testwait::ms(5000));
+    QCOMPARE(held(), listedFirst);
+    QVERIFY(server.takenOrders().isEmpty()); // nothing went out again
 }
 
 VELKO_TEST_MAIN(TestSetAside)

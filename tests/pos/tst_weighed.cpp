@@ -12,6 +12,7 @@
 #include "HeldTable.h"
 #include "Json.h"
 #include "LocalStore.h"
+#include "OtherWrites.h"
 #include "PendingWrites.h"
 #include "PosOpening.h"
 #include "PosTerminalScreen.h"
@@ -87,6 +88,8 @@ private slots:
     void aLetGoPaymentsRecordIsNeverTakenAlone();
     void aLookAlikeStoredAfterAShownPaymentIsTakenAlone_data();
     void aLookAlikeStoredAfterAShownPaymentIsTakenAlone();
+    void aCancelledCartSaleStaysWeighed_data();
+    void aCancelledCartSaleStaysWeighed();
 
 private:
     void step(qint64 ms)
@@ -106,14 +109,20 @@ private:
     // Three taxed drinks in the walk-in cart, sent; its answer never comes and it is never stored.
     void sendLostCartSale()
     {
+        server.hangBeforeWork("POST", QStringLiteral("/orders"));
+        sellDrinks();
+    }
+    // The same three drinks sold from the walk-in cart, paid in cash.
+    void sellDrinks()
+    {
         t->changePosMode(0);
         t->cart()->clear();
         for (int i = 0; i < 3; ++i)
             t->cart()->performAddToCart(matcha());
-        server.hangBeforeWork("POST", QStringLiteral("/orders"));
         t->showCheckoutSheet();
         t->checkout()->pay();
     }
+    QString shiftPath() const { return QStringLiteral("/shifts/") + QString::number(shiftId); }
     // The table at `row` seated with the same three drinks, its order open; its payment's path.
     QString seatAndOpen(int row) { return tablesale::seatAndOpen(*t, server, row); }
     QString tableReadPath(int row) const { return tablesale::tableReadPath(*t, row); }
@@ -344,6 +353,126 @@ void TestWeighed::aLookAlikeStoredAfterAShownPaymentIsTakenAlone()
     QCOMPARE(server.count("POST", lPath), 1);
     // X stays weighed.
     QCOMPARE(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).size(), 1);
+}
+
+// X, a walk-in cart sale, is sent and its answer never comes; "Batalkan Transaksi" lets it go
+// while its look waits (too early to tell), after its look failed, or after a late-enough look
+// found nothing; or it is set aside and the hub's "Lepaskan" lets it go. Y, the same drinks sold
+// again, goes out after it with its answer lost.
+//  - X's record lands only after Y's read of the shift before its send: unless a late look
+//    found X missing, Y's look offers that record naming X, never takes it alone; "Bukan
+//    salah satunya" and "Kirim Ulang" store Y once, on its own record.
+//  - X is never stored and Y is sold once X's look would have been due: Y's record is the only
+//    one listed since, so Y's look takes it alone; X, not found missing by a late look, stays
+//    weighed (bound to the records listed before Y), else it is gone.
+void TestWeighed::aCancelledCartSaleStaysWeighed_data()
+{
+    QTest::addColumn<QString>("left"); // "waiting", "look failed", "not found", "hub"
+    QTest::addColumn<bool>("lands");   // X's record lands after Y's read before its send
+    QTest::newRow("waiting, lands") << QStringLiteral("waiting") << true;
+    QTest::newRow("look failed, lands") << QStringLiteral("look failed") << true;
+    QTest::newRow("hub, lands") << QStringLiteral("hub") << true;
+    QTest::newRow("waiting, never stored") << QStringLiteral("waiting") << false;
+    QTest::newRow("look failed, never stored") << QStringLiteral("look failed") << false;
+    QTest::newRow("not found, never stored") << QStringLiteral("not found") << false;
+}
+
+void TestWeighed::aCancelledCartSaleStaysWeighed()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, lands);
+    terminalOf(cashier());
+    const qint64 wait = timing().resendAfter;
+
+    // X: sent, never answered; the server has not got to it (yet).
+    if (left == "look failed")
+        loseTheLookAfterThePost(QStringLiteral("/orders"), shiftPath());
+    sendLostCartSale();
+    CartCheckout *c = t->checkout();
+    QTRY_VERIFY_WITH_TIMEOUT(c->canDiscard() && !c->processing(), testwait::ms(5000));
+    if (left == "not found") {
+        step(wait + 1000); // its due look, made by itself, finds nothing
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), testwait::ms(5000));
+    }
+    QVERIFY(c->canDiscard());
+    const QString question = c->discardQuestion();
+    QCOMPARE(question.contains(QStringLiteral("MUNGKIN SUDAH TERSIMPAN")), left != "not found");
+    const QByteArray xKey = c->heldKey();
+    QVERIFY(!xKey.isEmpty());
+    const RecordedRequest xPost = server.requests("POST", QStringLiteral("/orders")).last();
+    const auto xKept = PendingWrites(LocalStore::instance()).all(CartCheckout::kRoad);
+    QCOMPARE(xKept.size(), 1);
+    const QString xLabel = pos::otherWriteLabel(QStringLiteral("Penjualan kasir"), {}, xKept.first().sentAt, xKept.first().amount);
+    const QString xBrief = pos::otherWriteBrief({}, xKept.first().sentAt);
+    QVERIFY(waitClientIdle());
+
+    // X leaves the till.
+    if (left == "hub") {
+        c->setAside();
+        t.reset();
+        QVERIFY(PendingWrites(LocalStore::instance()).letGoEntry(storeKeyOf(xKey))); // the hub's "Lepaskan"
+        terminalOf(cashier());
+        c = t->checkout();
+    } else {
+        c->discard(); // "Batalkan Transaksi", after its question
+        QVERIFY(!c->outcomeUnknown());
+    }
+    QVERIFY(PendingWrites(LocalStore::instance()).all(CartCheckout::kRoad).isEmpty());
+    const auto weighed = [] { return PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()); };
+    QCOMPARE(weighed().size(), left == "not found" ? 0 : 1);
+    if (left != "not found")
+        QCOMPARE(weighed().first().key, xKey);
+
+    // Y: the same drinks sold again.
+    snacks->clear();
+    receipts->clear();
+    if (lands) {
+        // Y's read of the shift is done before its POST: X's record lands now, Y's never.
+        disconnect(onRequest);
+        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, xPost](const RecordedRequest &r) {
+            if (r.method != "POST" || r.path != QStringLiteral("/orders"))
+                return;
+            disconnect(onRequest);
+            server.workNow(xPost);
+        });
+        sendLostCartSale();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->processing() && (c->outcomeUnknown() || !receipts->isEmpty()), testwait::ms(8000));
+        QCOMPARE(server.takenOrders().size(), 1);
+        const QString xInvoice = invoiceOf(server.takenOrders().first());
+        QVERIFY2(receipts->isEmpty(), qPrintable(QStringLiteral("Y took X's record alone: ")
+                                                 + t->receiptView().value("invoice").toString()));
+        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
+        QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+        const QStringList rows = toStrings(c->choices());
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().startsWith(xInvoice + QStringLiteral(" · "))
+                     && rows.first().endsWith(QStringLiteral(" · juga cocok: ") + xBrief),
+                 qPrintable(rows.first()));
+        QVERIFY2(c->unknownText().contains(xLabel), qPrintable(c->unknownText()));
+        c->noneOfThese();
+        step(wait + 1000); // its due look finds nothing of Y
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), testwait::ms(5000));
+        c->pay(); // the same body and key: Y is stored now, on its own record
+        QVERIFY(receipts->wait(testwait::ms(5000)));
+        QCOMPARE(server.takenOrders().size(), 2);
+        const QString yInvoice = invoiceOf(server.takenOrders().last());
+        QCOMPARE(t->receiptView().value("invoice").toString(), yInvoice);
+        QVERIFY(yInvoice != xInvoice);
+        QCOMPARE(server.count("POST", QStringLiteral("/orders")), 3); // X once, Y twice with its key
+    } else {
+        // Sold once X's look would have been due: what Y's read lists binds X.
+        step(wait + 1000);
+        server.dropAnswersAfterWork("POST", QStringLiteral("/orders"));
+        sellDrinks();
+        QVERIFY(receipts->wait(testwait::ms(8000)));
+        QCOMPARE(server.takenOrders().size(), 1);
+        QCOMPARE(t->receiptView().value("invoice").toString(), invoiceOf(server.takenOrders().first()));
+        QCOMPARE(server.count("POST", QStringLiteral("/orders")), 2);
+    }
+    QVERIFY(waitClientIdle());
+    QVERIFY(PendingWrites(LocalStore::instance()).all(CartCheckout::kRoad).isEmpty());
+    // X stays weighed until its shift closes, unless a late look found it missing.
+    QCOMPARE(weighed().size(), left == "not found" ? 0 : 1);
 }
 
 VELKO_TEST_MAIN(TestWeighed)

@@ -689,10 +689,13 @@ void FakeBusinessServer::twinDuringWork(const QByteArray &method, const QString 
 int FakeBusinessServer::repeatAsAnotherParty(const QByteArray &method, const QString &apiPath)
 {
     const QList<RecordedRequest> sent = requests(method, apiPath);
-    if (sent.isEmpty())
-        return 0;
-    const FakeResponse response = dispatch(sent.last());
-    ++m_handled[routeKey(method, sent.last().path)];
+    return sent.isEmpty() ? 0 : workNow(sent.last());
+}
+
+int FakeBusinessServer::workNow(const RecordedRequest &req)
+{
+    const FakeResponse response = dispatch(req);
+    ++m_handled[routeKey(req.method, req.path)];
     return response.status;
 }
 

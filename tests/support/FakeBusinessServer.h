@@ -142,6 +142,9 @@ public:
     // Another party makes an identical record now: the handler runs again for the latest request
     // to method and path (a new record, whatever its key). Its answer's status; 0 without one.
     int repeatAsAnotherParty(const QByteArray &method, const QString &apiPath);
+    // The server gets to `req` only now (it hung before its work): its handler runs, its record
+    // is made, and no answer goes anywhere. Its answer's status.
+    int workNow(const RecordedRequest &req);
     // How many times a route's handler ran (repeats answered from an idempotency key excluded).
     int handled(const QByteArray &method, const QString &path) const;
 

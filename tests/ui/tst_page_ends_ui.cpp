@@ -15,19 +15,16 @@
 
 namespace {
 
-// A role's pages are walked in `parts` runs, each a data row signed in afresh: the owner's fifteen
-// pages in one row took two minutes, the longest process of a run.
 struct Role {
     const char *name;
     const char *email;
     const char *password;
     const char *landing;
-    int parts;
 };
 const Role kRoles[] = {
-    {"owner", "owner@velko.test", "owner123", "ownerMainView", 3},
-    {"kasir", "kasir@velko.test", "kasir123", "nuvHomeView", 1},
-    {"pegawai", "pegawai@velko.test", "pegawai123", "nuvHomeView", 1},
+    {"kasir", "kasir@velko.test", "kasir123", "nuvHomeView"},
+    {"pegawai", "pegawai@velko.test", "pegawai123", "nuvHomeView"},
+    {"owner", "owner@velko.test", "owner123", "ownerMainView"},
 };
 
 // One page: how it is reached from the role's first page (items clicked in turn), the item that
@@ -73,19 +70,6 @@ const QList<PageEnd> &pageEnds()
     return rows;
 }
 
-// The pages of part `part` (0-based) of the role's: its pages in order, cut into runs of near-equal
-// length, so the parts together walk each page once.
-QList<PageEnd> pagesOf(const Role &who, int part)
-{
-    QList<PageEnd> all;
-    for (const PageEnd &row : pageEnds())
-        if (qstrcmp(row.role, who.name) == 0)
-            all << row;
-    const qsizetype from = all.size() * part / who.parts;
-    const qsizetype to = all.size() * (part + 1) / who.parts;
-    return all.mid(from, to - from);
-}
-
 void collect(QQuickItem *item, const QString &prefix, QList<QQuickItem *> &out)
 {
     for (QQuickItem *child : item->childItems()) {
@@ -118,6 +102,17 @@ QQuickItem *lastControl(UiHarness &ui, const QString &last)
         if (!lowest || i->mapToScene(QPointF(0, i->height())).y() > lowest->mapToScene(QPointF(0, lowest->height())).y())
             lowest = i;
     return lowest;
+}
+
+// Whether the page holds its end: the last control made, or a list's rows in. A list makes its
+// last row only once scrolled near it: waiting for that row here ran out the whole wait, half a
+// minute, on every long list.
+bool endLoaded(UiHarness &ui, const QString &last)
+{
+    if (!last.startsWith(u'@'))
+        return lastControl(ui, last) != nullptr;
+    QQuickItem *list = ui.find(last.mid(1), 0);
+    return list && list->property("count").toInt() > 0;
 }
 
 } // namespace
@@ -165,8 +160,8 @@ private:
             return false;
         }
         const QString last = QString::fromLatin1(row.last);
-        // Loaded: the last control (a list's last row) is made.
-        UiHarness::waitFor([&] { return lastControl(ui, last) != nullptr; }, 10000);
+        // Loaded: the last control made, a list's rows in (the walk brings its last row).
+        UiHarness::waitFor([&] { return endLoaded(ui, last); }, 10000);
         uisteps::settle();
         return true;
     }
@@ -205,35 +200,29 @@ void TestPageEndsUi::lastControlOnScreen_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("role");
-    QTest::addColumn<int>("part");
-    // A part's two sizes side by side, the owner's long parts first: the program's eight shares
-    // take every eighth row (support/TestShare.h), so each owner and cashier row has a share of
-    // its own and the employee's two short rows join the first two.
-    for (int r = 0; r < int(std::size(kRoles)); ++r)
-        for (int part = 0; part < kRoles[r].parts; ++part)
-            for (const QSize size : {QSize(1280, 720), QSize(1366, 768)}) {
-                QByteArray tag = kRoles[r].name;
-                if (kRoles[r].parts > 1)
-                    tag += "-part" + QByteArray::number(part + 1);
-                tag += '-' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-                QTest::newRow(tag.constData()) << size << r << part;
-            }
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768)})
+        for (int r = 0; r < int(std::size(kRoles)); ++r) {
+            const QByteArray tag = QByteArray(kRoles[r].name) + '-' + QByteArray::number(size.width()) + 'x'
+                                   + QByteArray::number(size.height());
+            QTest::newRow(tag.constData()) << size << r;
+        }
 }
 
-// Each page of the role's part in turn, from its first page: End until the last control is whole on
+// Each page of the role in turn, from its first page: End until the last control is whole on
 // screen, with a screenshot there. Every page is walked; the failures are named together.
 void TestPageEndsUi::lastControlOnScreen()
 {
     QFETCH(QSize, size);
     QFETCH(int, role);
-    QFETCH(int, part);
     const Role &who = kRoles[role];
     TestStore store;
     UiHarness ui;
     QVERIFY(uisteps::startSignedIn(ui, size, server.host(), QString::fromLatin1(who.email),
                                    QString::fromLatin1(who.password), QString::fromLatin1(who.landing)));
     QStringList failed;
-    for (const PageEnd &row : pagesOf(who, part)) {
+    for (const PageEnd &row : pageEnds()) {
+        if (qstrcmp(row.role, who.name) != 0)
+            continue;
         const QString shot = QStringLiteral("end-%1-%2-%3x%4").arg(QString::fromLatin1(who.name), QString::fromLatin1(row.page))
                                  .arg(size.width()).arg(size.height());
         if (!reach(ui, row)) {

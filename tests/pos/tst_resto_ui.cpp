@@ -32,6 +32,8 @@
 
 #include <QCoroTask>
 
+#include <utility>
+
 class TestRestoUi : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,14 @@ private slots:
         timing().printerChunkPause = 1;
         timing().printerSettle = 1;
         timing().resendAfter = 300; // a read soon after a lost write is late enough here
+    }
+    // Each case on the demo as it starts, the cashier's Resto shift open: no case leans on what
+    // an earlier one left, so any share of them passes alone.
+    void init()
+    {
+        server.reset();
+        server.loadDemoData();
+        server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
     }
     void cleanup() { Clock::setFixed({}); }
 
@@ -126,8 +136,9 @@ private:
             qWarning().noquote() << faults.join(u'\n');
         return faults.isEmpty();
     }
-    // T2's order of `lines` lines, placed at another till; cancelled again when the guard goes.
-    auto placeOnT2(int lines)
+    // T2's order of `lines` lines, placed at another till: its id (0 when it was not placed) and
+    // that till's token.
+    std::pair<qint64, QString> placeT2Order(int lines)
     {
         const QJsonObject login{{"email", "kasir@velko.test"}, {"password", "kasir123"}};
         const ApiResult signedIn = QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), "/login", {}, login));
@@ -142,6 +153,14 @@ private:
         const qint64 orderId = placed.status == 200 ? placed.body.toObject().value("data").toObject().value("id").toInteger() : 0;
         if (token.isEmpty() || orderId == 0)
             qWarning() << "T2's order was not placed" << placed.status;
+        return {token.isEmpty() ? 0 : orderId, token};
+    }
+    // T2's order of `lines` lines, placed at another till; cancelled again when the guard goes.
+    auto placeOnT2(int lines)
+    {
+        const auto placed = placeT2Order(lines);
+        const qint64 orderId = placed.first;
+        const QString token = placed.second;
         return qScopeGuard([this, token, orderId] {
             if (orderId > 0)
                 QCoro::waitFor(ApiClient::instance().postJson(server.apiBase(), QStringLiteral("/pos/table-order/%1/cancel").arg(orderId), token, {}));
@@ -342,12 +361,12 @@ void TestRestoUi::cashierServesATable()
 // stored sale's. Before that, a click on the table's page reaches nothing beneath it.
 void TestRestoUi::aTablePaymentWaitedOut()
 {
+    QVERIFY(placeT2Order(1).first > 0); // T2 seated at another till
     TestStore store;
     UiHarness ui;
     PosTerminalScreen *t = openTables(ui);
     QVERIFY(t);
     uisteps::settle();
-    // T2 was seated by the road before.
     QVERIFY(pos::isTableOccupied(t->tables()->list().at(1)));
     QVERIFY(openTablePage(ui, t, QStringLiteral("T2")));
     uisteps::settle();

@@ -44,12 +44,14 @@ private slots:
         setCurrentApiBaseUrl(QString());
     }
 
+    // The longest first: six shares (tests/CMakeLists.txt) take every sixth case, so each of its
+    // two sizes runs beside one of the short last ones, and the others alone.
+    void threeWritesDueTogether_data();
+    void threeWritesDueTogether();
     void ownerToldOfHisLetGoPayment_data();
     void ownerToldOfHisLetGoPayment();
     void foundBehindAReceipt_data();
     void foundBehindAReceipt();
-    void threeWritesDueTogether_data();
-    void threeWritesDueTogether();
     void aKeptMessageAfterARestart_data();
     void aKeptMessageAfterARestart();
 

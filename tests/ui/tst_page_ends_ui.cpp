@@ -104,6 +104,17 @@ QQuickItem *lastControl(UiHarness &ui, const QString &last)
     return lowest;
 }
 
+// Whether the page holds its end: the last control made, or a list's rows in. A list makes its
+// last row only once scrolled near it: waiting for that row here ran out the whole wait, half a
+// minute, on every long list.
+bool endLoaded(UiHarness &ui, const QString &last)
+{
+    if (!last.startsWith(u'@'))
+        return lastControl(ui, last) != nullptr;
+    QQuickItem *list = ui.find(last.mid(1), 0);
+    return list && list->property("count").toInt() > 0;
+}
+
 } // namespace
 
 class TestPageEndsUi : public QObject
@@ -149,8 +160,8 @@ private:
             return false;
         }
         const QString last = QString::fromLatin1(row.last);
-        // Loaded: the last control (a list's last row) is made.
-        UiHarness::waitFor([&] { return lastControl(ui, last) != nullptr; }, 10000);
+        // Loaded: the last control made, a list's rows in (the walk brings its last row).
+        UiHarness::waitFor([&] { return endLoaded(ui, last); }, 10000);
         uisteps::settle();
         return true;
     }

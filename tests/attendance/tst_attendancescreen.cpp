@@ -9,6 +9,7 @@
 #include "FakeDemoBook.h"
 #include "PendingWrites.h"
 #include "Session.h"
+#include "ShortDeadline.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "WallClockStep.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 const QString kPortrait = QStringLiteral(VELKO_FIXTURES_DIR "/faces/portrait-open.jpg");
@@ -426,10 +428,11 @@ void TestAttendanceScreen::readyToClock(AttendanceHomeScreen &s, bool clockOut)
 
 std::unique_ptr<AttendanceHomeScreen> TestAttendanceScreen::openWithClockingUnseen(bool clockOut)
 {
-    timing().request = 300;
     auto s = open();
     readyToClock(*s, clockOut);
-    server.hangBeforeWork("POST", clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in"));
+    const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
+    server.hangBeforeWork("POST", path);
+    ShortDeadline lost(server, &Timing::request, 300, "POST", path); // the looks after it: full
     takeSelfie(*s);
     if (!QTest::qWaitFor([&] { return s->unsettledPhase() == QLatin1String("waiting"); }, testwait::ms(8000)) || !waitClientIdle())
         return nullptr;
@@ -461,10 +464,11 @@ void TestAttendanceScreen::clockingWithoutAnswerIsRecordedOnce()
     readyToClock(*s, clockOut);
     const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
     const QString what = clockOut ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
+    std::optional<ShortDeadline> lost; // the look after it has the full deadline
     if (answer == "lost")
         server.dropAnswersAfterWork("POST", path);
     else if (answer == "deadline") {
-        timing().request = 300;
+        lost.emplace(server, &Timing::request, 300, "POST", path);
         server.answerLateAfterWork("POST", path, 3000);
     } else if (answer == "late answer") {
         server.answerLateAfterWork("POST", path, 400);
@@ -844,12 +848,12 @@ void TestAttendanceScreen::slowStoreSettlesTheClockingOnce()
 {
     QFETCH(bool, clockOut);
     QFETCH(bool, restart);
-    timing().request = 300;
     auto s = open();
     readyToClock(*s, clockOut);
     const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
     const QString what = clockOut ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
     server.holdThenWork("POST", path, testwait::ms(2500));
+    ShortDeadline lost(server, &Timing::request, 300, "POST", path); // the looks after it: full
     takeSelfie(*s);
     QTRY_COMPARE_WITH_TIMEOUT(s->unsettledPhase(), QStringLiteral("waiting"), testwait::ms(8000));
     QCOMPARE(server.handled("POST", path), 0); // the look began before the work was done

@@ -4,10 +4,12 @@
 #include "FakeDemoHub.h"
 #include "Json.h"
 #include "SessionContext.h"
+#include "ShortDeadline.h"
 #include "StockMonitoringScreen.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
+#include <optional>
 
 Q_DECLARE_METATYPE(FakeResponse)
 
@@ -159,10 +161,13 @@ void TestStock::errors()
 {
     QFETCH(FakeResponse, answer);
     QFETCH(QString, message);
-    timing().stockList = 300;
     auto screen = openStock();
     QCOMPARE(screen->stocks()->rowCount(), 6);
     server.on("GET", QStringLiteral("/inventory/stocks"), answer);
+    // Only the list meant to hang gives up soon; the reads before and after it are answered.
+    std::optional<ShortDeadline> lost;
+    if (answer.hang)
+        lost.emplace(server, &Timing::stockList, 300, "GET", QStringLiteral("/inventory/stocks"));
     QSignalSpy errors(screen.get(), &StockMonitoringScreen::errorShown);
     screen->fetchStockData();
     QVERIFY(screen->isLoading());

@@ -10,10 +10,12 @@
 #include "OwnerPalette.h"
 #include "OwnerSalesTrendScreen.h"
 #include "SessionContext.h"
+#include "ShortDeadline.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -190,7 +192,10 @@ void TestOwnerReports::trendFailures()
                                      FakeResponse::json(200, object(R"({"status":false,"message":""})")),
                                      FakeResponse::fail(500, "  "),
                                      FakeResponse::json(200, object(R"({"status":false,"message":null})"))};
-    timing().ownerReports = 300;
+    // Only a trend meant to hang gives up soon; "Coba Lagi" after it has the full deadline.
+    std::optional<ShortDeadline> lost;
+    if (failures[kind].hang)
+        lost.emplace(server, &Timing::ownerReports, 300, "GET", QStringLiteral("/owner/sales-trend"));
     server.on("GET", "/owner/sales-trend", failures[kind]);
     auto screen = trendScreen();
     QSignalSpy done(screen.get(), &OwnerSalesTrendScreen::loadFinished);

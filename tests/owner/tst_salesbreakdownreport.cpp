@@ -9,6 +9,7 @@
 #include "Json.h"
 #include "SalesBreakdownReport.h"
 #include "SessionContext.h"
+#include "ShortDeadline.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <optional>
 
 using namespace breakdown;
 
@@ -174,7 +176,10 @@ void TestSalesBreakdownReport::employeeSourcesFallThrough()
     QFETCH(QStringList, asked);
     QFETCH(int, rows);
     QFETCH(bool, hasMore);
-    timing().ownerReports = 300;
+    // Only a report meant to hang gives up soon; the sources after it are read.
+    std::optional<ShortDeadline> lost;
+    if (dedicated.hang)
+        lost.emplace(server, &Timing::ownerReports, 300, "GET", kDedicated);
     server.on("GET", kDedicated, dedicated);
     server.on("GET", kList, list);
     server.on("GET", kSales, FakeResponse::ok(QJsonObject{{"orders", orders(3)}}));
@@ -331,7 +336,6 @@ void TestSalesBreakdownReport::failedLoadEmptiesFiguresAndStopsPaging()
 {
     QFETCH(FakeResponse, fallback);
     QFETCH(QString, message);
-    timing().ownerReports = 300;
     server.on("GET", kDashboard, FakeResponse::ok(QJsonArray{QJsonObject{{"item_name", "Kopi"}, {"category_name", "Minuman"},
                                                                       {"total_qty", 3}, {"total_revenue", 9000}}}));
     auto s = screen<OwnerProductSalesReportScreen>();
@@ -342,6 +346,9 @@ void TestSalesBreakdownReport::failedLoadEmptiesFiguresAndStopsPaging()
     server.on("GET", kDashboard, FakeResponse::fail(500, "x"));
     server.on("GET", kByProduct, FakeResponse::fail(500, "x"));
     server.on("GET", kSales, fallback);
+    std::optional<ShortDeadline> lost; // the first load, above, had the full deadline
+    if (fallback.hang)
+        lost.emplace(server, &Timing::ownerReports, 300, "GET", kSales);
     QSignalSpy errors(s.get(), &SalesBreakdownReport::errorShown);
     load(*s);
     QCOMPARE(errors.size(), 1);

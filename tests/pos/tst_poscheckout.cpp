@@ -21,6 +21,7 @@
 #include "PosOpening.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "ShortDeadline.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
@@ -849,8 +850,8 @@ private slots:
     void clockStepNeverHastensNorStallsTheResend()
     {
         QFETCH(qint64, stepMs);
-        TimingOverride shortRequests;
-        shortRequests->request = 800;
+        // Only the sale meant to hang gives up soon; the looks and the resend have the full deadline.
+        ShortDeadline lost(server, &Timing::request, 800, "POST", QStringLiteral("/orders"));
         server.setKeyMemory(false);
         server.hangBeforeWork("POST", "/orders");
         QVERIFY(waitClientIdle());
@@ -938,8 +939,8 @@ private slots:
     void keptSaleIsOnlyItsOwners()
     {
         QFETCH(bool, otherServer);
-        TimingOverride shortRequests;
-        shortRequests->request = 800;
+        // Only the sale meant to hang gives up soon; the terminals opened after it read in full.
+        ShortDeadline lost(server, &Timing::request, 800, "POST", QStringLiteral("/orders"));
         server.setKeyMemory(false);
         server.hangBeforeWork("POST", "/orders");
         t->showCheckoutSheet();

@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "SessionContext.h"
 #include "ShiftHistoryScreen.h"
+#include "ShortDeadline.h"
 #include "TestMain.h"
 #include "TestStore.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <QCoroTask>
+#include <optional>
 
 // The order history and the shift history against the fake server: paging, failures, the newest
 // fetch winning, the detail and receipt of a stored sale, printing and the image exports.
@@ -208,7 +210,6 @@ void TestHistoryScreens::listFailureKeepsRows()
     QFETCH(QString, message);
     const QString path = shifts ? "/shifts" : "/orders";
     const char *key = shifts ? "shifts" : "orders";
-    timing().request = 400;
     server.on("GET", path, [&](const RecordedRequest &r) {
         if (r.queryValue("page") == QLatin1String("1"))
             return page(key, rows(20));
@@ -244,6 +245,10 @@ void TestHistoryScreens::listFailureKeepsRows()
         s = std::move(o);
     }
     QCOMPARE(count(), 20);
+    // Only the two asks for page 2 meant to hang give up soon; page 1 was read with the full deadline.
+    std::optional<ShortDeadline> lost;
+    if (kind == 3)
+        lost.emplace(server, &Timing::request, 400, "GET", path, 2);
     QSignalSpy errors(s.get(), &HistoryScreenBase::errorShown);
     more();
     QTRY_VERIFY_WITH_TIMEOUT(!loading(), 5000);

@@ -9,6 +9,7 @@
 #include "PendingWrites.h"
 #include "Session.h"
 #include "SessionContext.h"
+#include "ShortDeadline.h"
 #include "ShiftManagementScreen.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QCoroTask>
+#include <optional>
 
 namespace {
 
@@ -137,6 +139,8 @@ private:
     {
         auto page = openPins(s);
         QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
+        // Only the generation gives up soon; the list read after it has the full deadline.
+        ShortDeadline lost(server, &Timing::ownerReports, testwait::ms(400), "POST", QStringLiteral("/owner/pos-pins/generate"));
         page->generatePin();
         if (!ended.wait(testwait::ms(5000))
             || !QTest::qWaitFor([&] { return !page->isLoading(); }, testwait::ms(5000)) || !page->generationUnknown())
@@ -263,13 +267,15 @@ void TestOwnerPosScreens::summaryFailuresKeepFigures()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, sales);
     TestStore store;
-    timing().request = testwait::ms(400);
     server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(std::nullopt));
     server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
     auto page = openDashboard(session(QJsonObject{{"id", 1}}));
     QCOMPARE(page->salesToday(), QStringLiteral("Rp 150.000"));
 
     server.on("GET", QStringLiteral("/orders/summary"), answer);
+    std::optional<ShortDeadline> lost; // only the summary meant to hang gives up soon
+    if (answer.hang)
+        lost.emplace(server, &Timing::request, testwait::ms(400), "GET", QStringLiteral("/orders/summary"));
     QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
     page->loadPosDashboardData();
     QVERIFY(page->isLoading());
@@ -445,10 +451,13 @@ void TestOwnerPosScreens::generationOutcomes()
     QFETCH(QString, error);
     QFETCH(bool, success);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({}));
     server.on("POST", QStringLiteral("/owner/pos-pins/generate"), answer);
     auto page = openPins(session(QJsonObject{{"id", 1}}));
+    // Only a generation meant to hang gives up soon; the list read after it has the full deadline.
+    std::optional<ShortDeadline> lost;
+    if (answer.hang)
+        lost.emplace(server, &Timing::ownerReports, testwait::ms(400), "POST", QStringLiteral("/owner/pos-pins/generate"));
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     QSignalSpy successes(page.get(), &OwnerPosPinScreen::successShown);
@@ -521,10 +530,12 @@ void TestOwnerPosScreens::revokeFailures()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, error);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD")}));
     server.on("DELETE", QStringLiteral("/owner/pos-pins/5/revoke"), answer);
     auto page = openPins(session(QJsonObject{{"id", 1}}));
+    std::optional<ShortDeadline> lost; // the list read after it has the full deadline
+    if (answer.hang)
+        lost.emplace(server, &Timing::ownerReports, testwait::ms(400), "DELETE", QStringLiteral("/owner/pos-pins/5/revoke"));
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::revocationEnded);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     page->revokePin(5);
@@ -555,12 +566,14 @@ void TestOwnerPosScreens::listFailuresKeepRows()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, error);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD"), activePin(6, "ZZ99ZZ")}));
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QCOMPARE(page->pins().size(), 2);
     QCOMPARE(page->listText(), QString());
     server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
+    std::optional<ShortDeadline> lost; // the first list, read above, had the full deadline
+    if (answer.hang)
+        lost.emplace(server, &Timing::ownerReports, testwait::ms(400), "GET", QStringLiteral("/owner/pos-pins"));
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     page->fetchPins();
@@ -592,7 +605,9 @@ void TestOwnerPosScreens::theListsPlaceNeverSaysNoneUnread()
     QFETCH(FakeResponse, answer);
     QFETCH(QString, text);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
+    std::optional<ShortDeadline> lost; // the list that is read has the full deadline
+    if (answer.hang)
+        lost.emplace(server, &Timing::ownerReports, testwait::ms(400), "GET", QStringLiteral("/owner/pos-pins"));
     server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
     auto page = openPins(session(QJsonObject{{"id", 1}}));
     QVERIFY(!page->isLoading());
@@ -706,7 +721,6 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
     QFETCH(bool, revoke);
     QFETCH(bool, late);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.loadDemoData();
     auto page = openPins(session(QJsonObject{{"id", 1}}, {}, login("owner@velko.test", "owner123")));
     qint64 revoked = 0;
@@ -726,6 +740,7 @@ void TestOwnerPosScreens::pinWritesWithoutAnswerHappenOnce()
         server.answerLateAfterWork(method, path, testwait::ms(900));
     else
         server.dropAnswersAfterWork(method, path);
+    ShortDeadline lost(server, &Timing::ownerReports, testwait::ms(400), method, path); // the list after it: full
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     if (revoke)
@@ -797,7 +812,6 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QFETCH(int, newRows);
     QFETCH(QString, card);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.setKeyMemory(false);
     int lists = 0;
     server.on("GET", QStringLiteral("/owner/pos-pins"), [&lists, newRows](const RecordedRequest &) {
@@ -817,6 +831,7 @@ void TestOwnerPosScreens::aSettledGenerationsKeyIsNeverSentAgain()
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
+    ShortDeadline lost(server, &Timing::ownerReports, testwait::ms(400), "POST", QStringLiteral("/owner/pos-pins/generate"));
     page->generatePin();
     QVERIFY(ended.wait(testwait::ms(5000)));
     QTRY_COMPARE(loaded.size(), 1); // the read after it failed: still unknown
@@ -872,7 +887,6 @@ void TestOwnerPosScreens::aLostGenerationOutlivesItsPage()
 {
     QFETCH(bool, made);
     TestStore store;
-    timing().ownerReports = 400;
     server.setKeyMemory(false);
     bool listNew = false;
     server.on("GET", QStringLiteral("/owner/pos-pins"), [&listNew](const RecordedRequest &) {
@@ -950,7 +964,6 @@ void TestOwnerPosScreens::aNewPinIsTakenAloneOnlyByAFairLook()
     QFETCH(bool, restart);
     QFETCH(QString, reason);
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.setKeyMemory(false);
     bool listNew = false;
     server.on("GET", QStringLiteral("/owner/pos-pins"), [&listNew, maker](const RecordedRequest &) {
@@ -979,6 +992,7 @@ void TestOwnerPosScreens::aNewPinIsTakenAloneOnlyByAFairLook()
     auto page = openPins(owner);
     auto notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
     auto ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
+    ShortDeadline lost(server, &Timing::ownerReports, testwait::ms(400), "POST", path); // the lists: full
     page->generatePin();
     QVERIFY(ended->wait(testwait::ms(5000)));
     QTRY_VERIFY(!page->isLoading()); // the list read after the lost answer
@@ -1032,13 +1046,13 @@ void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict()
     QFETCH(bool, duringLook);
     QFETCH(bool, restart);
     TestStore store;
-    timing().ownerReports = 400;
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList(QJsonArray{activePin(1, "OLD000")}));
     server.on("POST", QStringLiteral("/owner/pos-pins/generate"), FakeResponse::hanging());
     SessionContext *owner = session(QJsonObject{{"id", 1}});
     auto page = openPins(owner);
     auto ended = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::generationEnded);
     auto notices = std::make_unique<QSignalSpy>(page.get(), &OwnerPosPinScreen::noticeShown);
+    ShortDeadline lost(server, &Timing::ownerReports, 400, "POST", QStringLiteral("/owner/pos-pins/generate"));
     page->generatePin();
     QVERIFY(ended->wait(testwait::ms(5000)));
     QTRY_VERIFY(!page->isLoading());
@@ -1082,13 +1096,13 @@ void TestOwnerPosScreens::clockStepNeverHastensNorStallsTheVerdict()
 void TestOwnerPosScreens::generationHeldPastTheDeadlineMakesOnePin()
 {
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     server.loadDemoData();
     server.setKeyMemory(false);
     auto page = openPins(session(QJsonObject{{"id", 1}}, {}, login("owner@velko.test", "owner123")));
     const int pinsBefore = server.demoPosPins().size();
     const QString path = QStringLiteral("/owner/pos-pins/generate");
     server.holdThenWork("POST", path, testwait::ms(1500));
+    ShortDeadline lost(server, &Timing::ownerReports, testwait::ms(400), "POST", path); // the lists: full
     QSignalSpy ended(page.get(), &OwnerPosPinScreen::generationEnded);
     QSignalSpy loaded(page.get(), &OwnerPosPinScreen::pinsLoaded);
     QSignalSpy notices(page.get(), &OwnerPosPinScreen::noticeShown);
@@ -1133,7 +1147,6 @@ void TestOwnerPosScreens::aFailedLookNamesTheKeptGeneration()
     server.on("POST", path, FakeResponse::hanging());
     server.on("GET", QStringLiteral("/owner/pos-pins"), pinList({activePin(5, "AB12CD")}));
     TestStore store;
-    timing().ownerReports = testwait::ms(400);
     SessionContext *owner = session(QJsonObject{{"id", 1}});
     auto page = pinsWithGenerationLost(owner);
     QVERIFY(page);
@@ -1142,6 +1155,10 @@ void TestOwnerPosScreens::aFailedLookNamesTheKeptGeneration()
     page.reset();
 
     server.on("GET", QStringLiteral("/owner/pos-pins"), answer);
+    // The two lists meant to hang give up soon; the one read late enough has the full deadline.
+    std::optional<ShortDeadline> lost;
+    if (answer.hang)
+        lost.emplace(server, &Timing::ownerReports, testwait::ms(400), "GET", QStringLiteral("/owner/pos-pins"), 2);
     page = std::make_unique<OwnerPosPinScreen>();
     page->setSession(owner);
     QSignalSpy errors(page.get(), &OwnerPosPinScreen::errorShown);

@@ -13,6 +13,7 @@
 #include "ShiftManagementScreen.h"
 #include "PendingWrites.h"
 #include "ResendGate.h"
+#include "ShortDeadline.h"
 #include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -370,8 +371,9 @@ void TestShiftScreen::openingWithoutAnswerOpensOnce()
     QFETCH(bool, late);
     QFETCH(int, status);
     TestStore store;
-    timing().request = 400;
     auto page = openPage(demoCashier());
+    // Only the opening gives up soon; the look after it has the full deadline.
+    ShortDeadline lost(server, &Timing::request, 400, "POST", QStringLiteral("/shifts/open"));
     if (status)
         server.failAnswersAfterWork("POST", QStringLiteral("/shifts/open"), status);
     else if (late)
@@ -634,11 +636,11 @@ void TestShiftScreen::closeWithoutAnswerClosesOnce()
     QFETCH(bool, late);
     QFETCH(int, status);
     TestStore store;
-    timing().request = 400;
     SessionContext *s = demoCashier();
     const QJsonObject shift = server.openDemoShift(QStringLiteral("kasir@velko.test"));
     const QString path = QStringLiteral("/shifts/") + QString::number(shift["id"].toInteger()) + QStringLiteral("/close");
     auto page = openPage(s, shift.toVariantMap());
+    ShortDeadline lost(server, &Timing::request, 400, "POST", path); // the look after it: full
     if (status)
         server.failAnswersAfterWork("POST", path, status);
     else if (late)
@@ -791,13 +793,13 @@ void TestShiftScreen::heldPastTheDeadlineHappensOnce()
     QFETCH(bool, closing);
     QFETCH(bool, restart);
     TestStore store;
-    timing().request = 400;
     server.setKeyMemory(false);
     SessionContext *s = demoCashier();
     const DemoWrite write = demoWrite(closing);
     const QString path = write.path;
     auto page = openPage(s, write.given);
     server.holdThenWork("POST", path, testwait::ms(2500));
+    ShortDeadline lost(server, &Timing::request, 400, "POST", path); // the looks after it: full
     auto errors = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::errorShown);
     auto done = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::shiftDone);
     auto successes = std::make_unique<QSignalSpy>(page.get(), &ShiftManagementScreen::successShown);
@@ -1070,13 +1072,13 @@ void TestShiftScreen::writeKeptAcrossPages()
 {
     QFETCH(bool, closing);
     TestStore store;
-    timing().request = 400;
     SessionContext *s = demoCashier();
     const DemoWrite write = demoWrite(closing);
     const QVariant given = write.given;
     const QString path = write.path;
     server.hangBeforeWork("POST", path);
     auto page = openPage(s, given);
+    ShortDeadline lost(server, &Timing::request, 400, "POST", path); // the looks and the resend: full
     const auto press = [&] { pressWrite(*page, closing); };
     const auto unknown = [&] { return closing ? page->closeUnknown() : page->openUnknown(); };
     press();
@@ -1136,11 +1138,11 @@ void TestShiftScreen::clockStepNeverHastensNorStallsTheResend()
     QFETCH(qint64, stepMs);
     QFETCH(bool, duringLook);
     TestStore store;
-    timing().request = 400;
     SessionContext *s = demoCashier();
     const DemoWrite write = demoWrite(closing);
     server.hangBeforeWork("POST", write.path);
     auto page = openPage(s, write.given);
+    ShortDeadline lost(server, &Timing::request, 400, "POST", write.path); // the looks and the resend: full
     const auto unknown = [&] { return closing ? page->closeUnknown() : page->openUnknown(); };
     QSignalSpy errors(page.get(), &ShiftManagementScreen::errorShown);
     QSignalSpy done(page.get(), &ShiftManagementScreen::shiftDone);
@@ -1193,7 +1195,6 @@ void TestShiftScreen::openingWithAPinKeepsNoPin()
 {
     QFETCH(bool, olderRunKeptThePin);
     TestStore store;
-    timing().request = 400;
     const QString pin = QStringLiteral("ABC12X");
     int withPin = 0;
     server.on("GET", QStringLiteral("/shifts/active"), activeAnswer(QJsonValue()));
@@ -1209,6 +1210,8 @@ void TestShiftScreen::openingWithAPinKeepsNoPin()
     });
     SessionContext *s = session(cashier());
     auto page = openPage(s);
+    // Short up to the opening with the PIN that is lost; the looks and the resend have the full one.
+    ShortDeadline lostOpening(server, &Timing::request, 400, "POST", QStringLiteral("/shifts/open"), 2);
     QSignalSpy asked(page.get(), &ShiftManagementScreen::pinDialogRequested);
     page->openShiftNow();
     QVERIFY(asked.wait(testwait::ms(5000)));

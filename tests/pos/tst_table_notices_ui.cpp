@@ -248,7 +248,8 @@ void TestTableNoticesUi::foundBehindAReceipt()
     QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet"), 15000));
     QVERIFY(UiHarness::waitFor([&] { return t->successOpen() && t->successData().value("invoice_no").toString() != t3Invoice; }, 10000));
     QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
-    QVERIFY(!ui->isShown(QStringLiteral("tableWriteDialog")));
+    // T1's box, up while its look ran, goes with the receipt's coming (its exit may still run).
+    QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog"), 5000));
     uisteps::settle();
     ui->screenshot(QStringLiteral("table-found-behind-receipt") + tag);
     QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));

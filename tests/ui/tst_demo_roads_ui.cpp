@@ -7,6 +7,7 @@
 #include "DemoDay.h"
 #include "FakeBusinessServer.h"
 #include "Json.h"
+#include "MidDay.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
@@ -43,6 +44,8 @@ void TestDemoRoadsUi::cashierAndOwnerSeeTheDay()
 {
     timing() = stretchedTiming();
     server.loadDemoData();
+    // The owner's "Hari Ini" must be the day the cashier's sales were made on, whatever the hour.
+    const MidDay noon(server);
     QString firstPart;
     {
         TestStore store;

@@ -13,6 +13,7 @@
 #include "ResendGate.h"
 #include "OtherWrites.h"
 #include "Session.h"
+#include "ShortDeadline.h"
 #include "HeldTable.h"
 #include "TablePayment.h"
 #include "TableRules.h"
@@ -81,6 +82,7 @@ private slots:
         QFETCH(bool, restart);
         TimingOverride timings;
         const int full = Timing().request;
+        std::optional<ShortDeadline> lostPost; // after `timings`: gone before it puts the deadline back
         (*store)->setInt(SessionKeys::branchId, 3);
         shiftId = server.openDemoShift(QStringLiteral("kasir@velko.test")).value("id").toInteger();
         t = openTerminal(server, token, {.shiftId = shiftId, .user = kUser});
@@ -96,7 +98,7 @@ private slots:
             timing().request = 800; // the POST and the look after it give up as soon
             loseTheLookAfterThePost(true, "/orders", shiftPath());
         } else {
-            giveUpOnTheNextPostAfter(800, "/orders");
+            lostPost.emplace(server, &Timing::request, 800, "POST", QStringLiteral("/orders"));
         }
         t->showCheckoutSheet();
         c->pay();
@@ -118,7 +120,7 @@ private slots:
             server.holdThenWork("POST", "/orders", 1500);
         loseTheLookAfterThePost(second == "failed", "/orders", shiftPath());
         if (second == "waiting")
-            giveUpOnTheNextPostAfter(800, "/orders");
+            lostPost.emplace(server, &Timing::request, 800, "POST", QStringLiteral("/orders"));
         else
             timing().request = second == "failed" ? 800 : full;
         t->showCheckoutSheet();
@@ -368,6 +370,7 @@ private slots:
         TimingOverride timings;
         const int full = timing().request;
         timings->request = 1000;
+        std::optional<ShortDeadline> lostPost;
         shiftId = json::whole(server.openDemoShift(QStringLiteral("kasir@velko.test"), 1).value("id"));
         const auto terminalOf = [&](const QJsonObject &user) {
             t = openTerminal(server, token, {.shiftId = shiftId, .user = user, .storedBranch = false});
@@ -387,7 +390,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 t->cart()->performAddToCart(matcha());
             server.hangBeforeWork("POST", oPath);
-            giveUpOnTheNextPostAfter(800, oPath);
+            lostPost.emplace(server, &Timing::request, 800, "POST", oPath);
             t->showCheckoutSheet();
             t->checkout()->pay();
             QTRY_VERIFY_WITH_TIMEOUT(t->checkout()->canSetAside(), 5000);
@@ -557,20 +560,6 @@ private:
                 return;
             disconnect(onRequest);
             server.hangBeforeWork("GET", readPath);
-        });
-    }
-
-    // The next POST to `postPath` gives up after `ms`; every later request has the full deadline.
-    void giveUpOnTheNextPostAfter(int ms, const QString &postPath)
-    {
-        const int full = timing().request;
-        timing().request = ms;
-        disconnect(onRequest);
-        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, full, postPath](const RecordedRequest &r) {
-            if (r.method != "POST" || r.path != postPath)
-                return;
-            disconnect(onRequest);
-            timing().request = full;
         });
     }
 

@@ -184,9 +184,9 @@ void HeldTable::settle(const QString &message, bool shownDone)
     const PendingWrite w = *m_write;
     // Shown done, it ends as its owner's road would end it: a sale it stored stays weighed until
     // the look below (the one its owner's road makes) finds it alone.
-    // Let go, a sale it may have stored stays weighed too: never taken alone by a twin.
-    // Let go, its owner's notice goes with it or neither does: a let-go nobody is told of would
-    // leave its cashier unaware that a payment of theirs may be stored.
+    // Let go, a sale it may have stored stays weighed too: never taken alone by a twin. Its
+    // owner's notice goes with it or neither does: a let-go nobody is told of would leave its
+    // cashier unaware that a payment of theirs may be stored.
     LocalStore &store = LocalStore::instance();
     const bool ended = shownDone ? pos::endShownDone(w)
                                  : store.transaction([&] { return PendingWrites(store).letGo(w) && tellOwner(w, false); });

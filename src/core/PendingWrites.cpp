@@ -277,8 +277,27 @@ bool PendingWrites::removeEntry(const QString &storeKey)
 
 namespace {
 const QString kStoredBy = QStringLiteral("stored_by");
+// A read showed it stored by its filing; without it (a let-go, or an entry of an older run) a
+// list binds it only once a look late enough after its latest send could have been made.
+const QString kShownStored = QStringLiteral("shown_stored");
 const QString kWithin = QStringLiteral("within");
 const QString kWeighedKind = QStringLiteral("weighed");
+
+// A list begun at `listStart` may bind weighed `w`: begun after it was filed and, unless a read
+// showed it stored, late enough after its latest send on the till's own clocks, counted across
+// restarts as its look's wait is (ResendGate). Its filing is kept as a moment already passed,
+// never one still to come, so a new run never counts it from the restart.
+bool listMayBind(const PendingWrite &w, const Clock::Moment &listStart)
+{
+    const QJsonValue by = w.context.value(kStoredBy);
+    const ResendGate filed = by.isObject() ? ResendGate::fromJson(by.toObject(), {}, kWeighedKind) : ResendGate();
+    if (filed.sentAt().isValid() && !filed.begunAfterSend(listStart))
+        return false;
+    if (w.context.value(kShownStored).toBool())
+        return true;
+    const ResendGate look = w.gate.sentAt().isValid() ? w.gate : ResendGate::fromJson({}, w.sentAt);
+    return look.lateEnough(listStart);
+}
 } // namespace
 
 bool PendingWrites::maySell(const PendingWrite &w)
@@ -288,6 +307,11 @@ bool PendingWrites::maySell(const PendingWrite &w)
 }
 
 bool PendingWrites::fileWeighed(const PendingWrite &w, const Clock::Moment &storedBy)
+{
+    return fileWeighedAt(w, storedBy, true);
+}
+
+bool PendingWrites::fileWeighedAt(const PendingWrite &w, const Clock::Moment &filed, bool shownStored)
 {
     const auto o = w.owner();
     if (!o)
@@ -301,8 +325,10 @@ bool PendingWrites::fileWeighed(const PendingWrite &w, const Clock::Moment &stor
     if (w.road != saleUnknownRoad()) {
         done.context.insert(QStringLiteral("done_road"), w.road);
         ResendGate by(kWeighedKind);
-        by.sent(storedBy);
+        by.sent(filed);
         done.context.insert(kStoredBy, by.toJson());
+        if (shownStored)
+            done.context.insert(kShownStored, true);
         done.context.remove(kWithin);
     }
     // One step: never both held and weighed, never neither.
@@ -314,10 +340,9 @@ bool PendingWrites::letGo(const PendingWrite &w)
     // A look late enough after its latest send found nothing: it stored nothing.
     if (w.road == saleUnknownRoad() || !maySell(w) || !w.owner() || w.gate.mayResend())
         return remove(w.road, w.scope);
-    // It may still land until its look would have been due.
-    const Clock::Moment now = Clock::moment();
-    const qint64 left = w.gate.msUntilDue(now);
-    return fileWeighed(w, left > 0 ? Clock::Moment{now.wall.addMSecs(left), now.mono + left} : now);
+    // It may still land until its look would have been due: no list binds it before then
+    // (listMayBind counts that wait from its latest send, as its look's).
+    return fileWeighedAt(w, Clock::moment(), false);
 }
 
 bool PendingWrites::letGoEntry(const QString &storeKey)
@@ -336,12 +361,7 @@ bool PendingWrites::weighedListed(const QString &server, qint64 shiftId, const C
         listed.append(QString::number(id));
     bool kept = true;
     for (PendingWrite w : ofShift(server, shiftId)) {
-        if (w.road != saleUnknownRoad() || w.context.contains(kWithin))
-            continue;
-        const QJsonValue by = w.context.value(kStoredBy);
-        // Filed before it was kept when: stored by its filing.
-        const ResendGate gate = by.isObject() ? ResendGate::fromJson(by.toObject(), {}, kWeighedKind) : ResendGate();
-        if (gate.sentAt().isValid() && !gate.begunAfterSend(listStart))
+        if (w.road != saleUnknownRoad() || w.context.contains(kWithin) || !listMayBind(w, listStart))
             continue;
         w.context.insert(kWithin, listed);
         kept = save(w) && kept;

@@ -140,14 +140,16 @@ public:
     static bool maySell(const PendingWrite &w);
     // `w` leaves the till with its sale not known (a read showed it done, or it was let go): filed
     // under saleUnknownRoad at `<its place>/sale:<key>` in one step with its old entry gone, so
-    // every look of its shift weighs it. Its sale is stored by `storedBy` at the latest: the
-    // first complete list of the shift's sales begun after that moment holds it, and fixes which
-    // records can be its (weighedListed). False when the store refused (it stays as it was).
+    // every look of its shift weighs it. A read showed its sale stored by `storedBy` (a moment
+    // passed): the first complete list of the shift's sales begun after that moment holds it, and
+    // fixes which records can be its (weighedListed). False when the store refused (it stays as
+    // it was).
     bool fileWeighed(const PendingWrite &w, const Clock::Moment &storedBy);
     // Let go (its cashier's "Lepaskan" or "Batalkan Transaksi", another cashier's on a held table,
     // the hub's "Lepaskan"): a write that may have stored a sale (no look late enough found it
-    // missing) stays weighed until its shift closes, stored by the moment its look would have
-    // been due; any other goes. False when the store refused.
+    // missing) stays weighed until its shift closes; only a list begun late enough after its
+    // latest send (ResendGate::lateEnough, across restarts too) binds it. Any other goes. False
+    // when the store refused.
     bool letGo(const PendingWrite &w);
     bool letGoEntry(const QString &storeKey);
     // A complete list of shift `shiftId`'s sales of `server`, begun at `listStart`, listed `ids`:
@@ -183,6 +185,8 @@ public:
 
 private:
     static QString keyOf(const QString &road, const QString &scope);
+    // Filed weighed at `filed`; `shownStored`: a read showed its sale stored by then.
+    bool fileWeighedAt(const PendingWrite &w, const Clock::Moment &filed, bool shownStored);
     LocalStore &m_store;
 };
 

@@ -82,6 +82,12 @@ bool UnsettledWrite::letGo()
     return true;
 }
 
+QString UnsettledWrite::letGoRefusedText(const QString &subject)
+{
+    return subject + QStringLiteral(" tidak dapat dilepaskan karena penyimpanan perangkat menolak. Periksa ruang "
+                                    "penyimpanan, lalu coba lagi.");
+}
+
 bool UnsettledWrite::fileAside(const PendingWrite &w, const QString &place)
 {
     const auto owner = w.owner();

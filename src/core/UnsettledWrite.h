@@ -45,6 +45,8 @@ public:
     // by every look of its shift (PendingWrites::letGo), and it is no longer held here. False
     // when the store refused (still held, as it was).
     bool letGo();
+    // What the cashier is told when the store refused a let-go (`subject`: "Transaksi").
+    static QString letGoRefusedText(const QString &subject);
     // "Sisihkan": filed again at `place` under its owner, and no longer held here: the road is
     // free for the next write while this one waits. It comes back `Timing::resendAfter` after this
     // press (never sooner, however long ago it went out, so its next look is a verdict too):

@@ -7,6 +7,7 @@
 #include "LocalStore.h"
 #include "SessionContext.h"
 #include "TableWriteEnd.h"
+#include "UnsettledWrite.h"
 #include "WriteNotices.h"
 
 #include "core/Logging.h"
@@ -45,6 +46,8 @@ QString HeldTable::notice() const
     if (!m_write)
         return {};
     const QString head = pos::heldTableNotice(pos::whoseWrite(*m_write, m_me), m_write->description(), m_write->sentAt, false);
+    if (!m_refusal.isEmpty())
+        return head + u' ' + m_refusal;
     switch (m_stage) {
     case Stage::Refused:
         return head + QStringLiteral(" Periksa pesanan meja untuk memastikannya, atau lepaskan transaksi itu.");
@@ -94,6 +97,7 @@ QString HeldTable::firstLabel() const
 void HeldTable::setStage(Stage s)
 {
     m_stage = s;
+    m_refusal.clear();
     if (s != Stage::Confirming)
         m_shown.reset();
     if (s == Stage::Hidden)
@@ -180,13 +184,23 @@ void HeldTable::settle(const QString &message, bool shownDone)
     const PendingWrite w = *m_write;
     // Shown done, it ends as its owner's road would end it: a sale it stored stays weighed until
     // the look below (the one its owner's road makes) finds it alone.
-    // Let go, a sale it may have stored stays weighed too: never taken alone by a twin.
-    const bool ended = shownDone ? pos::endShownDone(w) : PendingWrites(LocalStore::instance()).letGo(w);
+    // Let go, a sale it may have stored stays weighed too: never taken alone by a twin. Its
+    // owner's notice goes with it or neither does: a let-go nobody is told of would leave its
+    // cashier unaware that a payment of theirs may be stored.
+    LocalStore &store = LocalStore::instance();
+    const bool ended = shownDone ? pos::endShownDone(w)
+                                 : store.transaction([&] { return PendingWrites(store).letGo(w) && tellOwner(w, false); });
+    if (!ended && !shownDone) {
+        m_refusal = UnsettledWrite::letGoRefusedText(QStringLiteral("Transaksi"));
+        emit changed();
+        return;
+    }
     if (!ended) {
         setStage(Stage::CheckFailed);
         return;
     }
-    tellOwner(w, shownDone);
+    if (shownDone && !tellOwner(w, true))
+        qCWarning(lcPos) << "A notice for the owner of a write ended here could not be kept";
     m_write.reset();
     setStage(Stage::Hidden);
     emit released(id, message);
@@ -194,12 +208,12 @@ void HeldTable::settle(const QString &message, bool shownDone)
         pos::lookForDoneSale(this, pos::tableServerOf(m_session), *done);
 }
 
-void HeldTable::tellOwner(const PendingWrite &w, bool shownDone) const
+bool HeldTable::tellOwner(const PendingWrite &w, bool shownDone) const
 {
     // Its owner, on this till's next screen of theirs, learns who ended it and what was found.
     const auto owner = w.owner();
     if (!owner || owner->user == m_me.user)
-        return;
+        return true;
     LetGoNotice n;
     n.key = w.key;
     n.owner = *owner;
@@ -212,8 +226,7 @@ void HeldTable::tellOwner(const PendingWrite &w, bool shownDone) const
               : m_stage == Stage::NotSeen       ? LetGoNotice::Found::NotSeen
               : m_stage == Stage::CheckFailed   ? LetGoNotice::Found::NotRead
                                                 : LetGoNotice::Found::NotLooked;
-    if (!LetGoNotices(LocalStore::instance()).add(n))
-        qCWarning(lcPos) << "A notice for the owner of a write ended here could not be kept";
+    return LetGoNotices(LocalStore::instance()).add(n);
 }
 
 void HeldTable::letGo()

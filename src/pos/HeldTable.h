@@ -68,7 +68,8 @@ public:
     Q_INVOKABLE void pressFirst();
     // "Bukan" while confirming.
     Q_INVOKABLE void notThisOne();
-    // "Ya, Lepaskan": forgotten from the store of unsettled writes; its table is free.
+    // "Ya, Lepaskan": forgotten from the store of unsettled writes; its table is free. When the
+    // store refuses it or its owner's notice, nothing changes and the notice says so.
     Q_INVOKABLE void letGo();
     // "Tutup": the box closes, the table stays held.
     Q_INVOKABLE void dismiss();
@@ -84,7 +85,8 @@ private:
     QCoro::Task<void> look();
     void setStage(Stage s);
     void settle(const QString &message, bool shownDone);
-    void tellOwner(const PendingWrite &w, bool shownDone) const;
+    // False when the store refused its notice (none is needed for one's own write).
+    bool tellOwner(const PendingWrite &w, bool shownDone) const;
     bool reload();
     qint64 tableId() const;
     QString firstLabel() const;
@@ -94,6 +96,7 @@ private:
     Stage m_stage = Stage::Hidden;
     std::optional<PendingWrite> m_write;
     std::optional<pos::TableOrderRead> m_shown;
+    QString m_refusal; // the store refused the let-go: it stays, and the cashier is told why
     Clock::Moment m_lookStart;
     PressGuard m_firstGuard;
 };

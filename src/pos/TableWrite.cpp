@@ -449,8 +449,7 @@ void TableWrite::discard()
         return;
     // A sale it may have stored stays weighed by every look of its shift.
     if (!m_attempt.letGo()) {
-        emit notSent(m_subject + QStringLiteral(" tidak dapat dilepaskan karena penyimpanan perangkat menolak. "
-                                                "Periksa ruang penyimpanan, lalu coba lagi."));
+        emit notSent(UnsettledWrite::letGoRefusedText(m_subject));
         return;
     }
     setStage(Stage::Idle);

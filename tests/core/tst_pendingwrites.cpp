@@ -11,6 +11,7 @@
 #include "UnsettledWrite.h"
 #include "ApiResult.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -339,6 +340,92 @@ private slots:
         QCOMPARE(back->gate.sentAt(), w.sentAt);
         QVERIFY(!back->gate.wasMissing());
         QVERIFY(!back->gate.lateEnough(Clock::momentOf(w.sentAt.addSecs(10))));
+    }
+
+    // A sale write whose answer never came leaves the till weighed: let go 5 s after its send
+    // (its look due at 60 s), shown stored by a read, or let go by an older run that kept it
+    // "stored by" its look's due time and nothing more. The program may start again at once, in
+    // the same boot or after the machine started again, and list the shift's sales at once. A
+    // complete list of its shift's sales binds it (fixes the records it can be) only once begun
+    // late enough for it: a let-go's wait is never cut short by a restart, a shown one's never
+    // made longer.
+    void aListBindsAWeighedWriteOnlyWhenLateEnough_data()
+    {
+        QTest::addColumn<QString>("how");     // "let go", "shown", "older let-go"
+        QTest::addColumn<QString>("restart"); // "", "same boot", "new boot"
+        QTest::addColumn<int>("listAfter");   // seconds after the send the list begins
+        QTest::addColumn<bool>("bound");
+        for (const char *restart : {"", "same boot", "new boot"}) {
+            const QByteArray r = restart[0] ? QByteArray(", ") + restart : QByteArray();
+            QTest::addRow("let go%s, list at 6 s", r.constData()) << "let go" << restart << 6 << false;
+            QTest::addRow("let go%s, list at 59 s", r.constData()) << "let go" << restart << 59 << false;
+            QTest::addRow("let go%s, list at 60 s", r.constData()) << "let go" << restart << 60 << true;
+            QTest::addRow("shown%s, list at 6 s", r.constData()) << "shown" << restart << 6 << true;
+        }
+        QTest::newRow("older let-go, same boot, list at 6 s") << "older let-go" << "same boot" << 6 << false;
+        QTest::newRow("older let-go, new boot, list at 6 s") << "older let-go" << "new boot" << 6 << false;
+        QTest::newRow("older let-go, same boot, list at 60 s") << "older let-go" << "same boot" << 60 << true;
+    }
+    void aListBindsAWeighedWriteOnlyWhenLateEnough()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, restart);
+        QFETCH(int, listAfter);
+        QFETCH(bool, bound);
+        TestStore store;
+        TimingOverride timing;
+        timing->resendAfter = 60000;
+        const QDateTime sent(QDate(2026, 12, 16), QTime(0, 20), Qt::LocalTime);
+        Clock::setFixed(sent);
+        const auto back = qScopeGuard([] {
+            Clock::setFixed({});
+            Clock::setBootId({});
+        });
+        const WriteOwner owner = ownerOf(kServerA, "2", 12);
+        PendingWrite w = saleIn(owner.scope());
+        w.context.insert(QStringLiteral("expected"), QJsonObject{{"total", "52500"}});
+        w.sentAt = sent.toUTC();
+        w.gate.sent(Clock::moment());
+        PendingWrites pending(*store);
+        QVERIFY(pending.save(w));
+
+        Clock::setFixed(sent.addSecs(5));
+        if (how == "shown") {
+            QVERIFY(pending.fileWeighed(w, Clock::moment()));
+        } else {
+            QVERIFY(pending.letGo(w));
+        }
+        QList<PendingWrite> weighed = pending.all(PendingWrites::saleUnknownRoad());
+        QCOMPARE(weighed.size(), 1);
+        if (how == "older let-go") {
+            // As an older run kept it: "stored by" its look's due time, a moment still to come.
+            PendingWrite older = weighed.first();
+            ResendGate by(QStringLiteral("weighed"));
+            by.sent(Clock::Moment{sent.addSecs(60), Clock::monotonicMs() + 55000});
+            older.context.insert(QStringLiteral("stored_by"), by.toJson());
+            older.context.remove(QStringLiteral("shown_stored"));
+            QVERIFY(pending.save(older));
+        }
+
+        if (!restart.isEmpty()) {
+            ResendGate::forgetRun();
+            if (restart == "new boot")
+                Clock::setBootId(QStringLiteral("another-boot"));
+        }
+        // A list at once (in a new run, its first) binds only one a read showed stored.
+        Clock::setFixed(sent.addMSecs(5500));
+        QVERIFY(pending.weighedListed(kServerA, 12, Clock::moment(), {41, 42}));
+        weighed = pending.all(PendingWrites::saleUnknownRoad());
+        QCOMPARE(weighed.size(), 1);
+        QCOMPARE(PendingWrites::weighedWithin(weighed.first()).has_value(), how == "shown");
+        Clock::setFixed(sent.addSecs(listAfter));
+        QVERIFY(pending.weighedListed(kServerA, 12, Clock::moment(), {41, 42}));
+        weighed = pending.all(PendingWrites::saleUnknownRoad());
+        QCOMPARE(weighed.size(), 1);
+        const auto within = PendingWrites::weighedWithin(weighed.first());
+        QCOMPARE(within.has_value(), bound);
+        if (bound)
+            QCOMPARE(*within, (QSet<qint64>{41, 42}));
     }
 
     // A store that refuses the write: nothing kept, no key, not to be sent.

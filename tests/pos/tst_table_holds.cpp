@@ -19,6 +19,8 @@
 
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace posopening;
 
@@ -76,6 +78,20 @@ class TestTableHolds : public QObject
             QVERIFY(waitClientIdle()); // the sheet's read of the shift's sales, before its write
             t->tablePayment()->pay();
         }
+    }
+    // The store file refuses every new notice for a write's owner (another connection, same file).
+    void refuseNotices(bool refuse)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("saboteur"));
+            db.setDatabaseName(store->dir() + QStringLiteral("/settings.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(refuse ? QStringLiteral("CREATE TRIGGER refuse_notice BEFORE INSERT ON kv WHEN new.key LIKE "
+                                                   "'let_go_notice:%' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  : QStringLiteral("DROP TRIGGER refuse_notice")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("saboteur"));
     }
     std::unique_ptr<PosTerminalScreen> terminalOf(const QJsonObject &user)
     {
@@ -206,16 +222,21 @@ private slots:
     // Sari's payment of T1 is lost and kept on this till; Dewi signs in. The grid marks T1 before
     // pay is pressed; her payment is refused naming whose the kept one is and when it went out;
     // she reads the table for it (the read decides as for Sari) and, where it shows nothing,
-    // lets it go after a question naming Sari, then pays. T1 is paid once.
+    // lets it go after a question naming Sari, then pays. T1 is paid once. Where the store refuses
+    // Sari's notice, the let-go does not go through: T1 stays held by Sari's write, Dewi is told
+    // why, and her next "Ya, Lepaskan" (the store taking it again) lets it go.
     void aHeldTableIsTakenUpByAnotherCashier_data()
     {
         QTest::addColumn<bool>("stored"); // the server did Sari's payment before its answer was lost
-        QTest::newRow("stored: the look settles it") << true;
-        QTest::newRow("never stored: let go, then paid") << false;
+        QTest::addColumn<bool>("noticeRefused");
+        QTest::newRow("stored: the look settles it") << true << false;
+        QTest::newRow("never stored: let go, then paid") << false << false;
+        QTest::newRow("never stored: the notice refused, then let go") << false << true;
     }
     void aHeldTableIsTakenUpByAnotherCashier()
     {
         QFETCH(bool, stored);
+        QFETCH(bool, noticeRefused);
         seat(0);
         if (QTest::currentTestFailed())
             return;
@@ -278,6 +299,21 @@ private slots:
             QCOMPARE(kept.size(), 1);
             QVERIFY(kept.first().gate.wasMissing());
             QVERIFY(held->letGoQuestion().contains(QStringLiteral("milik Sari")));
+            if (noticeRefused) {
+                refuseNotices(true);
+                held->letGo();
+                refuseNotices(false);
+                QVERIFY(held->shown());
+                QCOMPARE(held->stage(), HeldTable::Stage::NotSeen);
+                QVERIFY2(held->notice().contains(QStringLiteral("Transaksi tidak dapat dilepaskan karena penyimpanan "
+                                                                "perangkat menolak. Periksa ruang penyimpanan, lalu coba lagi.")),
+                         qPrintable(held->notice()));
+                QCOMPARE(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay")).size(), 1);
+                QVERIFY(PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()).isEmpty());
+                QVERIFY(LetGoNotices(LocalStore::instance()).of(server.apiBase(), QStringLiteral("2")).isEmpty());
+                QVERIFY2(t->tables()->listView().at(0).toMap().value("heldText").toString().contains(QStringLiteral("Sari")),
+                         qPrintable(t->tables()->listView().at(0).toMap().value("heldText").toString()));
+            }
             held->letGo();
             QVERIFY(!held->shown());
         }

@@ -16,6 +16,8 @@
 #include "PendingWrites.h"
 #include "PosOpening.h"
 #include "PosTerminalScreen.h"
+#include "ResendGate.h"
+#include "SplitBill.h"
 #include "TablePayment.h"
 #include "TableRoads.h"
 #include "TableRules.h"
@@ -90,6 +92,8 @@ private slots:
     void aLookAlikeStoredAfterAShownPaymentIsTakenAlone();
     void aCancelledCartSaleStaysWeighed_data();
     void aCancelledCartSaleStaysWeighed();
+    void aLetGoKeepsItsWaitAcrossARestart_data();
+    void aLetGoKeepsItsWaitAcrossARestart();
 
 private:
     void step(qint64 ms)
@@ -137,6 +141,49 @@ private:
             disconnect(onRequest);
             server.hangBeforeWork("GET", readPath);
         });
+    }
+    // X, hung before the server's work, lands as the next cart sale goes out (after that sale's
+    // read of the shift before its send).
+    void landAtNextSale(const RecordedRequest &xPost)
+    {
+        disconnect(onRequest);
+        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, xPost](const RecordedRequest &r) {
+            if (r.method != "POST" || r.path != QStringLiteral("/orders"))
+                return;
+            disconnect(onRequest);
+            server.workNow(xPost);
+        });
+    }
+    // Y (the sale of `c`, X's record the only one stored) never took X's record alone: its look
+    // offers that record alone, naming another write (`names`), or none.
+    void neverTookXAlone(CartCheckout *c, bool offered, const QString &names)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!c->processing() && (c->outcomeUnknown() || !receipts->isEmpty()), testwait::ms(8000));
+        QCOMPARE(server.takenOrders().size(), 1);
+        const QString xInvoice = invoiceOf(server.takenOrders().first());
+        QVERIFY2(receipts->isEmpty(), qPrintable(QStringLiteral("Y took X's record alone: ")
+                                                 + t->receiptView().value("invoice").toString()));
+        QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
+        QVERIFY2(c->choosing() == offered, qPrintable(c->unknownText()));
+        if (!offered)
+            return;
+        const QStringList rows = toStrings(c->choices());
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().startsWith(xInvoice + QStringLiteral(" · ")) && rows.first().contains(QStringLiteral(" · juga cocok: ") + names),
+                 qPrintable(rows.first()));
+    }
+    // Y's due look finds nothing of it: "Kirim Ulang" sends the same body and key, and Y is stored
+    // now, on its own record beside X's.
+    void resendOnItsOwnRecord(CartCheckout *c)
+    {
+        step(timing().resendAfter + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), testwait::ms(5000));
+        c->pay();
+        QVERIFY(receipts->wait(testwait::ms(5000)));
+        QCOMPARE(server.takenOrders().size(), 2);
+        const QString yInvoice = invoiceOf(server.takenOrders().last());
+        QCOMPARE(t->receiptView().value("invoice").toString(), yInvoice);
+        QVERIFY(yInvoice != invoiceOf(server.takenOrders().first()));
     }
     QString storeKeyOf(const QByteArray &key) const
     {
@@ -428,36 +475,14 @@ void TestWeighed::aCancelledCartSaleStaysWeighed()
     receipts->clear();
     if (lands) {
         // Y's read of the shift is done before its POST: X's record lands now, Y's never.
-        disconnect(onRequest);
-        onRequest = connect(&server, &FakeBusinessServer::requestRecorded, this, [this, xPost](const RecordedRequest &r) {
-            if (r.method != "POST" || r.path != QStringLiteral("/orders"))
-                return;
-            disconnect(onRequest);
-            server.workNow(xPost);
-        });
+        landAtNextSale(xPost);
         sendLostCartSale();
-        QTRY_VERIFY_WITH_TIMEOUT(!c->processing() && (c->outcomeUnknown() || !receipts->isEmpty()), testwait::ms(8000));
-        QCOMPARE(server.takenOrders().size(), 1);
-        const QString xInvoice = invoiceOf(server.takenOrders().first());
-        QVERIFY2(receipts->isEmpty(), qPrintable(QStringLiteral("Y took X's record alone: ")
-                                                 + t->receiptView().value("invoice").toString()));
-        QVERIFY2(c->choosing(), qPrintable(c->unknownText()));
-        QVERIFY(!snackTexts(*snacks).contains(QStringLiteral("Transaksi sudah tersimpan di server.")));
-        const QStringList rows = toStrings(c->choices());
-        QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows.first().startsWith(xInvoice + QStringLiteral(" · "))
-                     && rows.first().endsWith(QStringLiteral(" · juga cocok: ") + xBrief),
-                 qPrintable(rows.first()));
+        neverTookXAlone(c, true, xBrief);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(c->unknownText().contains(xLabel), qPrintable(c->unknownText()));
         c->noneOfThese();
-        step(wait + 1000); // its due look finds nothing of Y
-        QTRY_COMPARE_WITH_TIMEOUT(c->payLabel(), QStringLiteral("Kirim Ulang"), testwait::ms(5000));
-        c->pay(); // the same body and key: Y is stored now, on its own record
-        QVERIFY(receipts->wait(testwait::ms(5000)));
-        QCOMPARE(server.takenOrders().size(), 2);
-        const QString yInvoice = invoiceOf(server.takenOrders().last());
-        QCOMPARE(t->receiptView().value("invoice").toString(), yInvoice);
-        QVERIFY(yInvoice != xInvoice);
+        resendOnItsOwnRecord(c);
         QCOMPARE(server.count("POST", QStringLiteral("/orders")), 3); // X once, Y twice with its key
     } else {
         // Sold once X's look would have been due: what Y's read lists binds X.
@@ -473,6 +498,96 @@ void TestWeighed::aCancelledCartSaleStaysWeighed()
     QVERIFY(PendingWrites(LocalStore::instance()).all(CartCheckout::kRoad).isEmpty());
     // X stays weighed until its shift closes, unless a late look found it missing.
     QCOMPARE(weighed().size(), left == "not found" ? 0 : 1);
+}
+
+// X, the same three drinks sold from the walk-in cart, paid at T1 or paid as one split part of
+// T1, goes out and its answer never comes; the server has not got to it yet. X is let go while
+// its look waits ("Batalkan Transaksi", or the table write's "Lepaskan"), and the program starts
+// again at once, or after X's look would have been due. X's record lands late, but within that
+// minute: after the restart at once, while the program is closed otherwise. Y, the same drinks
+// sold again from the cart, goes out with its answer lost.
+//  - At once: Y's read of the shift before its send binds nothing, X's wait is not over; Y's
+//    look offers X's record naming X, never takes it alone.
+//  - After the minute: X's record was listed before Y went out, so it is never Y's.
+// Either way Y is stored once, on its own record, by "Kirim Ulang".
+void TestWeighed::aLetGoKeepsItsWaitAcrossARestart_data()
+{
+    QTest::addColumn<QString>("road"); // "cart sale", "table payment", "split part"
+    QTest::addColumn<bool>("atOnce");  // the restart comes at once, else after X's minute
+    for (const char *road : {"cart sale", "table payment", "split part"})
+        for (const bool atOnce : {true, false})
+            QTest::addRow("%s, restart %s", road, atOnce ? "at once" : "after its minute") << QString::fromLatin1(road) << atOnce;
+}
+
+void TestWeighed::aLetGoKeepsItsWaitAcrossARestart()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, atOnce);
+    terminalOf(cashier());
+    const qint64 wait = timing().resendAfter;
+
+    // X goes out; its answer never comes, its look finds nothing yet; it is let go.
+    QString xPath = QStringLiteral("/orders");
+    if (road == "cart sale") {
+        sendLostCartSale();
+        CartCheckout *c = t->checkout();
+        QTRY_VERIFY_WITH_TIMEOUT(c->canDiscard() && !c->processing(), testwait::ms(5000));
+        c->discard(); // "Batalkan Transaksi", after its question
+        QVERIFY(!c->outcomeUnknown());
+    } else {
+        const QString payPath = seatAndOpen(0);
+        QVERIFY(!payPath.isEmpty());
+        const bool split = road == "split part";
+        xPath = split ? payPath.chopped(3) + QStringLiteral("split") : payPath;
+        server.hangBeforeWork("POST", xPath);
+        if (split) {
+            t->showSplitBillSheet();
+            QVERIFY(waitClientIdle());
+            t->splitBill()->toggleLine(0, true); // the three drinks
+            t->splitBill()->submit();
+        } else {
+            payShownTable();
+        }
+        TableWrite *x = split ? t->splitBill()->write() : t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(x->stage(), TableWrite::Stage::Waiting, testwait::ms(5000));
+        x->discard(); // "Lepaskan", after its question
+        QVERIFY(x->idle());
+    }
+    QCOMPARE(server.count("POST", xPath), 1);
+    const RecordedRequest xPost = server.requests("POST", xPath).last();
+    QVERIFY(waitClientIdle());
+    const auto weighed = [] { return PendingWrites(LocalStore::instance()).all(PendingWrites::saleUnknownRoad()); };
+    QCOMPARE(weighed().size(), 1);
+
+    // The program starts again.
+    step(1000);
+    if (!atOnce) {
+        const int status = server.workNow(xPost); // X lands within its minute, the program closed
+        QVERIFY2(status == 200 || status == 201, qPrintable(QString::number(status)));
+        step(wait);
+    }
+    t.reset();
+    QVERIFY(waitClientIdle());
+    ResendGate::forgetRun();
+    terminalOf(cashier());
+
+    // Y: the same drinks sold again; at once, X lands right after Y's read before its send.
+    snacks->clear();
+    receipts->clear();
+    if (atOnce)
+        landAtNextSale(xPost);
+    sendLostCartSale();
+    CartCheckout *c = t->checkout();
+    neverTookXAlone(c, atOnce, road == "cart sale" ? QString() : QStringLiteral("T1 pukul "));
+    if (QTest::currentTestFailed())
+        return;
+    if (atOnce)
+        c->noneOfThese();
+    resendOnItsOwnRecord(c);
+    QCOMPARE(server.count("POST", QStringLiteral("/orders")), road == "cart sale" ? 3 : 2);
+    QCOMPARE(server.count("POST", xPath), road == "cart sale" ? 3 : 1);
+    QVERIFY(waitClientIdle());
+    QCOMPARE(weighed().size(), 1);
 }
 
 VELKO_TEST_MAIN(TestWeighed)

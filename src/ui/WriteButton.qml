@@ -10,6 +10,8 @@ import QtQuick.Controls
 Button {
     id: button
     signal taken()
+    // Its words, as on any button; one that shows a spinner in place of them names itself.
+    Accessible.name: button.text
     readonly property PressSettle settle: PressSettle {}
     function take() {
         if (button.enabled && button.visible && button.settle.take())

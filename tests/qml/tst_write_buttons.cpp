@@ -61,7 +61,8 @@ Place placeOf(const QString &code, qsizetype pos)
     return {};
 }
 
-// The write buttons' types: WriteButton, and every file whose root object is one.
+// The write buttons' types: WriteButton, and every file whose root object is one. `files` as
+// blanked() gives them, by path.
 QSet<QString> writeButtonTypes(const QHash<QString, QString> &files)
 {
     static const QRegularExpression root(QStringLiteral(R"(^\s*([A-Z][\w.]*)\s*\{)"), QRegularExpression::MultilineOption);
@@ -70,7 +71,7 @@ QSet<QString> writeButtonTypes(const QHash<QString, QString> &files)
         grew = false;
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             const QString name = it.key().section(u'/', -1).section(u'.', 0, 0);
-            const auto m = root.match(sourcetext::blanked(it.value(), sourcetext::Strings::Blank));
+            const auto m = root.match(it.value());
             if (m.hasMatch() && types.contains(m.captured(1)) && !types.contains(name)) {
                 types.insert(name);
                 grew = true;
@@ -104,7 +105,7 @@ const WriteCall kWrites[] = {
 };
 
 // "file:line: why" of each write call outside a write button's onTaken, each write no button
-// calls, and each write button whose onClicked skips the rule.
+// calls, and each write button whose onClicked skips the rule; `files` blanked, by path.
 QStringList faults(const QHash<QString, QString> &files)
 {
     const QSet<QString> writeTypes = writeButtonTypes(files);
@@ -119,7 +120,7 @@ QStringList faults(const QHash<QString, QString> &files)
             const bool itsFile = it.key() == QLatin1String(w.file);
             if (w.fileOnly && !itsFile)
                 continue;
-            const QString code = sourcetext::blanked(it.value(), sourcetext::Strings::Blank);
+            const QString &code = it.value();
             for (auto m = call.globalMatch(code); m.hasNext();) {
                 const qsizetype pos = m.next().capturedStart();
                 const Place p = placeOf(code, pos);
@@ -135,7 +136,7 @@ QStringList faults(const QHash<QString, QString> &files)
     }
     static const QRegularExpression clicked(QStringLiteral(R"(\bonClicked\s*:)"));
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        const QString code = sourcetext::blanked(it.value(), sourcetext::Strings::Blank);
+        const QString &code = it.value();
         for (auto m = clicked.globalMatch(code); m.hasNext();) {
             const qsizetype pos = m.next().capturedStart();
             const Place p = placeOf(code, pos + 1);
@@ -144,6 +145,19 @@ QStringList faults(const QHash<QString, QString> &files)
         }
     }
     return found;
+}
+
+// The program's QML files, blanked, by path; read once.
+const QHash<QString, QString> &programFiles()
+{
+    static const QHash<QString, QString> files = [] {
+        QHash<QString, QString> read = sourcetext::filesUnder(QStringLiteral(VELKO_SOURCE_DIR), QStringLiteral("src"),
+                                                              QStringLiteral("*.qml"));
+        for (QString &code : read)
+            code = sourcetext::blanked(code, sourcetext::Strings::Blank);
+        return read;
+    }();
+    return files;
 }
 
 } // namespace
@@ -201,10 +215,10 @@ private slots:
         QFETCH(QString, qml);
         QFETCH(int, faults);
         // The program's files, with the cart sale's sheet replaced by the case.
-        QHash<QString, QString> files = sourcetext::filesUnder(QStringLiteral(VELKO_SOURCE_DIR), QStringLiteral("src"),
-                                                               QStringLiteral("*.qml"));
-        files.insert(QStringLiteral("src/pos/CheckoutSheet.qml"), qml);
-        files.insert(QStringLiteral("src/test/SaveButton.qml"), QStringLiteral("WriteButton {\n    text: \"Simpan\"\n}"));
+        QHash<QString, QString> files = programFiles();
+        files.insert(QStringLiteral("src/pos/CheckoutSheet.qml"), sourcetext::blanked(qml, sourcetext::Strings::Blank));
+        files.insert(QStringLiteral("src/test/SaveButton.qml"),
+                     sourcetext::blanked(QStringLiteral("WriteButton {\n    text: \"Simpan\"\n}"), sourcetext::Strings::Blank));
         const QStringList found = ::faults(files);
         QVERIFY2(found.size() == faults, qPrintable(found.join(u'\n')));
     }
@@ -212,8 +226,7 @@ private slots:
     // The program's own write buttons.
     void everyWriteButtonTakesOnePressPerGesture()
     {
-        const QHash<QString, QString> files = sourcetext::filesUnder(QStringLiteral(VELKO_SOURCE_DIR), QStringLiteral("src"),
-                                                                     QStringLiteral("*.qml"));
+        const QHash<QString, QString> &files = programFiles();
         QVERIFY(files.size() > 50);
         QVERIFY(writeButtonTypes(files).contains(QStringLiteral("KasbonSaveButton")));
         const QStringList found = ::faults(files);

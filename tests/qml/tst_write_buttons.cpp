@@ -95,8 +95,8 @@ const WriteCall kWrites[] = {
     {"a cart sale", "src/pos/CheckoutSheet.qml", R"(\bcheckout\.press\s*\()", false},
     {"a table payment", "src/pos/TableCheckoutSheet.qml", R"(\bpayment\.pay\s*\()", false},
     {"a split part", "src/pos/SplitBillSheet.qml", R"(\bbill\.submit\s*\()", false},
-    {"a new kasbon", "src/kasbon/KasbonCreateSheet.qml", R"(\bform\.submit\s*\()", false},
-    {"a repayment", "src/kasbon/KasbonRepaymentSheet.qml", R"(\bform\.submit\s*\()", false},
+    {"a new kasbon", "src/kasbon/KasbonCreateSheet.qml", R"(\bform\.submit\s*\()", true},
+    {"a repayment", "src/kasbon/KasbonRepaymentSheet.qml", R"(\bform\.submit\s*\()", true},
     {"a shift opened", "src/shifts/ShiftOpenForm.qml", R"(\.openShiftNow\s*\()", false},
     {"a shift closed", "src/shifts/ShiftActiveView.qml", R"(\.closeShift\s*\()", false},
     {"an authorisation PIN", "src/shifts/OwnerPosPinView.qml", R"(\.generatePin\s*\()", false},
@@ -228,9 +228,9 @@ private slots:
     {
         const QHash<QString, QString> &files = programFiles();
         QVERIFY(files.size() > 50);
-        QVERIFY(writeButtonTypes(files).contains(QStringLiteral("KasbonSaveButton")));
         const QStringList found = ::faults(files);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+        QVERIFY(writeButtonTypes(files).contains(QStringLiteral("KasbonSaveButton")));
     }
 };
 

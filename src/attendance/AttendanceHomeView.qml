@@ -388,7 +388,7 @@ Page {
             }
 
             // Action button
-            Button {
+            WriteButton {
                 id: actionButton
                 objectName: "clockActionButton"
                 Accessible.name: screen.isProcessing ? "Memproses..." : screen.actionLabel
@@ -399,7 +399,7 @@ Page {
                 scale: screen.isProcessing ? 1 : 1 + 0.02 * page.pulse
                 Material.background: enabled ? (screen.clockedIn ? Theme.accent : Theme.present) : Theme.divider
                 Material.elevation: enabled ? 2 : 0
-                onClicked: screen.pressActionButton()
+                onTaken: screen.pressActionButton()
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }

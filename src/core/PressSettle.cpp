@@ -2,6 +2,9 @@
 
 #include "Clock.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 PressSettle::PressSettle(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
@@ -10,10 +13,31 @@ PressSettle::PressSettle(QObject *parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, [this] { setSettled(true); });
 }
 
+int PressSettle::gestureMs()
+{
+    const int doubleClick = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                ? QGuiApplication::styleHints()->mouseDoubleClickInterval()
+                                : 0;
+    return qMax(doubleClick, timing().labelSettle);
+}
+
 void PressSettle::restart()
 {
+    waitFor(timing().labelSettle);
+}
+
+bool PressSettle::take()
+{
+    if (!m_settled)
+        return false;
+    waitFor(gestureMs());
+    return true;
+}
+
+void PressSettle::waitFor(int ms)
+{
     setSettled(false);
-    m_timer.start(timing().labelSettle);
+    m_timer.start(ms);
 }
 
 void PressSettle::setSettled(bool on)

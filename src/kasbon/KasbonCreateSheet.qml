@@ -127,7 +127,7 @@ BottomSheet {
                 saving: sheet.form.saving
                 label: "SIMPAN KAS BON BARU"
                 busyLabel: "Menyimpan..."
-                onClicked: sheet.form.submit()
+                onTaken: sheet.form.submit()
             }
         }
     }

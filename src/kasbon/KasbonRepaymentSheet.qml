@@ -220,7 +220,7 @@ BottomSheet {
                 saving: sheet.form.saving
                 label: "SIMPAN PEMBAYARAN KASBON"
                 busyLabel: "Memproses..."
-                onClicked: sheet.form.submit()
+                onTaken: sheet.form.submit()
             }
         }
     }

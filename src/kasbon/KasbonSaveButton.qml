@@ -5,7 +5,7 @@ import QtQuick.Controls.Material
 
 // The full-width save button of the kasbon forms: its icon and text centred as on every main
 // button, a spinner in place of the icon while the form saves.
-Button {
+WriteButton {
     id: button
     required property bool saving
     required property string label

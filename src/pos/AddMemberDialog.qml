@@ -77,7 +77,7 @@ AppDialog {
             enabled: !dialog.saving
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
-        Button {
+        WriteButton {
             id: saveButton
             objectName: "memberSave"
             text: "Simpan"
@@ -86,7 +86,7 @@ AppDialog {
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: dialog.terminal.customer.registerMember(nameField.text, phoneField.text)
+            onTaken: dialog.terminal.customer.registerMember(nameField.text, phoneField.text)
         }
         onRejected: if (!dialog.saving) dialog.close()
     }

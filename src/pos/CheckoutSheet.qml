@@ -372,11 +372,14 @@ BottomSheet {
                 objectName: "checkoutPreview"
                 Layout.preferredHeight: 50
                 text: "Pratinjau"
+                // Pale while the payment is out or its outcome unknown: the draft would show
+                // values that may already be a sale.
+                enabled: !sheet.checkout.locked
                 flat: true
                 Material.foreground: Theme.accent
                 onClicked: sheet.checkout.preview()
             }
-            Button {
+            WriteButton {
                 objectName: "checkoutPay"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
@@ -389,7 +392,7 @@ BottomSheet {
                 // The text doubles "&" for the button; tools read it once.
                 Accessible.name: sheet.checkout.processing ? "Memproses pembayaran" : text.replace("&&", "&")
                 font.weight: Font.Bold
-                onClicked: sheet.checkout.press()
+                onTaken: sheet.checkout.press()
                 BusyIndicator {
                     objectName: "checkoutSpinner"
                     anchors.centerIn: parent

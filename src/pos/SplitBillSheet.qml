@@ -159,7 +159,7 @@ BottomSheet {
             inputMethodHints: Qt.ImhEmailCharactersOnly
             onTextEdited: sheet.bill.setEmail(text)
         }
-        Button {
+        WriteButton {
             objectName: "splitPay"
             Layout.fillWidth: true
             Layout.preferredHeight: 50
@@ -171,7 +171,7 @@ BottomSheet {
             Material.elevation: 0
             text: sheet.split.submitting ? "" : "Bayar Bagian Ini"
             font.weight: Font.Bold
-            onClicked: sheet.bill.submit()
+            onTaken: sheet.bill.submit()
             BusyIndicator { anchors.centerIn: parent; height: 28; width: 28; running: sheet.split.submitting === true; visible: running }
         }
     }

@@ -230,13 +230,14 @@ BottomSheet {
                 Layout.preferredWidth: (sheet.availableWidth - 48) * 0.4 - 5
                 Layout.preferredHeight: 50
                 text: "Pratinjau"
-                // Its answer in, the sheet gives way to the receipt: nothing of it takes a press.
-                enabled: sheet.pay.givingWay !== true
+                // Pale while the payment is out or its outcome unknown, and once its answer is in
+                // and the sheet gives way to the receipt.
+                enabled: sheet.pay.editable !== false
                 flat: true
                 Material.foreground: Theme.accent
                 onClicked: sheet.payment.preview()
             }
-            Button {
+            WriteButton {
                 objectName: "tablePayConfirm"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
@@ -249,7 +250,7 @@ BottomSheet {
                 // The text doubles "&" for the button; tools read it once.
                 Accessible.name: sheet.pay.processing ? "Memproses pembayaran" : "Bayar & Selesai"
                 font.weight: Font.Bold
-                onClicked: sheet.payment.pay()
+                onTaken: sheet.payment.pay()
                 BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: sheet.pay.processing === true; visible: running }
             }
         }

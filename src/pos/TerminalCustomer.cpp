@@ -120,8 +120,8 @@ void TerminalCustomer::selectMember(int index)
 
 bool TerminalCustomer::registerMember(const QString &name, const QString &phone)
 {
-    if (m_memberSaving)
-        return false; // one registration at a time: the dialog waits for its answer
+    if (memberSaving())
+        return false; // one registration at a time: the dialog waits for its answer and the list
     if (name.trimmed().size() < 2) {
         emit snackRequested(QStringLiteral("Nama minimal 2 karakter"), QStringLiteral("plain"), QString(), 4000, false);
         return false;
@@ -139,13 +139,19 @@ void TerminalCustomer::setMemberState(bool saving, const QString &notice)
 
 void TerminalCustomer::memberDialogClosed()
 {
-    if (!m_memberSaving && !m_memberNotice.isEmpty())
+    if (!memberSaving() && !m_memberNotice.isEmpty())
         setMemberState(false, QString());
 }
 
 QCoro::Task<void> TerminalCustomer::registerThenRefresh(QString name, QString phone)
 {
+    // Busy until the list read after the answer is in too: the dialog closes only then, and a
+    // press between the answer and its closing would be a second member.
+    m_registering = true;
+    emit memberRegistrationChanged();
     co_await guarded(this, addNewMember(name, phone));
+    m_registering = false;
+    emit memberRegistrationChanged();
     emit memberRegistrationFinished();
 }
 

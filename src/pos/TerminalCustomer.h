@@ -29,7 +29,8 @@ class TerminalCustomer : public QObject
     // A lost registration's look found look-alikes: no member is chosen until the cashier picks
     // one, and a member's sale waits for that pick.
     Q_PROPERTY(bool memberPickAwaited READ memberPickAwaited NOTIFY membersChanged)
-    // A new member's registration is on its way: its dialog stays open and busy.
+    // A new member's registration is on its way, from the press to the member list read after its
+    // answer: its dialog stays open and busy, and takes no press until it closes.
     Q_PROPERTY(bool memberSaving READ memberSaving NOTIFY memberRegistrationChanged)
     // What the registration dialog says of a registration whose answer was lost; empty otherwise.
     Q_PROPERTY(QString memberNotice READ memberNotice NOTIFY memberRegistrationChanged)
@@ -69,7 +70,7 @@ public:
     WriteOwner memberOwner() const;
     // The registration of unknown outcome, as typed: {name, phone}; empty when none.
     QVariantMap memberPending() const;
-    bool memberSaving() const { return m_memberSaving; }
+    bool memberSaving() const { return m_memberSaving || m_registering; }
     QString memberNotice() const { return m_memberNotice; }
     // The dialog was closed: a lost registration's notice goes with it.
     Q_INVOKABLE void memberDialogClosed();
@@ -106,5 +107,6 @@ private:
     // one, "Simpan" with the same data only looks again.
     QSet<QString> m_memberCandidates;
     bool m_memberSaving = false;
+    bool m_registering = false; // a press's registration, its answer and the list read after it
     QString m_memberNotice;
 };

@@ -110,7 +110,7 @@ Page {
                             }
                         }
                     }
-                    Button {
+                    WriteButton {
                         objectName: "generatePinButton"
                         Accessible.name: pins.isGenerating ? "Memproses PIN..." : "Generate PIN Otorisasi"
                         Layout.fillWidth: true
@@ -118,7 +118,7 @@ Page {
                         enabled: !pins.isGenerating
                         Material.background: Theme.accent
                         Material.foreground: Theme.onAccent
-                        onClicked: pins.generatePin()
+                        onTaken: pins.generatePin()
                         contentItem: RowLayout {
                             spacing: 10
                             Item { Layout.fillWidth: true }

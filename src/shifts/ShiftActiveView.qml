@@ -103,7 +103,7 @@ ColumnLayout {
                 wrapMode: Text.Wrap
                 color: Theme.late
             }
-            Button {
+            WriteButton {
                 objectName: "closeShiftButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -112,7 +112,7 @@ ColumnLayout {
                 font.weight: Font.Bold
                 Material.background: Theme.error
                 Material.foreground: Theme.onAccent
-                onClicked: view.screen.closeShift()
+                onTaken: view.screen.closeShift()
             }
         }
     }

@@ -109,7 +109,7 @@ ColumnLayout {
                 color: Theme.late
             }
 
-            Button {
+            WriteButton {
                 objectName: "openShiftButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -118,7 +118,7 @@ ColumnLayout {
                 font.weight: Font.Bold
                 Material.background: Theme.accent
                 Material.foreground: Theme.onAccent
-                onClicked: form.screen.openShiftNow()
+                onTaken: form.screen.openShiftNow()
             }
         }
     }

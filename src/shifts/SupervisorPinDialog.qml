@@ -58,7 +58,7 @@ AppDialog {
             inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
             font.pixelSize: 24
             font.letterSpacing: 8
-            onAccepted: if (!dialog.submitting) dialog.submit(text)
+            onAccepted: verifyButton.take()
             // Esc is "Batal", and as "Batal" does nothing while the PIN is being checked.
             Keys.onEscapePressed: if (!dialog.submitting) dialog.cancel()
             Label {
@@ -92,14 +92,15 @@ AppDialog {
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             onClicked: dialog.cancel()
         }
-        Button {
+        WriteButton {
+            id: verifyButton
             objectName: "pinVerify"
             text: dialog.submitting ? "" : "Verifikasi"
             enabled: !dialog.submitting
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
-            onClicked: dialog.submit(pin.text)
+            onTaken: dialog.submit(pin.text)
             BusyIndicator {
                 anchors.centerIn: parent
                 width: 24

@@ -28,6 +28,12 @@ Popup {
     padding: 0
     closePolicy: held ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     Material.accent: Theme.accent
+    // Between aboutToHide and the next aboutToShow: a sheet whose write has answered takes no
+    // press while it fades out (as AppDialog).
+    property bool closing: false
+    onAboutToHide: closing = true
+    onAboutToShow: closing = false
+    enabled: !closing
 
     // The window's messages keep clear of an open sheet and its buttons.
     readonly property MessageClearance clearance: MessageClearance { popup: sheet }

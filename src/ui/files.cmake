@@ -28,4 +28,5 @@ set(AREA_QML
   CardTapArea.qml
   AppComboBox.qml
   AmountField.qml
+  WriteButton.qml
 )

@@ -1,9 +1,14 @@
 // A button's label may change under the pointer: a press sooner after the change than the new
 // label can be read stands for the label before it; a first label, or one read, stands for itself.
+// A write button takes one press per gesture (PressSettle).
 #include "Clock.h"
 #include "PressGuard.h"
+#include "PressSettle.h"
 #include "TestMain.h"
 #include "TimingOverride.h"
+
+#include <QSignalSpy>
+#include <QStyleHints>
 
 class TestPressGuard : public QObject
 {
@@ -11,6 +16,9 @@ class TestPressGuard : public QObject
 private slots:
     void pressStandsForTheLabelThatCouldBeRead_data();
     void pressStandsForTheLabelThatCouldBeRead();
+    void writePressTakenOncePerGesture();
+    void gestureLastsADoubleClickAtLeast_data();
+    void gestureLastsADoubleClickAtLeast();
 };
 
 void TestPressGuard::pressStandsForTheLabelThatCouldBeRead_data()
@@ -47,6 +55,54 @@ void TestPressGuard::pressStandsForTheLabelThatCouldBeRead()
             guard.shown(label);
     }
     QCOMPARE(guard.pressed(), pressed);
+}
+
+// A write button's presses: the first taken, the second of the same gesture dropped however
+// fast the answer came between, the next gesture taken again; a sheet just come up takes none.
+void TestPressGuard::writePressTakenOncePerGesture()
+{
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int doubleClick = hints->mouseDoubleClickInterval();
+    const auto back = qScopeGuard([&] { hints->setMouseDoubleClickInterval(doubleClick); });
+    hints->setMouseDoubleClickInterval(80);
+    PressSettle settle;
+    QSignalSpy settled(&settle, &PressSettle::settledChanged);
+    QVERIFY(settle.take());
+    QVERIFY(!settle.settled());
+    QVERIFY(!settle.take()); // the second press of the double click
+    QVERIFY(!settle.take());
+    QTRY_VERIFY_WITH_TIMEOUT(settle.settled(), testwait::ms(2000));
+    QVERIFY(settle.take()); // a new gesture
+    QTRY_VERIFY_WITH_TIMEOUT(settle.settled(), testwait::ms(2000));
+    timings->labelSettle = 60000;
+    settle.restart();
+    QVERIFY(!settle.take()); // its sheet has just come up under the pointer
+}
+
+void TestPressGuard::gestureLastsADoubleClickAtLeast_data()
+{
+    QTest::addColumn<int>("doubleClick");
+    QTest::addColumn<int>("settle");
+    QTest::addColumn<int>("gesture");
+    QTest::newRow("a slow double click") << 900 << 600 << 900;
+    QTest::newRow("a label read slowly") << 400 << 600 << 600;
+    QTest::newRow("labels read at once") << 400 << 0 << 400;
+}
+
+void TestPressGuard::gestureLastsADoubleClickAtLeast()
+{
+    QFETCH(int, doubleClick);
+    QFETCH(int, settle);
+    QFETCH(int, gesture);
+    TimingOverride timings;
+    timings->labelSettle = settle;
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int before = hints->mouseDoubleClickInterval();
+    const auto back = qScopeGuard([&] { hints->setMouseDoubleClickInterval(before); });
+    hints->setMouseDoubleClickInterval(doubleClick);
+    QCOMPARE(PressSettle::gestureMs(), gesture);
 }
 
 VELKO_TEST_MAIN(TestPressGuard)

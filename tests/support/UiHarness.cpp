@@ -301,6 +301,17 @@ bool UiHarness::click(QQuickItem *item, QPointF at)
     return true;
 }
 
+bool UiHarness::doubleClick(QQuickItem *item, const std::function<void()> &between)
+{
+    const QPoint at = item ? pressPoint(item, QPointF(-1, -1)).toPoint() : QPoint();
+    if (!click(item))
+        return false;
+    if (between)
+        between();
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
 bool UiHarness::hover(QQuickItem *item, QPointF at)
 {
     const QString covered = coverAt(item, at);

@@ -57,6 +57,11 @@ public:
     // Clicks at `at` of the item (its centre by default) when a person could (notPressable),
     // else fails the test with what lies on top and clicks nothing; whether it clicked.
     bool click(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    // A person's double click on the item: the first click as click() (checked), then
+    // `between` (what happens before the second press comes: a fast server's answer), then the
+    // second click at the same place, whatever lies there by then, as a hand does within one
+    // gesture; whether the first click was made.
+    bool doubleClick(QQuickItem *item, const std::function<void()> &between = {});
     // Waits until the item (or a row made afresh under its name) is pressable at its centre
     // and stands where the last frame drew it, then clicks it as click does.
     bool clickOnceDrawn(QQuickItem *item);

@@ -105,6 +105,7 @@ void OwnerDashboardScreen::fetchDashboardData()
 QCoro::Task<void> OwnerDashboardScreen::load()
 {
     const auto token = m_requests.start();
+    const qint64 branch = m_selectedBranchId;
     m_isLoading = true;
     emit loadingChanged();
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(currentApiBaseUrl(), QStringLiteral("/owner/dashboard"), owner::tokenOf(session()),
@@ -116,11 +117,16 @@ QCoro::Task<void> OwnerDashboardScreen::load()
     if (outcome.summary) {
         // Committed whole before either callback runs.
         m_summary = *outcome.summary;
+        m_summaryBranch = branch;
+        m_readAt = Clock::now();
+        m_readError.clear();
         emit dataChanged();
         emit loadingChanged();
         emit branchesLoaded(m_summary.branches.toVariantList());
         emit dataLoaded(headline(m_summary));
     } else {
+        m_readError = outcome.error;
+        emit dataChanged();
         emit loadingChanged();
         emit errorShown(outcome.error);
     }
@@ -133,6 +139,14 @@ void OwnerDashboardScreen::selectBranch(int value)
     emit dataChanged();
     emit branchSelected(int(m_selectedBranchId));
     fetchDashboardData();
+}
+
+QString OwnerDashboardScreen::staleText() const
+{
+    if (m_readError.isEmpty() || !hasFigures())
+        return {};
+    return QStringLiteral("Angka di bawah terbaca pukul %1; memuat ulang gagal: %2")
+        .arg(m_readAt.toString(QStringLiteral("HH:mm")), m_readError);
 }
 
 QVariantList OwnerDashboardScreen::branchOptions() const

@@ -8,6 +8,7 @@
 
 #include "SessionScreen.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QVariantList>
@@ -37,6 +38,12 @@ class OwnerDashboardScreen : public SessionScreen, public QQmlParserStatus
     // The all-product sheet's caption for the chosen branch.
     Q_PROPERTY(QString selectedBranchName READ selectedBranchName NOTIFY dataChanged)
     Q_PROPERTY(QString apiBase READ apiBase NOTIFY dataChanged)
+    // Figures read for the branch chosen now (none read: the cards are not shown at all).
+    Q_PROPERTY(bool hasFigures READ hasFigures NOTIFY dataChanged)
+    // Why the latest load failed; empty once one answered.
+    Q_PROPERTY(QString readError MEMBER m_readError NOTIFY dataChanged)
+    // Over figures kept through a failed load: that they are the last read, and since when.
+    Q_PROPERTY(QString staleText READ staleText NOTIFY dataChanged)
 public:
     explicit OwnerDashboardScreen(QObject *parent = nullptr);
 
@@ -47,6 +54,8 @@ public:
     QVariantMap cards() const;
     QString selectedBranchName() const;
     QString apiBase() const;
+    bool hasFigures() const { return m_summaryBranch && *m_summaryBranch == m_selectedBranchId; }
+    QString staleText() const;
     const owner::DashboardSummary &summary() const { return m_summary; }
     QByteArray cachedLogoBytes() const { return m_cachedLogoBytes; }
 
@@ -81,6 +90,9 @@ private:
     bool m_isLoadingDetail = false;
     qint64 m_selectedBranchId = 0;
     owner::DashboardSummary m_summary;
+    std::optional<qint64> m_summaryBranch; // the branch m_summary was read for
+    QDateTime m_readAt;
+    QString m_readError;
     QByteArray m_cachedLogoBytes;
     LatestOnly m_requests;
 };

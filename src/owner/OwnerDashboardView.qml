@@ -15,6 +15,13 @@ Item {
     readonly property var cards: screen.cards
     // The page's scrolling list, for the window's keys.
     readonly property alias list: scroller
+    readonly property bool loading: screen.isLoading
+
+    // What a pull does, for the monitor's button and F5; none while a load runs.
+    function reload() {
+        if (!screen.isLoading)
+            screen.fetchDashboardData()
+    }
 
     OwnerDashboardScreen {
         id: screen
@@ -94,11 +101,31 @@ Item {
                 }
             }
 
-            DashboardPrimaryCard { Layout.fillWidth: true; cards: view.cards }
+            // Never read for this branch: no card, so no zero stands as an answer.
+            ListUnread {
+                objectName: "dashboardUnread"
+                visible: !screen.hasFigures
+                Layout.fillWidth: true
+                Layout.maximumWidth: 420
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 40
+                what: "Dashboard"
+                reason: screen.readError
+                onRetry: view.reload()
+            }
+            ReadProblemBanner {
+                objectName: "dashboardStale"
+                visible: screen.staleText !== ""
+                Layout.fillWidth: true
+                text: screen.staleText
+                onRetry: view.reload()
+            }
+
+            DashboardPrimaryCard { visible: screen.hasFigures; Layout.fillWidth: true; cards: view.cards }
 
             ListView {
                 objectName: "dashboardAlerts"
-                visible: view.cards.alerts.length > 0
+                visible: screen.hasFigures && view.cards.alerts.length > 0
                 Layout.fillWidth: true
                 implicitHeight: 40
                 orientation: ListView.Horizontal
@@ -131,7 +158,7 @@ Item {
                 }
             }
 
-            DashboardDetailCards { Layout.fillWidth: true; cards: view.cards; onShowAllProducts: view.showAllProducts(); onOpenSale: id => receiptFlow.showOrderDetail(id) }
+            DashboardDetailCards { visible: screen.hasFigures; Layout.fillWidth: true; cards: view.cards; onShowAllProducts: view.showAllProducts(); onOpenSale: id => receiptFlow.showOrderDetail(id) }
         }
     }
     // Pulling the page down past the top reloads it; the page then gives way to the spinner.
@@ -139,7 +166,7 @@ Item {
         objectName: "dashboardPull"
         target: scroller
         refreshing: false
-        onRefresh: screen.fetchDashboardData()
+        onRefresh: view.reload()
     }
 
     function showAllProducts() {

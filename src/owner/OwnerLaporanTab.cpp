@@ -32,6 +32,7 @@ void OwnerLaporanTab::setBranchId(int id)
         return;
     m_branchId = next;
     emit givenChanged();
+    emit figuresChanged(); // the figures on screen were another branch's
     if (m_started)
         fetchTrendData();
 }
@@ -66,10 +67,10 @@ void OwnerLaporanTab::fetchTrendData()
 QCoro::Task<void> OwnerLaporanTab::load()
 {
     const auto token = m_requests.start();
-    const int period = m_period;
+    const std::pair<int, qint64> asked{m_period, m_branchId};
     m_loading = true;
     emit loadingChanged();
-    QueryItems query{{QStringLiteral("period"), QString::number(period)}};
+    QueryItems query{{QStringLiteral("period"), QString::number(m_period)}};
     query += owner::branchQuery(m_branchId);
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(m_apiBase, QStringLiteral("/owner/sales-trend"), owner::tokenOf(session()), query,
                                                            timing().request, this));
@@ -78,12 +79,10 @@ QCoro::Task<void> OwnerLaporanTab::load()
     m_readFailed = false;
     if (auto trend = owner::readTrendAnswer(r)) {
         m_figures = *trend;
-        m_shownPeriod = period;
-        m_hasFigures = true;
+        m_shownFor = asked;
     } else {
+        // The figures stay, shown only under their own period and branch.
         m_readFailed = true;
-        // No message; the figures stay, and so does the label of their period.
-        m_period = m_shownPeriod;
     }
     m_loading = false;
     emit figuresChanged();
@@ -95,52 +94,62 @@ QString OwnerLaporanTab::readProblem() const
 {
     if (!m_readFailed)
         return {};
-    return m_hasFigures ? QStringLiteral("Laporan tidak dapat dimuat ulang; angka di bawah ini yang terakhir terbaca.")
+    return hasFigures() ? QStringLiteral("Laporan tidak dapat dimuat ulang; angka di bawah ini yang terakhir terbaca.")
                         : QStringLiteral("Laporan tidak dapat dimuat, jadi belum diketahui angkanya.");
+}
+
+const owner::SalesTrend &OwnerLaporanTab::shown() const
+{
+    static const owner::SalesTrend none;
+    return hasFigures() ? m_figures : none;
 }
 
 QString OwnerLaporanTab::transactionsText() const
 {
-    return QString::number(m_figures.totalTx) + QStringLiteral(" Transaksi");
+    if (!hasFigures())
+        return {};
+    return QString::number(shown().totalTx) + QStringLiteral(" Transaksi");
 }
 
 QString OwnerLaporanTab::marginText() const
 {
-    return owner::percentText(marginPercent(netProfit(), m_figures.totalSales)) + u'%';
+    if (!hasFigures())
+        return QStringLiteral("-");
+    return owner::percentText(marginPercent(netProfit(), shown().totalSales)) + u'%';
 }
 
 QList<double> OwnerLaporanTab::chartValues() const
 {
     QList<double> out;
-    for (const QJsonValue &d : m_figures.days)
+    for (const QJsonValue &d : shown().days)
         out.append(owner::readMoney(d.toObject().value(QLatin1String("sales"))).toDouble());
     return out;
 }
 
 QString OwnerLaporanTab::moneyText(int index) const
 {
-    if (index < 0 || index >= m_figures.days.size())
+    if (index < 0 || index >= shown().days.size())
         return owner::rupiah(Money());
-    return owner::rupiah(owner::readMoney(m_figures.days.at(index).toObject().value(QLatin1String("sales"))));
+    return owner::rupiah(owner::readMoney(shown().days.at(index).toObject().value(QLatin1String("sales"))));
 }
 
 QStringList OwnerLaporanTab::dayTexts(const char *key) const
 {
     QStringList out;
-    for (const QJsonValue &d : m_figures.days)
+    for (const QJsonValue &d : shown().days)
         out.append(json::text(d.toObject().value(QLatin1String(key))));
     return out;
 }
 
 QList<int> OwnerLaporanTab::chartLabelIndexes() const
 {
-    const int n = int(m_figures.days.size());
+    const int n = int(shown().days.size());
     return n ? chart::labelIndexes(chart::reportMaxX(n), chart::reportLabelInterval(n)) : QList<int>();
 }
 
 double OwnerLaporanTab::chartMaxX() const
 {
-    return chart::reportMaxX(int(m_figures.days.size()));
+    return chart::reportMaxX(int(shown().days.size()));
 }
 
 double OwnerLaporanTab::chartMaxY() const
@@ -150,10 +159,10 @@ double OwnerLaporanTab::chartMaxY() const
 
 QVariantList OwnerLaporanTab::costSlices() const
 {
-    const auto slices = chart::costSlices(m_figures.totalPurchases, m_figures.totalExpenses);
+    const auto slices = chart::costSlices(shown().totalPurchases, shown().totalExpenses);
     const QColor colours[] = {palette::falling(), palette::amber()};
     const QString legends[] = {QStringLiteral("Pembelian Stok Barang"), QStringLiteral("Biaya Operasional")};
-    const Money amounts[] = {m_figures.totalPurchases, m_figures.totalExpenses};
+    const Money amounts[] = {shown().totalPurchases, shown().totalExpenses};
     QVariantList out;
     for (int i = 0; i < 2; ++i)
         out.append(QVariantMap{{QStringLiteral("label"), slices[i].label},

@@ -1,7 +1,8 @@
 #pragma once
 // The report tab: the period's sales, margin, daily chart and cost split for the dashboard's
-// branch, and the entries to the detailed reports. Failed loads show nothing and keep the
-// figures; the newest request wins.
+// branch, and the entries to the detailed reports. Figures belong to the period and branch they
+// were read for: another period or branch shows none until read. A failed load keeps the
+// figures of the same period and branch and says so; the newest request wins.
 #include "ApiClient.h"
 #include "LatestOnly.h"
 #include "OwnerRecords.h"
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <utility>
 
 class OwnerLaporanTab : public SessionScreen, public QQmlParserStatus
 {
@@ -26,8 +29,8 @@ class OwnerLaporanTab : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(int periodIndex READ periodIndex NOTIFY figuresChanged)
     Q_PROPERTY(QStringList periodLabels READ periodLabels CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    // Figures read at least once (none read: no figure is shown as if it were 0).
-    Q_PROPERTY(bool hasFigures MEMBER m_hasFigures NOTIFY figuresChanged)
+    // Figures read for the period and branch chosen now (none: no figure is shown as if it were 0).
+    Q_PROPERTY(bool hasFigures READ hasFigures NOTIFY figuresChanged)
     // Said when the latest read failed: nothing known yet, or the figures shown are the last read.
     Q_PROPERTY(QString readProblem READ readProblem NOTIFY figuresChanged)
     // KPI cards, chart and donut, ready to show.
@@ -59,12 +62,14 @@ public:
     int periodIndex() const;
     QStringList periodLabels() const;
     bool loading() const { return m_loading; }
+    bool hasFigures() const { return m_shownFor && *m_shownFor == std::pair(m_period, m_branchId); }
     QString readProblem() const;
-    QString totalSalesText() const { return owner::rupiah(m_figures.totalSales); }
+    // "-" (and no caption) for figures not read for the period and branch chosen now.
+    QString totalSalesText() const { return hasFigures() ? owner::rupiah(shown().totalSales) : QStringLiteral("-"); }
     QString transactionsText() const;
     QString marginText() const;
-    bool marginNegative() const { return marginPercent(netProfit(), m_figures.totalSales) < 0; }
-    QString netProfitText() const { return owner::rupiah(netProfit()); }
+    bool marginNegative() const { return marginPercent(netProfit(), shown().totalSales) < 0; }
+    QString netProfitText() const { return hasFigures() ? owner::rupiah(netProfit()) : QString(); }
     QList<double> chartValues() const;
     QStringList chartLabels() const { return dayTexts("day"); }
     QStringList chartDates() const { return dayTexts("date"); }
@@ -75,7 +80,7 @@ public:
     QString totalCostText() const { return owner::rupiah(totalCost()); }
     QVariantList costSlices() const;
     QVariantList reportCards() const;
-    Money netProfit() const { return m_figures.totalSales - (m_figures.totalPurchases + m_figures.totalExpenses); }
+    Money netProfit() const { return shown().totalSales - (shown().totalPurchases + shown().totalExpenses); }
 
     // The tooltip's amount for a day.
     Q_INVOKABLE QString moneyText(int index) const;
@@ -93,16 +98,17 @@ signals:
 
 private:
     QCoro::Task<void> load();
-    Money totalCost() const { return m_figures.totalPurchases + m_figures.totalExpenses; }
+    Money totalCost() const { return shown().totalPurchases + shown().totalExpenses; }
+    // The figures of the period and branch chosen now; empty when none were read for them.
+    const owner::SalesTrend &shown() const;
     QStringList dayTexts(const char *key) const;
 
     QString m_apiBase;
     QVariantList m_branches;
     qint64 m_branchId = 0;
     int m_period = 30;
-    int m_shownPeriod = 30; // the period of the figures on screen
+    std::optional<std::pair<int, qint64>> m_shownFor; // the period and branch of m_figures
     bool m_loading = true;
-    bool m_hasFigures = false;
     bool m_readFailed = false;
     bool m_started = false;
     owner::SalesTrend m_figures;

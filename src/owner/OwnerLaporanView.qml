@@ -88,17 +88,16 @@ Flickable {
         RowLayout {
             Layout.fillWidth: true
             spacing: 14
-            Kpi { caption: "TOTAL OMZET"; value: tab.hasFigures ? tab.totalSalesText : "-"; sub: tab.hasFigures ? tab.transactionsText : ""; icon: "trendUp"; tone: Theme.rising }
-            Kpi { caption: "MARGIN BERSIH"; value: tab.hasFigures ? tab.marginText : "-"; sub: tab.hasFigures ? tab.netProfitText : ""; icon: "pie"; tone: tab.marginNegative ? Theme.falling : Theme.info }
+            Kpi { caption: "TOTAL OMZET"; value: tab.totalSalesText; sub: tab.transactionsText; icon: "trendUp"; tone: Theme.rising }
+            Kpi { caption: "MARGIN BERSIH"; value: tab.marginText; sub: tab.netProfitText; icon: "pie"; tone: tab.marginNegative ? Theme.falling : Theme.info }
         }
 
-        Label {
+        ReadProblemBanner {
             objectName: "laporanReadProblem"
             Layout.fillWidth: true
             visible: !tab.loading && tab.readProblem !== ""
-            wrapMode: Text.Wrap
             text: tab.readProblem
-            color: Theme.error
+            onRetry: tab.fetchTrendData()
         }
 
         ElevatedCard {
@@ -135,13 +134,22 @@ Flickable {
             objectName: "costCard"
             Layout.fillWidth: true
             implicitHeight: tab.hasCosts ? 176 : 72
+            // Costs not read for this period: neither a split nor "none".
             RowLayout {
                 visible: !tab.hasCosts
                 anchors.fill: parent
                 anchors.margins: 16
                 spacing: 10
                 AppIcon { name: "pie"; size: 22; color: Theme.subtleText }
-                Label { Layout.fillWidth: true; wrapMode: Text.Wrap; text: "Komposisi Pengeluaran: Tidak ada pengeluaran/pembelian pada periode ini."; color: Theme.subtleText }
+                Label {
+                    objectName: "costNone"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: tab.hasFigures ? "Komposisi Pengeluaran: Tidak ada pengeluaran/pembelian pada periode ini."
+                                         : tab.loading ? "Komposisi Pengeluaran: memuat..." : "Komposisi Pengeluaran: -"
+                    color: Theme.subtleText
+                }
+                BusyIndicator { visible: !tab.hasFigures && tab.loading; running: visible; implicitWidth: 24; implicitHeight: 24 }
             }
             ColumnLayout {
                 visible: tab.hasCosts

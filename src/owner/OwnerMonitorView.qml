@@ -22,6 +22,12 @@ Page {
 
     OwnerMonitorScreen { id: monitor }
 
+    Shortcut {
+        sequence: "F5"
+        enabled: monitor.destination === 0 && page.StackView.status === StackView.Active
+        onActivated: dashboard.reload()
+    }
+
     background: Rectangle { color: Theme.pageBackground }
 
     header: ToolBar {
@@ -57,6 +63,24 @@ Page {
                     font.pixelSize: 18
                     font.weight: Font.Bold
                     color: Theme.text
+                }
+                // The dashboard holds what it last read: reloaded here, by F5 or by its pull.
+                ToolButton {
+                    objectName: "monitorRefresh"
+                    visible: monitor.destination === 0
+                    enabled: !dashboard.loading
+                    Layout.rightMargin: 8
+                    Accessible.name: "Muat Ulang"
+                    ToolTip.visible: hovered && visible
+                    ToolTip.text: "Muat Ulang (F5)"
+                    ToolTip.delay: 500
+                    onClicked: dashboard.reload()
+                    contentItem: Item {
+                        implicitWidth: 28
+                        implicitHeight: 28
+                        AppIcon { anchors.centerIn: parent; name: "refresh"; size: 22; color: Theme.accent; visible: !dashboard.loading }
+                        BusyIndicator { anchors.centerIn: parent; width: 26; height: 26; running: dashboard.loading; visible: running }
+                    }
                 }
             }
             TabBar {

@@ -131,14 +131,6 @@ Page {
                 text: "Tidak ada riwayat transaksi."
                 color: Theme.subtleText
             }
-            ListUnread {
-                objectName: "ordersUnread"
-                anchors.centerIn: parent
-                visible: !screen.loading && list.count === 0 && screen.listError !== ""
-                what: "Riwayat transaksi"
-                reason: screen.listError
-                onRetry: screen.fetchOrders(false)
-            }
             ListView {
                 id: list
                 objectName: "orderList"
@@ -193,6 +185,15 @@ Page {
                         AppIcon { name: "chevronRight"; size: 18; color: Theme.subtleText }
                     }
                 }
+            }
+            // Over the list, which would take its press: an empty list still fills the place.
+            ListUnread {
+                objectName: "ordersUnread"
+                anchors.centerIn: parent
+                visible: !screen.loading && list.count === 0 && screen.listError !== ""
+                what: "Riwayat transaksi"
+                reason: screen.listError
+                onRetry: screen.fetchOrders(false)
             }
             PullToRefresh {
                 target: list

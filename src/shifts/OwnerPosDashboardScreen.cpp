@@ -51,6 +51,20 @@ void noteFailure(const char *what, const ApiResult &r)
     qCDebug(lcShifts).noquote() << what << why;
 }
 
+// Why a read gave nothing to show: the server's refusal in its words, else what went wrong.
+QString readFailure(const ApiResult &r)
+{
+    if (!r.answered())
+        return failureText(r);
+    const QString message = r.message();
+    return message.isEmpty() ? QStringLiteral("Server menolak permintaan (HTTP %1).").arg(r.status) : message;
+}
+
+QString readTime(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("HH:mm"));
+}
+
 // Both keys of the working branch, "branch_id" first.
 bool storeBranch(qint64 id)
 {
@@ -71,6 +85,48 @@ std::optional<QJsonObject> activeShiftOf(const ApiResult &r)
 } // namespace
 
 OwnerPosDashboardScreen::OwnerPosDashboardScreen(QObject *parent) : SessionScreen(parent) {}
+
+void OwnerPosDashboardScreen::ReadState::answered()
+{
+    known = true;
+    readAt = Clock::now();
+    failure.clear();
+}
+
+QString OwnerPosDashboardScreen::shiftStatus() const
+{
+    if (isShiftOwnerActive())
+        return QStringLiteral("SHIFT OWNER AKTIF");
+    if (!m_shiftRead.failure.isEmpty())
+        return QStringLiteral("STATUS SHIFT TIDAK TERBACA");
+    return m_shiftRead.known ? QStringLiteral("SHIFT BELUM DIBUKA") : QStringLiteral("MEMERIKSA SHIFT...");
+}
+
+bool OwnerPosDashboardScreen::offersOpenShift() const
+{
+    return m_shiftRead.known && m_shiftRead.failure.isEmpty() && !isShiftOwnerActive();
+}
+
+QString OwnerPosDashboardScreen::shiftProblem() const
+{
+    if (m_shiftRead.failure.isEmpty())
+        return {};
+    if (isShiftOwnerActive())
+        return QStringLiteral("Shift di bawah terbaca pukul %1; memuat ulang gagal: %2")
+            .arg(readTime(m_shiftRead.readAt), m_shiftRead.failure);
+    return QStringLiteral("Belum diketahui apakah shift owner sudah dibuka; memuat status shift gagal: %1")
+        .arg(m_shiftRead.failure);
+}
+
+QString OwnerPosDashboardScreen::summaryProblem() const
+{
+    if (m_summaryRead.failure.isEmpty())
+        return {};
+    if (m_summaryRead.known)
+        return QStringLiteral("Angka di bawah terbaca pukul %1; memuat ulang gagal: %2")
+            .arg(readTime(m_summaryRead.readAt), m_summaryRead.failure);
+    return QStringLiteral("Ringkasan penjualan belum diketahui; memuat gagal: %1").arg(m_summaryRead.failure);
+}
 
 bool OwnerPosDashboardScreen::isShiftOwnerActive() const
 {
@@ -107,15 +163,15 @@ bool OwnerPosDashboardScreen::showsKasbon() const
     return session() && ownerShowsKasbon(session()->assignments(), session()->userRecord());
 }
 
-QString OwnerPosDashboardScreen::salesToday() const { return formatRpFull(m_summary.sales); }
+QString OwnerPosDashboardScreen::salesToday() const { return figure(formatRpFull(m_summary.sales)); }
 QString OwnerPosDashboardScreen::transactionsToday() const
 {
-    return QString::number(m_summary.transactions) + QStringLiteral(" Transaksi");
+    return figure(QString::number(m_summary.transactions) + QStringLiteral(" Transaksi"));
 }
-QString OwnerPosDashboardScreen::avgInvoiceToday() const { return formatRpFull(m_summary.avgInvoice); }
-QString OwnerPosDashboardScreen::cashPaymentsToday() const { return formatRpFull(m_summary.cash); }
-QString OwnerPosDashboardScreen::digitalPaymentsToday() const { return formatRpFull(m_summary.digital); }
-QString OwnerPosDashboardScreen::kasbonPaymentsToday() const { return formatRpFull(m_summary.kasbon); }
+QString OwnerPosDashboardScreen::avgInvoiceToday() const { return figure(formatRpFull(m_summary.avgInvoice)); }
+QString OwnerPosDashboardScreen::cashPaymentsToday() const { return figure(formatRpFull(m_summary.cash)); }
+QString OwnerPosDashboardScreen::digitalPaymentsToday() const { return figure(formatRpFull(m_summary.digital)); }
+QString OwnerPosDashboardScreen::kasbonPaymentsToday() const { return figure(formatRpFull(m_summary.kasbon)); }
 
 void OwnerPosDashboardScreen::start()
 {
@@ -180,8 +236,16 @@ QCoro::Task<bool> OwnerPosDashboardScreen::fetchActiveShift(LatestOnly::Token to
     const bool byBranch = !req.query.isEmpty();
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     noteFailure("Failed to fetch active shift:", r);
-    if (!r.ok() || !m_loads.isCurrent(token))
+    if (!m_loads.isCurrent(token))
         co_return false;
+    // A failed read keeps the shift last read, and the card says that it is not known now.
+    const auto failed = [this](const ApiResult &answer) {
+        m_shiftRead.failure = readFailure(answer);
+        emit shiftChanged();
+        return false;
+    };
+    if (!r.ok())
+        co_return failed(r);
     std::optional<QJsonObject> shift = activeShiftOf(r);
     // Asked by the stored branch (the home branch after a new sign-in), a server that answers by
     // branch hides the owner's own shift open in another one: asked without a branch, his own
@@ -195,10 +259,14 @@ QCoro::Task<bool> OwnerPosDashboardScreen::fetchActiveShift(LatestOnly::Token to
         noteFailure("Failed to fetch active shift:", own);
         if (!m_loads.isCurrent(token))
             co_return false;
-        if (const auto found = own.ok() ? activeShiftOf(own) : std::nullopt; ::isShiftOwnerActive(found, user))
+        // Unread, his own shift may be open elsewhere: the branch's answer alone is no answer.
+        if (!own.ok())
+            co_return failed(own);
+        if (const auto found = activeShiftOf(own); ::isShiftOwnerActive(found, user))
             shift = found;
     }
     m_shift = shift;
+    m_shiftRead.answered();
     emit shiftChanged();
     // A cashier's shift at the branch makes the branch current too.
     if (shift) {
@@ -220,9 +288,15 @@ QCoro::Task<bool> OwnerPosDashboardScreen::fetchTodaySummary(LatestOnly::Token t
     ApiRequest req = branchRequest(sessionApiBase(), QStringLiteral("/orders/summary"), bearer);
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(std::move(req), this));
     noteFailure("Failed to fetch today summary:", r);
-    if (!r.ok() || !m_loads.isCurrent(token))
+    if (!m_loads.isCurrent(token))
         co_return false;
+    if (!r.ok()) {
+        m_summaryRead.failure = readFailure(r);
+        emit summaryChanged();
+        co_return false;
+    }
     m_summary = readOwnerSummary(r.data().toObject());
+    m_summaryRead.answered();
     emit summaryChanged();
     co_return true;
 }
@@ -235,6 +309,8 @@ SessionContext *OwnerPosDashboardScreen::sessionFor(const QJsonObject &user, std
 
 void OwnerPosDashboardScreen::openNewShiftForm()
 {
+    if (!offersOpenShift())
+        return; // the owner's shift may be open: no second one on a read that failed
     openShiftPage(std::nullopt);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The owner's point-of-sale page: whether his own shift is open and what it holds, today's
 // figures by payment method, and the ways to the shift page, the terminal and the kasbon page.
-// Loads fail silently and keep what is shown.
+// A failed load keeps what was read and says so; what was never read is never shown as read.
+#include <QDateTime>
 #include <QJsonObject>
 #include <QQmlParserStatus>
 #include <QString>
@@ -26,6 +27,12 @@ class OwnerPosDashboardScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
     // The shift card.
     Q_PROPERTY(bool ownerShiftActive READ isShiftOwnerActive NOTIFY shiftChanged)
+    // "SHIFT OWNER AKTIF", "SHIFT BELUM DIBUKA", or that the status is not known (yet).
+    Q_PROPERTY(QString shiftStatus READ shiftStatus NOTIFY shiftChanged)
+    // "BUKA SHIFT SEKARANG" only on the latest read's answer that no shift of his is open.
+    Q_PROPERTY(bool offersOpenShift READ offersOpenShift NOTIFY shiftChanged)
+    // Said while the latest shift read failed: nothing known, or the shift shown is the last read.
+    Q_PROPERTY(QString shiftProblem READ shiftProblem NOTIFY shiftChanged)
     Q_PROPERTY(QString branchLabel READ branchLabel NOTIFY shiftChanged)
     Q_PROPERTY(QString startText READ startText NOTIFY shiftChanged)
     Q_PROPERTY(QString openingCash READ openingCash NOTIFY shiftChanged)
@@ -39,6 +46,8 @@ class OwnerPosDashboardScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString cashPaymentsToday READ cashPaymentsToday NOTIFY summaryChanged)
     Q_PROPERTY(QString digitalPaymentsToday READ digitalPaymentsToday NOTIFY summaryChanged)
     Q_PROPERTY(QString kasbonPaymentsToday READ kasbonPaymentsToday NOTIFY summaryChanged)
+    // Said while the latest summary read failed; the figures show "-" until one was read.
+    Q_PROPERTY(QString summaryProblem READ summaryProblem NOTIFY summaryChanged)
     // The owner's own writes another cashier on this till ended, told here until read (the
     // owner reaches the till through this page, never through the cashier hub). [{key, text}]
     Q_PROPERTY(QVariantList letGoNotices READ letGoNotices NOTIFY letGoNoticesChanged)
@@ -49,6 +58,10 @@ public:
     const std::optional<QJsonObject> &activeShift() const { return m_shift; }
     const OwnerSummary &summary() const { return m_summary; }
     bool isShiftOwnerActive() const;
+    QString shiftStatus() const;
+    bool offersOpenShift() const;
+    QString shiftProblem() const;
+    QString summaryProblem() const;
     QString branchLabel() const;
     QString startText() const;
     QString openingCash() const;
@@ -103,8 +116,19 @@ private:
     void setLoading(bool v);
     void reloadLetGoNotices();
 
+    // One of the two reads: whether it ever answered, when it last did, why the latest failed.
+    struct ReadState {
+        bool known = false;
+        QDateTime readAt;
+        QString failure; // empty once the latest read answered
+        void answered();
+    };
+    QString figure(const QString &text) const { return m_summaryRead.known ? text : QStringLiteral("-"); }
+
     std::optional<QJsonObject> m_shift;
+    ReadState m_shiftRead;
     OwnerSummary m_summary;
+    ReadState m_summaryRead;
     QVariantList m_letGo;
     bool m_loading = true;
     bool m_started = false;

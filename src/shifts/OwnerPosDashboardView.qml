@@ -38,7 +38,9 @@ Page {
         }
     }
 
-    readonly property color tone: dashboard.ownerShiftActive ? Theme.success : Theme.accent
+    readonly property color tone: dashboard.ownerShiftActive ? Theme.success
+                                  : dashboard.offersOpenShift ? Theme.accent
+                                  : dashboard.shiftProblem !== "" ? Theme.error : Theme.subtleText
 
     background: Rectangle { color: Theme.pageBackground }
 
@@ -120,7 +122,7 @@ Page {
                             Label { text: "STATUS SHIFT KASIR"; font.pixelSize: 11; font.bold: true; color: Theme.subtleText }
                             Label {
                                 objectName: "shiftStatus"
-                                text: dashboard.ownerShiftActive ? "SHIFT OWNER AKTIF" : "SHIFT BELUM DIBUKA"
+                                text: dashboard.shiftStatus
                                 font.pixelSize: 18
                                 font.bold: true
                                 color: page.tone
@@ -144,6 +146,16 @@ Page {
                                 AppIcon { anchors.centerIn: parent; name: "edit"; size: 22; color: Theme.success }
                             }
                         }
+                    }
+
+                    // The latest read failed: nothing known, or the shift below is the last read.
+                    // Never an offer to open a shift then.
+                    ReadProblemBanner {
+                        objectName: "shiftProblem"
+                        visible: dashboard.shiftProblem !== ""
+                        Layout.fillWidth: true
+                        text: dashboard.shiftProblem
+                        onRetry: dashboard.loadPosDashboardData()
                     }
 
                     // The owner's open shift.
@@ -181,7 +193,7 @@ Page {
 
                     // No shift of the owner's yet.
                     Label {
-                        visible: !dashboard.ownerShiftActive
+                        visible: dashboard.offersOpenShift
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
                         color: Theme.secondaryText
@@ -189,7 +201,7 @@ Page {
                     }
                     Button {
                         objectName: "openShiftNowButton"
-                        visible: !dashboard.ownerShiftActive
+                        visible: dashboard.offersOpenShift
                         Layout.fillWidth: true
                         Layout.preferredHeight: 50
                         text: "BUKA SHIFT SEKARANG"
@@ -249,6 +261,13 @@ Page {
                 spacing: 10
                 Label { text: "Ringkasan Penjualan Hari Ini"; font.pixelSize: 16; font.bold: true; color: Theme.strongText }
                 BusyIndicator { objectName: "summarySpinner"; implicitWidth: 22; implicitHeight: 22; running: dashboard.isLoading; visible: running }
+            }
+            ReadProblemBanner {
+                objectName: "summaryProblem"
+                visible: dashboard.summaryProblem !== ""
+                Layout.fillWidth: true
+                text: dashboard.summaryProblem
+                onRetry: dashboard.loadPosDashboardData()
             }
             GridLayout {
                 Layout.fillWidth: true

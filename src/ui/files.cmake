@@ -11,6 +11,7 @@ set(AREA_SOURCES
 set(AREA_QML
   SnackBar.qml
   ListUnread.qml
+  ReadProblemBanner.qml
   BottomSheet.qml
   ToastBanner.qml
   AppIcon.qml

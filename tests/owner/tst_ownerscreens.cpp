@@ -13,6 +13,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -56,6 +57,8 @@ QStringList queryKeys(const RecordedRequest &r)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeResponse)
+
 class TestOwnerScreens : public QObject
 {
     Q_OBJECT
@@ -83,9 +86,12 @@ private slots:
     void dashboardFailuresKeepFigures_data();
     void dashboardFailuresKeepFigures();
     void dashboardCardsRules();
+    void dashboardFailedReadIsNoAnswer_data();
+    void dashboardFailedReadIsNoAnswer();
 
     void reportTabQueryAndBranchChange();
-    void reportTabFailedPeriodRestoresTheShownOne();
+    void reportTabFailedReadIsNoAnswer_data();
+    void reportTabFailedReadIsNoAnswer();
     void reportTabNewestAnswerWins();
     void reportTabMarginAndDonut();
 
@@ -349,6 +355,60 @@ void TestOwnerScreens::dashboardCardsRules()
     QVERIFY(!empty.value("showChange").toBool());
 }
 
+// A failed load never shows zeros as the business's figures: none read for the branch chosen,
+// the cards give way to what could not be read; a failed reload keeps them and says since
+// when; reading again (the view's "Muat Ulang", its button, F5 and the pull) reads.
+void TestOwnerScreens::dashboardFailedReadIsNoAnswer_data()
+{
+    QTest::addColumn<FakeResponse>("failure");
+    QTest::addColumn<int>("change"); // 0: the first load; 1: loaded again; 2: branch 2 chosen
+    const char *changes[] = {"first load", "loaded again", "branch 2 chosen"};
+    for (int change = 0; change < 3; ++change) {
+        QTest::addRow("dropped, %s", changes[change]) << FakeResponse::dropped() << change;
+        QTest::addRow("500, %s", changes[change]) << FakeResponse::fail(500, QStringLiteral("Server error")) << change;
+    }
+}
+
+void TestOwnerScreens::dashboardFailedReadIsNoAnswer()
+{
+    QFETCH(FakeResponse, failure);
+    QFETCH(int, change);
+    TestStore store;
+    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 41)));
+    auto unfix = qScopeGuard([] { Clock::setFixed(QDateTime()); });
+    server.on("GET", "/owner/dashboard", change == 0 ? failure : FakeResponse::ok(dashboardData(250000)));
+    OwnerDashboardScreen screen;
+    QSignalSpy done(&screen, &OwnerDashboardScreen::loadFinished);
+    screen.start();
+    QVERIFY(done.wait(testwait::ms()));
+    if (change > 0) {
+        QVERIFY(screen.hasFigures());
+        server.on("GET", "/owner/dashboard", failure);
+        if (change == 1)
+            screen.fetchDashboardData();
+        else
+            screen.selectBranch(2);
+        QVERIFY(done.wait(testwait::ms()));
+    }
+    const bool kept = change == 1;
+    QCOMPARE(screen.hasFigures(), kept);
+    QVERIFY(!screen.property("readError").toString().isEmpty());
+    QCOMPARE(screen.staleText().contains(QStringLiteral("terbaca pukul 09:41")), kept);
+    QVERIFY(!screen.isLoading());
+
+    server.on("GET", "/owner/dashboard", FakeResponse::ok(dashboardData(300000)));
+    const qsizetype asked = server.requests("GET", "/owner/dashboard").size();
+    screen.fetchDashboardData();
+    QVERIFY(done.wait(testwait::ms()));
+    const auto requests = server.requests("GET", "/owner/dashboard");
+    QCOMPARE(requests.size(), asked + 1);
+    QCOMPARE(requests.last().queryValue("branch_id").isNull(), change != 2);
+    QVERIFY(screen.hasFigures());
+    QVERIFY(screen.property("readError").toString().isEmpty());
+    QVERIFY(screen.staleText().isEmpty());
+    QCOMPARE(screen.cards().value("salesToday").toString(), QStringLiteral("Rp 300.000"));
+}
+
 void TestOwnerScreens::reportTabQueryAndBranchChange()
 {
     server.on("GET", "/owner/sales-trend", FakeResponse::ok(object(R"({"days":[],"total_tx":12})")));
@@ -375,22 +435,70 @@ void TestOwnerScreens::reportTabQueryAndBranchChange()
     QCOMPARE(tab.transactionsText(), QStringLiteral("12 Transaksi"));
 }
 
-void TestOwnerScreens::reportTabFailedPeriodRestoresTheShownOne()
+// What a failed read leaves: figures only where they were read for the period and branch shown
+// (a reload of the same), never the old period's or branch's under the new name, not even
+// while the new one is read; "-" and no cost split otherwise; the read again reads.
+void TestOwnerScreens::reportTabFailedReadIsNoAnswer_data()
 {
-    server.on("GET", "/owner/sales-trend", FakeResponse::ok(object(R"({"days":[{"sales":100}],"total_sales":1000})")));
+    QTest::addColumn<FakeResponse>("failure");
+    QTest::addColumn<int>("change"); // 0: the first read; 1: read again; 2: another period; 3: another branch
+    const char *changes[] = {"first read", "read again", "7 days chosen", "branch 2 chosen"};
+    for (int change = 0; change < 4; ++change) {
+        QTest::addRow("dropped, %s", changes[change]) << FakeResponse::dropped() << change;
+        QTest::addRow("500, %s", changes[change]) << FakeResponse::fail(500, QStringLiteral("Server error")) << change;
+    }
+}
+
+void TestOwnerScreens::reportTabFailedReadIsNoAnswer()
+{
+    QFETCH(FakeResponse, failure);
+    QFETCH(int, change);
+    const FakeResponse figures = FakeResponse::ok(object(R"({"days":[{"sales":100}],"total_sales":1000,"total_tx":4,
+                                                              "total_purchases":300,"total_expenses":50})"));
+    server.on("GET", "/owner/sales-trend", change == 0 ? failure : figures);
     OwnerLaporanTab tab;
     tab.setProperty("apiBase", server.apiBase());
     QSignalSpy done(&tab, &OwnerLaporanTab::loadFinished);
     tab.componentComplete();
     QVERIFY(done.wait(testwait::ms()));
-    server.on("GET", "/owner/sales-trend", FakeResponse::html(500));
-    tab.choosePeriod(2);
-    QCOMPARE(tab.period(), 7);
-    QVERIFY(done.wait(testwait::ms()));
-    QCOMPARE(tab.period(), 30);
-    QCOMPARE(tab.periodIndex(), 0);
-    QCOMPARE(tab.totalSalesText(), QStringLiteral("Rp 1.000"));
+    if (change > 0) {
+        QVERIFY(tab.hasFigures());
+        server.on("GET", "/owner/sales-trend", failure);
+        if (change == 1)
+            tab.fetchTrendData();
+        else if (change == 2)
+            tab.choosePeriod(2);
+        else
+            tab.setBranchId(2);
+        // While it reads, the old period's (or branch's) totals are not shown under the new name.
+        QCOMPARE(tab.totalSalesText(), change == 1 ? QStringLiteral("Rp 1.000") : QStringLiteral("-"));
+        QVERIFY(tab.loading());
+        QVERIFY(done.wait(testwait::ms()));
+    }
+    const bool kept = change == 1;
+    QCOMPARE(tab.hasFigures(), kept);
+    QCOMPARE(tab.totalSalesText(), kept ? QStringLiteral("Rp 1.000") : QStringLiteral("-"));
+    QCOMPARE(tab.marginText(), kept ? QStringLiteral("65.0%") : QStringLiteral("-"));
+    QCOMPARE(tab.transactionsText(), kept ? QStringLiteral("4 Transaksi") : QString());
+    // No cost split and no "none": the view shows neither without figures.
+    QCOMPARE(tab.hasCosts(), kept);
+    QCOMPARE(tab.chartValues().size(), kept ? 1 : 0);
+    QVERIFY(!tab.readProblem().isEmpty());
+    QCOMPARE(tab.period(), change == 2 ? 7 : 30); // the choice stands
     QVERIFY(!tab.loading());
+
+    // Read again (the view's "Muat Ulang"): the period and branch chosen, now answered.
+    server.on("GET", "/owner/sales-trend", FakeResponse::ok(object(R"({"total_sales":2000})")));
+    const qsizetype asked = server.requests("GET", "/owner/sales-trend").size();
+    tab.fetchTrendData();
+    QVERIFY(done.wait(testwait::ms()));
+    const auto requests = server.requests("GET", "/owner/sales-trend");
+    QCOMPARE(requests.size(), asked + 1);
+    QCOMPARE(requests.last().queryValue("period"), change == 2 ? QStringLiteral("7") : QStringLiteral("30"));
+    QCOMPARE(requests.last().queryValue("branch_id").isNull(), change != 3);
+    QVERIFY(tab.hasFigures());
+    QCOMPARE(tab.totalSalesText(), QStringLiteral("Rp 2.000"));
+    QVERIFY(tab.readProblem().isEmpty());
 }
 
 void TestOwnerScreens::reportTabNewestAnswerWins()

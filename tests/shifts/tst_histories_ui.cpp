@@ -1,6 +1,7 @@
 // The histories in the real window: the cashier opens "Transaksi" in the hub, unfolds a shift,
 // reads the short shift's detail and report, saves and prints the report, prints a sale's
-// receipt, then searches the order history, picks a date range and scrolls to page 2.
+// receipt, then searches the order history, picks a date range, scrolls to page 2 and reads a
+// search again after its read failed.
 #include "ClickSound.h"
 #include "Clock.h"
 #include "EscPosDecoder.h"
@@ -189,6 +190,21 @@ void TestHistoriesUi::cashierReadsTheHistories()
     QVERIFY(uisteps::wheelToEnd(ui, list));
     QVERIFY(UiHarness::waitFor([&] { return orders->page() > pagesBefore && !orders->loading(); }, 8000));
     QVERIFY(orders->orderRows().count() >= 40);
+
+    // A search whose read fails says so; its "Muat Ulang", clicked where drawn, reads again.
+    server.failAnswersAfterWork("GET", QStringLiteral("/orders"), 500);
+    ui.type(ui.find(QStringLiteral("orderSearchField")), invoice);
+    ui.key(Qt::Key_Return);
+    QVERIFY(ui.find(QStringLiteral("ordersUnread"), 8000));
+    QVERIFY(!ui.isShown(QStringLiteral("ordersEmpty")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("histories-orders-unread"));
+    const int asked = server.count("GET", "/orders");
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ordersUnreadRetry")));
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", "/orders") == asked + 1; }));
+    QVERIFY(UiHarness::waitFor([&] { return orders->orderRows().count() == 1 && !orders->loading(); }));
+    QCOMPARE(orders->orderRows().at(0).invoiceNo, invoice);
+    QVERIFY(!ui.isShown(QStringLiteral("ordersUnread")));
 }
 
 VELKO_TEST_MAIN(TestHistoriesUi)

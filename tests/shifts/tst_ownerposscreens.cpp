@@ -72,6 +72,8 @@ private slots:
     void summaryFailuresKeepFigures_data();
     void summaryFailuresKeepFigures();
     void olderLoadArrivingLastIsDropped();
+    void aFailedReadIsNeverAnAnswer_data();
+    void aFailedReadIsNeverAnAnswer();
     void kelolaPosOpensTheTerminal();
     void shiftPageGetsAUserCopy();
 
@@ -313,6 +315,83 @@ void TestOwnerPosScreens::olderLoadArrivingLastIsDropped()
     QCOMPARE(page->activeShift(), std::nullopt);
     QCOMPARE(page->salesToday(), QStringLiteral("Rp 5.000"));
     QCOMPARE(store->getInt(QStringLiteral("branch_id")), std::nullopt);
+}
+
+void TestOwnerPosScreens::aFailedReadIsNeverAnAnswer_data()
+{
+    QTest::addColumn<FakeResponse>("failure");
+    QTest::addColumn<int>("when"); // 0: the first load; 1: after his open shift was read; 2: the
+                                   // branch answered none, the read without a branch failed
+    const char *whens[] = {"first load", "after his shift was read", "only the read without a branch"};
+    for (int when = 0; when < 3; ++when) {
+        QTest::addRow("dropped, %s", whens[when]) << FakeResponse::dropped() << when;
+        QTest::addRow("500, %s", whens[when]) << FakeResponse::fail(500, QStringLiteral("Server error")) << when;
+    }
+}
+
+// The shift card never says "no shift" and never offers to open one on a read that failed: the
+// shift last read stays with a word of the failure; figures never read show "-"; reading again
+// reads and clears the word.
+void TestOwnerPosScreens::aFailedReadIsNeverAnAnswer()
+{
+    QFETCH(FakeResponse, failure);
+    QFETCH(int, when);
+    TestStore store;
+    QJsonObject own = fakehub::shift(42);
+    own.insert("is_owner", true);
+    own.insert("branch_name", "Cabang Utama");
+    if (when == 2)
+        QVERIFY(store->setInt(QStringLiteral("branch_id"), 1));
+    // Failing: every read, or (when 2) only the one without a branch.
+    const auto shiftRoute = [&](bool failing, std::optional<QJsonObject> open) {
+        server.on("GET", QStringLiteral("/shifts/active"), [=](const RecordedRequest &r) {
+            if (failing && (when != 2 || r.queryValue("branch_id").isNull()))
+                return failure;
+            return fakehub::activeShift(open);
+        });
+    };
+    shiftRoute(when != 1, when == 1 ? std::optional(own) : std::nullopt);
+    server.on("GET", QStringLiteral("/orders/summary"), when == 1 ? FakeResponse::ok(ownerSummaryData()) : failure);
+    auto page = std::make_unique<OwnerPosDashboardScreen>();
+    page->setSession(session(QJsonObject{{"id", 1}}));
+    QSignalSpy loaded(page.get(), &OwnerPosDashboardScreen::loaded);
+    page->start();
+    // Before any answer: neither a shift nor an offer.
+    QVERIFY(!page->offersOpenShift());
+    QCOMPARE(page->salesToday(), QStringLiteral("-"));
+    QVERIFY(loaded.wait(testwait::ms(8000)));
+    if (when == 1) {
+        QVERIFY(page->isShiftOwnerActive());
+        server.on("GET", QStringLiteral("/shifts/active"), failure);
+        server.on("GET", QStringLiteral("/orders/summary"), failure);
+        page->loadPosDashboardData();
+        QVERIFY(loaded.wait(testwait::ms(8000)));
+    }
+    QCOMPARE(page->isShiftOwnerActive(), when == 1); // the shift last read stays
+    QCOMPARE(page->branchLabel(), when == 1 ? QStringLiteral("Cabang Utama") : QString());
+    QVERIFY(!page->offersOpenShift());
+    QCOMPARE(page->shiftStatus(), when == 1 ? QStringLiteral("SHIFT OWNER AKTIF") : QStringLiteral("STATUS SHIFT TIDAK TERBACA"));
+    QVERIFY(!page->shiftProblem().isEmpty());
+    QVERIFY(!page->summaryProblem().isEmpty());
+    QCOMPARE(page->salesToday(), when == 1 ? QStringLiteral("Rp 150.000") : QStringLiteral("-"));
+    QCOMPARE(page->transactionsToday(), when == 1 ? QStringLiteral("3 Transaksi") : QStringLiteral("-"));
+    QCOMPARE(page->cashPaymentsToday(), when == 1 ? QStringLiteral("Rp 100.000") : QStringLiteral("-"));
+    QSignalSpy requested(page.get(), &OwnerPosDashboardScreen::pageRequested);
+    page->openNewShiftForm();
+    QVERIFY(requested.isEmpty());
+
+    // Read again (the card's "Muat Ulang"), the server answering: none of his is open now.
+    shiftRoute(false, std::nullopt);
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(ownerSummaryData()));
+    const int asked = server.count("GET", QStringLiteral("/shifts/active"));
+    page->loadPosDashboardData();
+    QVERIFY(loaded.wait(testwait::ms(8000)));
+    QVERIFY(server.count("GET", QStringLiteral("/shifts/active")) > asked);
+    QVERIFY(page->shiftProblem().isEmpty());
+    QVERIFY(page->summaryProblem().isEmpty());
+    QCOMPARE(page->shiftStatus(), QStringLiteral("SHIFT BELUM DIBUKA"));
+    QVERIFY(page->offersOpenShift());
+    QCOMPARE(page->salesToday(), QStringLiteral("Rp 150.000"));
 }
 
 void TestOwnerPosScreens::kelolaPosOpensTheTerminal()

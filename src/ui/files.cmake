@@ -11,6 +11,7 @@ set(AREA_SOURCES
 set(AREA_QML
   SnackBar.qml
   ListUnread.qml
+  ReadAgainNote.qml
   BottomSheet.qml
   ToastBanner.qml
   AppIcon.qml

@@ -17,6 +17,7 @@
 #include "Json.h"
 #include "Logging.h"
 #include "PrinterHelper.h"
+#include "ReadFailure.h"
 #include "ReceiptText.h"
 
 using kasbon::CustomerGroup;
@@ -152,6 +153,19 @@ QString KasbonHomeScreen::emptyDetail() const
     return QStringLiteral("Belum ada transaksi kasbon sesuai filter yang dipilih.");
 }
 
+QString KasbonHomeScreen::sourceNote() const
+{
+    if (m_source == KasbonList::Source::Server)
+        return {};
+    if (m_source == KasbonList::Source::Samples)
+        return QStringLiteral("Daftar Kas Bon tidak dapat dimuat dari server dan belum ada yang tersimpan di perangkat "
+                              "ini, jadi ringkasannya belum diketahui. Data contoh: kartu di bawah bukan utang sungguhan.");
+    return QStringLiteral("Daftar Kas Bon tidak dapat dimuat dari server. Yang tampil adalah daftar dari perangkat ini, ")
+           + (m_readAt.isValid() ? QStringLiteral("per ") + readfailure::whenRead(m_readAt)
+                                 : QStringLiteral("waktu pembacaan terakhirnya tidak diketahui"))
+           + QStringLiteral("; isinya mungkin sudah berubah.");
+}
+
 QString KasbonHomeScreen::cashierName() const
 {
     return kasbon::cashierName(user());
@@ -211,6 +225,7 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
     m_records = list.records;
     m_marks = list.marks;
     m_source = list.source;
+    m_readAt = list.readAt;
     m_groups.reset(kasbon::groupByCustomer(m_records, list.facts, Clock::now(), m_marks));
     emit listChanged();
 }

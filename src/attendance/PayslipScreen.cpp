@@ -93,5 +93,6 @@ QCoro::Task<> PayslipScreen::loadPayslip()
     m_loading = false;
     m_hasPayslip = r.hasPayslip;
     m_payslip = r.payslip;
+    m_loadError = r.success ? QString() : r.message;
     emit changed();
 }

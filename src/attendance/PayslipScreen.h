@@ -37,6 +37,9 @@ class PayslipScreen : public SessionScreen, public QQmlParserStatus
     // [{label, count, color}] for the attendance card.
     Q_PROPERTY(QVariantList statDots READ statDotList NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    // Why the month's read failed (empty once it answers): then neither the payslip nor "belum
+    // tersedia" is shown, but that it could not be read, with "Muat Ulang".
+    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
     Q_PROPERTY(QString printMessage READ printMessage NOTIFY changed)
 public:
     explicit PayslipScreen(QObject *parent = nullptr);
@@ -59,6 +62,9 @@ public:
     // The first load; the view starts it once it is complete.
     Q_INVOKABLE void start();
     Q_INVOKABLE void changeMonth(int delta);
+    // "Muat Ulang": the month shown, read again.
+    Q_INVOKABLE void reload() { loadPayslip(); }
+    QString loadError() const { return m_loadError; }
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -75,4 +81,5 @@ private:
     bool m_loading = true;
     bool m_hasPayslip = false;
     std::optional<Payslip> m_payslip;
+    QString m_loadError;
 };

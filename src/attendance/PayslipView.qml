@@ -265,11 +265,20 @@ Page {
                 }
             }
 
+            ListUnread {
+                objectName: "payslipUnread"
+                anchors.centerIn: parent
+                visible: !screen.loading && screen.loadError !== ""
+                what: "Slip gaji"
+                reason: screen.loadError
+                onRetry: screen.reload()
+            }
+
             Column {
                 objectName: "payslipEmpty"
                 anchors.centerIn: parent
                 width: Math.min(420, parent.width - 48)
-                visible: !screen.loading && !screen.hasContent
+                visible: !screen.loading && !screen.hasContent && screen.loadError === ""
                 spacing: 12
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "receipt"; size: 80; color: Theme.border }
                 Label {

@@ -1,6 +1,6 @@
 set(AREA_SOURCES
   ApiClient.h ApiClient.cpp
-  ApiResult.h ApiResult.cpp
+  ApiResult.h ApiResult.cpp ReadFailure.h ReadFailure.cpp
   WriteAttempt.h WriteAttempt.cpp
   ResendGate.h ResendGate.cpp
   ServerAddress.h ServerAddress.cpp

@@ -9,6 +9,7 @@
 #include "LocalStore.h"
 #include "OwnRecords.h"
 #include "PendingWrites.h"
+#include "ReadFailure.h"
 #include "RoleRules.h"
 #include "Session.h"
 #include "ShiftRules.h"
@@ -143,14 +144,57 @@ QString HomeScreen::shiftSales() const
     return formatRpFull(m_shift ? ShiftRecord::from(*m_shift).totalSales : Money());
 }
 
+QString HomeScreen::shiftState() const
+{
+    if (m_shift)
+        return QStringLiteral("open");
+    if (!m_shiftError.isEmpty())
+        return QStringLiteral("unread");
+    return m_shiftKnown ? QStringLiteral("none") : QStringLiteral("loading");
+}
+
+QString HomeScreen::shiftTitle() const
+{
+    const QString state = shiftState();
+    if (state == QLatin1String("open"))
+        return QStringLiteral("Shift Aktif");
+    if (state == QLatin1String("none"))
+        return QStringLiteral("Shift Belum Dibuka");
+    return state == QLatin1String("unread") ? QStringLiteral("Status Shift Belum Diketahui")
+                                            : QStringLiteral("Memuat Status Shift...");
+}
+
+QString HomeScreen::shiftReadNote() const
+{
+    if (m_shiftError.isEmpty())
+        return {};
+    if (m_shift)
+        return QStringLiteral("Status shift tidak dapat dimuat ulang: ") + m_shiftError
+               + QStringLiteral(" Ditampilkan shift terakhir yang terbaca ") + readfailure::whenRead(m_shiftReadAt) + u'.';
+    return QStringLiteral("Status shift tidak dapat dimuat: ") + m_shiftError
+           + QStringLiteral(" Jadi belum diketahui apakah ada shift yang terbuka.");
+}
+
+QString HomeScreen::summaryReadNote() const
+{
+    if (m_summaryError.isEmpty())
+        return {};
+    if (m_summaryKnown)
+        return QStringLiteral("Ringkasan tidak dapat dimuat ulang: ") + m_summaryError
+               + QStringLiteral(" Ditampilkan angka terakhir yang terbaca ") + readfailure::whenRead(m_summaryReadAt) + u'.';
+    return QStringLiteral("Ringkasan hari ini tidak dapat dimuat: ") + m_summaryError;
+}
+
+// Figures never read show "-", never Rp 0.
 QString HomeScreen::summarySales() const
 {
-    return formatRpFull(m_summary ? m_summary->sales : Money());
+    return m_summaryKnown ? formatRpFull(m_summary ? m_summary->sales : Money()) : QStringLiteral("-");
 }
 
 QString HomeScreen::summaryOrders() const
 {
-    return QString::number(m_summary ? m_summary->orders : 0) + QStringLiteral(" Transaksi");
+    return m_summaryKnown ? QString::number(m_summary ? m_summary->orders : 0) + QStringLiteral(" Transaksi")
+                          : QStringLiteral("-");
 }
 
 QString HomeScreen::summaryCashIn() const
@@ -268,10 +312,17 @@ QCoro::Task<void> HomeScreen::fetchActiveShift()
         }
         m_shift = *shift;
         m_shiftKnown = true;
+        m_shiftError.clear();
+        m_shiftReadAt = Clock::now();
         emit shiftChanged();
         // The shift page above may still show its open form (an opening whose answer was lost).
         if (m_shift && session())
             session()->tellOpenShiftRead(*m_shift);
+    }
+    else {
+        // What was read before stays, said to be old; no shift is ever taken from a failed read.
+        m_shiftError = r.ok() ? readfailure::unreadableAnswer() : readfailure::reason(r);
+        emit shiftChanged();
     }
     setLoadingShift(false);
     reloadStrayWrites();
@@ -319,9 +370,17 @@ QCoro::Task<void> HomeScreen::fetchTodaySummary()
         const QJsonValue data = r.data();
         if (data.isObject() || !json::isPresent(data)) {
             m_summary = data.isObject() ? std::optional(readTodaySummary(data.toObject())) : std::nullopt;
+            m_summaryKnown = true;
+            m_summaryError.clear();
+            m_summaryReadAt = Clock::now();
             emit summaryChanged();
+            setLoadingSummary(false);
+            readEnded();
+            co_return;
         }
     }
+    m_summaryError = r.ok() ? readfailure::unreadableAnswer() : readfailure::reason(r);
+    emit summaryChanged();
     setLoadingSummary(false);
     readEnded();
 }

@@ -2,6 +2,7 @@
 // The cashier hub: whether the shift is open, its figures and today's summary, kept fresh by a
 // silent refresh while the home tab is selected; it leads to the shift page, the terminal and
 // the kasbon page, and holds the shift history and the stock list as tabs.
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -38,12 +39,20 @@ class HomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString shiftOpeningCash READ shiftOpeningCash NOTIFY shiftChanged) // "Rp 500.000"
     Q_PROPERTY(QString shiftOrders READ shiftOrders NOTIFY shiftChanged)           // "12 Transaksi"
     Q_PROPERTY(QString shiftSales READ shiftSales NOTIFY shiftChanged)
+    // "open" (a shift, maybe as last read), "none" (the latest read answered: no shift),
+    // "unread" (no shift known and the latest read failed: never "none"), "loading" (not read yet).
+    Q_PROPERTY(QString shiftState READ shiftState NOTIFY shiftChanged)
+    Q_PROPERTY(QString shiftTitle READ shiftTitle NOTIFY shiftChanged)
+    // Why the latest shift read gave nothing and what the card shows instead; empty once one answers.
+    Q_PROPERTY(QString shiftReadNote READ shiftReadNote NOTIFY shiftChanged)
     // The summary card.
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
     Q_PROPERTY(QString summarySales READ summarySales NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryOrders READ summaryOrders NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryCashIn READ summaryCashIn NOTIFY summaryChanged)
     Q_PROPERTY(QString summaryQrisIn READ summaryQrisIn NOTIFY summaryChanged)
+    // As the shift's: empty once a summary read answers.
+    Q_PROPERTY(QString summaryReadNote READ summaryReadNote NOTIFY summaryChanged)
     Q_PROPERTY(bool showsKasbon READ showsKasbon NOTIFY sessionChanged)
     // Unsettled writes no terminal will take up: unreadable ones, and this cashier's of a shift
     // no longer open. [{storeKey, title, detail}]
@@ -65,11 +74,15 @@ public:
     QString shiftOpeningCash() const;
     QString shiftOrders() const;
     QString shiftSales() const;
+    QString shiftState() const;
+    QString shiftTitle() const;
+    QString shiftReadNote() const;
     bool hasSummary() const { return m_summary.has_value(); }
     QString summarySales() const;
     QString summaryOrders() const;
     QString summaryCashIn() const;
     QString summaryQrisIn() const;
+    QString summaryReadNote() const;
     bool showsKasbon() const;
     bool refreshRunning() const { return m_refresh.isActive(); }
 
@@ -138,6 +151,10 @@ private:
     int m_tab = 0;
     std::optional<QJsonObject> m_shift;
     std::optional<TodaySummary> m_summary;
+    bool m_summaryKnown = false;
+    // Why the latest read of each failed (empty once one answers), and when what is shown was read.
+    QString m_shiftError, m_summaryError;
+    QDateTime m_shiftReadAt, m_summaryReadAt;
     bool m_loadingShift = true;
     bool m_loadingSummary = true;
     bool m_opened = false;

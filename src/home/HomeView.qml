@@ -105,17 +105,21 @@ Page {
                         Layout.fillWidth: true
                         spacing: 10
                         AppIcon {
-                            name: screen.hasShift ? "checkCircle" : "warning"
+                            name: screen.hasShift ? "checkCircle" : (screen.shiftState === "unread" ? "wifiOff" : "warning")
                             size: 24
                             color: screen.hasShift ? Theme.positive : Theme.warning
                         }
                         Label {
-                            text: screen.hasShift ? "Shift Aktif" : "Shift Belum Dibuka"
+                            objectName: "shiftTitle"
+                            Layout.fillWidth: !modeBadge.visible
+                            text: screen.shiftTitle
+                            wrapMode: Text.Wrap
                             font.pixelSize: 16
                             font.weight: Font.Bold
                             color: Theme.text
                         }
                         Rectangle {
+                            id: modeBadge
                             objectName: "modeBadge"
                             visible: screen.hasShift
                             readonly property color tone: screen.isRestoShift ? Theme.accent : Theme.blueGrey
@@ -133,14 +137,23 @@ Page {
                                 color: parent.tone
                             }
                         }
-                        Item { Layout.fillWidth: true }
+                        Item { Layout.fillWidth: modeBadge.visible }
+                        // Never "Buka Shift" on a failed read: a shift may be open.
                         Button {
                             objectName: "shiftButton"
+                            visible: screen.shiftState === "open" || screen.shiftState === "none"
                             text: screen.hasShift ? "Kelola Shift" : "Buka Shift"
                             Material.background: screen.hasShift ? Theme.blueGrey : Theme.hubGreen
                             Material.foreground: Theme.surface
                             onClicked: screen.openShiftPage()
                         }
+                    }
+                    ReadAgainNote {
+                        objectName: "shiftReadNote"
+                        Layout.fillWidth: true
+                        text: screen.shiftReadNote
+                        retrying: screen.isLoadingShift
+                        onRetry: screen.loadDashboardData()
                     }
                     Rectangle { visible: screen.hasShift; Layout.fillWidth: true; height: 1; color: Theme.divider }
                     HubInfoRow { visible: screen.hasShift; iconName: "clock"; label: "Mulai Shift"; value: screen.shiftStartedAt }
@@ -207,6 +220,13 @@ Page {
                     anchors.fill: parent
                     anchors.margins: 20
                     spacing: 12
+                    ReadAgainNote {
+                        objectName: "summaryReadNote"
+                        Layout.fillWidth: true
+                        text: screen.summaryReadNote
+                        retrying: screen.isLoadingSummary
+                        onRetry: screen.loadDashboardData()
+                    }
                     HubInfoRow { iconName: "shop"; label: "Total Omzet"; value: screen.summarySales; valueColor: Theme.hubGreen }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
                     HubInfoRow { iconName: "history"; label: "Jumlah Transaksi"; value: screen.summaryOrders }

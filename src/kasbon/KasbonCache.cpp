@@ -56,6 +56,22 @@ QString KasbonCache::logKey() const
     return cacheKey(kLogPrefix, m_server, uidOf(m_user));
 }
 
+QString KasbonCache::readAtKey() const
+{
+    return cacheKey(QStringLiteral("kasbon_read_at:"), m_server, uidOf(m_user));
+}
+
+QDateTime KasbonCache::readAt() const
+{
+    return QDateTime::fromString(LocalStore::instance().getString(readAtKey()).value_or(QString()), Qt::ISODateWithMs);
+}
+
+void KasbonCache::noteRead(const QDateTime &at) const
+{
+    if (!LocalStore::instance().setString(readAtKey(), at.toUTC().toString(Qt::ISODateWithMs)))
+        qCWarning(lcKasbon) << "Kasbon: when the list was read could not be kept";
+}
+
 QJsonArray KasbonCache::notes() const
 {
     takeOverPerUserCache(uidOf(m_user));
@@ -128,7 +144,7 @@ QStringList KasbonCache::keysKeptAtLogout()
         const QJsonObject user{{QStringLiteral("id"), QUrl::fromPercentEncoding(key.mid(at + kUidPart.size()).toLatin1())}};
         const KasbonCache cache(server, user);
         if (cache.listKey() == key && holdsWaiting(readArray(key, false)))
-            kept << key << cache.logKey();
+            kept << key << cache.logKey() << cache.readAtKey();
     }
     return kept;
 }

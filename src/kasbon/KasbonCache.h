@@ -6,6 +6,7 @@
 // it went out, and its life is in the store of unsettled writes); what it was listed beside
 // lives with that life (KasbonCacheForm). An older cache is taken over as it is first read
 // (KasbonOlderCaches).
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -25,6 +26,7 @@ public:
 
     QString listKey() const;
     QString logKey() const;
+    QString readAtKey() const;
     // The notes; empty when the cache cannot be read. What a waiting write was listed beside is
     // read apart (KasbonMarks::book).
     QJsonArray notes() const;
@@ -35,6 +37,9 @@ public:
     void logRepayment(const QJsonObject &entry) const;
 
     kasbon::Summary summary() const;
+    // When the server last answered the list whole (kept with the notes); invalid when unknown.
+    QDateTime readAt() const;
+    void noteRead(const QDateTime &at) const;
     // A new kasbon or a repayment waits for the server.
     bool holdsWaitingWrites() const;
 

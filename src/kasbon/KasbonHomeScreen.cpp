@@ -3,6 +3,7 @@
 #include "KasbonLookAlikes.h"
 #include "KasbonMarks.h"
 #include "KasbonRecap.h"
+#include "KasbonRecapRows.h"
 #include "KasbonRecord.h"
 #include "KasbonRefusals.h"
 #include "KasbonRowText.h"
@@ -16,6 +17,7 @@
 #include "Json.h"
 #include "Logging.h"
 #include "PrinterHelper.h"
+#include "ReadFailure.h"
 #include "ReceiptText.h"
 
 using kasbon::CustomerGroup;
@@ -151,6 +153,19 @@ QString KasbonHomeScreen::emptyDetail() const
     return QStringLiteral("Belum ada transaksi kasbon sesuai filter yang dipilih.");
 }
 
+QString KasbonHomeScreen::sourceNote() const
+{
+    if (m_source == KasbonList::Source::Server)
+        return {};
+    if (m_source == KasbonList::Source::Samples)
+        return QStringLiteral("Daftar Kas Bon tidak dapat dimuat dari server dan belum ada yang tersimpan di perangkat "
+                              "ini, jadi ringkasannya belum diketahui. Data contoh: kartu di bawah bukan utang sungguhan.");
+    return QStringLiteral("Daftar Kas Bon tidak dapat dimuat dari server. Yang tampil adalah daftar dari perangkat ini, ")
+           + (m_readAt.isValid() ? QStringLiteral("per ") + readfailure::whenRead(m_readAt)
+                                 : QStringLiteral("waktu pembacaan terakhirnya tidak diketahui"))
+           + QStringLiteral("; isinya mungkin sudah berubah.");
+}
+
 QString KasbonHomeScreen::cashierName() const
 {
     return kasbon::cashierName(user());
@@ -210,6 +225,7 @@ QCoro::Task<void> KasbonHomeScreen::fetchList()
     m_records = list.records;
     m_marks = list.marks;
     m_source = list.source;
+    m_readAt = list.readAt;
     m_groups.reset(kasbon::groupByCustomer(m_records, list.facts, Clock::now(), m_marks));
     emit listChanged();
 }
@@ -617,61 +633,7 @@ void KasbonHomeScreen::showRecapReceiptModal()
     const CustomerGroup &g = m_sheetGroup;
     if (g.isSample)
         return;
-    const auto row = [](const QString &left, const QString &right = QString(), const QString &style = QString()) {
-        return QVariantMap{{QStringLiteral("left"), left}, {QStringLiteral("right"), right}, {QStringLiteral("style"), style},
-                           {QStringLiteral("wrap"), false}};
-    };
-    const QString eq(32, u'='), dash(32, u'-');
-    QVariantList rows{row(receipt::recapBusinessName(user()), {}, QStringLiteral("centerBold")),
-                      row(QStringLiteral("Cabang Utama"), {}, QStringLiteral("centerSmall")),
-                      row(eq, {}, QStringLiteral("center")),
-                      row(QStringLiteral("REKAP KASBON & PEMBAYARAN"), {}, QStringLiteral("centerBold")),
-                      row(eq, {}, QStringLiteral("center")),
-                      row(QStringLiteral("Tgl Cetak : ") + Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                      row(QStringLiteral("Pelanggan : ") + g.customerName, {}, QStringLiteral("bold"))};
-    if (!g.customerPhone.isEmpty() && g.customerPhone != QLatin1String("-"))
-        rows.append(row(QStringLiteral("No. HP    : ") + g.customerPhone));
-    rows.append(row(eq, {}, QStringLiteral("center")));
-    rows.append(row(QStringLiteral("DAFTAR KASBON (UTANG):"), {}, QStringLiteral("bold")));
-    QVariantList payments;
-    for (const QJsonValue &v : g.invoices) {
-        const QJsonObject r = v.toObject();
-        rows.append(row(json::text(json::first(r, {"invoice_no", "kasbon_number"}), QStringLiteral("INV")) + QStringLiteral(" (")
-                            + kasbonrow::dateOf(r) + u')',
-                        {}, QStringLiteral("bold")));
-        for (const kasbon::GoodsLine &l : kasbon::goodsLines(r))
-            rows.append(row(QStringLiteral("- ") + l.name + QStringLiteral(" (x") + kasbon::qtyText(l.qty) + u')', formatRupiah(l.amount)));
-        const Money left = kasbon::remainingOf(r);
-        // Too long for one line beside "Sisa" on the narrow paper: it wraps, but only at the bar.
-        QVariantMap totals = row(kasbonrow::unbroken(QStringLiteral("Total: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("total_amount"))))
-                                     + QStringLiteral(" | ")
-                                     + kasbonrow::unbroken(QStringLiteral("Lunas: ") + formatRupiah(kasbon::amountOf(r, QStringLiteral("paid_amount")))),
-                                 kasbonrow::unbroken(QStringLiteral("Sisa: ") + formatRupiah(left)),
-                                 left.isPositive() ? QStringLiteral("owed") : QStringLiteral("settled"));
-        totals.insert(QStringLiteral("wrap"), true);
-        rows.append(totals);
-        rows.append(row(dash, {}, QStringLiteral("grey")));
-        for (const QJsonValue &p : r.value(QLatin1String("repayments")).toArray())
-            if (p.isObject())
-                payments.append(row(json::text(p.toObject().value(QLatin1String("id")), QStringLiteral("REP")) + QStringLiteral(" (")
-                                        + kasbonrow::dateOf(p.toObject()) + u')',
-                                    formatRupiah(json::money(p.toObject().value(QLatin1String("amount")))),
-                                    QStringLiteral("payment")));
-    }
-    rows.append(row(QStringLiteral("RIWAYAT PEMBAYARAN:"), {}, QStringLiteral("bold")));
-    if (payments.isEmpty())
-        rows.append(row(QStringLiteral("Belum ada riwayat pembayaran."), {}, QStringLiteral("italic")));
-    rows.append(payments);
-    rows.append(row(eq, {}, QStringLiteral("center")));
-    rows.append(row(QStringLiteral("Total Hutang"), formatRupiah(g.totalDebt)));
-    rows.append(row(QStringLiteral("Total Terbayar"), formatRupiah(g.totalPaid), QStringLiteral("paid")));
-    rows.append(row(dash, {}, QStringLiteral("center")));
-    rows.append(row(QStringLiteral("SISA HUTANG"), formatRupiah(g.totalRemaining),
-                    g.totalRemaining.isPositive() ? QStringLiteral("owedBold") : QStringLiteral("settledBold")));
-    rows.append(row(eq, {}, QStringLiteral("center")));
-    rows.append(row(QStringLiteral("Simpan Struk Ini Sebagai Bukti Rekap"), {}, QStringLiteral("centerSmall")));
-    rows.append(row(QStringLiteral("Generated by VELKO NUV"), {}, QStringLiteral("centerSmallBold")));
-    m_recapRows = rows;
+    m_recapRows = kasbon::recapPreviewRows(g, user(), Clock::now());
     m_recapStatus.clear();
     m_recapPrinting = false;
     emit recapChanged();

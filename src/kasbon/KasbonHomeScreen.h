@@ -47,6 +47,9 @@ class KasbonHomeScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
     // The list is the built-in samples: no server and nothing stored yet.
     Q_PROPERTY(bool showsSamples READ showsSamples NOTIFY listChanged)
+    // Above the list while it is not the server's: that the server's could not be read, and
+    // whether what shows is this device's (as of when) or only samples. Empty for the server's.
+    Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY listChanged)
     Q_PROPERTY(QString totalDebtText READ totalDebtText NOTIFY summaryChanged)
     Q_PROPERTY(QString unpaidCaption READ unpaidCaption NOTIFY summaryChanged)
     Q_PROPERTY(QString debtorText READ debtorText NOTIFY summaryChanged)
@@ -82,10 +85,16 @@ public:
     QString emptyDetail() const;
     QString emptyTitle() const;
     bool showsSamples() const { return m_source == KasbonList::Source::Samples && !m_records.isEmpty(); }
-    QString totalDebtText() const { return formatRupiah(m_summary.totalDebt); }
-    QString unpaidCaption() const { return QString::number(m_summary.unpaidCount) + QStringLiteral(" Belum Lunas"); }
-    QString debtorText() const { return QString::number(m_summary.debtorCount) + QStringLiteral(" Pelanggan"); }
-    QString todayRepaymentsText() const { return formatRupiah(m_summary.todayRepayments); }
+    QString sourceNote() const;
+    // Figures of a list never read (the samples) show "-", never Rp 0.
+    bool figuresKnown() const { return m_source != KasbonList::Source::Samples; }
+    QString totalDebtText() const { return figuresKnown() ? formatRupiah(m_summary.totalDebt) : QStringLiteral("-"); }
+    QString unpaidCaption() const
+    {
+        return figuresKnown() ? QString::number(m_summary.unpaidCount) + QStringLiteral(" Belum Lunas") : QStringLiteral("Belum terbaca");
+    }
+    QString debtorText() const { return figuresKnown() ? QString::number(m_summary.debtorCount) + QStringLiteral(" Pelanggan") : QStringLiteral("-"); }
+    QString todayRepaymentsText() const { return figuresKnown() ? formatRupiah(m_summary.todayRepayments) : QStringLiteral("-"); }
 
     const QJsonArray &kasbonList() const { return m_records; }
     const kasbon::Summary &summary() const { return m_summary; }
@@ -219,6 +228,7 @@ private:
     QJsonArray m_records;
     kasbon::MarkBook m_marks; // of the waiting writes among them
     KasbonList::Source m_source = KasbonList::Source::Server;
+    QDateTime m_readAt; // when the server answered the list shown
     kasbon::Summary m_summary;
     RowListModel<kasbon::CustomerGroup> m_groups;
     RowListModel<QJsonObject> m_logs;

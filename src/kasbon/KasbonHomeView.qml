@@ -187,32 +187,18 @@ Page {
 
                 // "Daftar Kas Bon"
                 Item {
-                    // Above the list, never scrolled away: the samples are no real debts.
-                    Rectangle {
+                    // Above the list, never scrolled away: a list not the server's says whose it
+                    // is and since when (the samples are no real debts), with "Muat Ulang".
+                    ReadAgainNote {
                         id: sampleBanner
-                        objectName: "sampleBanner"
+                        objectName: "kasbonSourceNote"
                         x: 16
                         y: visible ? 12 : 0
                         width: parent.width - 32
-                        visible: screen.showsSamples
-                        height: visible ? bannerText.implicitHeight + 20 : 0
-                        radius: 10
-                        color: Theme.withAlpha(Theme.warning, 0.15)
-                        border.color: Theme.warning
-                        Row {
-                            anchors.fill: parent
-                            anchors.margins: 10
-                            spacing: 8
-                            AppIcon { name: "info"; size: 18; color: Theme.warning }
-                            Label {
-                                id: bannerText
-                                width: parent.width - 26
-                                wrapMode: Text.Wrap
-                                text: "Data contoh: server tidak terjangkau dan belum ada data tersimpan."
-                                color: Theme.text
-                                font.pixelSize: 13
-                            }
-                        }
+                        height: implicitHeight
+                        text: screen.sourceNote
+                        retrying: screen.isLoading
+                        onRetry: screen.loadData()
                     }
                     // Unsent and refused writes, never scrolled away either.
                     KasbonSyncPanel {

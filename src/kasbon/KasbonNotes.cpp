@@ -160,6 +160,7 @@ QCoro::Task<KasbonList> fetchNotes(QString apiBase, QString search, QString stat
             if (!store.transaction([&] {
                     const bool marksKept = kept.saveChanged(whose, before, marks);
                     whose.keep(merged);
+                    whose.noteRead(lookStart.wall);
                     return marksKept;
                 }))
                 qCWarning(lcKasbon) << "Kasbon: the marks of the waiting writes could not be kept";
@@ -172,13 +173,17 @@ QCoro::Task<KasbonList> fetchNotes(QString apiBase, QString search, QString stat
                     forgetFiled(ref);
             }
             noteLookedFor(whose, merged, marks, lookStart, writtenSince(since));
-            co_return shownList(merged, marks, search, statusFilter, KasbonList::Source::Server);
+            KasbonList shown = shownList(merged, marks, search, statusFilter, KasbonList::Source::Server);
+            shown.readAt = lookStart.wall;
+            co_return shown;
         }
     }
     const QJsonArray cache = whose.notes();
     if (!cache.isEmpty()) {
         qCInfo(lcKasbon) << "Kasbon: using local cache (" << cache.size() << "records)";
-        co_return shownList(cache, KasbonMarks().book(cache), search, statusFilter, KasbonList::Source::Cache);
+        KasbonList shown = shownList(cache, KasbonMarks().book(cache), search, statusFilter, KasbonList::Source::Cache);
+        shown.readAt = whose.readAt();
+        co_return shown;
     }
     qCInfo(lcKasbon) << "Kasbon: API offline and cache empty — showing demo seed data";
     co_return shownList(sampleNotes(), MarkBook(), search, statusFilter, KasbonList::Source::Samples);

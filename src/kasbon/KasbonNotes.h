@@ -4,6 +4,7 @@
 // and user (a row that echoes a waiting write's reference settles it; look-alikes hold it for
 // the cashier); else the cache; else the samples. Every complete read is a look for the waiting
 // writes (KasbonWriteLife).
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -22,6 +23,9 @@ struct KasbonList {
     QList<kasbon::RecordFacts> facts; // one per record, in order
     kasbon::MarkBook marks;           // of the waiting writes among them
     Source source = Source::Samples;
+    // When the server answered the list shown (from the cache: its last whole read; invalid
+    // when not known).
+    QDateTime readAt;
 };
 
 namespace kasbon {

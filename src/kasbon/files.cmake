@@ -6,6 +6,7 @@ set(AREA_SOURCES
   KasbonWriteStatus.h KasbonWriteStatus.cpp
   KasbonFormInput.h KasbonFormInput.cpp
   KasbonRecap.h KasbonRecap.cpp
+  KasbonRecapRows.h KasbonRecapRows.cpp
   KasbonWaiting.h KasbonWaiting.cpp
   KasbonCache.h KasbonCache.cpp
   KasbonCacheForm.h KasbonCacheForm.cpp

@@ -252,10 +252,20 @@ Page {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Label {
+                            objectName: "productsEmpty"
                             anchors.centerIn: parent
-                            visible: terminal.catalog.products.count === 0
+                            visible: terminal.catalog.products.count === 0 && terminal.catalog.answered
                             text: "Tidak ada produk ditemukan."
                             color: Theme.subtleText
+                        }
+                        ListUnread {
+                            objectName: "productsUnread"
+                            anchors.centerIn: parent
+                            z: 1 // above the empty grid, which would take the press
+                            visible: !terminal.catalog.answered && terminal.catalog.loadError !== ""
+                            what: "Daftar produk"
+                            reason: terminal.catalog.loadError
+                            onRetry: terminal.catalog.reload()
                         }
                         GridView {
                             id: grid

@@ -109,15 +109,38 @@ Rectangle {
                 }
             }
         }
+        // The grid kept from an earlier read while the latest failed: said so, with its time.
+        ReadAgainNote {
+            objectName: "tablesReadNote"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 10
+            text: view.terminal.tables.list.length > 0 ? view.terminal.tables.listReadNote : ""
+            retrying: view.terminal.tables.isLoading
+            onRetry: view.terminal.fetchTables()
+        }
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: view.terminal.tables.isLoading; visible: running }
+            // No tables known: a failed read is never "Tidak Ada Meja Aktif".
+            ListUnread {
+                objectName: "tablesUnread"
+                anchors.centerIn: parent
+                z: 1 // above the empty grid, which would take the press
+                visible: !view.terminal.tables.isLoading && view.terminal.tables.list.length === 0
+                         && view.terminal.tables.listError !== ""
+                what: "Daftar meja"
+                reason: view.terminal.tables.listError
+                onRetry: view.terminal.fetchTables()
+            }
             Column {
                 objectName: "tablesEmpty"
                 anchors.centerIn: parent
                 spacing: 8
                 visible: !view.terminal.tables.isLoading && view.terminal.tables.list.length === 0
+                         && view.terminal.tables.listError === "" && view.terminal.tables.listAnswered
                 AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "table"; size: 56; color: Theme.subtleText }
                 Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tidak Ada Meja Aktif"; font.pixelSize: 17; font.weight: Font.Bold; color: Theme.text }
                 Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Daftarkan meja di cabang Anda melalui web admin."; color: Theme.subtleText }

@@ -5,6 +5,7 @@
 #include "Guarded.h"
 #include "PosTerminalScreen.h"
 #include "ProductPictures.h"
+#include "ReadFailure.h"
 
 #include <QDebug>
 #include "core/Logging.h"
@@ -70,13 +71,13 @@ QCoro::Task<void> TerminalCatalog::fetchProducts(bool forceRefreshImages)
 
     if (!r.answered()) {
         setLoading(false);
-        showError(kConnectionFailed);
+        failed(kConnectionFailed, readfailure::reason(r));
         co_return;
     }
     if (r.status != 200 || !r.statusTrue()) {
         setLoading(false);
         const QString message = r.message();
-        showError(message.isEmpty() ? QStringLiteral("Gagal mengambil produk") : message);
+        failed(message.isEmpty() ? QStringLiteral("Gagal mengambil produk") : message, readfailure::reason(r));
         co_return;
     }
     const QJsonValue data = r.data();
@@ -86,9 +87,11 @@ QCoro::Task<void> TerminalCatalog::fetchProducts(bool forceRefreshImages)
     if (!products) {
         qCWarning(lcPos).noquote() << "Gagal membaca produk:" << (why.isEmpty() ? QStringLiteral("no data") : why);
         setLoading(false);
-        showError(kConnectionFailed);
+        failed(kConnectionFailed, readfailure::unreadableAnswer());
         co_return;
     }
+    m_loadError.clear();
+    m_answered = true;
     m_categories = pos::categoriesOf(*products);
     m_products->setProducts(*products);
     emit catalogChanged();
@@ -98,7 +101,10 @@ QCoro::Task<void> TerminalCatalog::fetchProducts(bool forceRefreshImages)
 }
 
 
-void TerminalCatalog::showError(const QString &message)
+void TerminalCatalog::failed(const QString &message, const QString &reason)
 {
+    // The products read before, if any, stay; the grid says so only when it has none.
+    m_loadError = reason;
+    emit catalogChanged();
     emit snackRequested(message, QStringLiteral("error"), QStringLiteral("warning"), 4000, false);
 }

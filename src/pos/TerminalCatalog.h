@@ -24,6 +24,10 @@ class TerminalCatalog : public QObject
     Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY filterChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY filterChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+    // Why the latest read of the products failed (empty once one answers), and whether one ever
+    // answered: "Tidak ada produk ditemukan." only from an answer.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY catalogChanged)
+    Q_PROPERTY(bool answered READ answered NOTIFY catalogChanged)
 public:
     // The terminal gives the server, the branch and the messages' way out.
     explicit TerminalCatalog(PosTerminalScreen *terminal);
@@ -39,6 +43,10 @@ public:
     void setLoading(bool on);
 
     QCoro::Task<void> fetchProducts(bool forceRefreshImages = false);
+    // "Muat Ulang" in place of a grid that could not be read.
+    Q_INVOKABLE void reload() { fetchProducts(false); }
+    QString loadError() const { return m_loadError; }
+    bool answered() const { return m_answered; }
 
 signals:
     void catalogChanged();
@@ -50,7 +58,8 @@ signals:
 
 private:
     void applyFilter();
-    void showError(const QString &message);
+    // The snack bar's message, and the grid's reason.
+    void failed(const QString &message, const QString &reason);
 
     PosTerminalScreen *m_terminal;
     ProductListModel *m_products;
@@ -59,5 +68,7 @@ private:
     QString m_selectedCategory = QStringLiteral("Semua");
     QString m_searchQuery;
     bool m_isLoading = true;
+    QString m_loadError;
+    bool m_answered = false;
     LatestOnly m_productLoads;
 };

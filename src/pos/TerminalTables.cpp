@@ -7,6 +7,7 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "PendingWrites.h"
+#include "ReadFailure.h"
 #include "SessionContext.h"
 #include "PosTerminalScreen.h"
 #include "TableRoads.h"
@@ -42,13 +43,26 @@ QCoro::Task<void> TerminalTables::fetch()
     const bool shaped = r.answered() && r.data().isObject() && (!json::isPresent(list) || list.isArray());
     if (r.ok() && shaped) {
         m_tables = list.toArray();
+        m_listError.clear();
+        m_listReadAt = Clock::now();
     } else if (r.answered() && !r.ok()) {
         const QString message = r.message();
         showError(message.isEmpty() ? QStringLiteral("Gagal mengambil daftar meja") : message);
+        m_listError = readfailure::reason(r);
     } else {
         showError(QStringLiteral("Gagal terhubung ke server untuk mengambil daftar meja"));
+        m_listError = r.answered() ? readfailure::unreadableAnswer() : readfailure::reason(r);
     }
     emit listChanged();
+}
+
+QString TerminalTables::listReadNote() const
+{
+    if (m_listError.isEmpty() || !listAnswered())
+        return {};
+    return QStringLiteral("Daftar meja tidak dapat dimuat ulang: ") + m_listError
+           + QStringLiteral(" Ditampilkan daftar terakhir yang terbaca ") + readfailure::whenRead(m_listReadAt)
+           + QStringLiteral("; isinya mungkin sudah berubah.");
 }
 
 QVariantList TerminalTables::listView() const

@@ -6,6 +6,7 @@
 #include "SettledNotices.h"
 #include "TableRules.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,6 +28,12 @@ class TerminalTables : public QObject
     QML_UNCREATABLE("The terminal owns its tables.")
     Q_PROPERTY(QVariantList list READ listView NOTIFY listChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY listChanged)
+    // Why the latest read of the list failed (empty once one answers), and whether one ever
+    // answered: "Tidak Ada Meja Aktif" only from an answer; a list kept from an earlier read is
+    // said to be that (listReadNote).
+    Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
+    Q_PROPERTY(bool listAnswered READ listAnswered NOTIFY listChanged)
+    Q_PROPERTY(QString listReadNote READ listReadNote NOTIFY listChanged)
     Q_PROPERTY(QString view READ view NOTIFY changed)
     Q_PROPERTY(QString selectedName READ selectedName NOTIFY changed)
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
@@ -55,6 +62,9 @@ public:
     bool isLoading() const { return m_loadingTables > 0; }
     bool hasActiveOrders() const { return pos::hasActiveTableOrders(m_tables); }
     QCoro::Task<void> fetch();
+    QString listError() const { return m_listError; }
+    bool listAnswered() const { return m_listReadAt.isValid(); }
+    QString listReadNote() const;
     // A write's mark on a table changed: the grid draws it again.
     void marksChanged() { emit listChanged(); }
 
@@ -119,6 +129,8 @@ private:
     PosTerminalScreen *m_terminal;
     QJsonArray m_tables;
     int m_loadingTables = 0;
+    QString m_listError;
+    QDateTime m_listReadAt; // when the list shown was answered
     QString m_view = QStringLiteral("tables");
     std::optional<QJsonObject> m_selected;
     std::optional<QJsonObject> m_order;

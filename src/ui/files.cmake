@@ -12,6 +12,7 @@ set(AREA_QML
   SnackBar.qml
   ListUnread.qml
   ReadProblemBanner.qml
+  ReadAgainNote.qml
   BottomSheet.qml
   ToastBanner.qml
   AppIcon.qml

@@ -11,6 +11,8 @@
 #include <QCoroTask>
 #include <QSignalSpy>
 
+Q_DECLARE_METATYPE(FakeResponse)
+
 class TestPayslipScreen : public QObject
 {
     Q_OBJECT
@@ -20,7 +22,8 @@ private slots:
     void cleanup();
     void opensAtTheCurrentMonthAskingMonthAndYearOnly();
     void steppingBackShowsThePaidMonth();
-    void noServerShowsTheEmptyState();
+    void failedReadIsNoEmptyPayslip_data();
+    void failedReadIsNoEmptyPayslip();
     void anEarlierMonthsLateAnswerShowsNothing();
     void printOnlySaysWhatItPrepares();
 
@@ -106,6 +109,7 @@ void TestPayslipScreen::steppingBackShowsThePaidMonth()
     QTRY_VERIFY(loaded(*s));
     QVERIFY(!s->hasContent());
     QCOMPARE(s->emptyText(), QStringLiteral("Slip gaji belum tersedia\nuntuk Januari 2025"));
+    QCOMPARE(s->loadError(), QString()); // answered: none for that month
     s->changeMonth(-1);
     QCOMPARE(s->monthCaption(), QStringLiteral("Desember 2024"));
     QTRY_VERIFY(loaded(*s));
@@ -114,19 +118,51 @@ void TestPayslipScreen::steppingBackShowsThePaidMonth()
     QCOMPARE(last.queryValue("year"), QStringLiteral("2024"));
 }
 
-void TestPayslipScreen::noServerShowsTheEmptyState()
+void TestPayslipScreen::failedReadIsNoEmptyPayslip_data()
 {
-    QString base;
-    {
-        FakeBusinessServer gone; // nothing listens on its port once it is gone
-        QVERIFY(gone.start());
-        base = gone.apiBase();
+    QTest::addColumn<FakeResponse>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no server") << FakeResponse() << QStringLiteral("Gagal terhubung ke server.");
+    QTest::newRow("500") << FakeResponse::fail(500, QStringLiteral("Server error")) << QStringLiteral("Server error");
+    QTest::newRow("dropped") << FakeResponse::dropped() << QStringLiteral("Gagal terhubung ke server.");
+}
+
+// A month whose read failed is not "Slip gaji belum tersedia": the page says it could not read
+// it, and "Muat Ulang" reads the same month again.
+void TestPayslipScreen::failedReadIsNoEmptyPayslip()
+{
+    QFETCH(FakeResponse, failure);
+    QFETCH(QString, reason);
+    const bool noServer = QByteArray(QTest::currentDataTag()) == "no server";
+    if (noServer) {
+        QString base;
+        {
+            FakeBusinessServer gone; // nothing listens on its port once it is gone
+            QVERIFY(gone.start());
+            base = gone.apiBase();
+        }
+        (*store)->setString(SessionKeys::apiUrl, base);
+    } else {
+        server.on("GET", QStringLiteral("/attendance/payslip"), failure);
     }
-    (*store)->setString(SessionKeys::apiUrl, base);
     const auto s = open();
     QTRY_VERIFY(loaded(*s));
     QVERIFY(!s->hasContent());
-    QCOMPARE(s->emptyText(), QStringLiteral("Slip gaji belum tersedia\nuntuk Maret 2025"));
+    QCOMPARE(s->loadError(), reason);
+
+    (*store)->setString(SessionKeys::apiUrl, server.apiBase());
+    server.on("GET", QStringLiteral("/attendance/payslip"),
+              FakeResponse::ok(QJsonObject{{"has_payslip", true},
+                                           {"payslip", QJsonObject{{"net_salary", 5000000}, {"status", "paid"}}}}));
+    server.clearRequests();
+    s->reload();
+    QVERIFY(s->loading());
+    QTRY_VERIFY(loaded(*s));
+    const QList<RecordedRequest> asked = server.requests("GET", QStringLiteral("/attendance/payslip"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue("month"), QStringLiteral("3"));
+    QVERIFY(s->hasContent());
+    QCOMPARE(s->loadError(), QString());
 }
 
 void TestPayslipScreen::anEarlierMonthsLateAnswerShowsNothing()

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(FakeResponse)
+
 namespace {
 
 QVariantList assignmentsAt(int branch)
@@ -50,6 +52,8 @@ private slots:
     void terminalMode();
     void shiftCardAndSummary();
     void failedLoadKeepsWhatWasShown();
+    void failedReadIsNoAnswer_data();
+    void failedReadIsNoAnswer();
     void ticksLoadOnlyOnTheHomeTab();
     void slowServerIsAskedOnceAtATime();
     void loadDuringAReadReadsAgain();
@@ -238,7 +242,67 @@ void TestHub::failedLoadKeepsWhatWasShown()
         QVERIFY(!hub->isLoadingSummary());
         QVERIFY(hub->hasShift());
         QCOMPARE(hub->summarySales(), QStringLiteral("Rp 5.000"));
+        // Kept, and said to be what was last read.
+        QCOMPARE(hub->shiftState(), QStringLiteral("open"));
+        QVERIFY2(hub->shiftReadNote().contains(QStringLiteral("Ditampilkan shift terakhir yang terbaca pukul ")),
+                 qPrintable(hub->shiftReadNote()));
+        QVERIFY2(hub->summaryReadNote().contains(QStringLiteral("Ditampilkan angka terakhir yang terbaca pukul ")),
+                 qPrintable(hub->summaryReadNote()));
     }
+}
+
+void TestHub::failedReadIsNoAnswer_data()
+{
+    QTest::addColumn<FakeResponse>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("500") << FakeResponse::fail(500, QStringLiteral("Server error")) << QStringLiteral("Server error");
+    QTest::newRow("dropped") << FakeResponse::dropped() << QStringLiteral("Server tidak dapat dihubungi.");
+    QTest::newRow("html") << FakeResponse::html(200) << QStringLiteral("Jawaban server tidak dapat dibaca.");
+    QTest::newRow("status false") << FakeResponse::json(200, QJsonObject{{"status", false}})
+                                  << QStringLiteral("Server menolak permintaan ini.");
+}
+
+// A read that failed is never "no shift" nor Rp 0: the hub opened on a failing server says it
+// could not read (never offering to open a shift), shows "-", and reads again when asked; one
+// that had answered "no shift" before says it does not know any more.
+void TestHub::failedReadIsNoAnswer()
+{
+    QFETCH(FakeResponse, failure);
+    QFETCH(QString, reason);
+    TestStore store;
+    server.on("GET", QStringLiteral("/shifts/active"), failure);
+    server.on("GET", QStringLiteral("/orders/summary"), failure);
+    auto hub = openHub();
+    QCOMPARE(hub->shiftState(), QStringLiteral("unread"));
+    QCOMPARE(hub->shiftTitle(), QStringLiteral("Status Shift Belum Diketahui"));
+    QVERIFY(!hub->hasShift());
+    QCOMPARE(hub->shiftReadNote(), QStringLiteral("Status shift tidak dapat dimuat: ") + reason
+                                       + QStringLiteral(" Jadi belum diketahui apakah ada shift yang terbuka."));
+    QCOMPARE(hub->summarySales(), QStringLiteral("-"));
+    QCOMPARE(hub->summaryOrders(), QStringLiteral("-"));
+    QCOMPARE(hub->summaryReadNote(), QStringLiteral("Ringkasan hari ini tidak dapat dimuat: ") + reason);
+
+    // Read again: the open shift and today's figures, the notes gone.
+    serveShift(fakehub::shift(42));
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::ok(QJsonObject{{"total_sales", 5000}}));
+    QSignalSpy loaded(hub.get(), &HomeScreen::loaded);
+    hub->loadDashboardData();
+    QVERIFY(loaded.wait(testwait::ms(5000)));
+    QCOMPARE(hub->shiftState(), QStringLiteral("open"));
+    QCOMPARE(hub->shiftReadNote(), QString());
+    QCOMPARE(hub->summarySales(), QStringLiteral("Rp 5.000"));
+    QCOMPARE(hub->summaryReadNote(), QString());
+
+    // "No shift" read, then a failed read: unknown again, not "Shift Belum Dibuka".
+    serveShift(std::nullopt);
+    hub->loadDashboardData();
+    QVERIFY(loaded.wait(testwait::ms(5000)));
+    QCOMPARE(hub->shiftState(), QStringLiteral("none"));
+    QCOMPARE(hub->shiftTitle(), QStringLiteral("Shift Belum Dibuka"));
+    server.on("GET", QStringLiteral("/shifts/active"), failure);
+    hub->loadDashboardData();
+    QVERIFY(loaded.wait(testwait::ms(5000)));
+    QCOMPARE(hub->shiftState(), QStringLiteral("unread"));
 }
 
 void TestHub::ticksLoadOnlyOnTheHomeTab()

@@ -60,6 +60,7 @@ private slots:
         store.reset();
     }
     void firstOpeningWithoutServerShowsSamples();
+    void cachedListSaysWhoseAndWhen();
     void summaryFollowsTheFetch();
     void newestSearchWins();
     void chipsFilterAndAlwaysFetch();
@@ -98,11 +99,49 @@ void TestKasbonScreen::firstOpeningWithoutServerShowsSamples()
     QCOMPARE(s->kasbonList().size(), 4);
     QCOMPARE(s->groups()->count(), 4);
     QCOMPARE(s->countLine(), "4 Pelanggan • 4 Nota Transaksi");
-    QCOMPARE(s->totalDebtText(), "Rp 0");
-    QCOMPARE(s->debtorText(), "0 Pelanggan");
+    // Never read: the figures are not known, never Rp 0 and 0 customers.
+    QCOMPARE(s->totalDebtText(), "-");
+    QCOMPARE(s->debtorText(), "-");
+    QCOMPARE(s->todayRepaymentsText(), "-");
+    QCOMPARE(s->sourceNote(), "Daftar Kas Bon tidak dapat dimuat dari server dan belum ada yang tersimpan di perangkat "
+                              "ini, jadi ringkasannya belum diketahui. Data contoh: kartu di bawah bukan utang sungguhan.");
     QCOMPARE(s->repaymentLogs()->count(), 0);
     QVERIFY(role(s->groups(), 0, "isSample").toBool());
     QVERIFY(!role(s->groups(), 0, "canPay").toBool());
+}
+
+// A list shown from the cache says it is this device's and as of its last whole read; "Muat
+// Ulang" (loadData) reads the server again.
+void TestKasbonScreen::cachedListSaysWhoseAndWhen()
+{
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
+    {
+        auto s = open(server.apiBase());
+        QTRY_VERIFY(!s->isLoading());
+        QCOMPARE(s->sourceNote(), QString());
+    }
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(11, 30)));
+    for (const char *p : {"/kasbon/list", "/kasbon", "/orders"})
+        server.on("GET", p, FakeResponse::dropped());
+    auto s = open(server.apiBase());
+    QTRY_VERIFY(!s->isLoading());
+    QCOMPARE(s->sourceNote(), "Daftar Kas Bon tidak dapat dimuat dari server. Yang tampil adalah daftar dari perangkat "
+                              "ini, per pukul 09:00; isinya mungkin sudah berubah.");
+    QCOMPARE(s->totalDebtText(), "Rp 505.000"); // the device's figures, said to be its own
+    QCOMPARE(s->debtorText(), "4 Pelanggan");
+
+    // Another day: the date too.
+    Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(8, 0)));
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY2(s->sourceNote().contains("per 05/03/2024 09:00;"), qPrintable(s->sourceNote()));
+
+    FakeKasbonLedger::installPlain(server, FakeKasbonLedger::demoDebts());
+    const int asked = server.count("GET", "/kasbon/list");
+    s->loadData();
+    QTRY_VERIFY(!s->isLoading());
+    QVERIFY(server.count("GET", "/kasbon/list") > asked);
+    QCOMPARE(s->sourceNote(), QString());
 }
 
 void TestKasbonScreen::summaryFollowsTheFetch()

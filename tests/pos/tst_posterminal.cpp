@@ -124,6 +124,23 @@ private slots:
         QCOMPARE(t->catalog()->products()->rowCount(), shown);
         QCOMPARE(t->catalog()->categories().size(), 6);
         QCOMPARE(t->catalog()->selectedCategory(), QStringLiteral("Minuman"));
+        QVERIFY(t->catalog()->answered()); // the grid keeps its products; only the snack bar tells
+
+        // A terminal opened on the failing read knows no products: the grid says it could not
+        // read them (never "Tidak ada produk ditemukan."), and "Muat Ulang" reads again.
+        auto fresh = openTerminal(server, token);
+        QVERIFY(waitLoaded(*fresh));
+        QVERIFY(!fresh->catalog()->answered());
+        QVERIFY(!fresh->catalog()->loadError().isEmpty());
+        QCOMPARE(fresh->catalog()->products()->rowCount(), 0);
+        server.on("GET", "/products", FakeResponse::ok(QJsonObject{{"products", QJsonArray{
+            QJsonObject{{"id", 40}, {"name", "Gula Pasir 1kg"}, {"price", 16000}}}}}));
+        const int asked = server.count("GET", "/products");
+        fresh->catalog()->reload();
+        QTRY_VERIFY(fresh->catalog()->answered());
+        QCOMPARE(server.count("GET", "/products"), asked + 1);
+        QCOMPARE(fresh->catalog()->loadError(), QString());
+        QCOMPARE(fresh->catalog()->products()->rowCount(), 1);
     }
 
     void retailEnterAddsByCode()

@@ -685,24 +685,53 @@ private slots:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refusal") << FakeResponse::fail(403, "Akses ditolak") << "Akses ditolak";
+        QTest::addColumn<QString>("reason");
+        const QString unreadable = QStringLiteral("Jawaban server tidak dapat dibaca.");
+        QTest::newRow("refusal") << FakeResponse::fail(403, "Akses ditolak") << "Akses ditolak" << "Akses ditolak";
         QTest::newRow("refusal without message") << FakeResponse::json(200, QJsonObject{{"status", false}})
-                                                 << "Gagal mengambil daftar meja";
-        QTest::newRow("html") << FakeResponse::html(200) << "Gagal terhubung ke server untuk mengambil daftar meja";
+                                                 << "Gagal mengambil daftar meja" << "Server menolak permintaan ini.";
+        QTest::newRow("500") << FakeResponse::json(500, QJsonObject{{"status", false}}) << "Gagal mengambil daftar meja"
+                             << "Server menjawab dengan galat (HTTP 500).";
+        QTest::newRow("html") << FakeResponse::html(200) << "Gagal terhubung ke server untuk mengambil daftar meja"
+                              << unreadable;
+        QTest::newRow("dropped") << FakeResponse::dropped() << "Gagal terhubung ke server untuk mengambil daftar meja"
+                                 << "Server tidak dapat dihubungi.";
         QTest::newRow("tables not a list")
-            << FakeResponse::ok(QJsonObject{{"tables", "x"}}) << "Gagal terhubung ke server untuk mengambil daftar meja";
+            << FakeResponse::ok(QJsonObject{{"tables", "x"}}) << "Gagal terhubung ke server untuk mengambil daftar meja"
+            << unreadable;
     }
+    // A failed read of the list is never "no tables": the tables read before stay, said to be
+    // that; with none read yet the grid knows none, and a read again answers.
     void tableListFailures()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         t->changePosMode(1);
         QTRY_COMPARE(t->tables()->list().size(), 4);
+        QCOMPARE(t->tables()->listReadNote(), QString());
         server.on("GET", "/pos/tables", answer);
         t->fetchTables();
         QTRY_COMPARE(snackTexts(*snacks).last(), message);
         QTRY_VERIFY(!t->tables()->isLoading());
         QCOMPARE(t->tables()->list().size(), 4);
+        QCOMPARE(t->tables()->listError(), reason);
+        QVERIFY2(t->tables()->listReadNote().startsWith("Daftar meja tidak dapat dimuat ulang: " + reason
+                                                         + " Ditampilkan daftar terakhir yang terbaca pukul "),
+                 qPrintable(t->tables()->listReadNote()));
+
+        // A terminal opened on the failing read.
+        t = terminalOf(kUser);
+        t->changePosMode(1);
+        QTRY_COMPARE(t->tables()->listError(), reason);
+        QTRY_VERIFY(!t->tables()->isLoading());
+        QVERIFY(!t->tables()->listAnswered());
+        QVERIFY(t->tables()->list().isEmpty());
+        server.on("GET", "/pos/tables", FakeResponse::ok(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 9}, {"name", "VIP"}}}}}));
+        t->fetchTables();
+        QTRY_COMPARE(t->tables()->list().size(), 1);
+        QVERIFY(t->tables()->listAnswered());
+        QCOMPARE(t->tables()->listError(), QString());
     }
 
     // A 200 answer without tables is an empty grid, not a connection error.

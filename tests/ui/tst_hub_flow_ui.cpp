@@ -38,6 +38,7 @@ private slots:
     void cleanup() { Clock::setFixed(QDateTime()); }
 
     void cashierUsesTheHubAndTheProfile();
+    void hubAndTablesWithTheirReadsFailing();
 
 private:
     FakeBusinessServer server;
@@ -157,6 +158,79 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(!ui.isShown(QStringLiteral("pickFromCamera")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("profile-photo-sheet"));
+}
+
+// The hub and the tables grid on a server whose reads fail: each says it could not read (never
+// "Shift Belum Dibuka" with "Buka Shift", never "Tidak Ada Meja Aktif"), and its "Muat Ulang"
+// reads again.
+void TestHubFlowUi::hubAndTablesWithTheirReadsFailing()
+{
+    TestStore store;
+    const FakeResponse down = FakeResponse::fail(500, QStringLiteral("Server sedang gangguan."));
+    server.on("GET", QStringLiteral("/shifts/active"), down);
+    server.on("GET", QStringLiteral("/orders/summary"), FakeResponse::dropped());
+    UiHarness ui;
+    QVERIFY(ui.loadMain());
+    QVERIFY(uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
+    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Status Shift Belum Diketahui")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Status shift tidak dapat dimuat: Server sedang gangguan. Jadi belum "
+                                                  "diketahui apakah ada shift yang terbuka.")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Ringkasan hari ini tidak dapat dimuat: Server tidak dapat dihubungi.")));
+    const QStringList texts = visibleTexts(ui.window());
+    for (const char *t : {"Shift Belum Dibuka", "Buka Shift", "Rp 0", "0 Transaksi"})
+        QVERIFY2(!texts.contains(QString::fromUtf8(t)), t);
+    QVERIFY(!ui.isShown(QStringLiteral("shiftButton")));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("hub-reads-failing"));
+
+    // The server answers again: "Muat Ulang" in the shift card reads both.
+    server.on("GET", QStringLiteral("/shifts/active"), fakehub::activeShift(fakehub::shift(42, true)));
+    server.on("GET", QStringLiteral("/orders/summary"),
+              FakeResponse::ok(QJsonObject{{"total_sales", 250000}, {"total_orders", 12},
+                                           {"total_cash_in", 150000}, {"total_qris_in", 100000}}));
+    const int asked = server.count("GET", QStringLiteral("/shifts/active"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("shiftReadNoteRetry")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Shift Aktif")));
+    QVERIFY(server.count("GET", QStringLiteral("/shifts/active")) > asked);
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 250.000")));
+    QVERIFY(!ui.isShown(QStringLiteral("shiftReadNote")));
+    QVERIFY(!ui.isShown(QStringLiteral("summaryReadNote")));
+
+    // The tables grid on a list read that is dropped: no tables known, not "none".
+    server.on("GET", QStringLiteral("/pos/tables"), FakeResponse::dropped());
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("restoTablesPage")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tablesUnread")));
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Daftar meja tidak dapat dimuat, jadi belum diketahui isinya.")));
+    QVERIFY(!visibleTexts(ui.window()).contains(QStringLiteral("Tidak Ada Meja Aktif")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("tables-read-failing"));
+
+    // "Muat Ulang" reads again: the grid.
+    const FakeResponse tables = FakeResponse::ok(QJsonObject{{"tables", QJsonArray{
+        QJsonObject{{"id", 1}, {"name", "T1"}, {"capacity", 4}, {"status", "available"}},
+        QJsonObject{{"id", 2}, {"name", "T2"}, {"capacity", 2}, {"status", "available"}}}}});
+    server.on("GET", QStringLiteral("/pos/tables"), tables);
+    const int tableReads = server.count("GET", QStringLiteral("/pos/tables"));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablesUnreadRetry")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("table_T1")));
+    QCOMPARE(server.count("GET", QStringLiteral("/pos/tables")), tableReads + 1);
+
+    // Read again and failing: the grid kept, said to be as last read.
+    server.on("GET", QStringLiteral("/pos/tables"), down);
+    QVERIFY(ui.click(QStringLiteral("tablesRefresh")));
+    QVERIFY(uisteps::shown(ui, QStringLiteral("tablesReadNote")));
+    QVERIFY(ui.isShown(QStringLiteral("table_T1")));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    uisteps::settle();
+    ui.screenshot(QStringLiteral("tables-read-stale"));
+    server.on("GET", QStringLiteral("/pos/tables"), tables);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tablesReadNoteRetry")));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("tablesReadNote")); }, 5000));
 }
 
 VELKO_TEST_MAIN(TestHubFlowUi)

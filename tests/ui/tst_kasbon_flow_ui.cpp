@@ -380,9 +380,17 @@ void TestKasbonFlowUi::cashierUsesTheKasbonPage()
         if (key.startsWith(QStringLiteral("kasbon_list:")))
             store->remove(key);
     openKasbon(ui);
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Data contoh: server tidak terjangkau dan belum ada data tersimpan.")));
+    // The summary was never read: "-", never Rp 0; "Muat Ulang" beside the note.
+    QVERIFY(uisteps::showsText(ui, QStringLiteral("Daftar Kas Bon tidak dapat dimuat dari server dan belum ada yang "
+                                                  "tersimpan di perangkat ini, jadi ringkasannya belum diketahui. Data "
+                                                  "contoh: kartu di bawah bukan utang sungguhan.")));
     QVERIFY(uisteps::showsText(ui, QStringLiteral("CONTOH")));
-    QVERIFY(uisteps::showsText(ui, QStringLiteral("Rp 0")));
+    for (const char *card : {"summaryDebt", "summaryCustomers", "summaryToday"}) {
+        QQuickItem *value = ui.find(QString::fromLatin1(card))->findChild<QQuickItem *>(QStringLiteral("summaryValue"));
+        QVERIFY(value);
+        QCOMPARE(value->property("text").toString(), QStringLiteral("-"));
+    }
+    QVERIFY(ui.isShown(QStringLiteral("kasbonSourceNoteRetry")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("kasbon-samples"));
     server.loadDemoData();

@@ -113,7 +113,7 @@ Item {
                 reason: screen.readError
                 onRetry: view.reload()
             }
-            ReadProblemBanner {
+            ReadAgainNote {
                 objectName: "dashboardStale"
                 visible: screen.staleText !== ""
                 Layout.fillWidth: true

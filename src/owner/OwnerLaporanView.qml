@@ -92,7 +92,7 @@ Flickable {
             Kpi { caption: "MARGIN BERSIH"; value: tab.marginText; sub: tab.netProfitText; icon: "pie"; tone: tab.marginNegative ? Theme.falling : Theme.info }
         }
 
-        ReadProblemBanner {
+        ReadAgainNote {
             objectName: "laporanReadProblem"
             Layout.fillWidth: true
             visible: !tab.loading && tab.readProblem !== ""

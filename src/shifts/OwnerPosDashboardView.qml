@@ -150,7 +150,7 @@ Page {
 
                     // The latest read failed: nothing known, or the shift below is the last read.
                     // Never an offer to open a shift then.
-                    ReadProblemBanner {
+                    ReadAgainNote {
                         objectName: "shiftProblem"
                         visible: dashboard.shiftProblem !== ""
                         Layout.fillWidth: true
@@ -262,7 +262,7 @@ Page {
                 Label { text: "Ringkasan Penjualan Hari Ini"; font.pixelSize: 16; font.bold: true; color: Theme.strongText }
                 BusyIndicator { objectName: "summarySpinner"; implicitWidth: 22; implicitHeight: 22; running: dashboard.isLoading; visible: running }
             }
-            ReadProblemBanner {
+            ReadAgainNote {
                 objectName: "summaryProblem"
                 visible: dashboard.summaryProblem !== ""
                 Layout.fillWidth: true

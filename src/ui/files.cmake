@@ -11,7 +11,6 @@ set(AREA_SOURCES
 set(AREA_QML
   SnackBar.qml
   ListUnread.qml
-  ReadProblemBanner.qml
   ReadAgainNote.qml
   BottomSheet.qml
   ToastBanner.qml

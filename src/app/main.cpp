@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     AppShutdown::quitOnSignals(app);
     AppShutdown::endCleanlyWhenTheDisplayGoes();
 
+    installAccessibleState(); // before the first item makes its interface
     int status = 0;
     {
         QQmlApplicationEngine engine;
@@ -26,7 +27,6 @@ int main(int argc, char *argv[])
         QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                          [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
-        installAccessibleState(); // after Qt Quick's own, which the first window installs
         if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
             AppSetup::placeWindow(*window);
         status = app.exec();

@@ -140,11 +140,11 @@ bool UiHarness::loadMain()
 
 bool UiHarness::loadFile(const QUrl &url)
 {
+    installAccessibleState(); // before the first item makes its interface, as the program does
     m_engine = std::make_unique<QQmlApplicationEngine>();
     ApiImageProvider::install(*m_engine);
     m_engine->addImportPath(QStringLiteral("qrc:/")); // the Velko module, for pages loaded from files
     m_engine->load(url);
-    installAccessibleState(); // after Qt Quick's own, as the program does
     if (m_engine->rootObjects().isEmpty())
         return false;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());

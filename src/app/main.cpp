@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelkoPlugin)
 
@@ -20,18 +21,17 @@ int main(int argc, char *argv[])
     AppShutdown::endCleanlyWhenTheDisplayGoes();
 
     installAccessibleState(); // before the first item makes its interface
-    int status = 0;
-    {
-        QQmlApplicationEngine engine;
-        ApiImageProvider::install(engine);
-        QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
-        if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
-            AppSetup::placeWindow(*window);
-        status = app.exec();
-    }
-    // The pages have gone with the engine, each write they made with them; the store closes last.
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    ApiImageProvider::install(*engine);
+    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine->load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().value(0)))
+        AppSetup::placeWindow(*window);
+    const int status = app.exec();
+    // The pages first, each write they make on the way out landing in the open store; the
+    // engine after them; the store last.
+    AppShutdown::endQml(std::move(engine));
     AppShutdown::closeStore();
     return status;
 }

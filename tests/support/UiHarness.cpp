@@ -1,6 +1,7 @@
 #include "UiHarness.h"
 #include "AccessibleState.h"
 #include "ApiImageProvider.h"
+#include "AppShutdown.h"
 #include "AppSetup.h"
 #include "PressReach.h"
 #include "TestWait.h"
@@ -111,7 +112,7 @@ UiHarness::~UiHarness()
 {
     if (m_window)
         m_window->close();
-    m_engine.reset();
+    AppShutdown::endQml(std::move(m_engine)); // as the program ends
     if (--g_listeners > 0)
         return;
     qInstallMessageHandler(g_previousHandler);

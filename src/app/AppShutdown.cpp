@@ -3,6 +3,7 @@
 #include "Logging.h"
 
 #include <QCoreApplication>
+#include <QQmlApplicationEngine>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -78,6 +79,19 @@ void AppShutdown::quitOnSignals(QCoreApplication &app)
 void AppShutdown::endCleanlyWhenTheDisplayGoes()
 {
     g_previousHandler = qInstallMessageHandler(watchLog);
+}
+
+void AppShutdown::endQml(std::unique_ptr<QQmlApplicationEngine> engine)
+{
+    if (!engine)
+        return;
+    // The engine forgets a root object as it is destroyed.
+    const QList<QObject *> roots = engine->rootObjects();
+    qDeleteAll(roots);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.reset();
+    // What the engine's own objects (its singletons) let go as they went.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void AppShutdown::closeStore()

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelkoPlugin)
 
@@ -19,19 +20,18 @@ int main(int argc, char *argv[])
     AppShutdown::quitOnSignals(app);
     AppShutdown::endCleanlyWhenTheDisplayGoes();
 
-    int status = 0;
-    {
-        QQmlApplicationEngine engine;
-        ApiImageProvider::install(engine);
-        QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        engine.load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
-        installAccessibleState(); // after Qt Quick's own, which the first window installs
-        if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0)))
-            AppSetup::placeWindow(*window);
-        status = app.exec();
-    }
-    // The pages have gone with the engine, each write they made with them; the store closes last.
+    installAccessibleState(); // before the first item makes its interface
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    ApiImageProvider::install(*engine);
+    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine->load(QUrl(QString::fromLatin1(AppSetup::mainQmlUrl())));
+    if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().value(0)))
+        AppSetup::placeWindow(*window);
+    const int status = app.exec();
+    // The pages first, each write they make on the way out landing in the open store; the
+    // engine after them; the store last.
+    AppShutdown::endQml(std::move(engine));
     AppShutdown::closeStore();
     return status;
 }

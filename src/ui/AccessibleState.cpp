@@ -9,6 +9,40 @@ namespace {
 
 bool g_creating = false; // Qt's own interface is being made for the layer
 
+// Qt Quick's attached Accessible object hides its name while its "passwordEdit" state is set, and
+// TextField sets that state for a hidden echo mode as soon as a screen reader is on: the login's
+// "Kata Sandi" and the PIN field reached the bus as unnamed password texts. The field's own
+// interface still tells it is a password (from its echo mode), so the attached state is cleared
+// each time Qt sets it; the name is the field's label, never its content.
+class PasswordNameKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PasswordNameKeeper(QObject *attached) : QObject(attached)
+    {
+        connect(attached, SIGNAL(passwordEditChanged(bool)), this, SLOT(clear()));
+        clear();
+    }
+
+private slots:
+    void clear()
+    {
+        if (parent()->property("passwordEdit").toBool())
+            parent()->setProperty("passwordEdit", false);
+    }
+};
+
+void keepPasswordFieldNamed(QObject *field)
+{
+    for (QObject *child : field->children()) {
+        if (child->inherits("QQuickAccessibleAttached")) {
+            if (!child->findChild<PasswordNameKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+                new PasswordNameKeeper(child);
+            return;
+        }
+    }
+}
+
 // Qt's interface for a control, with "disabled" while the item is not enabled.
 class EnabledAwareInterface : public QAccessibleInterface
 {
@@ -50,13 +84,19 @@ private:
 
 QAccessibleInterface *layerFactory(const QString &, QObject *object)
 {
-    if (g_creating || !object || !object->inherits("QQuickControl"))
+    if (g_creating || !object)
+        return nullptr;
+    const bool textInput = object->inherits("QQuickTextInput");
+    if (!textInput && !object->inherits("QQuickControl"))
         return nullptr;
     auto *item = qobject_cast<QQuickItem *>(object);
     g_creating = true;
     // Qt's interface, made (and kept in its cache) by its own factory.
     QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(object);
     g_creating = false;
+    // With Qt's interface cached, the state events of the keeper find it and make no other.
+    if (inner && textInput)
+        keepPasswordFieldNamed(object);
     return inner ? new EnabledAwareInterface(item, inner) : nullptr;
 }
 
@@ -70,3 +110,5 @@ void installAccessibleState()
     installed = true;
     QAccessible::installFactory(layerFactory);
 }
+
+#include "AccessibleState.moc"

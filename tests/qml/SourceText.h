@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace sourcetext {
 
@@ -42,16 +43,22 @@ inline QString blanked(const QString &text, Strings strings)
     return out;
 }
 
-// Every file under `root` matching `pattern`, by its path from `root` ("src/ui/X.qml").
-inline QHash<QString, QString> filesUnder(const QString &root, const QString &folder, const QString &pattern)
+// Every file under `root` matching `pattern`, by its path from `root` ("src/ui/X.qml"). One found
+// but not read (no permission, a read error, gone meanwhile) goes to `unreadable` by that path: a
+// check skipping it would pass a file it never saw.
+inline QHash<QString, QString> filesUnder(const QString &root, const QString &folder, const QString &pattern,
+                                          QStringList *unreadable = nullptr)
 {
     QHash<QString, QString> files;
     QDirIterator it(root + u'/' + folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(path.mid(root.size() + 1), QString::fromUtf8(f.readAll()));
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (f.isOpen() && f.error() == QFileDevice::NoError)
+            files.insert(path.mid(root.size() + 1), QString::fromUtf8(bytes));
+        else if (unreadable)
+            unreadable->append(path.mid(root.size() + 1));
     }
     return files;
 }

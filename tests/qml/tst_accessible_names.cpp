@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -197,6 +198,29 @@ QStringList unnamedControls(const QString &qml, const QString &file, const QHash
     return found;
 }
 
+// The QML files under `root`/src as the check reads them: how many were read, the field types,
+// and the faults, each file found but not read among them.
+struct SourceScan
+{
+    qsizetype read = 0;
+    QHash<QString, bool> fields;
+    QStringList faults;
+};
+
+SourceScan scanSources(const QString &root)
+{
+    QStringList unreadable;
+    const QHash<QString, QString> files =
+        sourcetext::filesUnder(root, QStringLiteral("src"), QStringLiteral("*.qml"), &unreadable);
+    SourceScan scan{files.size(), fieldTypes(files), {}};
+    for (const QString &file : std::as_const(unreadable))
+        scan.faults << file + QStringLiteral(": cannot be read, so it is not checked");
+    for (auto f = files.cbegin(); f != files.cend(); ++f)
+        scan.faults += unnamedControls(f.value(), f.key(), scan.fields);
+    scan.faults.sort();
+    return scan;
+}
+
 } // namespace
 
 // Field components of a small fixture: one that leaves its name to its users, one naming itself.
@@ -320,17 +344,30 @@ private slots:
                  QStringList());
     }
 
+    // A file the check cannot read is a fault, never a file passed over: here one that opens but
+    // fails to read (its target is write-only; root, who may open anything, fails on the read)
+    // beside a readable one with an unnamed field.
+    void unreadableFileFails()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/src/ui")));
+        QFile plain(root.path() + QStringLiteral("/src/ui/Unnamed.qml"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("Item { TextField { placeholderText: \"Email\" } }\n");
+        plain.close();
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/clear_refs"), root.path() + QStringLiteral("/src/ui/Locked.qml")));
+        const QStringList found = scanSources(root.path()).faults;
+        QVERIFY2(found.size() == 2, qPrintable(found.join(u'\n')));
+        QCOMPARE(found.at(0), QStringLiteral("src/ui/Locked.qml: cannot be read, so it is not checked"));
+        QVERIFY2(found.at(1).contains(QStringLiteral("src/ui/Unnamed.qml:1:")), qPrintable(found.at(1)));
+    }
+
     void everyControlIsNamed()
     {
-        const QHash<QString, QString> files =
-            sourcetext::filesUnder(QStringLiteral(VELKO_SOURCE_DIR), QStringLiteral("src"), QStringLiteral("*.qml"));
-        QVERIFY(files.size() > 50);
-        const QHash<QString, bool> fields = fieldTypes(files);
-        QVERIFY(fields.contains(QStringLiteral("AmountField")));
-        QStringList found;
-        for (auto f = files.cbegin(); f != files.cend(); ++f)
-            found += unnamedControls(f.value(), f.key(), fields);
-        found.sort();
+        const SourceScan scan = scanSources(QStringLiteral(VELKO_SOURCE_DIR));
+        QVERIFY(scan.read > 50);
+        QVERIFY(scan.fields.contains(QStringLiteral("AmountField")));
+        const QStringList &found = scan.faults;
         for (const QString &f : std::as_const(found))
             qWarning().noquote() << f;
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 controls a screen reader cannot read rightly (listed above)").arg(found.size())));

@@ -1,6 +1,7 @@
 #include "UiHarness.h"
 #include "AccessibleState.h"
 #include "ApiImageProvider.h"
+#include "AppShutdown.h"
 #include "AppSetup.h"
 #include "PressReach.h"
 #include "TestWait.h"
@@ -111,7 +112,7 @@ UiHarness::~UiHarness()
 {
     if (m_window)
         m_window->close();
-    m_engine.reset();
+    AppShutdown::endQml(std::move(m_engine)); // as the program ends
     if (--g_listeners > 0)
         return;
     qInstallMessageHandler(g_previousHandler);
@@ -140,11 +141,11 @@ bool UiHarness::loadMain()
 
 bool UiHarness::loadFile(const QUrl &url)
 {
+    installAccessibleState(); // before the first item makes its interface, as the program does
     m_engine = std::make_unique<QQmlApplicationEngine>();
     ApiImageProvider::install(*m_engine);
     m_engine->addImportPath(QStringLiteral("qrc:/")); // the Velko module, for pages loaded from files
     m_engine->load(url);
-    installAccessibleState(); // after Qt Quick's own, as the program does
     if (m_engine->rootObjects().isEmpty())
         return false;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());

@@ -194,9 +194,10 @@ void TestAttendanceFlowUi::sendingHoldsThePage()
 }
 
 // A clock-in whose answer never comes, against a server without the once-a-day rule that keeps
-// no keys: the page says it may still be recorded and counts down, a late-enough look finds
-// nothing, "Kirim Ulang" sends the same photo again, the server stores it and answers with a
-// proxy's error page, and today's record settles it. No server page reaches the screen.
+// no keys: the page says it may still be recorded and counts down, "Periksa Lagi" reads at once
+// (a failed read said so, an early one still waits), a late-enough look finds nothing, "Kirim
+// Ulang" sends the same photo again, the server stores it and answers with a proxy's error page,
+// and today's record settles it. No server page reaches the screen.
 void TestAttendanceFlowUi::clockInUnknownThenSettled()
 {
     QFETCH(QSize, size);
@@ -239,6 +240,34 @@ void TestAttendanceFlowUi::clockInUnknownThenSettled()
     // Only the lost clock-in has the short deadline: on a busy machine the looks below may take
     // longer than it.
     t->request = stretchedTiming().request;
+
+    // "Periksa Lagi" half a minute on, before the look is due: the read goes at the press. It
+    // fails (the server's error page in place of today's status) and the page says it could not
+    // read, never that nothing was recorded; pressed again with the server back, the read finds
+    // nothing yet, too early to tell, and the page still waits.
+    const QString todayPath = QStringLiteral("/attendance/today");
+    const auto unsettledText = [&] { return ui.find(QStringLiteral("clockUnsettledText"))->property("text").toString(); };
+    const int looks = server.count("GET", todayPath);
+    Clock::setFixed(QDateTime(today, QTime(8, 20, 30)));
+    server.failAnswersAfterWork("GET", todayPath, 500);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockLookAgain")));
+    QVERIFY(UiHarness::waitFor([&] { return unsettledText().startsWith(QStringLiteral("Status absensi hari ini belum dapat dibaca")); }, 8000));
+    QCOMPARE(server.count("GET", todayPath), looks + 1);
+    uisteps::settle();
+    const QStringList failed = visibleTexts(ui.window());
+    QVERIFY2(failed.contains(QStringLiteral("Absensi Masuk Belum Pasti")), qPrintable(failed.join(" | ")));
+    QVERIFY(!failed.contains(QStringLiteral("Absensi Masuk Tidak Tercatat")));
+    // The look still due a minute after the send: the clock's move counted, not waited.
+    QVERIFY2(unsettledText().endsWith(QStringLiteral("Diperiksa lagi otomatis dalam 30 detik.")), qPrintable(unsettledText()));
+    QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("clockLookAgain"))));
+    QVERIFY(noServerPage());
+    ui.screenshot(QStringLiteral("attendance-clock-look-failed-") + tag);
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockLookAgain")));
+    QVERIFY(UiHarness::waitFor([&] { return unsettledText().startsWith(QStringLiteral("Server belum menunjukkan absensi masuk")); }, 8000));
+    QCOMPARE(server.count("GET", todayPath), looks + 2);
+    QVERIFY(ui.isShown(QStringLiteral("clockLookAgain")));
+    QVERIFY(!ui.isShown(QStringLiteral("clockResend")));
+    ui.screenshot(QStringLiteral("attendance-clock-looked-early-") + tag);
 
     // A minute on, the look made by itself when due finds nothing: it may go again.
     Clock::setFixed(QDateTime(today, QTime(8, 21, 1)));

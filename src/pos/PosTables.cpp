@@ -352,6 +352,7 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
 
 void PosTerminalScreen::tableOrderPlaced()
 {
+    m_tables->orderPlaced(json::whole(m_roads->orders()->place()->table().value(QLatin1String("id"))));
     showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
     m_cart->clear();
     setRestoView(QStringLiteral("tables"));

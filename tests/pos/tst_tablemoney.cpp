@@ -265,7 +265,8 @@ private slots:
         QCOMPARE(t->tables()->orderView().value("discountText").toString(), "-" + formatRpFull(pos::orderDiscount(placed)));
         const qsizetype salesBefore = server.takenOrders().size();
 
-        Money collected;
+        Money collected, lastPaid;
+        QVariantMap lastSheet; // the split sheet as the last part's read left it
         if (parts.isEmpty()) {
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             t->showTableCheckoutSheet();
@@ -314,10 +315,8 @@ private slots:
                 }
             } else {
                 QTRY_VERIFY(!t->tables()->hasOrder() && !t->catalog()->isLoading());
-                // The table read empty after the last part: its sheet, fading, still shows what it paid.
-                const QVariantMap sheet = t->splitBill()->view();
-                QVERIFY(!sheet.value("lines").toList().isEmpty());
-                QCOMPARE(sheet.value("totalText").toString(), formatRpFull(paid));
+                lastSheet = t->splitBill()->view();
+                lastPaid = paid;
             }
         }
         QCOMPARE(collected, table);
@@ -332,6 +331,11 @@ private slots:
             stored += total;
         }
         QCOMPARE(stored, table);
+        // The table read empty after the last part: its sheet, fading, still showed what it paid.
+        if (partsPaid > 0) {
+            QVERIFY(!lastSheet.value("lines").toList().isEmpty());
+            QCOMPARE(lastSheet.value("totalText").toString(), formatRpFull(lastPaid));
+        }
     }
 
     // 3 x Es Teh Manis, Rp 5.000 off, on a server that keeps the discount whole after a part:

@@ -266,10 +266,9 @@ QString TerminalTables::restNote() const
     if (!discount.isPositive())
         return {};
     const Money server = json::money(m_order->value(QLatin1String("grand_total")));
-    return QStringLiteral("Kasir ini tidak mencatat pesanan ini (dibuat di kasir lain atau oleh versi aplikasi sebelumnya), "
-                          "jadi belum diketahui apakah sebagian diskonnya sudah terpakai oleh bagian yang dibayar. "
-                          "Sisa menurut server %1; menu yang tersisa tanpa diskon %2. Pecah Pembayaran menagih dari %1; "
-                          "periksa sebelum Bayar / Selesai.")
+    return QStringLiteral("Pesanan ini tidak tercatat di kasir ini (dibuat di kasir lain atau versi sebelumnya): bila "
+                          "sudah ada bagian yang dibayar, sebagian diskonnya mungkin sudah terpakai. Sisa menurut server "
+                          "%1; tanpa diskon %2. Periksa sebelum membayar.")
         .arg(formatRpFull(server), formatRpFull(server + discount));
 }
 

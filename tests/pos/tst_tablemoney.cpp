@@ -10,6 +10,7 @@
 #include "Json.h"
 #include "PosOpening.h"
 #include "ResendGate.h"
+#include "TableMoneyKeep.h"
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -373,6 +374,51 @@ private slots:
         QTRY_VERIFY(!t->tables()->hasOrder() && !t->catalog()->isLoading());
         // The order closed: nothing of it stays in the store.
         QCOMPARE(LocalStore::instance().keysWithPrefix("table_money:"), QStringList());
+    }
+
+    // The keep files by server (any form of its address) and order: another server's order of the
+    // same id is its own; a table's other orders go once it holds another or none; a placed mark
+    // is taken once; an entry that cannot be read counts as nothing kept.
+    void keptByServerAndOrder()
+    {
+        TableMoneyKeep here(**store, "http://Kasir.Local:80/api/"), same(**store, "http://kasir.local/api"),
+            other(**store, "http://kasir2.local/api");
+        const TableMoney part{1, QJsonArray{QJsonObject{{"item_id", 5}, {"unit_price", 7777}, {"qty", 2}}},
+                              Money::fromCents(166700), rp(14267), "catatan"};
+        QVERIFY(here.keep(7, part));
+        QVERIFY(other.keep(7, TableMoney{4}));
+        const auto kept = same.of(7);
+        QVERIFY(kept);
+        QCOMPARE(kept->tableId, 1);
+        QCOMPARE(kept->added, part.added);
+        QCOMPARE(kept->offset, part.offset);
+        QCOMPARE(kept->expected, part.expected);
+        QCOMPARE(kept->note, part.note);
+        QCOMPARE(other.of(7)->tableId, 4);
+        QVERIFY(!here.of(8));
+
+        QVERIFY(here.keep(8, TableMoney{1}));
+        here.closedBut(1, 8); // table 1 holds order 8 now
+        QVERIFY(!here.of(7));
+        QVERIFY(here.of(8));
+        QVERIFY(other.of(7));
+        here.closedBut(1, 0);
+        QVERIFY(!here.of(8));
+
+        QVERIFY(here.placedOn(2));
+        QVERIFY(!other.takePlaced(2));
+        QVERIFY(here.takePlaced(2));
+        QVERIFY(!here.takePlaced(2));
+        QVERIFY(here.placedOn(3));
+        here.closedBut(3, 0); // free again before its order was read here
+        QVERIFY(!here.takePlaced(3));
+
+        QVERIFY(here.keep(9, TableMoney{6}));
+        for (const QString &key : (*store)->keysWithPrefix("table_money:"))
+            if (key.endsWith("/order:9"))
+                QVERIFY((*store)->setString(key, "{\"offset_cents\": \"banyak\""));
+        QVERIFY(!here.of(9));
+        here.closedBut(6, 0);
     }
 
     // More for an open order carries no discount: the cart says so, and the table rises by

@@ -96,12 +96,15 @@ void PosTerminalScreen::setUpTableRoads()
             [this, pay] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0, pay->receiptDoubt()); });
     connect(split, &SplitBill::paid, this, [this, split](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
         m_splitPartTable = tableId;
-        m_tables->partPaid(split->sentBill(), split->sentChosen());
+        const pos::TableBill bill = split->sentBill();
+        const QList<double> chosen = split->sentChosen();
         if (!keepSettledAside(QStringLiteral("Pembayaran split bill"), data, items))
             showSuccessDialog(data, items, false);
         // Read again once the receipt is up: the page under it and the grid (its total of the
-        // table is what remains now) redraw after the receipt, not in its way.
-        QTimer::singleShot(0, this, [this, tableId] {
+        // table is what remains now) redraw after the receipt, not in its way; what the part
+        // left is kept first, so that read is checked against it.
+        QTimer::singleShot(0, this, [this, tableId, bill, chosen] {
+            m_tables->partPaid(bill, chosen);
             fetchTableOrder(tableId);
             fetchTables();
         });
@@ -352,6 +355,7 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
 
 void PosTerminalScreen::tableOrderPlaced()
 {
+    m_tables->orderPlaced(json::whole(m_roads->orders()->place()->table().value(QLatin1String("id"))));
     showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
     m_cart->clear();
     setRestoView(QStringLiteral("tables"));

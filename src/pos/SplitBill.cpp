@@ -60,7 +60,9 @@ SplitBill::SplitBill(QObject *parent)
 
 void SplitBill::setOrder(const pos::TableBill &bill)
 {
-    if (!editable()
+    // A closed sheet keeps what it showed while it fades (the order read after the last part is
+    // none); the next opening takes the bill afresh.
+    if (!m_open || !editable()
         || (bill.lines == m_bill.lines && bill.order == m_bill.order && bill.added == m_bill.added && bill.rest == m_bill.rest))
         return;
     m_bill.order = bill.order;

@@ -22,8 +22,9 @@ class SplitBill : public TableRoad
 public:
     explicit SplitBill(QObject *parent = nullptr);
 
-    // The order and its lines as the terminal holds them now (kept as sent while a part is busy):
-    // a part's share of the discount is read from the order as it stands.
+    // The order and its lines as the terminal holds them now (kept as sent while a part is busy,
+    // and as shown once the sheet closes): a part's share of the discount is read from the order
+    // as it stands.
     void setOrder(const pos::TableBill &bill);
 
     void open(const pos::TableBill &bill);

@@ -45,6 +45,10 @@ QCoro::Task<void> TerminalTables::fetch()
         m_tables = list.toArray();
         m_listError.clear();
         m_listReadAt = Clock::now();
+        // A table free now has no order open: what was kept of its orders goes.
+        for (const QJsonValue &t : std::as_const(m_tables))
+            if (!pos::isTableOccupied(t))
+                orderClosedBut(json::whole(t.toObject().value(QLatin1String("id"))), 0);
     } else if (r.answered() && !r.ok()) {
         const QString message = r.message();
         showError(message.isEmpty() ? QStringLiteral("Gagal mengambil daftar meja") : message);
@@ -149,18 +153,28 @@ void TerminalTables::select(const QJsonObject &table)
 
 void TerminalTables::setOrder(const pos::TableOrderRead &read)
 {
-    // The first read after a part tells whether the server holds what the parts left.
+    const qint64 orderId = read.invoice ? json::whole(read.invoice->value(QLatin1String("id"))) : 0;
+    const qint64 table = selectedId();
+    if (table != 0)
+        orderClosedBut(table, orderId);
     if (read.invoice) {
-        const auto it = m_money.find(json::whole(read.invoice->value(QLatin1String("id"))));
-        if (it != m_money.end() && it->expected) {
+        std::optional<TableMoney> money = moneyOf(orderId);
+        if (!money) {
+            auto keep = moneyKeep();
+            if (keep && table != 0 && keep->takePlaced(table))
+                keepMoney(orderId, TableMoney{table});
+        }
+        // The first read after a part tells whether the server holds what the parts left.
+        if (money && money->expected) {
             const Money server = json::money(read.invoice->value(QLatin1String("grand_total")));
-            it->offset = *it->expected - server;
-            it->note = Money::max(it->offset, -it->offset) > Money::fromRupiah(1)
-                           ? QStringLiteral("Sisa tagihan menurut server %1, padahal setelah bagian yang sudah dibayar "
-                                            "seharusnya %2. Pecah Pembayaran menagih %2; periksa sebelum Bayar / Selesai.")
-                                 .arg(formatRpFull(server), formatRpFull(*it->expected))
-                           : QString();
-            it->expected.reset();
+            money->offset = *money->expected - server;
+            money->note = Money::max(money->offset, -money->offset) > Money::fromRupiah(1)
+                              ? QStringLiteral("Sisa tagihan menurut server %1, padahal setelah bagian yang sudah dibayar "
+                                               "seharusnya %2. Pecah Pembayaran menagih %2; periksa sebelum Bayar / Selesai.")
+                                    .arg(formatRpFull(server), formatRpFull(*money->expected))
+                              : QString();
+            money->expected.reset();
+            keepMoney(orderId, *money);
         }
     }
     m_order = read.invoice;
@@ -219,35 +233,93 @@ qint64 TerminalTables::shownOrderId() const
 pos::TableBill TerminalTables::bill() const
 {
     pos::TableBill b{m_selected.value_or(QJsonObject()), m_order.value_or(QJsonObject()), m_orderLines};
-    const auto it = m_money.constFind(shownOrderId());
-    if (!m_order || it == m_money.cend())
+    const auto money = m_order ? moneyOf(shownOrderId()) : std::nullopt;
+    if (!money)
         return b;
-    b.added = pos::addedPieces(m_orderLines, it->added);
-    if (!it->offset.isZero())
-        b.rest = json::money(m_order->value(QLatin1String("grand_total"))) + it->offset;
+    b.added = pos::addedPieces(m_orderLines, money->added);
+    if (!money->offset.isZero())
+        b.rest = json::money(m_order->value(QLatin1String("grand_total"))) + money->offset;
     return b;
 }
 
 void TerminalTables::partPaid(const pos::TableBill &bill, const QList<double> &chosen)
 {
     const qint64 id = json::whole(bill.order.value(QLatin1String("id")));
-    OrderMoney &m = m_money[id];
+    TableMoney m = moneyOf(id).value_or(TableMoney{});
+    m.tableId = json::whole(bill.table.value(QLatin1String("id")));
     m.expected = bill.restDue() - pos::splitTotals(bill, chosen).total;
     m.added = pos::addedLeftAfterPart(bill, chosen, m.added);
+    keepMoney(id, m);
 }
 
 void TerminalTables::itemsAdded(qint64 orderId, const QJsonArray &items)
 {
-    OrderMoney &m = m_money[orderId];
+    TableMoney m = moneyOf(orderId).value_or(TableMoney{selectedId()});
     for (const QJsonValue &v : items)
         m.added.append(v);
+    keepMoney(orderId, m);
     emit changed();
+}
+
+void TerminalTables::orderPlaced(qint64 tableId)
+{
+    auto keep = moneyKeep();
+    if (tableId != 0 && keep && !keep->placedOn(tableId))
+        qCWarning(lcPos) << "That a table order was placed here could not be kept in the store";
 }
 
 QString TerminalTables::restNote() const
 {
-    const auto it = m_money.constFind(shownOrderId());
-    return it == m_money.cend() ? QString() : it->note;
+    if (!m_order)
+        return {};
+    if (const auto money = moneyOf(shownOrderId()))
+        return money->note;
+    // Known nowhere here: parts paid elsewhere may have taken their share of the discount the
+    // server still gives whole, so the rest lies between the two figures.
+    const Money discount = pos::orderDiscount(*m_order);
+    if (!discount.isPositive())
+        return {};
+    const Money server = json::money(m_order->value(QLatin1String("grand_total")));
+    return QStringLiteral("Pesanan ini tidak tercatat di kasir ini (dibuat di kasir lain atau versi sebelumnya): bila "
+                          "sudah ada bagian yang dibayar, sebagian diskonnya mungkin sudah terpakai. Sisa menurut server "
+                          "%1; tanpa diskon %2. Periksa sebelum membayar.")
+        .arg(formatRpFull(server), formatRpFull(server + discount));
+}
+
+std::optional<TableMoneyKeep> TerminalTables::moneyKeep() const
+{
+    const SessionContext *session = m_terminal->session();
+    if (!session || session->apiBase().isEmpty())
+        return std::nullopt;
+    return TableMoneyKeep(LocalStore::instance(), session->apiBase());
+}
+
+std::optional<TableMoney> TerminalTables::moneyOf(qint64 orderId) const
+{
+    if (const auto held = m_unkept.constFind(orderId); held != m_unkept.cend())
+        return *held;
+    auto keep = moneyKeep();
+    return keep ? keep->of(orderId) : std::nullopt;
+}
+
+void TerminalTables::keepMoney(qint64 orderId, const TableMoney &money)
+{
+    auto keep = moneyKeep();
+    if (keep && keep->keep(orderId, money)) {
+        m_unkept.remove(orderId);
+        return;
+    }
+    // Not kept: this terminal still shares right; a restart would not.
+    qCWarning(lcPos) << "A table order's money could not be kept in the store";
+    m_unkept.insert(orderId, money);
+}
+
+void TerminalTables::orderClosedBut(qint64 tableId, qint64 openOrderId)
+{
+    for (auto it = m_unkept.begin(); it != m_unkept.end();)
+        it = it->tableId == tableId && it.key() != openOrderId ? m_unkept.erase(it) : std::next(it);
+    if (auto keep = moneyKeep())
+        keep->closedBut(tableId, openOrderId);
 }
 
 void TerminalTables::showError(const QString &message)

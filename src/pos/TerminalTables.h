@@ -4,6 +4,7 @@
 #include "PosModels.h"
 #include "ReceiptText.h"
 #include "SettledNotices.h"
+#include "TableMoneyKeep.h"
 #include "TableRules.h"
 
 #include <QDateTime>
@@ -45,7 +46,8 @@ class TerminalTables : public QObject
     // The page's sentence for that state.
     Q_PROPERTY(QString orderAbsentText READ orderAbsentText NOTIFY changed)
     // Said when the order read after a split part costs other than it should (more than Rp 1
-    // off), with both figures; empty otherwise.
+    // off), or when this till keeps nothing of a discounted order (its parts may have been paid
+    // elsewhere), with both figures; empty otherwise.
     Q_PROPERTY(QString restNote READ restNote NOTIFY changed)
     Q_PROPERTY(QVariantMap order READ orderView NOTIFY changed)
     Q_PROPERTY(QVariantList orderLines READ orderLinesView NOTIFY changed)
@@ -100,6 +102,8 @@ public:
     // Items this till added to order `orderId` ({item_id, unit_price, qty} each): they take no
     // share of its discount.
     void itemsAdded(qint64 orderId, const QJsonArray &items);
+    // This till placed an order on `tableId`: its money is known here from its first read.
+    void orderPlaced(qint64 tableId);
     QString restNote() const;
 
     // A table write settled while another sheet was open: `text` says which and how it ended;
@@ -139,14 +143,14 @@ private:
     void reloadSettled();
     QList<SettledNotice> m_settled;
     bool m_orderAnswered = false;
-    // What this till knows of an order's money beyond the server's figures, by order id.
-    struct OrderMoney {
-        QJsonArray added;              // pieces added after its discount, still on it
-        Money offset;                  // what it should cost less what the server says
-        std::optional<Money> expected; // after a part, until the next read checks it
-        QString note;
-    };
-    QHash<qint64, OrderMoney> m_money;
+    // What this till knows of an order's money beyond the server's figures, kept in the store
+    // under the session's server (across reopening the terminal and restarts); held here only
+    // when the store refused it, so this terminal still shares right.
+    std::optional<TableMoneyKeep> moneyKeep() const;
+    std::optional<TableMoney> moneyOf(qint64 orderId) const;
+    void keepMoney(qint64 orderId, const TableMoney &money);
+    void orderClosedBut(qint64 tableId, qint64 openOrderId);
+    QHash<qint64, TableMoney> m_unkept;
     qint64 shownOrderId() const;
     QString m_readError;
 };

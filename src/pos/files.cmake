@@ -5,7 +5,7 @@ set(AREA_SOURCES
   ProductPictures.h ProductPictures.cpp
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
   TerminalCustomer.h TerminalCustomer.cpp TerminalCatalog.h TerminalCatalog.cpp TerminalCart.h TerminalCart.cpp
-  TerminalTables.h TerminalTables.cpp
+  TerminalTables.h TerminalTables.cpp TableMoneyKeep.h TableMoneyKeep.cpp
   Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
   SaleMatch.h SaleMatch.cpp OtherWrites.h OtherWrites.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp SettledNotices.h SettledNotices.cpp
   TableRules.h TableRules.cpp PosTables.cpp

@@ -2,12 +2,15 @@
 // items added to an open order raise it by what the cart showed, and the split parts of a
 // discounted order add up to its total (items added between them taking no share of its
 // discount), each whole rupiah as shown and at most its lines, whether the server lowers the
-// discount by each part's share or keeps it whole (the table page then says both figures).
+// discount by each part's share or keeps it whole (the table page then says both figures), and
+// whether or not the terminal is opened again or the program restarted between parts.
 #include "ClientIdle.h"
 #include "FakeBusinessServer.h"
 #include "Format.h"
 #include "Json.h"
 #include "PosOpening.h"
+#include "ResendGate.h"
+#include "TableMoneyKeep.h"
 #include "TableRules.h"
 #include "TestMain.h"
 #include "TestStore.h"
@@ -37,6 +40,11 @@ Product dish(qint64 id)
     case 4:
         p.name = QStringLiteral("Croissant Butter");
         p.price = rp(18000);
+        break;
+    case 6:
+        p.name = QStringLiteral("Es Teh Manis");
+        p.price = rp(8000);
+        p.taxRate = 10;
         break;
     default:
         p.name = QStringLiteral("Es Teh");
@@ -155,20 +163,48 @@ class TestTableMoney : public QObject
         return shown;
     }
 
+    // The cashier leaves the terminal for the hub and comes back to T1's page; with `restart`
+    // the program starts again on the same store first.
+    bool reopenAtT1(bool restart)
+    {
+        if (!waitClientIdle())
+            return false;
+        t.reset();
+        if (restart) {
+            auto next = std::make_unique<LocalStore>((*store)->path());
+            LocalStore::setInstance(next.get());
+            restarted = std::move(next);
+            ResendGate::forgetRun();
+        }
+        t = openTerminal(server, shift.token, {.shiftId = shift.shiftId, .user = cashier(), .storedBranch = false});
+        if (!waitLoaded(*t))
+            return false;
+        if (t->currentRestoMode() != 1)
+            t->changePosMode(1);
+        if (!QTest::qWaitFor([&] { return t->tables()->list().size() == 4; }, testwait::ms()))
+            return false;
+        t->tapTable(0);
+        return QTest::qWaitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, testwait::ms());
+    }
+
 private slots:
     void initTestCase() { QVERIFY(startServer(server)); }
     void init()
     {
-        const OpenShift open = freshShift(server, 1);
-        QVERIFY(open.ok());
+        shift = freshShift(server, 1);
+        QVERIFY(shift.ok());
         server.clearRequests();
         store = std::make_unique<TestStore>();
-        t = openTerminal(server, open.token, {.shiftId = open.shiftId, .user = cashier(), .storedBranch = false});
+        t = openTerminal(server, shift.token, {.shiftId = shift.shiftId, .user = cashier(), .storedBranch = false});
         QTRY_VERIFY(!t->catalog()->isLoading());
     }
     void cleanup()
     {
         t.reset();
+        if (restarted) {
+            LocalStore::setInstance(&**store);
+            restarted.reset();
+        }
         store.reset();
         server.setKeyMemory(true);
         server.setPartDiscount(FakeBusinessServer::PartDiscount::LowersByShare);
@@ -184,20 +220,30 @@ private slots:
         QTest::addColumn<QString>("parts");
         QTest::addColumn<bool>("keyMemory");
         QTest::addColumn<bool>("keepsWhole");
+        QTest::addColumn<QString>("between"); // before each step but the first: "reopen", "restart"
         for (const bool keeps : {false, true}) {
             const QByteArray server = keeps ? ", keeps it whole" : "";
-            QTest::newRow("fixed, 2 parts" + server) << "3:3,4:1" << "5000" << "3:2|3:1,4:1" << true << keeps;
-            QTest::newRow("fixed, 2 parts, the other first" + server) << "3:3,4:1" << "5000" << "3:1,4:1|3:2" << true << keeps;
-            QTest::newRow("fixed, thirds not even" + server) << "4:3" << "1000" << "4:1|4:1|4:1" << true << keeps;
-            QTest::newRow("10 %, 3 parts, QRIS between" + server) << "3:3,4:1,5:2" << "10%" << "3:1|q4:1,5:1|3:2,5:1" << true << keeps;
-            QTest::newRow("10 %, 3 parts, reversed" + server) << "3:3,4:1,5:2" << "10%" << "3:2,5:1|4:1,5:1|3:1" << true << keeps;
-            QTest::newRow("7.5 %, 3 parts, key memory off" + server) << "3:2,4:1,5:3" << "7.5%" << "5:1|3:1,4:1|3:1,5:2" << false << keeps;
-            QTest::newRow("fixed, items added between parts" + server) << "3:2,4:1" << "5000" << "3:1|+5:2|5:2|3:1,4:1" << true << keeps;
-            QTest::newRow("10 %, added first, paid alone first" + server) << "3:2,4:1" << "10%" << "+5:1|5:1|3:2|4:1" << true << keeps;
-            QTest::newRow("fixed, added, last part by QRIS" + server) << "4:2" << "3000" << "4:1|+5:1|q4:1,5:1" << false << keeps;
+            QTest::newRow("fixed, 2 parts" + server) << "3:3,4:1" << "5000" << "3:2|3:1,4:1" << true << keeps << QString();
+            QTest::newRow("fixed, 2 parts, the other first" + server) << "3:3,4:1" << "5000" << "3:1,4:1|3:2" << true << keeps << QString();
+            QTest::newRow("fixed, thirds not even" + server) << "4:3" << "1000" << "4:1|4:1|4:1" << true << keeps << QString();
+            QTest::newRow("10 %, 3 parts, QRIS between" + server) << "3:3,4:1,5:2" << "10%" << "3:1|q4:1,5:1|3:2,5:1" << true << keeps << QString();
+            QTest::newRow("10 %, 3 parts, reversed" + server) << "3:3,4:1,5:2" << "10%" << "3:2,5:1|4:1,5:1|3:1" << true << keeps << QString();
+            QTest::newRow("7.5 %, 3 parts, key memory off" + server) << "3:2,4:1,5:3" << "7.5%" << "5:1|3:1,4:1|3:1,5:2" << false << keeps << QString();
+            QTest::newRow("fixed, items added between parts" + server) << "3:2,4:1" << "5000" << "3:1|+5:2|5:2|3:1,4:1" << true << keeps << QString();
+            QTest::newRow("10 %, added first, paid alone first" + server) << "3:2,4:1" << "10%" << "+5:1|5:1|3:2|4:1" << true << keeps << QString();
+            QTest::newRow("fixed, added, last part by QRIS" + server) << "4:2" << "3000" << "4:1|+5:1|q4:1,5:1" << false << keeps << QString();
+            QTest::newRow("3 x Es Teh Manis, one then two" + server) << "6:3" << "5000" << "6:1|6:2" << true << keeps << QString();
+            for (const QString between : {"reopen", "restart"}) {
+                const QByteArray row = ", " + between.toLatin1() + " between" + server;
+                QTest::newRow("3 x Es Teh Manis, one then two" + row) << "6:3" << "5000" << "6:1|6:2" << true << keeps << between;
+                QTest::newRow("3 x Es Teh Manis, thirds" + row) << "6:3" << "5000" << "6:1|6:1|6:1" << false << keeps << between;
+                QTest::newRow("10 %, 3 parts, QRIS between" + row) << "3:3,4:1,5:2" << "10%" << "3:1|q4:1,5:1|3:2,5:1" << true << keeps << between;
+                QTest::newRow("fixed, items added after part 1" + row) << "3:2,4:1" << "5000" << "3:1|+5:2|5:2|3:1,4:1" << false << keeps << between;
+                QTest::newRow("fixed, added, last part by QRIS" + row) << "4:2" << "3000" << "4:1|+5:1|q4:1,5:1" << true << keeps << between;
+            }
         }
-        QTest::newRow("10 %, paid whole") << "3:3,4:1,5:2" << "10%" << "" << true << false;
-        QTest::newRow("fixed, paid whole, key memory off") << "3:3,4:1" << "5000" << "" << false << false;
+        QTest::newRow("10 %, paid whole") << "3:3,4:1,5:2" << "10%" << "" << true << false << QString();
+        QTest::newRow("fixed, paid whole, key memory off") << "3:3,4:1" << "5000" << "" << false << false << QString();
     }
     void partsAddUpToTheTable()
     {
@@ -206,6 +252,7 @@ private slots:
         QFETCH(QString, parts);
         QFETCH(bool, keyMemory);
         QFETCH(bool, keepsWhole);
+        QFETCH(QString, between);
         server.setKeyMemory(keyMemory);
         server.setPartDiscount(keepsWhole ? FakeBusinessServer::PartDiscount::KeepsWhole
                                           : FakeBusinessServer::PartDiscount::LowersByShare);
@@ -219,7 +266,8 @@ private slots:
         QCOMPARE(t->tables()->orderView().value("discountText").toString(), "-" + formatRpFull(pos::orderDiscount(placed)));
         const qsizetype salesBefore = server.takenOrders().size();
 
-        Money collected;
+        Money collected, lastPaid;
+        QVariantMap lastSheet; // the split sheet as the last part's read left it
         if (parts.isEmpty()) {
             QSignalSpy success(t.get(), &PosTerminalScreen::successRequested);
             t->showTableCheckoutSheet();
@@ -232,6 +280,8 @@ private slots:
         const QStringList each = parts.split(u'|', Qt::SkipEmptyParts);
         qsizetype partsPaid = 0;
         for (qsizetype i = 0; i < each.size(); ++i) {
+            if (i > 0 && !between.isEmpty())
+                QVERIFY(reopenAtT1(between == "restart"));
             if (each.at(i).startsWith(u'+')) {
                 const Money added = addItems(each.at(i).mid(1));
                 QVERIFY2(added.isPositive(), qPrintable(each.at(i)));
@@ -266,6 +316,8 @@ private slots:
                 }
             } else {
                 QTRY_VERIFY(!t->tables()->hasOrder() && !t->catalog()->isLoading());
+                lastSheet = t->splitBill()->view();
+                lastPaid = paid;
             }
         }
         QCOMPARE(collected, table);
@@ -280,6 +332,93 @@ private slots:
             stored += total;
         }
         QCOMPARE(stored, table);
+        // The table read empty after the last part: its sheet, fading, still showed what it paid.
+        if (partsPaid > 0) {
+            QVERIFY(!lastSheet.value("lines").toList().isEmpty());
+            QCOMPARE(lastSheet.value("totalText").toString(), formatRpFull(lastPaid));
+        }
+    }
+
+    // 3 x Es Teh Manis, Rp 5.000 off, on a server that keeps the discount whole after a part:
+    // back from the hub, the rest is what part 1 left, so the table collects all of it. With
+    // nothing kept of the order here (another till, an older run) the page says so with both
+    // figures instead of sharing from the server's quietly.
+    void restAcrossTheHub_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept") << true;
+        QTest::newRow("nothing kept") << false;
+    }
+    void restAcrossTheHub()
+    {
+        QFETCH(bool, kept);
+        server.setPartDiscount(FakeBusinessServer::PartDiscount::KeepsWhole);
+        QCOMPARE(seatT1("6:3", "5000"), rp(21400));
+        QCOMPARE(t->tables()->restNote(), QString()); // placed here: known, nothing to say
+        QCOMPARE(payPart("6:1"), rp(7133));
+        QTRY_VERIFY(!t->catalog()->isLoading() && orderTotal() == rp(12600));
+        if (!kept)
+            for (const QString &key : LocalStore::instance().keysWithPrefix("table_money:"))
+                QVERIFY(LocalStore::instance().remove(key));
+        QVERIFY(reopenAtT1(false));
+        QCOMPARE(orderTotal(), rp(12600));
+        const QString note = t->tables()->restNote();
+        QVERIFY2(note.contains(formatRpFull(rp(12600))), qPrintable(note));
+        if (!kept) {
+            QVERIFY2(note.contains(formatRpFull(rp(17600))) && note.contains("kasir lain"), qPrintable(note));
+            return;
+        }
+        QVERIFY2(note.contains(formatRpFull(rp(14267))), qPrintable(note));
+        QCOMPARE(t->tables()->bill().restDue(), rp(14267));
+        QCOMPARE(payPart("6:2"), rp(14267));
+        QTRY_VERIFY(!t->tables()->hasOrder() && !t->catalog()->isLoading());
+        // The order closed: nothing of it stays in the store.
+        QCOMPARE(LocalStore::instance().keysWithPrefix("table_money:"), QStringList());
+    }
+
+    // The keep files by server (any form of its address) and order: another server's order of the
+    // same id is its own; a table's other orders go once it holds another or none; a placed mark
+    // is taken once; an entry that cannot be read counts as nothing kept.
+    void keptByServerAndOrder()
+    {
+        TableMoneyKeep here(**store, "http://Kasir.Local:80/api/"), same(**store, "http://kasir.local/api"),
+            other(**store, "http://kasir2.local/api");
+        const TableMoney part{1, QJsonArray{QJsonObject{{"item_id", 5}, {"unit_price", 7777}, {"qty", 2}}},
+                              Money::fromCents(166700), rp(14267), "catatan"};
+        QVERIFY(here.keep(7, part));
+        QVERIFY(other.keep(7, TableMoney{4}));
+        const auto kept = same.of(7);
+        QVERIFY(kept);
+        QCOMPARE(kept->tableId, 1);
+        QCOMPARE(kept->added, part.added);
+        QCOMPARE(kept->offset, part.offset);
+        QCOMPARE(kept->expected, part.expected);
+        QCOMPARE(kept->note, part.note);
+        QCOMPARE(other.of(7)->tableId, 4);
+        QVERIFY(!here.of(8));
+
+        QVERIFY(here.keep(8, TableMoney{1}));
+        here.closedBut(1, 8); // table 1 holds order 8 now
+        QVERIFY(!here.of(7));
+        QVERIFY(here.of(8));
+        QVERIFY(other.of(7));
+        here.closedBut(1, 0);
+        QVERIFY(!here.of(8));
+
+        QVERIFY(here.placedOn(2));
+        QVERIFY(!other.takePlaced(2));
+        QVERIFY(here.takePlaced(2));
+        QVERIFY(!here.takePlaced(2));
+        QVERIFY(here.placedOn(3));
+        here.closedBut(3, 0); // free again before its order was read here
+        QVERIFY(!here.takePlaced(3));
+
+        QVERIFY(here.keep(9, TableMoney{6}));
+        for (const QString &key : (*store)->keysWithPrefix("table_money:"))
+            if (key.endsWith("/order:9"))
+                QVERIFY((*store)->setString(key, "{\"offset_cents\": \"banyak\""));
+        QVERIFY(!here.of(9));
+        here.closedBut(6, 0);
     }
 
     // More for an open order carries no discount: the cart says so, and the table rises by
@@ -320,6 +459,8 @@ private slots:
     }
 
 private:
+    OpenShift shift;
+    std::unique_ptr<LocalStore> restarted; // the same file opened by a new run
     Money lastDiscount; // of the part last paid
     FakeBusinessServer server;
     std::unique_ptr<TestStore> store;

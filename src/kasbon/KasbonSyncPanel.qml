@@ -129,7 +129,7 @@ Column {
                     Material.foreground: Theme.accent
                     onClicked: panel.kasbon.settleAsStored(unsent.index)
                 }
-                Button {
+                WriteButton {
                     id: resendButton
                     objectName: "resend" + unsent.index
                     // What the label said at the press, and of which write.
@@ -149,7 +149,7 @@ Column {
                         pressedAskFirst = aimed.askFirst
                     }
                     onCanceled: pressedAction = ""
-                    onClicked: {
+                    onTaken: {
                         const pressed = pressedAction !== ""
                         const action = pressed ? pressedAction : unsent.action
                         const ref = pressed ? pressedRef : unsent.writeRef
@@ -187,15 +187,17 @@ Column {
         footer: Row {
             layoutDirection: Qt.RightToLeft
             padding: 8
-            Button {
+            WriteButton {
                 objectName: "notThoseYes"
                 text: "Bukan, Kirim Ulang"
                 flat: true
                 Material.foreground: Theme.accent
-                onClicked: notThoseDialog.accept()
+                onTaken: {
+                    notThoseDialog.close()
+                    panel.kasbon.actOnWrite(notThoseDialog.ref, "send", true)
+                }
             }
             Button { objectName: "notThoseNo"; text: "Batal"; flat: true; onClicked: notThoseDialog.reject() }
         }
-        onAccepted: panel.kasbon.actOnWrite(ref, "send", true)
     }
 }

@@ -264,7 +264,8 @@ Item {
             }
         }
 
-        Button {
+        // In Resto it sends the cart to its table (a new order, or more for the open one).
+        WriteButton {
             objectName: "cartActionButton"
             visible: panel.terminal.cart.items.count > 0
             Layout.fillWidth: true
@@ -275,7 +276,7 @@ Item {
             Material.elevation: 0
             text: panel.terminal.actionLabel
             font.weight: Font.Bold
-            onClicked: {
+            onTaken: {
                 panel.closeRequested()
                 panel.terminal.requestCheckout()
             }

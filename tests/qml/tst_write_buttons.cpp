@@ -99,9 +99,18 @@ const WriteCall kWrites[] = {
     {"a repayment", "src/kasbon/KasbonRepaymentSheet.qml", R"(\bform\.submit\s*\()", true},
     {"a shift opened", "src/shifts/ShiftOpenForm.qml", R"(\.openShiftNow\s*\()", false},
     {"a shift closed", "src/shifts/ShiftActiveView.qml", R"(\.closeShift\s*\()", false},
+    {"a shift closed past its notices", "src/shifts/ShiftCloseBlockedDialog.qml", R"(\bdialog\.continued\s*\()", true},
     {"an authorisation PIN", "src/shifts/OwnerPosPinView.qml", R"(\.generatePin\s*\()", false},
     {"the supervisor's PIN", "src/shifts/SupervisorPinDialog.qml", R"(\bdialog\.submit\s*\()", true},
     {"a clock-in or -out", "src/attendance/AttendanceHomeView.qml", R"(\.pressActionButton\s*\()", false},
+    {"a table order placed or added to", "src/pos/CartPanel.qml", R"(\.requestCheckout\s*\()", false},
+    {"a table order cancelled", "src/pos/PosTerminalView.qml", R"(\.confirmCancelTableOrder\s*\()", false},
+    {"a table write sent again", "src/pos/TableWriteDialog.qml", R"(\bwrite\.pressFirst\s*\()", false},
+    {"a kasbon sent again", "src/kasbon/KasbonSyncPanel.qml", R"(\.actOnWrite\s*\()", false},
+    {"a clock-in or -out sent again", "src/attendance/AttendanceHomeView.qml", R"(\.pressResend\s*\()", false},
+    {"a new password", "src/home/ChangePasswordDialog.qml", R"(\bdialog\.save\s*\()", true},
+    {"a PIN revoked", "src/shifts/OwnerPosPinRow.qml", R"(\brow\.revoke\s*\()", true},
+    {"a receipt mailed", "src/pos/SaleSuccessSheet.qml", R"(\.sendReceiptEmailTapped\s*\()", false},
 };
 
 // "file:line: why" of each write call outside a write button's onTaken, each write no button

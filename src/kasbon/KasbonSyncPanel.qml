@@ -16,6 +16,9 @@ Column {
     required property KasbonHomeScreen kasbon
     spacing: 8
     visible: refusedRows.count > 0 || unsentRows.count > 0
+    // One gesture for every row's send: the rows are made anew once one is sent, and the next
+    // moves up under the pointer.
+    readonly property PressSettle sendGesture: PressSettle {}
 
     component Badge: Rectangle {
         id: badge
@@ -132,6 +135,7 @@ Column {
                 WriteButton {
                     id: resendButton
                     objectName: "resend" + unsent.index
+                    settle: panel.sendGesture
                     // What the label said at the press, and of which write.
                     property string pressedAction
                     property string pressedRef

@@ -12,7 +12,9 @@ Button {
     signal taken()
     // Its words, as on any button; one that shows a spinner in place of them names itself.
     Accessible.name: button.text
-    readonly property PressSettle settle: PressSettle {}
+    // Buttons that take one another's place under the pointer (a list's rows, made anew when one
+    // is sent) share one: the row that moves up takes no second press of the gesture.
+    property PressSettle settle: PressSettle {}
     function take() {
         if (button.enabled && button.visible && button.settle.take())
             button.taken()

@@ -53,6 +53,7 @@ private slots:
 
 private:
     void tableWriteSentOnce(UiHarness &ui, const QString &road);
+    void kasbonSentAgainOnce(UiHarness &ui);
     // The demo cashier on the hub, the window at `size`.
     bool toHub(UiHarness &ui, QSize size = QSize(1366, 768))
     {
@@ -169,7 +170,8 @@ void TestWritePressesUi::writeSentOnce_data()
     QTest::addColumn<QString>("road");
     for (const char *road : {"cart sale", "table payment", "split part", "shift opened, supervisor PIN", "shift closed",
                              "new kasbon", "repayment", "authorisation PIN", "table order placed", "table order added to",
-                             "table order cancelled", "table write sent again", "password changed", "password refused"})
+                             "table order cancelled", "table write sent again", "password changed", "password refused",
+                             "kasbon sent again"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
 
@@ -289,6 +291,8 @@ void TestWritePressesUi::writeSentOnce()
         QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
     } else if (road.startsWith(QLatin1String("table "))) {
         tableWriteSentOnce(ui, road);
+    } else if (road == QLatin1String("kasbon sent again")) {
+        kasbonSentAgainOnce(ui);
     } else if (road.startsWith(QLatin1String("password "))) {
         QVERIFY(uisteps::startSignedIn(ui, QSize(1366, 768), server.host(), QStringLiteral("kasir@velko.test"),
                                        QStringLiteral("kasir123")));
@@ -431,6 +435,57 @@ void TestWritePressesUi::previewPaleWhilePaymentIsOut()
     uisteps::settle();
     QVERIFY(!draft->isEnabled());
     ui.screenshot(QStringLiteral("write-presses-preview-pale-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+// Two new kasbons whose answers were lost, both offering "Kirim Ulang" once nothing of them is
+// found: a double click on the first sends it; the list is made anew and the second's row moves
+// up under the pointer, and the gesture's second press does not send it.
+void TestWritePressesUi::kasbonSentAgainOnce(UiHarness &ui)
+{
+    timing().kasbonWrite = testwait::ms(1500);
+    timing().labelSettle = 0; // every label read before it is pressed
+    QVERIFY(toHub(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonButton")));
+    QVERIFY(ui.find(QStringLiteral("kasbonHomeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    const QString orders = QStringLiteral("/orders");
+    const int before = server.count("POST", orders);
+    server.hangBeforeWork("POST", orders, 2);
+    const QList<std::pair<QString, QString>> debts{{QStringLiteral("Rudi Hartono"), QStringLiteral("150.000")},
+                                                   {QStringLiteral("Dewi Lestari"), QStringLiteral("75.000")}};
+    for (qsizetype i = 0; i < debts.size(); ++i) {
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("createKasbonSheet")));
+        ui.type(ui.find(QStringLiteral("createName")), debts.at(i).first);
+        ui.type(ui.find(QStringLiteral("createAmount")), debts.at(i).second);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
+        QVERIFY(ui.find(QStringLiteral("unsent") + QString::number(i), 10000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("createKasbonSheet"), 10000));
+    }
+    QCOMPARE(server.count("POST", orders), before + 2);
+    pastTheResendWait();
+    const auto offersSend = [&](int row) {
+        QQuickItem *b = ui.find(QStringLiteral("resend") + QString::number(row), 0);
+        return b && b->isVisible() && b->isEnabled() && b->property("text").toString() == QLatin1String("Kirim Ulang");
+    };
+    QVERIFY(UiHarness::waitFor([&] { return offersSend(0) && offersSend(1); }, 8000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QQuickItem *first = ui.find(QStringLiteral("resend0"));
+    uisteps::scrollIntoView(first);
+    uisteps::settle();
+    QVERIFY(ui.doubleClick(first, [&] {
+        // The first is sent and stored; the second's row has taken its place.
+        UiHarness::waitFor([&] { return !ui.find(QStringLiteral("unsent1"), 0) && offersSend(0); }, 5000);
+        UiHarness::nextFrame(ui.window());
+    }));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.find(QStringLiteral("unsent1"), 0); }, 5000));
+    // A press taken on the second reads the list first, then sends it and its row goes.
+    QVERIFY(UiHarness::waitFor([&] { return offersSend(0) || !ui.find(QStringLiteral("unsent0"), 0); }, 8000));
+    uisteps::settle();
+    QCOMPARE(server.count("POST", orders), before + 3);
+    QVERIFY(offersSend(0));
+    ui.screenshot(QStringLiteral("write-presses-kasbon-sent-again"));
 }
 
 VELKO_TEST_MAIN(TestWritePressesUi)

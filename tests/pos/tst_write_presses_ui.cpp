@@ -18,8 +18,10 @@
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -42,7 +44,11 @@ private slots:
         // Two presses with two keys would be two records: the server keeps no keys here.
         server.setKeyMemory(false);
     }
-    void cleanup() { Clock::setFixed({}); }
+    void cleanup()
+    {
+        Clock::setFixed({});
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickMs);
+    }
 
     void memberSavedOnce_data();
     void memberSavedOnce();
@@ -111,6 +117,7 @@ private:
 
     FakeBusinessServer server;
     QTemporaryDir home;
+    const int doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 };
 
 void TestWritePressesUi::memberSavedOnce_data()
@@ -444,6 +451,9 @@ void TestWritePressesUi::kasbonSentAgainOnce(UiHarness &ui)
 {
     timing().kasbonWrite = testwait::ms(1500);
     timing().labelSettle = 0; // every label read before it is pressed
+    // Between its two presses the list is read, the first sent and the list read again: on a busy
+    // machine that still falls within one double click, as the tests' own waits are stretched.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(testwait::ms(1000));
     QVERIFY(toHub(ui));
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonButton")));
     QVERIFY(ui.find(QStringLiteral("kasbonHomeView"), 3000));

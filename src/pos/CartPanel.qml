@@ -264,9 +264,11 @@ Item {
             }
         }
 
-        // In Resto it sends the cart to its table (a new order, or more for the open one).
+        // In Resto it sends the cart to its table (a new order, or more for the open one); else it
+        // opens the checkout.
         WriteButton {
             objectName: "cartActionButton"
+            writes: panel.terminal.currentRestoMode === 1
             visible: panel.terminal.cart.items.count > 0
             Layout.fillWidth: true
             Layout.preferredHeight: 48

@@ -143,6 +143,11 @@ QStringList faults(const QHash<QString, QString> &files)
         if (inItsFile == 0)
             found << QLatin1String(w.file) + QStringLiteral(": no write button starts ") + QLatin1String(w.what);
     }
+    // "writes" is for a button that sends nothing in some mode; never off for good.
+    static const QRegularExpression neverWrites(QStringLiteral(R"(\bwrites\s*:\s*false\b)"));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        for (auto m = neverWrites.globalMatch(it.value()); m.hasNext();)
+            found << at(it.key(), it.value(), m.next().capturedStart()) + QStringLiteral(": a write button that never writes");
     static const QRegularExpression clicked(QStringLiteral(R"(\bonClicked\s*:)"));
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString &code = it.value();
@@ -216,6 +221,10 @@ private slots:
                                                  + " }\n}"
                                           << 1;
         QTest::newRow("a tap handler") << "Item {\n    TapHandler { onTapped: " + pay + " }\n}" << 2;
+        QTest::newRow("a write button that never writes")
+            << "WriteButton {\n    writes: false\n    onTaken: " + pay + "\n}" << 1;
+        QTest::newRow("a write button that writes in one mode")
+            << "WriteButton {\n    writes: sheet.mode === 1\n    onTaken: " + pay + "\n}" << 0;
         QTest::newRow("a type made of a write button")
             << "Item {\n    SaveButton { onTaken: " + pay + " }\n}" << 0;
     }

@@ -382,6 +382,8 @@ void TestWritePressesUi::tableWriteSentOnce(UiHarness &ui, const QString &road)
         pastTheResendWait();
         QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteResend"), 8000));
         QCOMPARE(server.count("POST", cancel), 1);
+        uisteps::settle();
+        ui.screenshot(QStringLiteral("write-presses-table-resend"));
         QVERIFY(doubleClickAnswered(ui, QStringLiteral("tableWriteResend"), "POST", cancel));
         QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
     }

@@ -537,7 +537,7 @@ Page {
                             Material.foreground: Theme.subtleText
                             onClicked: screen.pressCancel()
                         }
-                        Button {
+                        WriteButton {
                             objectName: "clockResend"
                             visible: screen.unsettledPhase === "notRecorded"
                             enabled: screen.canResend
@@ -546,7 +546,7 @@ Page {
                             Material.background: Theme.accent
                             Material.foreground: Theme.onAccent
                             Material.elevation: 0
-                            onClicked: screen.pressResend()
+                            onTaken: screen.pressResend()
                         }
                     }
                 }

@@ -74,7 +74,7 @@ AppDialog {
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             onClicked: dialog.busy ? dialog.abandon() : dialog.close()
         }
-        Button {
+        WriteButton {
             id: saveButton
             objectName: "passwordSave"
             visible: !dialog.busy
@@ -82,7 +82,7 @@ AppDialog {
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole // qmllint disable type
             Material.background: Theme.accent
             Material.foreground: Theme.surface
-            onClicked: dialog.save(current.text, next.text, confirm.text)
+            onTaken: dialog.save(current.text, next.text, confirm.text)
         }
     }
 }

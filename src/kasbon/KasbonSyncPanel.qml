@@ -16,6 +16,9 @@ Column {
     required property KasbonHomeScreen kasbon
     spacing: 8
     visible: refusedRows.count > 0 || unsentRows.count > 0
+    // One gesture for every row's send: the rows are made anew once one is sent, and the next
+    // moves up under the pointer.
+    readonly property PressSettle sendGesture: PressSettle {}
 
     component Badge: Rectangle {
         id: badge
@@ -129,9 +132,10 @@ Column {
                     Material.foreground: Theme.accent
                     onClicked: panel.kasbon.settleAsStored(unsent.index)
                 }
-                Button {
+                WriteButton {
                     id: resendButton
                     objectName: "resend" + unsent.index
+                    settle: panel.sendGesture
                     // What the label said at the press, and of which write.
                     property string pressedAction
                     property string pressedRef
@@ -149,7 +153,7 @@ Column {
                         pressedAskFirst = aimed.askFirst
                     }
                     onCanceled: pressedAction = ""
-                    onClicked: {
+                    onTaken: {
                         const pressed = pressedAction !== ""
                         const action = pressed ? pressedAction : unsent.action
                         const ref = pressed ? pressedRef : unsent.writeRef
@@ -187,15 +191,17 @@ Column {
         footer: Row {
             layoutDirection: Qt.RightToLeft
             padding: 8
-            Button {
+            WriteButton {
                 objectName: "notThoseYes"
                 text: "Bukan, Kirim Ulang"
                 flat: true
                 Material.foreground: Theme.accent
-                onClicked: notThoseDialog.accept()
+                onTaken: {
+                    notThoseDialog.close()
+                    panel.kasbon.actOnWrite(notThoseDialog.ref, "send", true)
+                }
             }
             Button { objectName: "notThoseNo"; text: "Batal"; flat: true; onClicked: notThoseDialog.reject() }
         }
-        onAccepted: panel.kasbon.actOnWrite(ref, "send", true)
     }
 }

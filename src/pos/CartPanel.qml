@@ -264,8 +264,11 @@ Item {
             }
         }
 
-        Button {
+        // In Resto it sends the cart to its table (a new order, or more for the open one); else it
+        // opens the checkout.
+        WriteButton {
             objectName: "cartActionButton"
+            writes: panel.terminal.currentRestoMode === 1
             visible: panel.terminal.cart.items.count > 0
             Layout.fillWidth: true
             Layout.preferredHeight: 48
@@ -275,7 +278,7 @@ Item {
             Material.elevation: 0
             text: panel.terminal.actionLabel
             font.weight: Font.Bold
-            onClicked: {
+            onTaken: {
                 panel.closeRequested()
                 panel.terminal.requestCheckout()
             }

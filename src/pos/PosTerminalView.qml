@@ -514,10 +514,18 @@ Page {
         footer: Row {
             layoutDirection: Qt.RightToLeft
             padding: 8
-            Button { objectName: "cancelYes"; text: "Ya, Batalkan"; flat: true; Material.foreground: Theme.error; onClicked: cancelDialog.accept() }
+            WriteButton {
+                objectName: "cancelYes"
+                text: "Ya, Batalkan"
+                flat: true
+                Material.foreground: Theme.error
+                onTaken: {
+                    cancelDialog.close()
+                    terminal.confirmCancelTableOrder()
+                }
+            }
             Button { objectName: "cancelNo"; text: "Tidak"; flat: true; onClicked: cancelDialog.reject() }
         }
-        onAccepted: terminal.confirmCancelTableOrder()
     }
     PrintWorkflowSheetView { id: ticketPrintSheet; objectName: "ticketPrintSheet" }
 

@@ -230,14 +230,15 @@ BottomSheet {
                     text: sheet.terminal ? sheet.terminal.receiptEmail : ""
                     onTextEdited: sheet.terminal.receiptEmail = text
                 }
-                RoundButton {
+                // Round, as the field's send; a write button, as each mail sent is one.
+                WriteButton {
+                    id: sendEmail
                     objectName: "successSendEmail"
                     Accessible.name: "Kirim Struk ke Email"
                     Layout.preferredWidth: 44; Layout.preferredHeight: 44
-                    highlighted: true
-                    Material.background: Theme.accent
-                    Material.elevation: 0
-                    onClicked: sheet.terminal.sendReceiptEmailTapped()
+                    padding: 0
+                    background: Rectangle { radius: width / 2; color: sendEmail.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent }
+                    onTaken: sheet.terminal.sendReceiptEmailTapped()
                     contentItem: Item { AppIcon { anchors.centerIn: parent; name: "send"; size: 18; color: Theme.onAccent } }
                 }
             }

@@ -89,7 +89,7 @@ AppDialog {
         padding: 8
         spacing: 4
         // First place: look, send, or "it is this one".
-        Button {
+        WriteButton {
             objectName: "tableWriteResend"
             visible: dialog.write !== null && dialog.write.canResend && !dialog.confirmingDrop
             text: "Kirim Ulang"
@@ -97,9 +97,9 @@ AppDialog {
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: dialog.write.pressFirst()
+            onTaken: dialog.write.pressFirst()
         }
-        Button {
+        WriteButton {
             objectName: "tableWriteCheck"
             visible: dialog.write !== null && dialog.write.canCheckAgain && !dialog.confirmingDrop
             text: "Periksa Lagi"
@@ -107,9 +107,9 @@ AppDialog {
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: dialog.write.pressFirst()
+            onTaken: dialog.write.pressFirst()
         }
-        Button {
+        WriteButton {
             objectName: "tableWriteOurs"
             visible: dialog.write !== null && dialog.write.confirming
             text: "Ya, Transaksi Ini"
@@ -117,7 +117,7 @@ AppDialog {
             Material.background: Theme.accent
             Material.foreground: Theme.onAccent
             Material.elevation: 0
-            onClicked: dialog.write.pressFirst()
+            onTaken: dialog.write.pressFirst()
         }
         // Second place: keep it aside, or "not this one".
         Button {

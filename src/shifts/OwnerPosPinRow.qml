@@ -59,14 +59,15 @@ Rectangle {
                 color: Theme.secondaryText
             }
         }
-        ToolButton {
+        WriteButton {
             objectName: "revokePin" + row.index
+            flat: true
             visible: row.modelData.active || row.modelData.revoked
             enabled: row.modelData.active && !row.revoking
             Accessible.name: "Nonaktifkan PIN"
             ToolTip.visible: hovered && visible // not from a page covered since
             ToolTip.text: "Nonaktifkan PIN"
-            onClicked: row.revoke(row.modelData.id)
+            onTaken: row.revoke(row.modelData.id)
             contentItem: Item {
                 implicitWidth: 28
                 implicitHeight: 28

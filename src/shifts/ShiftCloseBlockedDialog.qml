@@ -79,13 +79,13 @@ AppDialog {
     footer: Row {
         layoutDirection: Qt.RightToLeft
         padding: 8
-        Button {
+        WriteButton {
             objectName: "closeContinue"
             visible: dialog.noticesOnly
             text: "Lanjut Tutup Shift"
             flat: true
             Material.foreground: Theme.accent
-            onClicked: {
+            onTaken: {
                 dialog.continued()
                 dialog.close()
             }

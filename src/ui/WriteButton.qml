@@ -12,9 +12,14 @@ Button {
     signal taken()
     // Its words, as on any button; one that shows a spinner in place of them names itself.
     Accessible.name: button.text
-    readonly property PressSettle settle: PressSettle {}
+    // Buttons that take one another's place under the pointer (a list's rows, made anew when one
+    // is sent) share one: the row that moves up takes no second press of the gesture.
+    property PressSettle settle: PressSettle {}
+    // False while a press sends nothing (the same button only opens a sheet in another mode): it
+    // then takes every press, as a plain button.
+    property bool writes: true
     function take() {
-        if (button.enabled && button.visible && button.settle.take())
+        if (button.enabled && button.visible && (!button.writes || button.settle.take()))
             button.taken()
     }
     onClicked: take()

@@ -1,21 +1,27 @@
 // A double click on each write button, the server answering between its two presses (at once,
 // as a server on the shop's own network does): one request reaches the server, whatever the
-// button does once the answer is in. The member dialog at both window sizes, its list read after
-// the answer at once or slowly. And "Pratinjau" is pale while a payment is out or unsure.
+// button does once the answer is in: a sale, a payment, a shift, a kasbon, a PIN, a table's
+// order, "Kirim Ulang" of a lost table write, a new password. The member dialog at both window
+// sizes, its list read after the answer at once or slowly. And "Pratinjau" is pale while a
+// payment is out or unsure.
 #include "ClickSound.h"
 #include "Clock.h"
 #include "FakeBusinessServer.h"
 #include "OwnerPosPinScreen.h"
 #include "PosTerminalScreen.h"
 #include "RestoSteps.h"
+#include "TableRoads.h"
+#include "TableWrite.h"
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -38,7 +44,11 @@ private slots:
         // Two presses with two keys would be two records: the server keeps no keys here.
         server.setKeyMemory(false);
     }
-    void cleanup() { Clock::setFixed({}); }
+    void cleanup()
+    {
+        Clock::setFixed({});
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickMs);
+    }
 
     void memberSavedOnce_data();
     void memberSavedOnce();
@@ -48,6 +58,8 @@ private slots:
     void previewPaleWhilePaymentIsOut();
 
 private:
+    void tableWriteSentOnce(UiHarness &ui, const QString &road);
+    void kasbonSentAgainOnce(UiHarness &ui);
     // The demo cashier on the hub, the window at `size`.
     bool toHub(UiHarness &ui, QSize size = QSize(1366, 768))
     {
@@ -105,6 +117,7 @@ private:
 
     FakeBusinessServer server;
     QTemporaryDir home;
+    const int doubleClickMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
 };
 
 void TestWritePressesUi::memberSavedOnce_data()
@@ -163,7 +176,9 @@ void TestWritePressesUi::writeSentOnce_data()
 {
     QTest::addColumn<QString>("road");
     for (const char *road : {"cart sale", "table payment", "split part", "shift opened, supervisor PIN", "shift closed",
-                             "new kasbon", "repayment", "authorisation PIN"})
+                             "new kasbon", "repayment", "authorisation PIN", "table order placed", "table order added to",
+                             "table order cancelled", "table write sent again", "password changed", "password refused",
+                             "kasbon sent again"})
         QTest::newRow(road) << QString::fromLatin1(road);
 }
 
@@ -281,9 +296,100 @@ void TestWritePressesUi::writeSentOnce()
         QVERIFY(UiHarness::waitFor([&] { return !pins->isGenerating() && !pins->isLoading(); }, 5000));
         uisteps::settle();
         QCOMPARE(server.count("POST", QStringLiteral("/owner/pos-pins/generate")), 1);
+    } else if (road.startsWith(QLatin1String("table "))) {
+        tableWriteSentOnce(ui, road);
+    } else if (road == QLatin1String("kasbon sent again")) {
+        kasbonSentAgainOnce(ui);
+    } else if (road.startsWith(QLatin1String("password "))) {
+        QVERIFY(uisteps::startSignedIn(ui, QSize(1366, 768), server.host(), QStringLiteral("kasir@velko.test"),
+                                       QStringLiteral("kasir123")));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("launcherAvatar")));
+        QVERIFY(ui.find(QStringLiteral("profileView"), 3000));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("changePasswordButton")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("passwordDialog")));
+        uisteps::settle();
+        // Refused, the dialog stays open with "Simpan" live again under the pointer.
+        const bool refused = road == QLatin1String("password refused");
+        ui.type(ui.find(QStringLiteral("currentPasswordField")), refused ? QStringLiteral("salah123") : QStringLiteral("kasir123"));
+        ui.type(ui.find(QStringLiteral("newPasswordField")), QStringLiteral("rahasia99"));
+        ui.type(ui.find(QStringLiteral("confirmPasswordField")), QStringLiteral("rahasia99"));
+        QVERIFY(doubleClickAnswered(ui, QStringLiteral("passwordSave"), "POST", QStringLiteral("/users/change-password")));
+        QVERIFY(uisteps::showsText(ui, refused ? QStringLiteral("Password saat ini salah") : QStringLiteral("Password berhasil diperbarui.")));
+        if (!refused)
+            QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("passwordDialog")));
+        uisteps::settle();
+        QCOMPARE(server.count("POST", QStringLiteral("/users/change-password")), 1);
     } else {
         QFAIL("no such road");
     }
+}
+
+// The writes of a resto table's order: seated from the cart, more added from the cart by "Tambah
+// Menu", cancelled from its confirmation, and a lost cancel sent again by "Kirim Ulang" once its
+// look finds the order still open.
+void TestWritePressesUi::tableWriteSentOnce(UiHarness &ui, const QString &road)
+{
+    server.openDemoShift(QStringLiteral("kasir@velko.test"), 1);
+    PosTerminalScreen *t = nullptr;
+    if (road == QLatin1String("table order placed")) {
+        t = restosteps::openTables(ui, server, QSize(1366, 768));
+        QVERIFY(t);
+        uisteps::settle();
+        QVERIFY(restosteps::oneInTableCart(ui, t, QStringLiteral("T2")));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
+        QVERIFY(doubleClickAnswered(ui, QStringLiteral("cartActionButton"), "POST", QStringLiteral("/pos/place-table-order")));
+        QVERIFY(UiHarness::waitFor([&] { return pos::isTableOccupied(t->tables()->list().at(1)); }, 5000));
+        uisteps::settle();
+        QCOMPARE(server.count("POST", QStringLiteral("/pos/place-table-order")), 1);
+        return;
+    }
+    const QString order = toTableOrder(ui, t);
+    QVERIFY(!order.isEmpty());
+    QVERIFY(uisteps::waitSnackGone(ui));
+    if (road == QLatin1String("table order added to")) {
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("addMore")));
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tile_Croissant Butter")));
+        QVERIFY(UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }));
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openCartSheet")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cartSheet")));
+        const QString add = order + QStringLiteral("/add-items");
+        QVERIFY(doubleClickAnswered(ui, QStringLiteral("cartActionButton"), "POST", add));
+        QVERIFY(UiHarness::waitFor([&] { return t->tables()->hasOrder() && !t->catalog()->isLoading(); }, 5000));
+        uisteps::settle();
+        QCOMPARE(server.count("POST", add), 1);
+        return;
+    }
+    const QString cancel = order + QStringLiteral("/cancel");
+    const bool resend = road == QLatin1String("table write sent again");
+    if (resend) {
+        // Lost before the server did anything; every label read before it is pressed.
+        timing().labelSettle = 0;
+        server.on("POST", cancel, FakeResponse::dropped());
+    }
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cancelTableOrder")));
+    QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("cancelTableDialog")));
+    if (!resend) {
+        QVERIFY(doubleClickAnswered(ui, QStringLiteral("cancelYes"), "POST", cancel));
+    } else {
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("cancelYes")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("tableWriteDialog"), 8000));
+        // Its first read finds the order open: too soon to tell, it waits for the due one.
+        QVERIFY(UiHarness::waitFor([&] { return t->tableRoads()->cancelOrder()->waiting(); }, 8000));
+        server.off("POST", cancel);
+        pastTheResendWait();
+        QVERIFY(uisteps::shown(ui, QStringLiteral("tableWriteResend"), 8000));
+        QCOMPARE(server.count("POST", cancel), 1);
+        uisteps::settle();
+        ui.screenshot(QStringLiteral("write-presses-table-resend"));
+        QVERIFY(doubleClickAnswered(ui, QStringLiteral("tableWriteResend"), "POST", cancel));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog"), 5000));
+    }
+    QVERIFY(UiHarness::waitFor([&] { return !pos::isTableOccupied(t->tables()->list().at(1)); }, 5000));
+    uisteps::settle();
+    QCOMPARE(server.count("POST", cancel), resend ? 2 : 1);
 }
 
 void TestWritePressesUi::previewPaleWhilePaymentIsOut_data()
@@ -338,6 +444,60 @@ void TestWritePressesUi::previewPaleWhilePaymentIsOut()
     uisteps::settle();
     QVERIFY(!draft->isEnabled());
     ui.screenshot(QStringLiteral("write-presses-preview-pale-") + QString::fromLatin1(QTest::currentDataTag()));
+}
+
+// Two new kasbons whose answers were lost, both offering "Kirim Ulang" once nothing of them is
+// found: a double click on the first sends it; the list is made anew and the second's row moves
+// up under the pointer, and the gesture's second press does not send it.
+void TestWritePressesUi::kasbonSentAgainOnce(UiHarness &ui)
+{
+    timing().kasbonWrite = testwait::ms(1500);
+    timing().labelSettle = 0; // every label read before it is pressed
+    // Between its two presses the list is read, the first sent and the list read again: on a busy
+    // machine that still falls within one double click, as the tests' own waits are stretched.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(testwait::ms(1000));
+    QVERIFY(toHub(ui));
+    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonButton")));
+    QVERIFY(ui.find(QStringLiteral("kasbonHomeView"), 3000));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("kasbonSpinner")); }, 8000));
+    const QString orders = QStringLiteral("/orders");
+    const int before = server.count("POST", orders);
+    server.hangBeforeWork("POST", orders, 2);
+    const QList<std::pair<QString, QString>> debts{{QStringLiteral("Rudi Hartono"), QStringLiteral("150.000")},
+                                                   {QStringLiteral("Dewi Lestari"), QStringLiteral("75.000")}};
+    for (qsizetype i = 0; i < debts.size(); ++i) {
+        QVERIFY(uisteps::waitSnackGone(ui));
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("kasbonFab")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("createKasbonSheet")));
+        ui.type(ui.find(QStringLiteral("createName")), debts.at(i).first);
+        ui.type(ui.find(QStringLiteral("createAmount")), debts.at(i).second);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("createSave")));
+        QVERIFY(ui.find(QStringLiteral("unsent") + QString::number(i), 10000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("createKasbonSheet"), 10000));
+    }
+    QCOMPARE(server.count("POST", orders), before + 2);
+    pastTheResendWait();
+    const auto offersSend = [&](int row) {
+        QQuickItem *b = ui.find(QStringLiteral("resend") + QString::number(row), 0);
+        return b && b->isVisible() && b->isEnabled() && b->property("text").toString() == QLatin1String("Kirim Ulang");
+    };
+    QVERIFY(UiHarness::waitFor([&] { return offersSend(0) && offersSend(1); }, 8000));
+    QVERIFY(uisteps::waitSnackGone(ui));
+    QQuickItem *first = ui.find(QStringLiteral("resend0"));
+    uisteps::scrollIntoView(first);
+    uisteps::settle();
+    QVERIFY(ui.doubleClick(first, [&] {
+        // The first is sent and stored; the second's row has taken its place.
+        UiHarness::waitFor([&] { return !ui.find(QStringLiteral("unsent1"), 0) && offersSend(0); }, 5000);
+        UiHarness::nextFrame(ui.window());
+    }));
+    QVERIFY(UiHarness::waitFor([&] { return !ui.find(QStringLiteral("unsent1"), 0); }, 5000));
+    // A press taken on the second reads the list first, then sends it and its row goes.
+    QVERIFY(UiHarness::waitFor([&] { return offersSend(0) || !ui.find(QStringLiteral("unsent0"), 0); }, 8000));
+    uisteps::settle();
+    QCOMPARE(server.count("POST", orders), before + 3);
+    QVERIFY(offersSend(0));
+    ui.screenshot(QStringLiteral("write-presses-kasbon-sent-again"));
 }
 
 VELKO_TEST_MAIN(TestWritePressesUi)

@@ -99,9 +99,18 @@ const WriteCall kWrites[] = {
     {"a repayment", "src/kasbon/KasbonRepaymentSheet.qml", R"(\bform\.submit\s*\()", true},
     {"a shift opened", "src/shifts/ShiftOpenForm.qml", R"(\.openShiftNow\s*\()", false},
     {"a shift closed", "src/shifts/ShiftActiveView.qml", R"(\.closeShift\s*\()", false},
+    {"a shift closed past its notices", "src/shifts/ShiftCloseBlockedDialog.qml", R"(\bdialog\.continued\s*\()", true},
     {"an authorisation PIN", "src/shifts/OwnerPosPinView.qml", R"(\.generatePin\s*\()", false},
     {"the supervisor's PIN", "src/shifts/SupervisorPinDialog.qml", R"(\bdialog\.submit\s*\()", true},
     {"a clock-in or -out", "src/attendance/AttendanceHomeView.qml", R"(\.pressActionButton\s*\()", false},
+    {"a table order placed or added to", "src/pos/CartPanel.qml", R"(\.requestCheckout\s*\()", false},
+    {"a table order cancelled", "src/pos/PosTerminalView.qml", R"(\.confirmCancelTableOrder\s*\()", false},
+    {"a table write sent again", "src/pos/TableWriteDialog.qml", R"(\bwrite\.pressFirst\s*\()", false},
+    {"a kasbon sent again", "src/kasbon/KasbonSyncPanel.qml", R"(\.actOnWrite\s*\()", false},
+    {"a clock-in or -out sent again", "src/attendance/AttendanceHomeView.qml", R"(\.pressResend\s*\()", false},
+    {"a new password", "src/home/ChangePasswordDialog.qml", R"(\bdialog\.save\s*\()", true},
+    {"a PIN revoked", "src/shifts/OwnerPosPinRow.qml", R"(\brow\.revoke\s*\()", true},
+    {"a receipt mailed", "src/pos/SaleSuccessSheet.qml", R"(\.sendReceiptEmailTapped\s*\()", false},
 };
 
 // "file:line: why" of each write call outside a write button's onTaken, each write no button
@@ -134,6 +143,11 @@ QStringList faults(const QHash<QString, QString> &files)
         if (inItsFile == 0)
             found << QLatin1String(w.file) + QStringLiteral(": no write button starts ") + QLatin1String(w.what);
     }
+    // "writes" is for a button that sends nothing in some mode; never off for good.
+    static const QRegularExpression neverWrites(QStringLiteral(R"(\bwrites\s*:\s*false\b)"));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        for (auto m = neverWrites.globalMatch(it.value()); m.hasNext();)
+            found << at(it.key(), it.value(), m.next().capturedStart()) + QStringLiteral(": a write button that never writes");
     static const QRegularExpression clicked(QStringLiteral(R"(\bonClicked\s*:)"));
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString &code = it.value();
@@ -207,6 +221,10 @@ private slots:
                                                  + " }\n}"
                                           << 1;
         QTest::newRow("a tap handler") << "Item {\n    TapHandler { onTapped: " + pay + " }\n}" << 2;
+        QTest::newRow("a write button that never writes")
+            << "WriteButton {\n    writes: false\n    onTaken: " + pay + "\n}" << 1;
+        QTest::newRow("a write button that writes in one mode")
+            << "WriteButton {\n    writes: sheet.mode === 1\n    onTaken: " + pay + "\n}" << 0;
         QTest::newRow("a type made of a write button")
             << "Item {\n    SaveButton { onTaken: " + pay + " }\n}" << 0;
     }

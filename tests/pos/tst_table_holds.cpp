@@ -203,6 +203,55 @@ private slots:
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(split ? "split" : "pay")).isEmpty());
     }
 
+    // A payment or a split part of T1 is lost and its look fails too (the server went away);
+    // "Sisihkan" sets it aside and the read of T1 after it fails, as the server is still away, or
+    // is refused: the failure names when the write comes back, in its message and on the page.
+    void aSetAsideWriteNamesItsTimeWhenTheReadFails_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("refused"); // the read after it is answered 500, else never answered
+        QTest::newRow("payment, read lost") << false << false;
+        QTest::newRow("split part, read lost") << true << false;
+        QTest::newRow("payment, read refused") << false << true;
+    }
+    void aSetAsideWriteNamesItsTimeWhenTheReadFails()
+    {
+        QFETCH(bool, split);
+        QFETCH(bool, refused);
+        seat(0);
+        if (QTest::currentTestFailed())
+            return;
+        const QString order = openOrder(0);
+        QVERIFY(!order.isEmpty());
+        const QString read = "/pos/table-order/" + QString::number(t->tables()->selectedId());
+        const QString path = order + (split ? "/split" : "/pay");
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        server.hangBeforeWork("POST", path, 1);
+        server.hangBeforeWork("GET", read, 1); // its own look
+        pay(split);
+        TableWrite *write = split ? t->splitBill()->write() : t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::CheckFailed, testwait::ms(5000));
+        if (refused)
+            server.failAnswersAfterWork("GET", read, 500, 1);
+        else
+            server.hangBeforeWork("GET", read, 1);
+        snacks->clear();
+        write->setAside();
+        QVERIFY(write->idle());
+        const auto kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(split ? "split" : "pay"));
+        QCOMPARE(kept.size(), 1);
+        const QString back = QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai pukul ")
+                             + kept.first().backAt().toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.';
+        QTRY_VERIFY_WITH_TIMEOUT(!t->tables()->orderReadError().isEmpty(), testwait::ms(5000));
+        const QString failed = snackTexts(*snacks).last();
+        const QString cause = refused ? QStringLiteral("Server Error") : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja");
+        QVERIFY2(failed.startsWith(cause) && failed.endsWith(back), qPrintable(failed));
+        QCOMPARE(t->tables()->orderReadError(), failed);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.handled("POST", path), 0);
+    }
+
     // T1's payment is lost and set aside; half a minute later T2's split part too. T1 comes due
     // first, its look finds nothing and it is set aside again: it now comes due after T2's part,
     // though it went out first. Both due at once, T2's part comes back first, over its own page;

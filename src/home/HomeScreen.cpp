@@ -38,11 +38,11 @@ void HomeScreen::reloadStrayWrites()
     QVariantList out;
     QSet<QString> listed;
     const auto add = [&out, &listed](const QString &storeKey, const QString &title, StrayKind kind, qint64 shiftId,
-                                     const QString &reference) {
+                                     const QString &reference, const QDateTime &back = {}) {
         listed.insert(storeKey);
         out.append(QVariantMap{{QStringLiteral("storeKey"), storeKey},
                                {QStringLiteral("title"), title},
-                               {QStringLiteral("detail"), strayDetail(kind, shiftId, reference)},
+                               {QStringLiteral("detail"), strayDetail(kind, shiftId, reference, back)},
                                {QStringLiteral("letGoQuestion"), strayLetGoQuestion(kind)}});
     };
     const auto unreadableTitle = [](const QString &storeKey) {
@@ -62,6 +62,17 @@ void HomeScreen::reloadStrayWrites()
                                : open && owner->shiftId == *open                  ? StrayKind::AsideDue
                                                                                   : StrayKind::ShiftClosed;
         add(e.storeKey, e.write->description(), kind, owner ? owner->shiftId : 0, e.write->reference());
+    }
+    // Set aside in the terminal and not due yet: listed from the press on, with when it comes
+    // back there (its table, if it is a table write, takes nothing else meanwhile).
+    for (const PendingWrites::Entry &e : open ? pending.entries() : QList<PendingWrites::Entry>()) {
+        const auto owner = e.write ? e.write->owner() : std::nullopt;
+        if (!owner || listed.contains(e.storeKey) || !e.write->setAside() || e.write->back()
+            || !PendingWrites::takenUpByTerminal(e.write->road) || !PendingWrites::holdsShift(*e.write)
+            || !WriteOwner::sameServer(owner->server, baseUrl()) || owner->user != userId() || owner->shiftId != *open)
+            continue;
+        add(e.storeKey, e.write->description(), StrayKind::AsideWaiting, owner->shiftId, e.write->reference(),
+            e.write->backAt());
     }
     // What the store refused to read even once is listed too, though no read finds it now.
     for (const QString &key : std::as_const(m_failedKeys))

@@ -28,6 +28,9 @@ Page {
                 opened.shiftDone.connect(screen.loadDashboardData)
                 opened.StackView.removed.connect(screen.loadDashboardData)
             }
+            // Back from the terminal: what was set aside there is listed at once.
+            if (target === Pages.PosTerminal && opened)
+                opened.StackView.removed.connect(screen.reloadStrayWrites)
         }
     }
 

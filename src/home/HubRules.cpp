@@ -35,7 +35,7 @@ TodaySummary readTodaySummary(const QJsonObject &data)
     return s;
 }
 
-QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference)
+QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference, const QDateTime &back)
 {
     QString where;
     switch (kind) {
@@ -56,6 +56,10 @@ QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference)
     case StrayKind::AsideDue:
         where = QStringLiteral("Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. ");
         break;
+    case StrayKind::AsideWaiting:
+        where = QStringLiteral("Disisihkan di kasir; diperiksa lagi di halaman kasir mulai pukul ")
+                + back.toLocalTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". ");
+        break;
     }
     return where + reference;
 }
@@ -65,7 +69,7 @@ QString strayLetGoQuestion(StrayKind kind)
     QString question = QStringLiteral("Transaksi ini MUNGKIN SUDAH TERSIMPAN di server. Jika dilepaskan, transaksi ini "
                                       "dihapus dari perangkat ini untuk selamanya: tidak akan diperiksa atau dikirim "
                                       "lagi dan tidak bisa dikembalikan.");
-    if (kind == StrayKind::AsideDue)
+    if (kind == StrayKind::AsideDue || kind == StrayKind::AsideWaiting)
         question += QStringLiteral(" Transaksi ini juga tidak akan muncul lagi di halaman kasir.");
     else if (kind == StrayKind::Kasbon)
         question += QStringLiteral(" Catatan ini juga tidak akan muncul lagi di halaman Kas Bon.");

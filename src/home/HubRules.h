@@ -2,6 +2,7 @@
 // The cashier hub's rules over the session and the server's answers, free of any screen.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -29,10 +30,11 @@ enum class StrayKind {
     ShiftClosed, // this cashier's, of a shift no longer open: nothing takes it up
     Kasbon,      // the kasbon page takes it up
     AsideDue,    // set aside in the terminal, its look due: the terminal takes it up
+    AsideWaiting, // set aside in the terminal, back there at `back`
 };
-// The line under a listed write: who takes it up (or that nothing does any more), then its
-// short reference (empty for an unreadable one).
-QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference);
+// The line under a listed write: who takes it up (or that nothing does any more) and, for one
+// set aside, from when; then its short reference (empty for an unreadable one).
+QString strayDetail(StrayKind kind, qint64 shiftId, const QString &reference, const QDateTime &back = {});
 // The confirmation of "Lepaskan": the write leaves this till for good, and where it will no
 // longer come back.
 QString strayLetGoQuestion(StrayKind kind);

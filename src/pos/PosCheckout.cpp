@@ -78,7 +78,7 @@ void PosTerminalScreen::setSheetInUse(bool inUse)
         return;
     m_sheetInUse = inUse;
     m_cartCheckout->setHeld(inUse);
-    m_roads->setHeld(inUse);
+    holdTableRoads();
     emit sheetInUseChanged();
 }
 
@@ -98,6 +98,7 @@ void PosTerminalScreen::showSuccessDialog(const ReceiptData &data, const QList<C
     m_success.isDraft = isDraft;
     m_success.data = data;
     m_success.items = items;
+    holdTableRoads();
     const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
     m_success.struk = receipt::buildPlainTextStruk(data, user, successLines());
     setReceiptEmail(QString());
@@ -117,6 +118,7 @@ void PosTerminalScreen::closeSuccessDialog()
         m_tablesAfterReceipt = false;
         leaveToTables();
     }
+    holdTableRoads(); // a table write due meanwhile comes back over the page it now leads to
 }
 
 QVariantMap PosTerminalScreen::receiptView() const

@@ -11,6 +11,7 @@
 #include "Json.h"
 #include "LocalStore.h"
 #include "TableRules.h"
+#include "WriteNotices.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -124,11 +125,18 @@ bool PosTerminalScreen::refuseWhileTableBusy()
     return true;
 }
 
+void PosTerminalScreen::holdTableRoads()
+{
+    m_roads->setHeld(m_sheetInUse || m_success.open);
+}
+
 void PosTerminalScreen::showTableWriteBack(TableWrite *w)
 {
     if (!w)
         return;
-    // The table of the unsettled write is the one shown: its read lands on its page.
+    // The table of the unsettled write is the one shown: its read lands on its page, and no
+    // earlier receipt's close leads away from it.
+    m_tablesAfterReceipt = false;
     m_tables->select(w->table());
     if (w != m_roads->placeOrder())
         setRestoView(QStringLiteral("detail"));
@@ -317,9 +325,12 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
         }
         co_return;
     }
-    const QString message = r.answered() && !r.ok()
-                                ? writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja"))
-                                : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja");
+    // A write of this table set aside is still named with its return time: the read that
+    // follows "Sisihkan" failing must not leave the cashier without it.
+    const QString message = pos::withAsideNote(r.answered() && !r.ok()
+                                                   ? writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja"))
+                                                   : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja"),
+                                               m_roads->asideNote(tableId));
     showError(message);
     // Another table chosen meanwhile keeps its own page.
     if (m_tables->selectedId() == tableId) {

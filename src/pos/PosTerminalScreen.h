@@ -245,6 +245,9 @@ private:
     void setUpTableRoads();
     // A table write taken back (after a restart, or set aside and due): its table is shown.
     void showTableWriteBack(TableWrite *w);
+    // A set-aside table write waits while a sheet is in use or a receipt is open, until that
+    // receipt's close (and the page it leads to) is done.
+    void holdTableRoads();
     // A table request to the session's server, with its token and deadline.
     ApiRequest tableServer() const;
     // A paid table's receipt; its closing returns to fresh tables.

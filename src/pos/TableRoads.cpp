@@ -88,6 +88,14 @@ void TableRoads::setHeld(bool held)
         armAside();
 }
 
+QString TableRoads::asideNote(qint64 tableId) const
+{
+    const auto held = pos::heldBy(owner(), tableId);
+    if (!held || !held->setAside() || !(held->owner() == owner()))
+        return {};
+    return UnsettledWrite::setAsideText(held->what, held->backAt());
+}
+
 QList<TableWrite *> TableRoads::writes() const
 {
     return m_orders->writes() + QList<TableWrite *>{m_payment->write(), m_split->write()};
@@ -143,8 +151,16 @@ WriteOwner TableRoads::owner() const
 
 TableWrite *TableRoads::restore()
 {
-    // One at a time, the earliest sent first, on its own table's page: each other one waiting is
-    // filed aside (its table held) and comes back once this one is settled.
+    // One at a time, on its own table's page: one left on its way first, then the earliest due,
+    // whatever road it is on (each road's nextKept orders its own the same way). Each other one
+    // waiting is filed aside (its table held) and comes back once this one is settled.
+    const auto before = [](const PendingWrite &a, const PendingWrite &b) {
+        if (a.setAside() != b.setAside())
+            return !a.setAside();
+        if (a.setAside() && a.backMono() != b.backMono())
+            return a.backMono() < b.backMono();
+        return a.sentAt < b.sentAt;
+    };
     TableWrite *first = nullptr;
     std::optional<PendingWrite> firstKept;
     QList<PendingWrite> others;
@@ -152,7 +168,7 @@ TableWrite *TableRoads::restore()
         const auto k = w->idle() ? w->nextKept() : std::nullopt;
         if (!k)
             continue;
-        if (firstKept && firstKept->sentAt <= k->sentAt) {
+        if (firstKept && !before(*k, *firstKept)) {
             others.append(*k);
             continue;
         }

@@ -60,6 +60,9 @@ public:
     // Writes an earlier terminal of this server, cashier and shift left unsettled, taken back and
     // read again; the first of them (its table is the one to show), or none.
     TableWrite *restore();
+    // This terminal's own write of table `tableId` set aside, as "Sisihkan" named it: when it comes
+    // back (empty when none is).
+    QString asideNote(qint64 tableId) const;
     // A sheet or dialog is in use over the terminal: a set-aside write coming due waits for it
     // (and says so) instead of opening over it.
     void setHeld(bool held);

@@ -20,6 +20,13 @@ QString asideDueNotice(const QString &description)
            + QStringLiteral("). Transaksi itu dibuka setelah lembar yang sedang dipakai ditutup.");
 }
 
+QString withAsideNote(const QString &message, const QString &asideNote)
+{
+    if (asideNote.isEmpty())
+        return message;
+    return message + (message.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + asideNote;
+}
+
 QString heldTableNotice(const QString &whose, const QString &description, const QDateTime &sentAt, bool ownAside)
 {
     QString out = QStringLiteral("Meja ini masih punya transaksi yang belum pasti milik ") + whose + QStringLiteral(" (")

@@ -14,6 +14,9 @@ QString choosePrompt(qsizetype rows);
 // A set-aside write (`description`: what, amount, when) is due for its look while a sheet is in
 // use: it waits for that sheet and says so, calmly.
 QString asideDueNotice(const QString &description);
+// A failed read's `message`, followed by `asideNote` (when a write of that table is set aside:
+// when it comes back), so that the failure never hides the time.
+QString withAsideNote(const QString &message, const QString &asideNote);
 // A table write refused over a kept write of its table: whose that write is (`whose`: "Anda",
 // a cashier's name), what it is and when it was sent; this terminal's own set-aside write
 // (`ownAside`) is waited for until its look.

@@ -15,6 +15,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -62,6 +63,7 @@ private slots:
     void shiftPageGetsTheShift();
     void strayWritesAreShown();
     void kasbonWritesAreShown();
+    void setAsideWritesAreListedAtOnce();
     void letGoNoticeIsToldUntilRead_data();
     void letGoNoticeIsToldUntilRead();
     void closedShiftsListsGo_data();
@@ -505,6 +507,51 @@ void TestHub::strayWritesAreShown()
     QVERIFY(!store->contains(QStringLiteral("pending_write:table_pay|broken")));
     QCOMPARE(hub->strayWrites().size(), 1);
     QCOMPARE(pending.all().size(), 4);
+}
+
+// A write set aside in the terminal (a table payment, a cart sale) is on the hub from the press
+// on, saying from when the terminal takes it up again; once that time has passed, that it is due.
+// Another cashier's is not this hub's.
+void TestHub::setAsideWritesAreListedAtOnce()
+{
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    TestStore store;
+    PendingWrites pending(*store);
+    const auto aside = [&](const QString &road, const QString &user, const QByteArray &key, const QString &place) {
+        PendingWrite w;
+        w.road = road;
+        w.key = key;
+        w.scope = WriteOwner{server.apiBase(), user, 42}.scopeAt(place + PendingWrite::asidePlace(key));
+        w.body = QJsonObject{{"path", "/pos/table-order/7/pay"}};
+        w.sentAt = Clock::now().toUTC();
+        w.aside.sent(Clock::moment()); // "Sisihkan" pressed just now
+        w.what = road == QLatin1String("cart_sale") ? QStringLiteral("Penjualan kasir") : QStringLiteral("Pembayaran meja");
+        w.amount = Money::fromRupiah(33300);
+        return pending.save(w) ? std::optional(w) : std::nullopt;
+    };
+    const auto table = aside(QStringLiteral("table_pay"), "2", "5b1d0c7e-table-pay", QStringLiteral("table:1/"));
+    const auto sale = aside(QStringLiteral("cart_sale"), "2", "a51de0c4-cart-sale", QString());
+    QVERIFY(table && sale && aside(QStringLiteral("table_pay"), "5", "dewis-own", QStringLiteral("table:2/")));
+    serveShift(fakehub::shift(42, false));
+    auto hub = openHub();
+    const auto details = [&] {
+        QStringList out;
+        for (const QVariant &v : hub->strayWrites())
+            out << v.toMap().value("detail").toString();
+        out.sort();
+        return out;
+    };
+    const auto at = [](const PendingWrite &w) { return w.backAt().toLocalTime().toString(QStringLiteral("HH:mm:ss")); };
+    QCOMPARE(details(), (QStringList{
+                            "Disisihkan di kasir; diperiksa lagi di halaman kasir mulai pukul " + at(*table) + ". Ref. 5b1d0c7e",
+                            "Disisihkan di kasir; diperiksa lagi di halaman kasir mulai pukul " + at(*sale) + ". Ref. a51de0c4"}));
+    QVERIFY(hub->strayWrites().first().toMap().value("letGoQuestion").toString().contains(
+        QStringLiteral("tidak akan muncul lagi di halaman kasir")));
+
+    Clock::setFixed(table->backAt().toLocalTime().addSecs(5));
+    hub->reloadStrayWrites();
+    QCOMPARE(details(), (QStringList{"Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. Ref. 5b1d0c7e",
+                                     "Disisihkan di kasir; saatnya diperiksa lagi di halaman kasir. Ref. a51de0c4"}));
 }
 
 void TestHub::letGoNoticeIsToldUntilRead_data()

@@ -219,6 +219,117 @@ private slots:
         QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(split ? "split" : "pay")).isEmpty());
     }
 
+    // A payment or a split part of T1 is lost and its look fails too (the server went away);
+    // "Sisihkan" sets it aside and the read of T1 after it fails, as the server is still away, or
+    // is refused: the failure names when the write comes back, in its message and on the page.
+    void aSetAsideWriteNamesItsTimeWhenTheReadFails_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<bool>("refused"); // the read after it is answered 500, else never answered
+        QTest::newRow("payment, read lost") << false << false;
+        QTest::newRow("split part, read lost") << true << false;
+        QTest::newRow("payment, read refused") << false << true;
+    }
+    void aSetAsideWriteNamesItsTimeWhenTheReadFails()
+    {
+        QFETCH(bool, split);
+        QFETCH(bool, refused);
+        seat(0);
+        if (QTest::currentTestFailed())
+            return;
+        const QString order = openOrder(0);
+        QVERIFY(!order.isEmpty());
+        const QString read = "/pos/table-order/" + QString::number(t->tables()->selectedId());
+        const QString path = order + (split ? "/split" : "/pay");
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        server.hangBeforeWork("POST", path, 1);
+        server.hangBeforeWork("GET", read, 1); // its own look
+        pay(split);
+        TableWrite *write = split ? t->splitBill()->write() : t->tablePayment()->write();
+        QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::CheckFailed, testwait::ms(5000));
+        if (refused)
+            server.failAnswersAfterWork("GET", read, 500, 1);
+        else
+            server.hangBeforeWork("GET", read, 1);
+        snacks->clear();
+        write->setAside();
+        QVERIFY(write->idle());
+        const auto kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(split ? "split" : "pay"));
+        QCOMPARE(kept.size(), 1);
+        const QString back = QStringLiteral(" disisihkan. Transaksi akan muncul lagi untuk diperiksa mulai pukul ")
+                             + kept.first().backAt().toLocalTime().toString(QStringLiteral("HH:mm:ss")) + u'.';
+        QTRY_VERIFY_WITH_TIMEOUT(!t->tables()->orderReadError().isEmpty(), testwait::ms(5000));
+        const QString failed = snackTexts(*snacks).last();
+        const QString cause = refused ? QStringLiteral("Server Error") : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja");
+        QVERIFY2(failed.startsWith(cause) && failed.endsWith(back), qPrintable(failed));
+        QCOMPARE(t->tables()->orderReadError(), failed);
+        QVERIFY(waitClientIdle());
+        QCOMPARE(server.handled("POST", path), 0);
+    }
+
+    // T1's payment is lost and set aside; half a minute later T2's split part too. T1 comes due
+    // first, its look finds nothing and it is set aside again: it now comes due after T2's part,
+    // though it went out first. Both due at once, T2's part comes back first, over its own page;
+    // let go, T1's payment follows.
+    void roadsComeBackEarliestDueFirst()
+    {
+        const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+        seat(0);
+        seat(1);
+        if (QTest::currentTestFailed())
+            return;
+        server.setKeyMemory(false);
+        timing().request = 1000;
+        timing().resendAfter = Timing().resendAfter; // the shipped wait: the clock moves past it
+        const auto lostAndAside = [&](int index, bool split) {
+            const QString path = openOrder(index) + (split ? "/split" : "/pay");
+            server.hangBeforeWork("POST", path, 1);
+            pay(split);
+            TableWrite *w = split ? t->splitBill()->write() : t->tablePayment()->write();
+            QTRY_COMPARE_WITH_TIMEOUT(w->stage(), TableWrite::Stage::Waiting, testwait::ms(5000));
+            w->setAside();
+            QVERIFY(w->idle());
+            t->restoBack();
+            QTRY_VERIFY(!t->catalog()->isLoading());
+        };
+        const auto keptOf = [](const char *road) {
+            const auto kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QString::fromLatin1(road)));
+            return kept.size() == 1 ? kept.first() : PendingWrite();
+        };
+        TableWrite *payment = t->tablePayment()->write(), *part = t->splitBill()->write();
+        lostAndAside(0, false);
+        if (QTest::currentTestFailed())
+            return;
+        Clock::setFixed(Clock::now().addSecs(30));
+        lostAndAside(1, true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(keptOf("pay").sentAt < keptOf("split").sentAt);
+
+        Clock::setFixed(keptOf("pay").backAt().toLocalTime().addSecs(1)); // T1 due, T2 not yet
+        QTRY_COMPARE_WITH_TIMEOUT(payment->stage(), TableWrite::Stage::NotFound, testwait::ms(5000));
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
+        QVERIFY(part->idle());
+        payment->setAside();
+        QVERIFY(payment->idle());
+        QVERIFY(keptOf("split").backAt() < keptOf("pay").backAt());
+
+        Clock::setFixed(keptOf("pay").backAt().toLocalTime().addSecs(5)); // both due
+        QTRY_VERIFY_WITH_TIMEOUT(!part->idle(), testwait::ms(5000));
+        QVERIFY(payment->idle());
+        QCOMPARE(t->unsettledTableWrite(), part);
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T2"));
+        QCOMPARE(t->tables()->view(), QStringLiteral("detail"));
+        QTRY_COMPARE_WITH_TIMEOUT(part->stage(), TableWrite::Stage::NotFound, testwait::ms(5000));
+        QVERIFY(payment->idle());
+        part->discard();
+        QTRY_COMPARE_WITH_TIMEOUT(payment->stage(), TableWrite::Stage::NotFound, testwait::ms(5000));
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
+        payment->discard();
+        QVERIFY(waitClientIdle());
+    }
+
     // Sari's payment of T1 is lost and kept on this till; Dewi signs in. The grid marks T1 before
     // pay is pressed; her payment is refused naming whose the kept one is and when it went out;
     // she reads the table for it (the read decides as for Sari) and, where it shows nothing,
@@ -344,10 +455,11 @@ private slots:
     }
 
     // T1's payment, or a part of it (one croissant of three), is stored late and set aside; the grid
-    // marks T1 "Belum pasti". T3 is paid and its receipt is open when T1 comes due. A part's
-    // confirm stage names the part sent as the record, the rest as what remains. Confirmed, T1's
-    // receipt neither replaces T3's nor is lost: a message naming T1 stays until read, its receipt
-    // one press away; the mark is gone and the grid shows what T1 still owes.
+    // marks T1 "Belum pasti". T3 is paid and its receipt is open when T1 comes due: T1 waits for
+    // it. A part's confirm stage names the part sent as the record, the rest as what remains.
+    // Confirmed while a receipt is open again (T3's, as another receipt may open over a write's
+    // look), T1's receipt neither replaces it nor is lost: a message naming T1 stays until read,
+    // its receipt one press away; the mark is gone and the grid shows what T1 still owes.
     void aSettledTableWriteLeavesAMessageAndNoMark_data()
     {
         QTest::addColumn<bool>("split");
@@ -400,10 +512,16 @@ private slots:
         pay(false);
         QTRY_VERIFY(t->successOpen());
         const QString t3Invoice = t->successData().value("invoice_no").toString();
+        const ReceiptData t3Receipt = t->successData();
         QTRY_COMPARE_WITH_TIMEOUT(server.handled("POST", path), 1, testwait::ms(5000)); // stored late
         pastTheResendWait();
+        QTRY_VERIFY_WITH_TIMEOUT(said(*snacks, QStringLiteral("sudah waktunya diperiksa lagi")), testwait::ms(8000));
+        QVERIFY(write->idle());
+        t->closeSuccessDialog();
 
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, testwait::ms(10000));
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
+        t->showSuccessDialog(t3Receipt, {}, false);
         if (split) {
             const QString record = write->shownRecord();
             QVERIFY2(record.startsWith(QStringLiteral("Yang dikirim: Pembayaran split bill, Rp 18.000, pukul ")), qPrintable(record));
@@ -438,7 +556,8 @@ private slots:
     }
 
     // T1's payment is stored late and set aside; T3's receipt is open when T1 comes due (the clock
-    // moved past its look time) and the cashier confirms it: its message is left. She leaves the
+    // moved past its look time): T1 waits for it, and is confirmed while a receipt is open again:
+    // its message is left. She leaves the
     // terminal unread, and the program starts again: the message is still on her tables page,
     // with T1's receipt a press away; read, it is gone for good. Another cashier never sees it.
     void aSettledMessageOutlivesTheTerminal()
@@ -464,10 +583,14 @@ private slots:
         pay(false);
         QTRY_VERIFY(t->successOpen());
         const QString t3Invoice = t->successData().value("invoice_no").toString();
+        const ReceiptData t3Receipt = t->successData();
         const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad("pay"));
         QCOMPARE(kept.size(), 1);
         Clock::setFixed(kept.first().backAt().toLocalTime().addSecs(5));
+        QTRY_VERIFY_WITH_TIMEOUT(said(*snacks, QStringLiteral("sudah waktunya diperiksa lagi")), testwait::ms(8000));
+        t->closeSuccessDialog();
         QTRY_COMPARE_WITH_TIMEOUT(write->stage(), TableWrite::Stage::Confirming, testwait::ms(10000));
+        t->showSuccessDialog(t3Receipt, {}, false); // another receipt open over its look
         write->confirmFound(true);
         QTRY_COMPARE(t->tables()->settledView().size(), 1);
         const QString text = t->tables()->settledView().first().toMap().value("text").toString();

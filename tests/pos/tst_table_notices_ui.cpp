@@ -15,6 +15,7 @@
 #include "TestMain.h"
 #include "TestStore.h"
 #include "TimingOverride.h"
+#include "Theme.h"
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 #include "RestoSteps.h"
@@ -48,6 +49,8 @@ private slots:
     // two sizes runs beside one of the short last ones, and the others alone.
     void threeWritesDueTogether_data();
     void threeWritesDueTogether();
+    void twoWritesDueAfterARestart_data();
+    void twoWritesDueAfterARestart();
     void ownerToldOfHisLetGoPayment_data();
     void ownerToldOfHisLetGoPayment();
     void foundBehindAReceipt_data();
@@ -193,16 +196,22 @@ void TestTableNoticesUi::ownerToldOfHisLetGoPayment()
 
 void TestTableNoticesUi::foundBehindAReceipt_data()
 {
-    uisteps::addWindowSizes();
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("held"); // T1's look waits at the server until T3's receipt has gone
+    QTest::newRow("look held past the close, 1366x768") << QSize(1366, 768) << true;
+    QTest::newRow("look free, 1280x720") << QSize(1280, 720) << false;
 }
 
 // T1's payment is stored but its answer is lost and its own look fails; the cashier sets it aside.
 // T3 is paid and its receipt is open when T1 comes due (the clock moved past its look time): T1
-// waits for it and says so. Once that receipt closes T1 comes back, its look finds it stored and
-// T1's own receipt opens, never nothing. Each table is paid once.
+// waits for it and says so. The receipt closes with its real fade: T1 comes back only once it has
+// gone and led to the tables, never during the fade, and opens over its own page; its look (held
+// at the server until then, or not) finds it stored and T1's own receipt opens, never nothing.
+// Each table is paid once.
 void TestTableNoticesUi::foundBehindAReceipt()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, held);
     const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
     TestStore store;
     TimingOverride timings;
@@ -211,6 +220,8 @@ void TestTableNoticesUi::foundBehindAReceipt()
     server.setKeyMemory(false);
     const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
     auto ui = std::make_unique<UiHarness>();
+    Theme::setMotion(1); // the sheets fade as they do for the cashier: the look may start in a fade
+    const auto still = qScopeGuard([] { Theme::setMotion(0); });
     PosTerminalScreen *t = restosteps::openTables(*ui, server, size);
     QVERIFY(t);
     uisteps::settle();
@@ -242,12 +253,32 @@ void TestTableNoticesUi::foundBehindAReceipt()
     }, 10000));
     QVERIFY(!ui->isShown(QStringLiteral("tableWriteDialog")));
     QVERIFY(uisteps::waitSnackGone(*ui));
+    if (held)
+        server.holdUntilReleased("GET", t1Read, 1);
+    // Every read of T1 is made once T3's receipt is gone, and lands on T1's page.
+    QStringList early;
+    QObject watch; // gone with this function, before what its handler reads
+    connect(&server, &FakeBusinessServer::requestRecorded, &watch, [&](const RecordedRequest &r) {
+        if (r.path == t1Read && (t->successOpen() || ui->findObject(QStringLiteral("saleSuccessSheet"), 0)->property("visible").toBool()))
+            early << QStringLiteral("T1 read while T3's receipt was up");
+    });
     QVERIFY(uisteps::clickVisible(*ui, QStringLiteral("successDone")));
     QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("saleSuccessSheet")));
-    // T1 back once that receipt is closed: its look finds it stored, and its own receipt says so.
+    if (held) {
+        // Its look waits at the server: T1's sheet is up over T1's page meanwhile.
+        QVERIFY(UiHarness::waitFor([&] { return server.heldCount() == 1; }, 10000));
+        QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("tableCheckoutSheet")));
+        QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
+        QVERIFY(uisteps::shown(*ui, QStringLiteral("tableOrderPage")));
+        QVERIFY(!ui->isShown(QStringLiteral("restoTablesPage")));
+        QCOMPARE(server.releaseHeld(), 1);
+    }
+    // T1's look finds it stored, and its own receipt says so.
     QVERIFY(uisteps::sheetOpen(*ui, QStringLiteral("saleSuccessSheet"), 15000));
     QVERIFY(UiHarness::waitFor([&] { return t->successOpen() && t->successData().value("invoice_no").toString() != t3Invoice; }, 10000));
     QCOMPARE(t->successData().value("table_name").toString(), QStringLiteral("T1"));
+    QVERIFY2(early.isEmpty(), qPrintable(early.join(u'\n')));
+    QCOMPARE(t->tables()->selectedName(), QStringLiteral("T1"));
     // T1's box, up while its look ran, goes with the receipt's coming (its exit may still run).
     QVERIFY(uisteps::sheetClosed(*ui, QStringLiteral("tableWriteDialog"), 5000));
     uisteps::settle();
@@ -256,8 +287,96 @@ void TestTableNoticesUi::foundBehindAReceipt()
     QVERIFY(uisteps::shown(*ui, QStringLiteral("restoTablesPage")));
     QVERIFY(UiHarness::waitFor([&] { return !pos::hasActiveTableOrders(t->tables()->list()) && !t->catalog()->isLoading(); }, 8000));
     QVERIFY(!t->tableBusy());
+    QVERIFY(t->tables()->settledView().isEmpty()); // told by its receipt, nothing left over
     QVERIFY(PendingWrites(LocalStore::instance()).all(TableWrite::storeRoad(QStringLiteral("pay"))).isEmpty());
     QCOMPARE(server.handled("POST", payPath), 1);
+}
+
+void TestTableNoticesUi::twoWritesDueAfterARestart_data()
+{
+    uisteps::addWindowSizes();
+}
+
+// T1's payment and a split part of T2 are lost and set aside; the program ends, and starts again
+// once both are due. T1's payment (due first) comes back over "Detail: T1" with its sheet; sent
+// again, its receipt closes with its real fade, and T2's part comes back over T2's own page with
+// the split sheet, never over the tables list. Each goes out once more and is paid once.
+void TestTableNoticesUi::twoWritesDueAfterARestart()
+{
+    QFETCH(QSize, size);
+    const QString tag = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    TestStore store;
+    TimingOverride timings;
+    timings->labelSettle = 0;
+    timings->resendAfter = 600000; // nothing comes due before the test moves the clock, however slow the machine
+    server.setKeyMemory(false);
+    const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
+    struct Due { QString table, sheet, path; };
+    QList<Due> dues;
+    {
+        UiHarness ui;
+        PosTerminalScreen *t = restosteps::openTables(ui, server, size);
+        QVERIFY(t);
+        uisteps::settle();
+        QVERIFY(seat(ui, t, {0, 1}));
+        timings->request = testwait::ms(1500);
+        for (const QString table : {QStringLiteral("T1"), QStringLiteral("T2")}) {
+            QVERIFY(restosteps::openTableOrder(ui, t, table));
+            const bool split = table == QLatin1String("T2");
+            const QString order = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString();
+            dues.append({table, split ? QStringLiteral("splitBillSheet") : QStringLiteral("tableCheckoutSheet"),
+                         order + (split ? "/split" : "/pay")});
+            server.hangBeforeWork("POST", dues.last().path, 1);
+            if (split) {
+                QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
+                QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
+                uisteps::settle();
+                QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
+                QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
+            } else {
+                QVERIFY(restosteps::payShownTable(ui));
+            }
+            QVERIFY(restosteps::setAsideTableWrite(ui));
+            QVERIFY(backToGrid(ui, t));
+        }
+        timings->request = stretchedTiming().request;
+    } // the program ends
+    QVERIFY(clearUserSession());
+    const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all();
+    QCOMPARE(kept.size(), 2);
+    QDateTime last;
+    for (const PendingWrite &w : kept)
+        last = std::max(last, w.backAt());
+    Clock::setFixed(last.toLocalTime().addSecs(5)); // both due when it starts again
+
+    UiHarness ui;
+    Theme::setMotion(1); // the receipt fades as it does for the cashier
+    const auto still = qScopeGuard([] { Theme::setMotion(0); });
+    QVERIFY(signIn(ui, size, QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"), QStringLiteral("nuvHomeView")));
+    PosTerminalScreen *t = restosteps::terminalFromLauncher(ui); // on T1's page at once
+    QVERIFY(t);
+    for (const Due &due : std::as_const(dues)) {
+        QVERIFY2(uisteps::shown(ui, QStringLiteral("tableWriteResend"), 30000), qPrintable(due.table));
+        QVERIFY2(uisteps::sheetOpen(ui, due.sheet), qPrintable(due.table));
+        QCOMPARE(t->tables()->selectedName(), due.table);
+        QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
+        QVERIFY(!ui.isShown(QStringLiteral("restoTablesPage")));
+        QVERIFY(uisteps::waitSnackGone(ui)); // "it opens once that sheet closes", said as it waited
+        uisteps::settle();
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteAbout"))));
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteResend"))));
+        ui.screenshot(QStringLiteral("table-due-after-restart-") + due.table + tag);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteResend")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 15000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
+        QCOMPARE(t->successData().value("table_name").toString(), due.table);
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+        QCOMPARE(server.handled("POST", due.path), 1);
+    }
+    QVERIFY(UiHarness::waitFor([&] { return !t->tableBusy(); }, 8000));
+    QVERIFY(PendingWrites(LocalStore::instance()).all().isEmpty());
 }
 
 void TestTableNoticesUi::threeWritesDueTogether_data()

@@ -417,6 +417,23 @@ void FakeBusinessServer::holdThenWork(const QByteArray &method, const QString &a
     m_holdThenWork.insert(routeKey(method, apiPath), {delayMs, times});
 }
 
+void FakeBusinessServer::holdUntilReleased(const QByteArray &method, const QString &apiPath, int times)
+{
+    m_holdUntilReleased.insert(routeKey(method, apiPath), times);
+}
+
+int FakeBusinessServer::releaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[socket, rec] : held) {
+        const FakeResponse response = dispatch(rec);
+        ++m_handled[routeKey(rec.method, rec.path)];
+        if (socket)
+            write(socket, rec, response);
+    }
+    return int(held.size());
+}
+
 void FakeBusinessServer::hangBeforeWork(const QByteArray &method, const QString &apiPath, int times)
 {
     m_hangBeforeWork.insert(routeKey(method, apiPath), times);
@@ -487,6 +504,8 @@ void FakeBusinessServer::reset()
     m_idempotent.clear();
     m_dropAfterWork.clear();
     m_hangBeforeWork.clear();
+    m_holdUntilReleased.clear();
+    m_held.clear();
     m_holdThenWork.clear();
     m_lateAfterWork.clear();
     m_keyMemory = true;
@@ -620,6 +639,11 @@ bool FakeBusinessServer::handleRequest(const QHttpServerRequest &request, QTcpSo
     if (const auto hang = m_hangBeforeWork.find(route); hang != m_hangBeforeWork.end() && *hang > 0) {
         --*hang;
         answer(socket, rec, FakeResponse::hanging());
+        return true;
+    }
+    if (const auto hold = m_holdUntilReleased.find(route); hold != m_holdUntilReleased.end() && *hold > 0) {
+        --*hold;
+        m_held.append({QPointer<QTcpSocket>(socket), rec});
         return true;
     }
     if (const auto hold = m_holdThenWork.find(route); hold != m_holdThenWork.end() && hold->second > 0) {

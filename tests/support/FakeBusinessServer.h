@@ -133,6 +133,12 @@ public:
     // (the work is stored only then, as by a slow server or a proxy holding the request) and
     // answered after it, if the client still waits. Key memory applies as to any request.
     void holdThenWork(const QByteArray &method, const QString &apiPath, int delayMs, int times = 1);
+    // The next `times` requests to method and path wait, unworked, until releaseHeld(); then
+    // they are worked and answered as any other (if the client still waits).
+    void holdUntilReleased(const QByteArray &method, const QString &apiPath, int times = 1);
+    // Works and answers every request held so far; how many there were.
+    int releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
     // The next `times` requests to method and path are never answered and their handler does
     // not run (the server never got to the work).
     void hangBeforeWork(const QByteArray &method, const QString &apiPath, int times = 1);
@@ -283,6 +289,8 @@ private:
     QHash<QString, FakeResponse> m_idempotent; // method + path + key → first answer
     QHash<QString, int> m_dropAfterWork;       // method + path → answers still to drop
     QHash<QString, int> m_hangBeforeWork;      // method + path → requests still to leave unworked
+    QHash<QString, int> m_holdUntilReleased;   // method + path → requests still to hold
+    QList<std::pair<QPointer<QTcpSocket>, RecordedRequest>> m_held; // held until releaseHeld()
     QHash<QString, std::pair<int, int>> m_holdThenWork; // method + path → delay, requests still to hold
     QHash<QString, std::pair<int, int>> m_lateAfterWork; // method + path → delay, answers still late
     QHash<QString, int> m_cutAfterWork;        // method + path → answers still to cut off

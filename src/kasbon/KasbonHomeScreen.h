@@ -25,10 +25,10 @@
 #include "KasbonForms.h"
 #include "KasbonGroups.h"
 #include "KasbonNotes.h"
+#include "KasbonRowModels.h"
 #include "KasbonWriteStatus.h"
 #include "LatestOnly.h"
 #include "PressGuard.h"
-#include "RowListModel.h"
 
 class KasbonHomeScreen : public SessionScreen, public QQmlParserStatus
 {
@@ -230,17 +230,17 @@ private:
     KasbonList::Source m_source = KasbonList::Source::Server;
     QDateTime m_readAt; // when the server answered the list shown
     kasbon::Summary m_summary;
-    RowListModel<kasbon::CustomerGroup> m_groups;
-    RowListModel<QJsonObject> m_logs;
+    kasbonrow::GroupRows m_groups{m_marks, this};
+    kasbonrow::LogRows m_logs{this};
     LatestOnly m_fetches;
-    RowListModel<kasbon::UnsentWrite> m_unsent;
-    RowListModel<QJsonObject> m_refusals;
+    kasbonrow::UnsentRows m_unsent{this};
+    kasbonrow::RefusalRows m_refusals{this};
     KasbonRepaymentForm *m_repayment = nullptr;
     KasbonCreateForm *m_creation = nullptr;
     int m_saves[2] = {0, 0}; // saves of a form of each kind still running, whichever opening started them
     kasbon::CustomerGroup m_sheetGroup;
     bool m_sheetOpen = false;
-    RowListModel<QJsonObject> m_panels;
+    kasbonrow::PanelRows m_panels{m_marks, this};
     QJsonObject m_detailRecord;
     QVariantMap m_detail, m_itemDetail;
     QVariantList m_recapRows;

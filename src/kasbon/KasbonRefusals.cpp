@@ -69,9 +69,9 @@ QStringList KasbonRefusals::keysKeptAtLogout()
     for (const QString &key : LocalStore::instance().keysWithPrefix(kRefusedPrefix)) {
         if (!key.endsWith(kRefusedSuffix))
             continue;
-        const KasbonRefusals refusals(QJsonObject{
+        const KasbonRefusals ofUser(QJsonObject{
             {QStringLiteral("id"), key.mid(kRefusedPrefix.size(), key.size() - kRefusedPrefix.size() - kRefusedSuffix.size())}});
-        if (refusals.storageKey() == key && !refusals.notices().isEmpty())
+        if (ofUser.storageKey() == key && !ofUser.notices().isEmpty())
             kept << key;
     }
     return kept;

@@ -22,6 +22,7 @@ set(AREA_SOURCES
   KasbonOwnRecords.h KasbonOwnRecords.cpp
   KasbonForms.h KasbonForms.cpp
   KasbonRowText.h KasbonRowText.cpp
+  KasbonRowModels.h KasbonRowModels.cpp
   KasbonHomeScreen.h KasbonHomeScreen.cpp
 )
 set(AREA_QML

@@ -76,7 +76,7 @@ void LoginScreen::setPassword(const QString &v)
     emit passwordChanged();
 }
 
-void LoginScreen::setHost(const QString &v)
+void LoginScreen::setHostText(const QString &v)
 {
     if (v == m_host)
         return;
@@ -125,7 +125,7 @@ void LoginScreen::loadServerConfig()
 {
     const LocalStore &store = LocalStore::instance();
     setServerMode(store.getString(SessionKeys::serverMode).value_or(QStringLiteral("online")));
-    setHost(store.getString(SessionKeys::serverIp).value_or(QString()));
+    setHostText(store.getString(SessionKeys::serverIp).value_or(QString()));
 }
 
 void LoginScreen::forgotPassword()

@@ -23,7 +23,7 @@ class LoginScreen : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
-    Q_PROPERTY(QString host READ host WRITE setHost NOTIFY hostChanged)
+    Q_PROPERTY(QString host READ hostText WRITE setHostText NOTIFY hostChanged)
     // "online" (the cloud server) or "offline"; any stored value other than "online" is self-hosted.
     Q_PROPERTY(QString serverMode READ serverMode WRITE setServerMode NOTIFY serverModeChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY serverModeChanged)
@@ -74,8 +74,9 @@ public:
     void setEmail(const QString &v);
     QString password() const { return m_password; }
     void setPassword(const QString &v);
-    QString host() const { return m_host; }
-    void setHost(const QString &v);
+    // The host field as typed; not host(), which reads as QUrl::host() to whoever follows the calls.
+    QString hostText() const { return m_host; }
+    void setHostText(const QString &v);
     QString serverMode() const { return m_serverMode; }
     void setServerMode(const QString &v);
     bool offline() const { return m_serverMode != QLatin1String("online"); }

@@ -298,7 +298,7 @@ void TestTokenVault::loginAs(LoginScreen &login)
                                            {"user", QJsonObject{{"name", "Sari"}}},
                                            {"assignments", json::parse(R"([{"branch_id":1,"permissions":["pos.sell"]}])")}}));
     login.setServerMode(QStringLiteral("offline"));
-    login.setHost(server.host());
+    login.setHostText(server.host());
     login.setEmail(QStringLiteral("kasir@velko.test"));
     login.setPassword(QStringLiteral("kasir123"));
     login.handleLogin();

@@ -76,7 +76,7 @@ std::unique_ptr<LoginScreen> TestLogin::filledScreen(const QString &email, const
     auto screen = std::make_unique<LoginScreen>();
     screen->loadServerConfig();
     screen->setServerMode(QStringLiteral("offline"));
-    screen->setHost(QStringLiteral("  ") + server.host() + QStringLiteral(" "));
+    screen->setHostText(QStringLiteral("  ") + server.host() + QStringLiteral(" "));
     screen->setEmail(email);
     screen->setPassword(password);
     return screen;
@@ -237,7 +237,7 @@ void TestLogin::loadServerConfig()
     screen.loadServerConfig();
     QCOMPARE(screen.serverMode(), mode);
     QCOMPARE(screen.offline(), offline);
-    QCOMPARE(screen.host(), host);
+    QCOMPARE(screen.hostText(), host);
 }
 
 void TestLogin::apiPreviewFollowsTheHost()
@@ -245,11 +245,11 @@ void TestLogin::apiPreviewFollowsTheHost()
     TestStore store;
     LoginScreen screen;
     QSignalSpy changed(&screen, &LoginScreen::hostChanged);
-    screen.setHost(QStringLiteral("192.168.1.10"));
+    screen.setHostText(QStringLiteral("192.168.1.10"));
     QCOMPARE(screen.apiPreview(), QStringLiteral("URL API: http://192.168.1.10/velko/public/api/v1"));
-    screen.setHost(QStringLiteral("https://pos.kopi.id/api/v1 "));
+    screen.setHostText(QStringLiteral("https://pos.kopi.id/api/v1 "));
     QCOMPARE(screen.apiPreview(), QStringLiteral("URL API: https://pos.kopi.id/api/v1"));
-    screen.setHost(QString());
+    screen.setHostText(QString());
     QCOMPARE(screen.apiPreview(), QStringLiteral("URL API: "));
     QCOMPARE(changed.count(), 3);
 }
@@ -401,7 +401,7 @@ void TestLogin::invalidFormSendsNothing()
 {
     TestStore store;
     auto screen = filledScreen(QStringLiteral("kasir@velko"), QString());
-    screen->setHost(QStringLiteral("   "));
+    screen->setHostText(QStringLiteral("   "));
     QSignalSpy errors(screen.get(), &LoginScreen::errorShown);
     screen->handleLogin();
     QCOMPARE(screen->emailError(), QStringLiteral("Format email tidak valid"));
@@ -418,7 +418,7 @@ void TestLogin::invalidFormSendsNothing()
     server.on("POST", QStringLiteral("/login"), FakeResponse::fail(401, QStringLiteral("Salah")));
     screen->setEmail(QStringLiteral("kasir@velko.test"));
     screen->setPassword(QStringLiteral("x"));
-    screen->setHost(server.host());
+    screen->setHostText(server.host());
     QCOMPARE(pressAndWait(*screen), QStringLiteral("Salah"));
     QCOMPARE(server.count("POST", QStringLiteral("/login")), 1);
     QCOMPARE(screen->emailError(), QString());

@@ -213,7 +213,7 @@ void TestSessionContext::loginSessionIsTheLiveOneUntilLogout()
                                            {"assignments", parsed(R"([{"branch_id":1,"permissions":["pos.sell"]}])")}}));
     LoginScreen login;
     login.setServerMode(QStringLiteral("offline"));
-    login.setHost(server.host());
+    login.setHostText(server.host());
     login.setEmail(QStringLiteral("kasir@velko.test"));
     login.setPassword(QStringLiteral("kasir123"));
     QSignalSpy loggedIn(&login, &LoginScreen::loggedIn);

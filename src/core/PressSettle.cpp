@@ -34,6 +34,12 @@ bool PressSettle::take()
     return true;
 }
 
+void PressSettle::release()
+{
+    m_timer.stop();
+    setSettled(true);
+}
+
 void PressSettle::waitFor(int ms)
 {
     setSettled(false);

@@ -26,6 +26,8 @@ public:
     Q_INVOKABLE void restart();
     // A press now: taken (true) only while settled; a press taken starts the wait of one gesture.
     Q_INVOKABLE bool take();
+    // The user changed what the next press would send (typed in its form): a new gesture.
+    Q_INVOKABLE void release();
 
     // How long one gesture lasts: the platform's double click, and never less than a label takes
     // to be read.

@@ -59,6 +59,8 @@ AppDialog {
             font.pixelSize: 24
             font.letterSpacing: 8
             onAccepted: verifyButton.take()
+            // A PIN typed again after a refusal is a new press, however quick.
+            onTextEdited: verifyButton.settle.release()
             // Esc is "Batal", and as "Batal" does nothing while the PIN is being checked.
             Keys.onEscapePressed: if (!dialog.submitting) dialog.cancel()
             Label {

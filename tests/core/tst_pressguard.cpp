@@ -58,7 +58,8 @@ void TestPressGuard::pressStandsForTheLabelThatCouldBeRead()
 }
 
 // A write button's presses: the first taken, the second of the same gesture dropped however
-// fast the answer came between, the next gesture taken again; a sheet just come up takes none.
+// fast the answer came between, the next gesture taken again; a sheet just come up takes none;
+// typing in its form makes the next press a new gesture.
 void TestPressGuard::writePressTakenOncePerGesture()
 {
     TimingOverride timings;
@@ -79,6 +80,9 @@ void TestPressGuard::writePressTakenOncePerGesture()
     timings->labelSettle = 60000;
     settle.restart();
     QVERIFY(!settle.take()); // its sheet has just come up under the pointer
+    settle.release(); // the user typed in its form: what the next press sends is new
+    QVERIFY(settle.take());
+    QVERIFY(!settle.take());
 }
 
 void TestPressGuard::gestureLastsADoubleClickAtLeast_data()

@@ -89,6 +89,39 @@ private:
                && uisteps::shown(ui, QStringLiteral("restoTablesPage"))
                && UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000);
     }
+    // A table write lost on the wire and set aside: where it comes back, and the POST it went by.
+    struct Due { QString table, sheet, path; };
+    // The shown table paid (or its first line split off) with its answer lost, then set aside.
+    bool loseAndSetAside(UiHarness &ui, PosTerminalScreen *t, const QString &table, bool split, QList<Due> &dues)
+    {
+        const QString order = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString();
+        dues.append({table, split ? QStringLiteral("splitBillSheet") : QStringLiteral("tableCheckoutSheet"),
+                     order + (split ? "/split" : "/pay")});
+        server.hangBeforeWork("POST", dues.last().path, 1);
+        const bool sent = split ? uisteps::clickVisible(ui, QStringLiteral("openSplit"))
+                                      && uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet"))
+                                      && (uisteps::settle(), uisteps::clickVisible(ui, QStringLiteral("splitTick_0")))
+                                      && uisteps::clickVisible(ui, QStringLiteral("splitPay"))
+                                : restosteps::payShownTable(ui);
+        return sent && restosteps::setAsideTableWrite(ui) && backToGrid(ui, t);
+    }
+    // A due write shown over its own table's page, box whole on screen: sent again once, its
+    // receipt closed.
+    void resendOverItsPage(UiHarness &ui, PosTerminalScreen *t, const Due &due, const QString &shot)
+    {
+        uisteps::settle();
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteAbout"))));
+        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteResend"))));
+        ui.screenshot(shot);
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteResend")));
+        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 15000));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
+        QCOMPARE(t->successData().value("table_name").toString(), due.table);
+        uisteps::settle();
+        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
+        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
+        QCOMPARE(server.handled("POST", due.path), 1);
+    }
     // From the owner's menu to his POS dashboard, loaded.
     OwnerPosDashboardScreen *ownerDashboard(UiHarness &ui)
     {
@@ -311,7 +344,6 @@ void TestTableNoticesUi::twoWritesDueAfterARestart()
     timings->resendAfter = 600000; // nothing comes due before the test moves the clock, however slow the machine
     server.setKeyMemory(false);
     const auto realClock = qScopeGuard([] { Clock::setFixed({}); });
-    struct Due { QString table, sheet, path; };
     QList<Due> dues;
     {
         UiHarness ui;
@@ -322,22 +354,7 @@ void TestTableNoticesUi::twoWritesDueAfterARestart()
         timings->request = testwait::ms(1500);
         for (const QString table : {QStringLiteral("T1"), QStringLiteral("T2")}) {
             QVERIFY(restosteps::openTableOrder(ui, t, table));
-            const bool split = table == QLatin1String("T2");
-            const QString order = "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString();
-            dues.append({table, split ? QStringLiteral("splitBillSheet") : QStringLiteral("tableCheckoutSheet"),
-                         order + (split ? "/split" : "/pay")});
-            server.hangBeforeWork("POST", dues.last().path, 1);
-            if (split) {
-                QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
-                QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
-                uisteps::settle();
-                QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
-                QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
-            } else {
-                QVERIFY(restosteps::payShownTable(ui));
-            }
-            QVERIFY(restosteps::setAsideTableWrite(ui));
-            QVERIFY(backToGrid(ui, t));
+            QVERIFY2(loseAndSetAside(ui, t, table, table == QLatin1String("T2"), dues), qPrintable(table));
         }
         timings->request = stretchedTiming().request;
     } // the program ends
@@ -362,18 +379,9 @@ void TestTableNoticesUi::twoWritesDueAfterARestart()
         QVERIFY(uisteps::shown(ui, QStringLiteral("tableOrderPage")));
         QVERIFY(!ui.isShown(QStringLiteral("restoTablesPage")));
         QVERIFY(uisteps::waitSnackGone(ui)); // "it opens once that sheet closes", said as it waited
-        uisteps::settle();
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteAbout"))));
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteResend"))));
-        ui.screenshot(QStringLiteral("table-due-after-restart-") + due.table + tag);
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteResend")));
-        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 15000));
-        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
-        QCOMPARE(t->successData().value("table_name").toString(), due.table);
-        uisteps::settle();
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
-        QCOMPARE(server.handled("POST", due.path), 1);
+        resendOverItsPage(ui, t, due, QStringLiteral("table-due-after-restart-") + due.table + tag);
+        if (QTest::currentTestFailed())
+            return;
     }
     QVERIFY(UiHarness::waitFor([&] { return !t->tableBusy(); }, 8000));
     QVERIFY(PendingWrites(LocalStore::instance()).all().isEmpty());
@@ -403,27 +411,11 @@ void TestTableNoticesUi::threeWritesDueTogether()
     QVERIFY(t);
     uisteps::settle();
     QVERIFY(seat(ui, t, {0, 1, 2}));
-    const auto orderPath = [&] { return "/pos/table-order/" + t->tables()->order()->value("id").toVariant().toString(); };
-    struct Due { QString table, sheet, path; };
     QList<Due> dues;
     timings->request = testwait::ms(1500);
     for (const QString table : {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3")}) {
         QVERIFY(restosteps::openTableOrder(ui, t, table));
-        const bool split = table == QLatin1String("T3");
-        dues.append({table, split ? QStringLiteral("splitBillSheet") : QStringLiteral("tableCheckoutSheet"),
-                     orderPath() + (split ? "/split" : "/pay")});
-        server.hangBeforeWork("POST", dues.last().path, 1);
-        if (split) {
-            QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openSplit")));
-            QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("splitBillSheet")));
-            uisteps::settle();
-            QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitTick_0")));
-            QVERIFY(uisteps::clickVisible(ui, QStringLiteral("splitPay")));
-        } else {
-            QVERIFY(restosteps::payShownTable(ui));
-        }
-        QVERIFY(restosteps::setAsideTableWrite(ui));
-        QVERIFY(backToGrid(ui, t));
+        QVERIFY2(loseAndSetAside(ui, t, table, table == QLatin1String("T3"), dues), qPrintable(table));
     }
     timings->request = stretchedTiming().request;
     const QList<PendingWrite> kept = PendingWrites(LocalStore::instance()).all();
@@ -443,18 +435,9 @@ void TestTableNoticesUi::threeWritesDueTogether()
         QCOMPARE(ui.find(sheetTable)->property("text").toString(), due.table); // the sheet names its table
         const QString about = ui.find(QStringLiteral("tableWriteAbout"))->property("text").toString();
         QVERIFY2(about.contains(QStringLiteral(" · ") + due.table + QStringLiteral(" · Rp ")), qPrintable(about));
-        uisteps::settle();
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteAbout"))));
-        QVERIFY(uisteps::fullyOnScreen(ui.find(QStringLiteral("tableWriteResend"))));
-        ui.screenshot(QStringLiteral("table-three-due-") + due.table + tag);
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("tableWriteResend")));
-        QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 15000));
-        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("tableWriteDialog")));
-        QCOMPARE(t->successData().value("table_name").toString(), due.table);
-        uisteps::settle();
-        QVERIFY(uisteps::clickVisible(ui, QStringLiteral("successDone")));
-        QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("saleSuccessSheet")));
-        QCOMPARE(server.handled("POST", due.path), 1);
+        resendOverItsPage(ui, t, due, QStringLiteral("table-three-due-") + due.table + tag);
+        if (QTest::currentTestFailed())
+            return;
     }
     QVERIFY(UiHarness::waitFor([&] { return !t->tableBusy(); }, 8000));
     QVERIFY(PendingWrites(LocalStore::instance()).all().isEmpty());

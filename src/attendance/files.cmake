@@ -22,6 +22,10 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   AttendanceHomeView.qml
+  AttendanceStatusCard.qml
+  AttendanceLetGoCard.qml
+  AttendanceUnsettledCard.qml
+  AttendanceCameraView.qml
   OvalProgress.qml
   PayslipView.qml
   OwnerAttendanceReportView.qml

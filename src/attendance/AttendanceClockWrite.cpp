@@ -12,7 +12,7 @@
 #include <QLocale>
 #include <QSet>
 
-AttendanceClockWrite::AttendanceClockWrite(Host &host, QObject *parent) : QObject(parent), m_host(host)
+AttendanceClockWrite::AttendanceClockWrite(Host host, QObject *parent) : QObject(parent), m_host(std::move(host))
 {
     // A child by name, so a test can see whether a look is still to come.
     m_lookTimer.setParent(this);

@@ -3,7 +3,7 @@
 // before it leaves, looked for in today's status when no answer said what the server did,
 // sent again (same photo, fields and key) or let go only once a late-enough look found nothing,
 // and let go as another day's once midnight passed. The page that holds it reads today's
-// status for it through `Host`.
+// status for it through the `Host` it is given.
 #include "DueTimer.h"
 #include "PendingWrites.h"
 #include "UnsettledWrite.h"
@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include <QCoroTask>
 
@@ -19,21 +20,18 @@ class AttendanceClockWrite : public QObject
     Q_OBJECT
 public:
     // What the part asks of the page that holds it.
-    class Host
-    {
-    public:
-        virtual ~Host() = default;
+    struct Host {
         // Today's status read into the page: true when it was read.
-        virtual QCoro::Task<bool> readToday() = 0;
+        std::function<QCoro::Task<bool>()> readToday;
         // Today's record shows the clocking in (or out).
-        virtual bool recorded(bool out) const = 0;
+        std::function<bool(bool out)> recorded;
         // A capture or a sending is under way.
-        virtual bool busy() const = 0;
+        std::function<bool()> busy;
     };
 
     enum class Look { None, Looking, Waiting, Failed, NotRecorded };
 
-    AttendanceClockWrite(Host &host, QObject *parent);
+    AttendanceClockWrite(Host host, QObject *parent);
 
     // The page closes: no look is due any more, late answers change nothing here.
     void close();
@@ -86,7 +84,7 @@ private:
     void letGoEarlierDay();
     QString what() const;
 
-    Host &m_host;
+    Host m_host;
     bool m_closed = false;
     // One clocking at most is unsettled: the action stays away until it is.
     UnsettledWrite m_write{QStringLiteral("attendance_clock")};

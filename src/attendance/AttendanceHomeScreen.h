@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-class AttendanceHomeScreen : public SessionScreen, private AttendanceClockWrite::Host
+class AttendanceHomeScreen : public SessionScreen
 {
     Q_OBJECT
     QML_ELEMENT
@@ -163,11 +163,6 @@ signals:
 
 private:
     bool shown() const { return !m_closed; }
-    // AttendanceClockWrite::Host
-    QCoro::Task<bool> readToday() override { return loadTodayStatus(); }
-    bool recorded(bool out) const override { return out ? clockedOut() : clockedIn(); }
-    bool busy() const override { return m_isProcessing; }
-
     QCoro::Task<void> initAll();
     // True when today's status was read.
     QCoro::Task<bool> loadTodayStatus();
@@ -203,7 +198,10 @@ private:
     QDateTime m_now;
     QTimer m_clockTimer;
 
-    AttendanceClockWrite m_clock{*this, this};
+    AttendanceClockWrite m_clock{{[this] { return loadTodayStatus(); },
+                                  [this](bool out) { return out ? clockedOut() : clockedIn(); },
+                                  [this] { return m_isProcessing; }},
+                                 this};
     bool m_isRegisteringFace = false; // what the camera is open for
     AttendanceCamera m_cam{[this] { return m_isProcessing; }, this};
     AttendancePosition m_place{m_service, this};

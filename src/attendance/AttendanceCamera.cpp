@@ -43,8 +43,7 @@ void AttendanceCamera::release()
 
 void AttendanceCamera::shut()
 {
-    if (m_closed)
-        return;
+    // Again from the destructor after the page closed: nothing is left to end then.
     m_closed = true;
     m_detectionTimer.stop();
     m_fallbackTimer.stop();

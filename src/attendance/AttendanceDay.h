@@ -15,7 +15,7 @@ class AttendanceDay : public QObject
 {
     Q_OBJECT
 public:
-    AttendanceDay(const AttendanceService &service, QObject *parent);
+    explicit AttendanceDay(const AttendanceService &service, QObject *parent = nullptr);
 
     // Today's status read: false when the read failed (nothing changes then) or the page closed.
     QCoro::Task<bool> read();

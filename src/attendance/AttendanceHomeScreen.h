@@ -3,16 +3,17 @@
 // attendance, and one action. Each clocking takes a selfie through the camera view, which waits
 // for a face and a blink; before the first clocking the employee registers a master face.
 // Takes no values: the session comes from the store through ApiService.
+#include "AttendanceCamera.h"
+#include "AttendanceClockWrite.h"
+#include "AttendanceDay.h"
 #include "AttendanceDevices.h"
+#include "AttendancePosition.h"
 #include "AttendanceService.h"
-#include "DueTimer.h"
 #include "PressGuard.h"
 #include "SessionScreen.h"
-#include "UnsettledWrite.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -110,18 +111,18 @@ public:
     QString sendingText() const { return m_sendingText; }
     QString clockText() const;
     QString dateText() const;
-    bool isWithinRadius() const { return m_isWithinRadius; }
-    QString distanceText() const;
-    bool locating() const { return !m_deviceLocation; }
-    bool hasShift() const { return m_shift.has_value(); }
-    QString shiftName() const { return m_shift ? m_shift->shiftName : QString(); }
-    QString shiftLine() const;
-    QString statusKind() const;
-    QString statusTitle() const;
-    QString clockInText() const;
-    QString clockOutText() const;
-    bool clockedIn() const { return m_attendance && m_attendance->clockIn; }
-    bool clockedOut() const { return m_attendance && m_attendance->clockOut; }
+    bool isWithinRadius() const { return m_place.isWithinRadius(); }
+    QString distanceText() const { return m_place.distanceText(); }
+    bool locating() const { return m_place.locating(); }
+    bool hasShift() const { return m_day.hasShift(); }
+    QString shiftName() const { return m_day.shiftName(); }
+    QString shiftLine() const { return m_day.shiftLine(); }
+    QString statusKind() const { return m_day.statusKind(); }
+    QString statusTitle() const { return m_day.statusTitle(); }
+    QString clockInText() const { return m_day.clockInText(); }
+    QString clockOutText() const { return m_day.clockOutText(); }
+    bool clockedIn() const { return m_day.clockedIn(); }
+    bool clockedOut() const { return m_day.clockedOut(); }
     QUrl selfieUrl() const;
     QString actionArea() const;
     QString lockedTitle() const;
@@ -129,29 +130,29 @@ public:
     bool actionEnabled() const;
     QString actionLabel() const;
     bool holdsClockSelfie() const { return !m_selfiePath.isEmpty() && !m_selfieForRegistration; }
-    bool isCameraActive() const { return m_isCameraActive; }
+    bool isCameraActive() const { return m_cam.isActive(); }
     bool isRegisteringFace() const { return m_isRegisteringFace; }
-    bool faceDetected() const { return m_blink.faceDetected; }
-    bool blinkDetected() const { return m_blink.blinkDetected; }
-    bool eyesClosed() const { return m_blink.eyesClosed; }
-    bool showFallback() const { return m_showFallback; }
+    bool faceDetected() const { return m_cam.blink().faceDetected; }
+    bool blinkDetected() const { return m_cam.blink().blinkDetected; }
+    bool eyesClosed() const { return m_cam.blink().eyesClosed; }
+    bool showFallback() const { return m_cam.showFallback(); }
     QString cameraStatusLine() const;
     QString faceFrameText() const;
-    bool livePreview() const { return m_camera && m_camera->hasLivePreview(); }
-    QUrl previewImage() const { return m_camera ? m_camera->previewImage() : QUrl(); }
+    bool livePreview() const { return m_cam.livePreview(); }
+    QUrl previewImage() const { return m_cam.previewImage(); }
     int pulsePeriod() const;
-    QString unsettledPhase() const;
-    QString unsettledTitle() const;
-    QString unsettledText() const;
-    bool canResend() const;
-    QString letGoNotice() const { return m_letGoNotice; }
+    QString unsettledPhase() const { return m_clock.phase(); }
+    QString unsettledTitle() const { return m_clock.title(); }
+    QString unsettledText() const { return m_clock.text(); }
+    bool canResend() const { return m_clock.canResend(); }
+    QString letGoNotice() const { return m_clock.letGoNotice(); }
     // A clocking went out and no answer said what the server did (sent again or not).
-    bool clockUnsettled() const { return m_clockWrite.active() && m_clockWrite.unknown(); }
+    bool clockUnsettled() const { return m_clock.unsettled(); }
 
-    bool faceRegistered() const { return !m_facePhoto.isEmpty(); }
-    QString facePhoto() const { return m_facePhoto; }
+    bool faceRegistered() const { return m_day.faceRegistered(); }
+    QString facePhoto() const { return m_day.face(); }
     QString selfiePath() const { return m_selfiePath; }
-    std::optional<double> distance() const { return m_distance; }
+    std::optional<double> distance() const { return m_place.distance(); }
     // The folder that holds stills and photos while the page is open (owner-only).
     static QString photoFolder();
     static void setPhotoFolder(const QString &path); // tests: a folder of their own
@@ -165,13 +166,9 @@ private:
     QCoro::Task<void> initAll();
     // True when today's status was read.
     QCoro::Task<bool> loadTodayStatus();
-    QCoro::Task<void> loadBranchLocation();
-    QCoro::Task<void> getCurrentGps();
-    bool validateGps(double lat, double lng); // false when the check cannot be made
     std::optional<QString> restrictionReason() const;
     QCoro::Task<void> handleClockAction();
     QCoro::Task<void> sendClock(bool again);
-    QCoro::Task<void> lookForClock();
     // "Kirim Ulang": today's record read right before; the same photo and key go only when it
     // still shows nothing.
     QCoro::Task<void> lookThenResend();
@@ -180,19 +177,7 @@ private:
     // A press on the card's buttons that was aimed at "Periksa Lagi": a look, if one may run.
     bool pressWasALook();
     PressGuard m_actionGuard, m_unsettledGuard;
-    void scheduleLook();
-    void finishClockWrite();
-    void restoreClockWrite();
     WriteOwner writeOwner() const;
-    bool clockWriteIsOut() const;
-    QString clockWriteSelfie() const;
-    bool clockWriteOfEarlierDay() const;
-    // Today's status cannot show an earlier day's clocking and a resend would count today: it
-    // is let go, its photo with it, and the page says which day's it was.
-    void letGoEarlierDay();
-    QCoro::Task<void> startCamera();
-    void startPeriodicFaceDetection();
-    QCoro::Task<void> detectionTick();
     QCoro::Task<void> captureSelfie(bool fallback);
     void stopCamera(bool clearSelfie = true);
     QCoro::Task<void> registerFaceToServer(QString path);
@@ -200,8 +185,6 @@ private:
     void holdPhoto(const QString &path, bool forRegistration);
     void dropHeldPhoto();
     void setFacePhoto(const QString &ref);
-    QString newPhotoPath(const char *kind);
-    static void emptyPhotoFolder();
 
     AttendanceService m_service;
     bool m_started = false;
@@ -209,38 +192,17 @@ private:
     bool m_isLoading = true;
     bool m_isProcessing = false;
     QString m_sendingText; // what is on its way; empty when nothing is
-    std::optional<AttendanceRecord> m_attendance;
-    std::optional<ShiftSchedule> m_shift;
-    std::optional<BranchLocation> m_branchLocation;
-    std::optional<PositionFix> m_deviceLocation;
-    std::optional<double> m_distance;
-    bool m_isWithinRadius = false;
-    QString m_facePhoto;
+    AttendanceDay m_day{m_service, this};
     QString m_selfiePath;
     bool m_selfieForRegistration = false; // a refused registration photo, never a selfie
     QDateTime m_now;
     QTimer m_clockTimer;
 
-    enum class Look { None, Looking, Waiting, Failed, NotRecorded };
-    // One clocking at most is unsettled: the action stays away until it is.
-    UnsettledWrite m_clockWrite{QStringLiteral("attendance_clock")};
-    Look m_look = Look::None;
-    bool m_missedSinceSend = false; // a look since the latest send found nothing
-    QString m_letGoNotice;
-    DueTimer m_lookTimer; // the look when it is due
-
-    bool m_isRegisteringFace = false;
-    bool m_isCameraActive = false;
-    quint64 m_cameraRun = 0; // one per opening and closing of the camera
-    attendance::BlinkState m_blink;
-    bool m_showFallback = false;
-    bool m_isDetecting = false;
-    QTimer m_detectionTimer;
-    QTimer m_fallbackTimer;
-    QList<CameraInfo> m_cameras;
-    std::unique_ptr<CameraDevice> m_camera;
-    std::unique_ptr<FaceAnalyzer> m_faceAnalyzer;
-    std::unique_ptr<PositionProvider> m_position;
-    QPointer<QObject> m_preview;
-    int m_photoCounter = 0;
+    AttendanceClockWrite m_clock{{[this] { return loadTodayStatus(); },
+                                  [this](bool out) { return out ? clockedOut() : clockedIn(); },
+                                  [this] { return m_isProcessing; }},
+                                 this};
+    bool m_isRegisteringFace = false; // what the camera is open for
+    AttendanceCamera m_cam{[this] { return m_isProcessing; }, this};
+    AttendancePosition m_place{m_service, this};
 };

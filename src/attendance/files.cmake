@@ -8,6 +8,11 @@ set(AREA_SOURCES
   HaarFaceAnalyzer.h HaarFaceAnalyzer.cpp
   QtCameraDevice.h QtCameraDevice.cpp
   QtPositionProvider.h QtPositionProvider.cpp
+  AttendancePhotos.h AttendancePhotos.cpp
+  AttendanceDay.h AttendanceDay.cpp
+  AttendancePosition.h AttendancePosition.cpp
+  AttendanceCamera.h AttendanceCamera.cpp
+  AttendanceClockWrite.h AttendanceClockWrite.cpp
   AttendanceHomeScreen.h AttendanceHomeScreen.cpp
   PayrollRules.h PayrollRules.cpp
   PayslipScreen.h PayslipScreen.cpp
@@ -17,6 +22,10 @@ set(AREA_SOURCES
 )
 set(AREA_QML
   AttendanceHomeView.qml
+  AttendanceStatusCard.qml
+  AttendanceLetGoCard.qml
+  AttendanceUnsettledCard.qml
+  AttendanceCameraView.qml
   OvalProgress.qml
   PayslipView.qml
   OwnerAttendanceReportView.qml

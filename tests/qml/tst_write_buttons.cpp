@@ -107,7 +107,7 @@ const WriteCall kWrites[] = {
     {"a table order cancelled", "src/pos/PosTerminalView.qml", R"(\.confirmCancelTableOrder\s*\()", false},
     {"a table write sent again", "src/pos/TableWriteDialog.qml", R"(\bwrite\.pressFirst\s*\()", false},
     {"a kasbon sent again", "src/kasbon/KasbonSyncPanel.qml", R"(\.actOnWrite\s*\()", false},
-    {"a clock-in or -out sent again", "src/attendance/AttendanceHomeView.qml", R"(\.pressResend\s*\()", false},
+    {"a clock-in or -out sent again", "src/attendance/AttendanceUnsettledCard.qml", R"(\.pressResend\s*\()", false},
     {"a new password", "src/home/ChangePasswordDialog.qml", R"(\bdialog\.save\s*\()", true},
     {"a PIN revoked", "src/shifts/OwnerPosPinRow.qml", R"(\brow\.revoke\s*\()", true},
     {"a receipt mailed", "src/pos/SaleSuccessSheet.qml", R"(\.sendReceiptEmailTapped\s*\()", false},

@@ -62,6 +62,12 @@ void HistoryScreenBase::start()
     loadCachedLogo();
 }
 
+void HistoryScreenBase::loadMore()
+{
+    if (m_paging.wantsMore())
+        fetchList(true);
+}
+
 void HistoryScreenBase::loadCachedLogo()
 {
     // Read once; bytes that are no image still count and fail only when drawn.

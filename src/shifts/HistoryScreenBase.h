@@ -1,6 +1,7 @@
 #pragma once
-// What the order history and the shift history share: the cached logo read once at opening,
-// opening a stored sale behind the busy overlay, its receipt sheet ("Struk Pembayaran") with the
+// What the order history and the shift history share: a list read 20 at a time (its paging and
+// its first page's failure), the cached logo read once at opening, opening a stored sale behind
+// the busy overlay, its receipt sheet ("Struk Pembayaran") with the
 // on-screen receipt, the printed text and the image export.
 #include <QByteArray>
 #include <QImage>
@@ -41,6 +42,8 @@ class HistoryScreenBase : public SessionScreen, public QQmlParserStatus
     // Why the list's first page could not be read (empty when it was, or is being read): an
     // empty list then is unknown, never "no history".
     Q_PROPERTY(QString listError READ listError NOTIFY pagingChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY pagingChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY pagingChanged)
 
 public:
     explicit HistoryScreenBase(QObject *parent = nullptr);
@@ -51,11 +54,16 @@ public:
     QString receiptTitle() const { return m_receipt.invoiceNo; }
     const OrderRecord &receiptRecord() const { return m_receipt; }
     QString listError() const { return m_listError; }
+    bool loading() const { return m_paging.loading(); }
+    bool hasMore() const { return m_paging.hasMore(); }
+    int page() const { return m_paging.page(); }
 
     void classBegin() override {}
     void componentComplete() override { start(); }
     // Reads the cached logo and loads the first page (the view calls it once its properties are set).
     Q_INVOKABLE virtual void start();
+    // The list reached its end (or does not fill its view): the next page, when one may come.
+    Q_INVOKABLE void loadMore();
 
     // Fetches a stored sale and opens its receipt sheet.
     Q_INVOKABLE void showOrderDetail(qint64 orderId);
@@ -76,6 +84,8 @@ signals:
     void pageLoaded();
 
 protected:
+    // The list's page: from page 1 unless `loadMore`.
+    virtual void fetchList(bool loadMore) = 0;
     QString token() const;
     // PNG bytes of an image; empty when it cannot be encoded.
     static QByteArray pngOf(const QImage &image);
@@ -91,21 +101,21 @@ protected:
         QString listKey, refused, failed;
     };
     template <typename Row>
-    QCoro::Task<void> fetchPage(PagingState &paging, RowListModel<Row> &model, QString path,
-                                std::function<QueryItems(int page)> query, PageTexts texts, bool loadMore)
+    QCoro::Task<void> fetchPage(RowListModel<Row> &model, QString path, std::function<QueryItems(int page)> query,
+                                PageTexts texts, bool loadMore)
     {
-        const auto fetch = paging.begin(loadMore);
+        const auto fetch = m_paging.begin(loadMore);
         if (!loadMore) {
             model.clear();
             m_listError.clear();
         }
         emit pagingChanged();
-        const QueryItems items = query(paging.page());
+        const QueryItems items = query(m_paging.page());
         auto request = ApiClient::instance().get(sessionApiBase(), path, token(), items, timing().request, this);
         const ApiResult r = co_await guarded(this, std::move(request));
         const auto outcome = listPageOutcome(r, texts.listKey, texts.refused, texts.failed);
         if (const auto *message = std::get_if<QString>(&outcome)) {
-            if (!paging.failed(fetch))
+            if (!m_paging.failed(fetch))
                 co_return; // overtaken: the newer fetch speaks for itself
             if (!loadMore)
                 m_listError = *message;
@@ -114,7 +124,7 @@ protected:
             co_return;
         }
         const QJsonArray rows = std::get<QJsonArray>(outcome);
-        if (!paging.succeeded(fetch, rows.size()))
+        if (!m_paging.succeeded(fetch, rows.size()))
             co_return;
         QList<Row> added;
         added.reserve(rows.size());
@@ -129,6 +139,7 @@ private:
     QCoro::Task<void> fetchOrderDetail(qint64 orderId);
 
     bool m_detailBusy = false;
+    PagingState m_paging;
     QString m_listError;
     QByteArray m_logo;
     OrderRecord m_receipt;

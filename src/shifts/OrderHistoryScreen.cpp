@@ -34,12 +34,6 @@ void OrderHistoryScreen::fetchOrders(bool loadMore)
     fetchTask(loadMore);
 }
 
-void OrderHistoryScreen::loadMore()
-{
-    if (m_paging.wantsMore())
-        fetchOrders(true);
-}
-
 QCoro::Task<void> OrderHistoryScreen::fetchTask(bool loadMore)
 {
     // The filters in force when the request is built. Not a coroutine itself: the values are
@@ -49,7 +43,7 @@ QCoro::Task<void> OrderHistoryScreen::fetchTask(bool loadMore)
     std::function<QueryItems(int)> query = [search, start, end](int page) { return orderListQuery(page, search, start, end); };
     PageTexts texts{QStringLiteral("orders"), QStringLiteral("Gagal mengambil riwayat transaksi."),
                     QStringLiteral("Kesalahan jaringan saat mengambil data.")};
-    return fetchPage(m_paging, m_orders, QStringLiteral("/orders"), std::move(query), std::move(texts), loadMore);
+    return fetchPage(m_orders, QStringLiteral("/orders"), std::move(query), std::move(texts), loadMore);
 }
 
 void OrderHistoryScreen::submitSearch(const QString &typed)

@@ -13,8 +13,6 @@ class OrderHistoryScreen : public HistoryScreenBase
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RowListModelBase *orders READ orders CONSTANT)
-    Q_PROPERTY(bool loading READ loading NOTIFY pagingChanged)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY pagingChanged)
     Q_PROPERTY(QString searchTerm READ searchTerm NOTIFY filterChanged)
     Q_PROPERTY(bool hasRange READ hasRange NOTIFY filterChanged)
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY filterChanged)
@@ -26,9 +24,6 @@ public:
 
     RowListModelBase *orders() { return &m_orders; }
     const RowListModel<OrderRow> &orderRows() const { return m_orders; }
-    bool loading() const { return m_paging.loading(); }
-    bool hasMore() const { return m_paging.hasMore(); }
-    int page() const { return m_paging.page(); }
     QString searchTerm() const { return m_search; }
     bool hasRange() const { return m_start.has_value(); }
     // "Filter Tanggal", else "dd/MM/yyyy - dd/MM/yyyy".
@@ -38,8 +33,6 @@ public:
 
     void start() override;
     Q_INVOKABLE void fetchOrders(bool loadMore = false);
-    // The list reached its end (or does not fill its view): the next page, when one may come.
-    Q_INVOKABLE void loadMore();
     Q_INVOKABLE void submitSearch(const QString &typed);
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void setRange(const QDate &start, const QDate &end);
@@ -51,10 +44,10 @@ signals:
     void filterChanged();
 
 private:
+    void fetchList(bool loadMore) override { fetchTask(loadMore); }
     QCoro::Task<void> fetchTask(bool loadMore);
 
     RowListModel<OrderRow> m_orders;
-    PagingState m_paging;
     QString m_search;
     std::optional<QDate> m_start, m_end;
 };

@@ -38,12 +38,6 @@ void ShiftHistoryScreen::fetchShifts(bool loadMore)
     fetchTask(loadMore);
 }
 
-void ShiftHistoryScreen::loadMore()
-{
-    if (m_paging.wantsMore())
-        fetchShifts(true);
-}
-
 QCoro::Task<void> ShiftHistoryScreen::fetchTask(bool loadMore)
 {
     std::function<QueryItems(int)> query = [](int page) {
@@ -52,7 +46,7 @@ QCoro::Task<void> ShiftHistoryScreen::fetchTask(bool loadMore)
     };
     PageTexts texts{QStringLiteral("shifts"), QStringLiteral("Gagal mengambil riwayat shift."),
                     QStringLiteral("Kesalahan koneksi saat mengambil riwayat shift.")};
-    return fetchPage(m_paging, m_shifts, QStringLiteral("/shifts"), std::move(query), std::move(texts), loadMore);
+    return fetchPage(m_shifts, QStringLiteral("/shifts"), std::move(query), std::move(texts), loadMore);
 }
 
 qint64 ShiftHistoryScreen::shiftIdAt(int row) const

@@ -11,8 +11,6 @@ class ShiftHistoryScreen : public HistoryScreenBase
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RowListModelBase *shifts READ shifts CONSTANT)
-    Q_PROPERTY(bool loading READ loading NOTIFY pagingChanged)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY pagingChanged)
     Q_PROPERTY(bool detailLoading READ detailLoading NOTIFY detailLoadingChanged)
     Q_PROPERTY(QVariantMap detail READ detail NOTIFY detailChanged)
     Q_PROPERTY(RowListModelBase *detailOrders READ detailOrders CONSTANT)
@@ -23,9 +21,6 @@ public:
 
     RowListModelBase *shifts() { return &m_shifts; }
     const RowListModel<ShiftRow> &shiftRows() const { return m_shifts; }
-    bool loading() const { return m_paging.loading(); }
-    bool hasMore() const { return m_paging.hasMore(); }
-    int page() const { return m_paging.page(); }
     bool detailLoading() const { return m_detailLoading; }
     QVariantMap detail() const;
     RowListModelBase *detailOrders() { return &m_detailOrders; }
@@ -35,7 +30,6 @@ public:
 
     void start() override;
     Q_INVOKABLE void fetchShifts(bool loadMore = false);
-    Q_INVOKABLE void loadMore();
     Q_INVOKABLE qint64 shiftIdAt(int row) const;
     Q_INVOKABLE void showShiftDetail(qint64 shiftId);
     Q_INVOKABLE qint64 detailOrderIdAt(int row) const;
@@ -50,13 +44,13 @@ signals:
     void detailSheetRequested();
 
 private:
+    void fetchList(bool loadMore) override { fetchTask(loadMore); }
     QCoro::Task<void> fetchTask(bool loadMore);
     QCoro::Task<void> detailTask(qint64 shiftId);
     void setDetailLoading(bool on);
 
     RowListModel<ShiftRow> m_shifts;
     RowListModel<ShiftDetail::Order> m_detailOrders;
-    PagingState m_paging;
     bool m_detailLoading = false;
     ShiftDetail m_detail;
 };

@@ -1,13 +1,12 @@
 #pragma once
 // The cashier's shift page: with no open shift, the form that opens one (branch, opening cash,
 // POS mode, a supervisor PIN when the server asks for one) and hands over to the terminal; with
-// the open shift, its header kept fresh by a silent refresh, and the blind close.
-#include <QByteArray>
-#include <QDateTime>
+// the open shift, its header kept fresh by a silent refresh, and the blind close. The branch
+// choice, the opening and the close are parts of their own (ShiftBranches, ShiftOpening,
+// ShiftClosing); this page holds the shift it shows, its spinner, and wires the parts for its view.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlParserStatus>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -17,11 +16,12 @@
 
 #include <QCoroTask>
 
-#include "ApiClient.h"
 #include "LatestOnly.h"
-#include "Money.h"
 #include "SessionScreen.h"
-#include "UnsettledWrite.h"
+#include "ShiftBranches.h"
+#include "ShiftClosing.h"
+#include "ShiftOpening.h"
+#include "ShiftPage.h"
 
 class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
 {
@@ -67,69 +67,64 @@ class ShiftManagementScreen : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(bool pinSubmitting READ pinSubmitting NOTIFY pinChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY pinChanged)
 public:
-    struct Opened {
-        qint64 shiftId = 0;
-        int mode = 0;
-    };
-
     explicit ShiftManagementScreen(QObject *parent = nullptr);
 
     QVariant activeShiftValue() const;
     void setActiveShift(const QVariant &shift);
-    bool hasActiveShift() const { return m_activeShift.has_value(); }
-    bool isLoading() const { return m_loading; }
-    QString waitingText() const { return m_loading ? m_waitingText : QString(); }
-    bool writing() const { return m_writing; }
+    bool hasActiveShift() const { return m_page.shownShift().has_value(); }
+    bool isLoading() const { return m_page.loading(); }
+    QString waitingText() const { return m_page.waitingText(); }
+    bool writing() const { return m_page.writing(); }
     // An opening or a close went out and its outcome is not known yet.
-    bool openUnknown() const { return m_open.active() && m_open.unknown(); }
-    bool closeUnknown() const { return m_close.active() && m_close.unknown(); }
-    QString openCandidateText() const { return m_openCandidateText; }
+    bool openUnknown() const { return m_opening.unknown(); }
+    bool closeUnknown() const { return m_closing.unknown(); }
+    QString openCandidateText() const { return m_opening.candidateText(); }
     QString pendingNotice() const;
     // "Ya, Shift Ini": the shift shown is this opening's; the page follows it.
-    Q_INVOKABLE void acceptOpenCandidate();
+    Q_INVOKABLE void acceptOpenCandidate() { m_opening.acceptCandidate(); }
     // "Bukan": it stays unsettled; the shift shown counts as a look that did not find it.
-    Q_INVOKABLE void rejectOpenCandidate();
-    QString openCash() const { return m_openCash; }
-    void setOpenCash(const QString &v);
-    QString closeCash() const { return m_closeCash; }
-    void setCloseCash(const QString &v);
-    int restoMode() const { return m_restoMode; }
-    void setRestoMode(int mode);
-    QVariantList branchOptionList() const;
-    int selectedBranchIndex() const;
+    Q_INVOKABLE void rejectOpenCandidate() { m_opening.rejectCandidate(); }
+    QString openCash() const { return m_opening.openCash(); }
+    void setOpenCash(const QString &v) { m_opening.setOpenCash(v); }
+    QString closeCash() const { return m_closing.closeCash(); }
+    void setCloseCash(const QString &v) { m_closing.setCloseCash(v); }
+    int restoMode() const { return m_opening.restoMode(); }
+    void setRestoMode(int mode) { m_opening.setRestoMode(mode); }
+    QVariantList branchOptionList() const { return m_branches.optionList(); }
+    int selectedBranchIndex() const { return m_branches.selectedIndex(); }
     bool showsBranchPicker() const;
-    std::optional<qint64> selectedBranchId() const { return m_selectedBranchId; }
-    QJsonArray branches() const { return m_branches; }
+    std::optional<qint64> selectedBranchId() const { return m_branches.selectedId(); }
+    QJsonArray branches() const { return m_branches.branches(); }
     QString shiftIdText() const;
     QString startText() const;
     bool restoHeader() const;
     QString cashierName() const;
-    bool pinSubmitting() const { return m_pinSubmitting; }
-    QString pinError() const { return m_pinError; }
+    bool pinSubmitting() const { return m_opening.pinSubmitting(); }
+    QString pinError() const { return m_opening.pinError(); }
     std::optional<QJsonObject> shiftDetail() const { return m_detail; }
     bool refreshRunning() const { return m_refresh.isActive(); }
-    bool isUserOwner() const;
+    bool isUserOwner() const { return m_page.userIsOwner(); }
 
     // Starts the branch list and, with an open shift, its detail and the refresh. Runs once.
     Q_INVOKABLE void start();
-    Q_INVOKABLE void chooseBranchAt(int index);
+    Q_INVOKABLE void chooseBranchAt(int index) { m_branches.chooseAt(index); }
     // "Buka Shift Sekarang": opens without a PIN and hands over to the terminal.
-    Q_INVOKABLE void openShiftNow();
+    Q_INVOKABLE void openShiftNow() { m_opening.openNow(); }
     // The PIN dialog's "Verifikasi" (and Enter).
-    Q_INVOKABLE void submitPin(const QString &typed);
-    Q_INVOKABLE void cancelPin();
+    Q_INVOKABLE void submitPin(const QString &typed) { m_opening.submitPin(typed); }
+    Q_INVOKABLE void cancelPin() { m_opening.cancelPin(); }
     // "Tutup Shift Sekarang".
-    Q_INVOKABLE void closeShift();
-    QVariantList closeBlockers() const { return m_closeBlockers; }
-    bool closeNoticesOnly() const { return m_closeNoticesOnly; }
+    Q_INVOKABLE void closeShift() { m_closing.close(); }
+    QVariantList closeBlockers() const { return m_closing.blockers(); }
+    bool closeNoticesOnly() const { return m_closing.noticesOnly(); }
     // The refusal was read: it goes.
-    Q_INVOKABLE void dismissCloseBlockers();
+    Q_INVOKABLE void dismissCloseBlockers() { m_closing.dismissBlockers(); }
     // The cashier has seen the writes listed: the close goes on.
-    Q_INVOKABLE void continueClose();
+    Q_INVOKABLE void continueClose() { m_closing.continueClose(); }
     Q_INVOKABLE void openHistory();
 
-    QCoro::Task<void> fetchBranches();
-    void applyBranchContext(qint64 id);
+    QCoro::Task<void> fetchBranches() { return m_branches.fetch(); }
+    void applyBranchContext(qint64 id) { m_branches.apply(id); }
     QCoro::Task<void> fetchShiftDetail();
     QCoro::Task<void> fetchShiftDetailSilent();
     void startSilentRefreshTimer();
@@ -166,73 +161,18 @@ signals:
     void successShown(const QString &message);
 
 private:
-    // The failure handed to the PIN dialog; none when the opening ended without one.
-    struct OpenOutcome {
-        std::optional<Opened> opened;
-        std::optional<QString> failure;
-    };
-    // What "/shifts/active" said: the open shift, none, or nothing readable (outer none).
-    using ActiveShift = std::optional<std::optional<QJsonObject>>;
-    QCoro::Task<OpenOutcome> openShift(std::optional<QString> pin);
-    QCoro::Task<OpenOutcome> sendOpening(Money cash, std::optional<QString> pin);
-    // The open shift as GET "/shifts/active" tells it, for one branch or for any.
-    QCoro::Task<ActiveShift> lookForOpenShift(std::optional<qint64> branch);
-    // A shift the server holds open: its POS mode stored, the opener told, the message shown.
-    Opened takeOpenShift(const QJsonObject &shift, int chosenMode, const QString &message);
-    QCoro::Task<void> openAndHandOver();
-    QCoro::Task<void> submitPinTask(QString pin);
-    QCoro::Task<void> closeTask();
-    // The close's outcome as the server holds it: true when this shift is no longer open.
-    QCoro::Task<std::optional<bool>> shiftClosedNow(qint64 id);
-    void closedOnServer(const QString &message);
-    // What a look that found the shift closed says.
-    QString closeFoundText() const;
-    // Whose the writes of this page are: the opening belongs to no shift yet.
-    WriteOwner ownerOf(qint64 shiftId) const;
-    // Writes an earlier page or run left unsettled, taken back; a close of a shift that is not
-    // this page's is read once and let go when the shift shows closed.
+    // Writes an earlier page or run left unsettled, taken back.
     QCoro::Task<void> restoreWrites();
-    // What an opening whose answer never came did, from the open shift the server shows.
-    OpenOutcome openingFound(const QJsonObject &shift, int chosenMode, const Clock::Moment &lookStart);
-    // A new opening or close is kept (`body`, as kept: an opening without its PIN) before it
-    // leaves; the same body of unknown outcome goes again with its key. None when the store refused.
-    std::optional<QByteArray> keyFor(UnsettledWrite &write, const QJsonObject &body, qint64 shiftId,
-                                     const QString &what, Money amount, const QJsonObject &context = {});
-    void closeEndsOnPage(const QString &error);
     // The open form gives way to a shift the session read open elsewhere (the hub).
     void followOpenShift(const QJsonObject &shift);
-    void setWriting(bool v);
     QCoro::Task<void> loadDetail(bool withSpinner);
-    void setLoading(bool v);
-    // The spinner's words while a lost answer is checked; cleared with the spinner.
-    void setWaitingText(const QString &text);
-    void setPinState(bool submitting, const QString &error);
-    std::optional<qint64> fallbackBranchId() const;
-    QString token() const;
 
-    std::optional<QJsonObject> m_activeShift;
     std::optional<QJsonObject> m_detail;
-    bool m_loading = false;
-    QString m_waitingText;
-    bool m_writing = false;
     bool m_started = false;
-    QString m_openCash = QStringLiteral("100000");
-    QString m_closeCash;
-    int m_restoMode = 0;
-    QJsonArray m_branches;
-    std::optional<qint64> m_selectedBranchId;
-    bool m_pinSubmitting = false;
-    QString m_pinError;
     QTimer m_refresh;
     LatestOnly m_detailLoads;
-    UnsettledWrite m_open{QStringLiteral("shift_open")};
-    UnsettledWrite m_close{QStringLiteral("shift_close")};
-    std::optional<QJsonObject> m_openCandidate;
-    QString m_openCandidateText;
-    int m_openCandidateMode = 0;
-    Clock::Moment m_openCandidateLook;
-    QVariantList m_closeBlockers;
-    bool m_closeNoticesOnly = false;
-    QList<QByteArray> m_shownCloseNotices;
-    QSet<QByteArray> m_seenCloseNotices; // by key: named to the cashier, the close goes on
+    ShiftPage m_page{this};
+    ShiftBranches m_branches{m_page, this};
+    ShiftOpening m_opening{m_page, m_branches, this};
+    ShiftClosing m_closing{m_page, this};
 };

@@ -1,5 +1,9 @@
 set(AREA_SOURCES
   ShiftRules.h ShiftRules.cpp
+  ShiftPage.h ShiftPage.cpp
+  ShiftBranches.h ShiftBranches.cpp
+  ShiftOpening.h ShiftOpening.cpp
+  ShiftClosing.h ShiftClosing.cpp
   ShiftManagementScreen.h ShiftManagementScreen.cpp
   CloseGate.h CloseGate.cpp
   OrderRecords.h OrderRecords.cpp

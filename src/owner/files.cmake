@@ -16,7 +16,12 @@ set(AREA_SOURCES
   OwnerReceiptFlow.h OwnerReceiptFlow.cpp
   OwnerListReport.h OwnerListReport.cpp
   OwnerSalesReportScreen.h OwnerSalesReportScreen.cpp
-  SalesBreakdown.h SalesBreakdown.cpp
+  SalesBreakdown.h
+  BreakdownRows.h BreakdownRows.cpp
+  BreakdownSources.h BreakdownSources.cpp
+  BreakdownView.h BreakdownView.cpp
+  BreakdownQuery.h BreakdownQuery.cpp
+  BreakdownPrint.h BreakdownPrint.cpp
   SalesBreakdownReport.h SalesBreakdownReport.cpp
 )
 set(AREA_QML

@@ -14,6 +14,7 @@ set(AREA_SOURCES
   AllProductSalesSheet.h AllProductSalesSheet.cpp
   OwnerReceipt.h OwnerReceipt.cpp
   OwnerReceiptFlow.h OwnerReceiptFlow.cpp
+  OwnerReportScreen.h OwnerReportScreen.cpp
   OwnerListReport.h OwnerListReport.cpp
   OwnerSalesReportScreen.h OwnerSalesReportScreen.cpp
   SalesBreakdown.h

@@ -156,11 +156,7 @@ QVariantList OwnerDashboardScreen::branchOptions() const
 
 int OwnerDashboardScreen::selectedBranchIndex() const
 {
-    const QVariantList options = branchOptions();
-    for (qsizetype i = 0; i < options.size(); ++i)
-        if (options.at(i).toMap().value(QStringLiteral("value")).toLongLong() == m_selectedBranchId)
-            return int(i);
-    return 0;
+    return owner::optionIndex(branchOptions(), m_selectedBranchId);
 }
 
 QString OwnerDashboardScreen::selectedBranchName() const

@@ -1,5 +1,4 @@
 #include "OwnerListReport.h"
-#include "Clock.h"
 #include "Format.h"
 #include "Guarded.h"
 #include "WorkerDecode.h"
@@ -67,7 +66,7 @@ ListAnswer readListAnswer(ApiResult raw, const QString &rowsKey)
 
 } // namespace
 
-OwnerListReport::OwnerListReport(QObject *parent) : SessionScreen(parent) {}
+OwnerListReport::OwnerListReport(QObject *parent) : OwnerReportScreen(false, parent) {}
 
 QString OwnerListReport::startDate() const
 {
@@ -77,26 +76,6 @@ QString OwnerListReport::startDate() const
 QString OwnerListReport::endDate() const
 {
     return m_end ? m_end->toString(Qt::ISODate) : QString();
-}
-
-QVariantList OwnerListReport::branchOptions() const
-{
-    return owner::branchOptions(QJsonArray::fromVariantList(m_branches), QStringLiteral("Semua Cabang"),
-                                QStringLiteral("Cabang"));
-}
-
-int OwnerListReport::branchIndex() const
-{
-    const QVariantList options = branchOptions();
-    for (int i = 0; i < options.size(); ++i)
-        if (options.at(i).toMap().value(QStringLiteral("value")).toLongLong() == m_branchId)
-            return i;
-    return 0;
-}
-
-QString OwnerListReport::today()
-{
-    return Clock::now().date().toString(Qt::ISODate);
 }
 
 QStringList OwnerListReport::pickerDays(bool range) const

@@ -4,14 +4,12 @@
 // only. The page shows the rows the server sends, in its order, and sums nothing.
 #include "ApiClient.h"
 #include "LatestOnly.h"
+#include "OwnerReportScreen.h"
 #include "RowListModel.h"
-#include "SessionScreen.h"
 
 #include <QDate>
 #include <QJsonArray>
 #include <QObject>
-#include <QQmlParserStatus>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -24,16 +22,10 @@ QString listReportUrl(const QString &base, const QString &path, const QString &s
 QString dateFilterText(const std::optional<QDate> &start, const std::optional<QDate> &end);
 } // namespace owner
 
-class OwnerListReport : public SessionScreen, public QQmlParserStatus
+class OwnerListReport : public OwnerReportScreen
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString apiBase MEMBER m_apiBase NOTIFY givenChanged)
-    Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY givenChanged)
-    // The console's branch when the page opens; afterwards the dropdown's (0 = all).
-    Q_PROPERTY(int branchId READ branchId WRITE setBranchId NOTIFY filtersChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // Why the latest load failed (empty while loading or once one answered): its empty list is
     // unknown, never "none".
     Q_PROPERTY(QString loadError MEMBER m_loadError NOTIFY loadingChanged)
@@ -43,26 +35,16 @@ class OwnerListReport : public SessionScreen, public QQmlParserStatus
     // yyyy-MM-dd, empty without dates.
     Q_PROPERTY(QString startDate READ startDate NOTIFY filtersChanged)
     Q_PROPERTY(QString endDate READ endDate NOTIFY filtersChanged)
-    Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY givenChanged)
-    Q_PROPERTY(int branchIndex READ branchIndex NOTIFY filtersChanged)
     Q_PROPERTY(RowListModelBase *rows READ rowModel CONSTANT)
-    // yyyy-MM-dd of the program's clock: where the date pickers open without dates.
-    Q_PROPERTY(QString today READ today CONSTANT)
 public:
     explicit OwnerListReport(QObject *parent = nullptr);
 
-    int branchId() const { return int(m_branchId); }
-    void setBranchId(int id) { m_branchId = id > 0 ? id : 0; emit filtersChanged(); }
-    bool loading() const { return m_loading; }
     QString appliedSearch() const { return m_search; }
     bool hasDates() const { return m_start.has_value(); }
     QString dateText() const { return owner::dateFilterText(m_start, m_end); }
     QString startDate() const;
     QString endDate() const;
-    QVariantList branchOptions() const;
-    int branchIndex() const;
     QString currentUrl() const;
-    static QString today();
     virtual RowListModelBase *rowModel() { return nullptr; }
 
     Q_INVOKABLE void fetch();
@@ -77,15 +59,7 @@ public:
     Q_INVOKABLE void setRange(const QString &from, const QString &to);
     Q_INVOKABLE void clearDates();
 
-    void classBegin() override {}
     void componentComplete() override { fetch(); }
-
-signals:
-    void givenChanged();
-    void filtersChanged();
-    void loadingChanged();
-    void errorShown(const QString &message);
-    void loadFinished();
 
 protected:
     // What the kind of list asks and reads.
@@ -98,10 +72,6 @@ protected:
 private:
     QCoro::Task<void> load();
 
-    QString m_apiBase;
-    QVariantList m_branches;
-    qint64 m_branchId = 0;
-    bool m_loading = true;
     QString m_loadError;
     QString m_search;
     std::optional<QDate> m_start, m_end;

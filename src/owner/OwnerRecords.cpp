@@ -102,6 +102,14 @@ QVariantList branchOptions(const QJsonArray &branches, const QString &firstLabel
     return out;
 }
 
+int optionIndex(const QVariantList &options, qint64 value)
+{
+    for (qsizetype i = 0; i < options.size(); ++i)
+        if (options.at(i).toMap().value(QStringLiteral("value")).toLongLong() == value)
+            return int(i);
+    return 0;
+}
+
 std::optional<DashboardSummary> parseDashboardSummary(const QJsonObject &d)
 {
     bool malformed = false;

@@ -51,6 +51,8 @@ QString branchNameIn(const QJsonArray &branches, qint64 id, const QString &allCa
 // by a space and its id as sent when `withId` is set ("Cabang 7").
 QVariantList branchOptions(const QJsonArray &branches, const QString &firstLabel, const QString &missingName,
                            bool withId = false);
+// Where `value` stands among dropdown entries [{label, value}]; 0 (the first) when nowhere.
+int optionIndex(const QVariantList &options, qint64 value);
 
 struct DashboardSummary {
     QJsonArray branches;

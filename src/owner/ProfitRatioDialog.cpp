@@ -39,11 +39,7 @@ QVariantList ProfitRatioDialog::branchOptions() const
 
 int ProfitRatioDialog::branchIndex() const
 {
-    const QVariantList options = branchOptions();
-    for (qsizetype i = 0; i < options.size(); ++i)
-        if (options.at(i).toMap().value(QStringLiteral("value")).toLongLong() == m_branchId)
-            return int(i);
-    return 0;
+    return owner::optionIndex(branchOptions(), m_branchId);
 }
 
 void ProfitRatioDialog::selectBranch(int value)

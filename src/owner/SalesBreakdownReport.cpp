@@ -44,7 +44,7 @@ QString moneyText(Money m)
 int SalesBreakdownReport::searchDebounceMs = 400;
 
 SalesBreakdownReport::SalesBreakdownReport(QObject *parent)
-    : SessionScreen(parent), m_logo(ReceiptLogo::storedLogoBytes().value_or(QByteArray()))
+    : OwnerReportScreen(true, parent), m_logo(ReceiptLogo::storedLogoBytes().value_or(QByteArray()))
 {
     m_debounce.setParent(this);
     m_debounce.setObjectName(QStringLiteral("searchDebounce")); // tests see a search still to come
@@ -56,27 +56,6 @@ SalesBreakdownReport::SalesBreakdownReport(QObject *parent)
 void SalesBreakdownReport::componentComplete()
 {
     fetchData();
-}
-
-void SalesBreakdownReport::setBranchId(int id)
-{
-    m_branchId = id > 0 ? id : 0;
-    emit filtersChanged();
-}
-
-QVariantList SalesBreakdownReport::branchOptions() const
-{
-    return owner::branchOptions(QJsonArray::fromVariantList(m_branches), QStringLiteral("Semua Cabang"), QStringLiteral("Cabang"),
-                                true);
-}
-
-int SalesBreakdownReport::branchIndex() const
-{
-    const QVariantList options = branchOptions();
-    for (int i = 0; i < options.size(); ++i)
-        if (options.at(i).toMap().value(QStringLiteral("value")).toLongLong() == m_branchId)
-            return i;
-    return 0;
 }
 
 QString SalesBreakdownReport::periodText() const
@@ -92,11 +71,6 @@ QString SalesBreakdownReport::startDateIso() const
 QString SalesBreakdownReport::endDateIso() const
 {
     return m_end ? m_end->toString(Qt::ISODate) : QString();
-}
-
-QString SalesBreakdownReport::today()
-{
-    return Clock::now().date().toString(Qt::ISODate);
 }
 
 void SalesBreakdownReport::setSortBy(const QString &sortBy)

@@ -4,30 +4,22 @@
 // sort. Bodies are read and aggregated on a worker thread, so a year of orders never stalls
 // the page. The newest first-page fetch wins, and beats a next page still on its way.
 #include "LatestOnly.h"
+#include "OwnerReportScreen.h"
 #include "RowListModel.h"
 #include "SalesBreakdown.h"
-#include "SessionScreen.h"
 
 #include <QImage>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
-class SalesBreakdownReport : public SessionScreen, public QQmlParserStatus
+class SalesBreakdownReport : public OwnerReportScreen
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QString apiBase MEMBER m_apiBase NOTIFY givenChanged)
-    Q_PROPERTY(QVariantList branches MEMBER m_branches NOTIFY givenChanged)
-    Q_PROPERTY(int branchId READ branchId WRITE setBranchId NOTIFY filtersChanged)
-    Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY givenChanged)
-    Q_PROPERTY(int branchIndex READ branchIndex NOTIFY filtersChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY loadingChanged)
     Q_PROPERTY(bool partial READ partial NOTIFY figuresChanged)
@@ -36,18 +28,12 @@ class SalesBreakdownReport : public SessionScreen, public QQmlParserStatus
     Q_PROPERTY(QString periodText READ periodText NOTIFY filtersChanged)
     Q_PROPERTY(QString startDate READ startDateIso NOTIFY filtersChanged)
     Q_PROPERTY(QString endDate READ endDateIso NOTIFY filtersChanged)
-    Q_PROPERTY(QString today READ today CONSTANT)
     Q_PROPERTY(QString sortBy READ sortBy WRITE setSortBy NOTIFY filtersChanged)
     Q_PROPERTY(RowListModelBase *rows READ rowModel CONSTANT)
     Q_PROPERTY(QByteArray logoBytes READ logoBytes CONSTANT)
 public:
     explicit SalesBreakdownReport(QObject *parent = nullptr);
 
-    int branchId() const { return int(m_branchId); }
-    void setBranchId(int id);
-    QVariantList branchOptions() const;
-    int branchIndex() const;
-    bool loading() const { return m_loading; }
     bool loadingMore() const { return m_loadingMore; }
     bool hasMore() const { return m_hasMore; }
     bool partial() const { return m_partial; }
@@ -56,7 +42,6 @@ public:
     QString periodText() const;
     QString startDateIso() const;
     QString endDateIso() const;
-    static QString today();
     QString sortBy() const { return m_sortBy; }
     void setSortBy(const QString &sortBy);
     QByteArray logoBytes() const { return m_logo; }
@@ -86,21 +71,15 @@ public:
     Q_INVOKABLE bool saveImage(const QImage &image);
     virtual QString imagePrefix() const = 0;
 
-    void classBegin() override {}
     void componentComplete() override;
 
     // The search fetches this long after the last keystroke; tests shorten it.
     static int searchDebounceMs;
 
 signals:
-    void givenChanged();
-    void filtersChanged();
-    void loadingChanged();
     void figuresChanged();
     void scrolled();
-    void errorShown(const QString &message);
     void imageSaved(const QString &path);
-    void loadFinished();
 
 protected:
     struct SourceStep {
@@ -123,10 +102,6 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> loadMore();
 
-    QString m_apiBase;
-    QVariantList m_branches;
-    qint64 m_branchId = 0;
-    bool m_loading = true;
     bool m_loadingMore = false;
     bool m_hasMore = true;
     bool m_partial = false;

@@ -14,9 +14,15 @@ set(AREA_SOURCES
   AllProductSalesSheet.h AllProductSalesSheet.cpp
   OwnerReceipt.h OwnerReceipt.cpp
   OwnerReceiptFlow.h OwnerReceiptFlow.cpp
+  OwnerReportScreen.h OwnerReportScreen.cpp
   OwnerListReport.h OwnerListReport.cpp
   OwnerSalesReportScreen.h OwnerSalesReportScreen.cpp
-  SalesBreakdown.h SalesBreakdown.cpp
+  SalesBreakdown.h
+  BreakdownRows.h BreakdownRows.cpp
+  BreakdownSources.h BreakdownSources.cpp
+  BreakdownView.h BreakdownView.cpp
+  BreakdownQuery.h BreakdownQuery.cpp
+  BreakdownPrint.h BreakdownPrint.cpp
   SalesBreakdownReport.h SalesBreakdownReport.cpp
 )
 set(AREA_QML

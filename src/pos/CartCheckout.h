@@ -6,23 +6,25 @@
 // it back and looks again.
 //
 // It takes what it needs as inputs (the cart, the session, the shift, the totals, the customer)
-// and reports through signals; the terminal owns it and wires both.
+// and reports through signals; the terminal owns it and wires both. Its parts: CartSaleRoad
+// (where and as whom the sale goes out), CartSentSale (what went out, as kept), CartSaleLook
+// (where the sale stands and what the sheet says of it), CartAside (a set-aside sale coming back).
 #include "ApiResult.h"
+#include "CartAside.h"
+#include "CartSaleLook.h"
+#include "CartSaleRoad.h"
+#include "CartSentSale.h"
 #include "Checkout.h"
 #include "Money.h"
 #include "PosModels.h"
 #include "PressGuard.h"
-#include "SaleMatch.h"
-#include "StoredSaleFinder.h"
 #include "UnsettledWrite.h"
 #include "WriteTimers.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -100,7 +102,7 @@ public:
 
     bool isOpen() const { return m_open; }
     QString payMethod() const;
-    bool kasbonAllowed() const;
+    bool kasbonAllowed() const { return m_road.kasbonAllowed(); }
     QString totalText() const;
     QString amountText() const { return m_values.amountText; }
     QVariantList cashSuggestions() const;
@@ -114,17 +116,17 @@ public:
     void setEmail(const QString &e);
     QString error() const { return m_error; }
     bool processing() const { return m_phase == Phase::Posting || m_phase == Phase::Looking; }
-    bool canSetAside() const;
+    bool canSetAside() const { return canDiscard(); } // the same phases
     bool locked() const { return processing() || outcomeUnknown(); }
     bool outcomeUnknown() const { return m_attempt.unknown(); }
     QString unknownText() const;
-    QString payLabel() const;
+    QString payLabel() const { return pos::salePayLabel(m_phase); }
     bool canPay() const;
     bool canDiscard() const;
-    QString discardQuestion() const;
+    QString discardQuestion() const { return pos::saleDiscardQuestion(m_phase); }
     bool choosing() const { return m_phase == Phase::Choosing; }
-    QVariantList choices() const;
-    QString noneLabel() const;
+    QVariantList choices() const { return m_choices.rows(); }
+    QString noneLabel() const { return m_choices.noneLabel(); }
     QString restoredText() const;
     Money paidAmount() const { return m_values.paid; }
     QString customerType() const { return m_done ? m_doneCustomer.type : m_customer.type; }
@@ -170,7 +172,7 @@ public:
     bool resumeUnsettled();
     // A sheet or dialog is in use over the terminal: a set-aside sale coming due waits for it
     // (and says so) instead of opening over it.
-    void setHeld(bool held);
+    void setHeld(bool held) { m_aside.holdFor(held); }
 
     // Reads the shift's sales so this till knows them (the terminal's opening).
     QCoro::Task<void> learnShiftSales();
@@ -182,7 +184,7 @@ public:
     // The key of the sale whose outcome is unknown; empty otherwise.
     QByteArray heldKey() const { return m_attempt.unknown() ? m_attempt.key() : QByteArray(); }
     // Whose a sale made now is: this server, this cashier, this shift.
-    WriteOwner owner() const;
+    WriteOwner owner() const { return m_road.owner(); }
 
 signals:
     void changed();
@@ -205,18 +207,7 @@ signals:
     void previewRequested(const ReceiptData &data, const QList<CartItem> &lines);
 
 private:
-    // Waiting: a look found nothing before the server could have finished; the next look is due
-    // later (counted down, made by itself), nothing may go out again before it.
-    enum class Phase { Editing, Posting, Looking, LookFailed, NotFound, Choosing, Waiting };
-    // What went out with the attempt: the receipt and the look use these, never the controls.
-    struct Sent {
-        QList<CartItem> lines;
-        pos::CartTotals totals;
-        QString method;
-        Money paid;
-        QString customer;
-        pos::ExpectedSale expected;
-    };
+    using Phase = pos::SalePhase;
 
     // The amount to pay: the sent one while a sale is on its way or unsettled.
     Money due() const;
@@ -225,29 +216,13 @@ private:
     void complete(const QJsonObject &order, bool readable);
     void setPhase(Phase p);
     void setError(const QString &message);
-    // Where the shift's sales seen by this till are kept.
-    QString seenScope() const { return owner().shiftScope(); }
-    // Where this shift's sales are read, each read bounded by `timeoutMs`.
-    pos::SaleRoad road(int timeoutMs) const;
-    QString token() const;
-    QString base() const;
-    std::optional<qint64> branchId() const;
-    QJsonObject user() const;
-    // The sale as kept in the store before it goes out (gone once settled).
-    QJsonObject keptContext() const;
     void restoreFrom(const PendingWrite &w);
     // The look when due, made by itself, while the sheet waits or its look failed.
     void armDueLook();
     void dueLook();
-    void clearChoices();
-    // A set-aside sale comes back when its look is due and the sheet is free.
-    void armAside();
-    std::optional<qint64> nextAsideMs() const;
-    void asideDue();
 
     QPointer<CartListModel> m_cart;
-    QPointer<SessionContext> m_session;
-    qint64 m_shiftId = 0;
+    CartSaleRoad m_road;
     pos::CartTotals m_totals;
     Customer m_customer;
 
@@ -256,18 +231,13 @@ private:
     QString m_error;
     Phase m_phase = Phase::Editing;
     UnsettledWrite m_attempt{kRoad};
-    Sent m_sent;
+    pos::SentSale m_sent;
     // From a sale's success until the sheet opens again: the total and the customer it showed,
     // so the sheet going out never draws the emptied cart (Rp 0, the whole cash as change).
     bool m_done = false;
     Money m_doneTotal;
     Customer m_doneCustomer;
-    QList<QJsonObject> m_choices;
-    QString m_choiceReason; // why they are offered, when the look said
-    QList<QList<pos::OtherWrite>> m_choiceAlso; // per choice, the till's other unsettled writes it may be
-    bool m_choicesFitOthers = false;
-    // The choice is a match listed only after a look had found nothing.
-    bool m_lateChoice = false;
+    pos::SaleChoices m_choices;
     Clock::Moment m_lookStart; // when the latest look began
     // The sale on the sheet is the cart's (not a set-aside or earlier run's sale come back).
     bool m_fromCart = true;
@@ -277,9 +247,10 @@ private:
     bool m_restored = false;
     bool m_restoredAside = false;
     QDateTime m_restoredSentAt;
-    bool m_held = false;
-    QByteArray m_toldDue; // the set-aside sale whose waiting was last said
     PressGuard m_payGuard;
     WriteTimers m_timers{this};
-    DueTimer m_asideTimer;
+    // A set-aside sale comes back when its look is due and the sheet is free.
+    CartAside m_aside{{[this] { return m_attempt.keptFor(owner()); }, [this] { return heldKey(); },
+                       [this] { return locked() || m_open; }, [this] { resumeUnsettled(); },
+                       [this](const QString &message) { emit asideWaiting(message); }}};
 };

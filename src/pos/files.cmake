@@ -6,7 +6,7 @@ set(AREA_SOURCES
   PosTerminalScreen.h PosTerminalScreen.cpp PosCheckout.cpp
   TerminalCustomer.h TerminalCustomer.cpp TerminalCatalog.h TerminalCatalog.cpp TerminalCart.h TerminalCart.cpp
   TerminalTables.h TerminalTables.cpp TableMoneyKeep.h TableMoneyKeep.cpp
-  Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp
+  Checkout.h Checkout.cpp CartCheckout.h CartCheckout.cpp CartSaleLook.h CartSaleLook.cpp CartSentSale.h CartSentSale.cpp CartSaleRoad.h CartSaleRoad.cpp CartAside.h CartAside.cpp
   SaleMatch.h SaleMatch.cpp OtherWrites.h OtherWrites.cpp StoredSaleFinder.h StoredSaleFinder.cpp WriteNotices.h WriteNotices.cpp SettledNotices.h SettledNotices.cpp
   TableRules.h TableRules.cpp PosTables.cpp
   TableWriteEnd.h TableWriteEnd.cpp TableWrite.h TableWrite.cpp HeldTable.h HeldTable.cpp TableOrderWrites.h TableOrderWrites.cpp TablePayment.h TablePayment.cpp

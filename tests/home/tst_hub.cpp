@@ -523,8 +523,12 @@ void TestHub::setAsideWritesAreListedAtOnce()
         w.key = key;
         w.scope = WriteOwner{server.apiBase(), user, 42}.scopeAt(place + PendingWrite::asidePlace(key));
         w.body = QJsonObject{{"path", "/pos/table-order/7/pay"}};
-        w.sentAt = Clock::now().toUTC();
-        w.aside.sent(Clock::moment()); // "Sisihkan" pressed just now
+        // Sent and set aside just now: with its send known, its return is a fixed time, never
+        // "a whole wait from whenever it is read".
+        const Clock::Moment now = Clock::moment();
+        w.sentAt = now.wall.toUTC();
+        w.gate.sent(now);
+        w.aside.sent(now); // "Sisihkan" pressed
         w.what = road == QLatin1String("cart_sale") ? QStringLiteral("Penjualan kasir") : QStringLiteral("Pembayaran meja");
         w.amount = Money::fromRupiah(33300);
         return pending.save(w) ? std::optional(w) : std::nullopt;

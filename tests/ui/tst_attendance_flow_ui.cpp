@@ -127,12 +127,17 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
     ui.screenshot(QStringLiteral("attendance-locked"));
 
     // At 08:20 the button comes within a tick; the blink takes the selfie and clocks in late.
+    // Pressed twice in one gesture, as a hurried hand does: one camera, one clock-in.
     Clock::setFixed(QDateTime(today, QTime(8, 20)));
-    QVERIFY(ui.find(QStringLiteral("clockActionButton"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("clockActionButton")));
+    QQuickItem *clockButton = ui.find(QStringLiteral("clockActionButton"), 3000);
+    QVERIFY(clockButton);
+    uisteps::settle();
+    QVERIFY(ui.doubleClick(clockButton, [&] { UiHarness::nextFrame(ui.window()); }));
     QVERIFY(ui.find(QStringLiteral("cameraView"), 3000));
     QVERIFY(UiHarness::waitFor([&] { return server.count("POST", "/attendance/clock-in") == 1; }, 15000));
     QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Terlambat")); }, 5000));
+    uisteps::settle();
+    QCOMPARE(server.count("POST", "/attendance/clock-in"), 1);
     const QStringList done = visibleTexts(ui.window());
     QVERIFY(done.contains(QStringLiteral("08:20")));
     QVERIFY(done.contains(QStringLiteral("Absen Pulang Belum Dibuka")));

@@ -18,11 +18,7 @@ QString CartSaleRoad::base() const
 
 std::optional<qint64> CartSaleRoad::branchId() const
 {
-    if (!m_session)
-        return std::nullopt;
-    if (const auto chosen = m_session->branchId())
-        return chosen;
-    return m_session->user().branchId;
+    return m_session ? m_session->sellingBranchId() : std::nullopt;
 }
 
 QJsonObject CartSaleRoad::user() const

@@ -369,13 +369,18 @@ bool showsSidePanel(double width, int mode)
     return width >= 750 && mode != 1;
 }
 
-QString modeLabel(int mode)
+QString modeName(int mode)
 {
     if (mode == 1)
-        return QStringLiteral("RESTO");
+        return QStringLiteral("Resto");
     if (mode == 2)
-        return QStringLiteral("RETAIL");
-    return QStringLiteral("WALK-IN");
+        return QStringLiteral("Retail");
+    return QStringLiteral("Walk-in");
+}
+
+QString modeLabel(int mode)
+{
+    return modeName(mode).toUpper();
 }
 
 QList<QJsonObject> readEmployees(const QJsonArray &list)

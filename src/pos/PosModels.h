@@ -120,6 +120,8 @@ struct GridShape {
 };
 GridShape gridShapeFor(double width);
 bool showsSidePanel(double width, int mode);
+// A POS mode (0 Walk-in, 1 Resto, 2 Retail) as a sentence names it, and as its chip shows it.
+QString modeName(int mode);
 QString modeLabel(int mode);
 
 // Employees of "/pos/employees": elements whose "id" is a whole number, copied.

@@ -1,18 +1,25 @@
 #include "PosTerminalScreen.h"
 
+#include "Checkout.h"
 #include "ClickSound.h"
-#include "Clock.h"
-#include "Format.h"
-#include "Guarded.h"
+#include "LocalStore.h"
 #include "ProductPictures.h"
-#include "ReceiptLogo.h"
 #include "TableRules.h"
 #include "TerminalKeys.h"
+#include "core/Logging.h"
 
 PosTerminalScreen::PosTerminalScreen(QObject *parent)
-    : SessionScreen(parent), m_customer(new TerminalCustomer(this)), m_catalog(new TerminalCatalog(this)),
-      m_cart(new TerminalCart(this)), m_tables(new TerminalTables(this))
+    : SessionScreen(parent), m_server(new TerminalSession(this))
 {
+    // The parts read the session from here, first of all who follow it.
+    connect(this, &SessionScreen::sessionChanged, m_server, [this] { m_server->setSession(session()); });
+    m_customer = new TerminalCustomer(m_server, this);
+    m_catalog = new TerminalCatalog(m_server, this);
+    m_cart = new TerminalCart(m_server, this);
+    m_receipt = new TerminalReceipt(m_server, this);
+    m_roads = new TableRoads(this);
+    m_tables = new TerminalTables(m_server, m_roads, m_receipt, this);
+
     ProductPictures *pictures = m_catalog->pictures();
     m_cart->items()->setPictureSource([pictures](const Product &p) { return pictures->sourceFor(p); });
     connect(pictures, &ProductPictures::picturesChanged, this, [this](const QSet<qint64> &ids) {
@@ -24,8 +31,29 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
     connect(m_catalog, &TerminalCatalog::snackRequested, this, &PosTerminalScreen::snackRequested);
     connect(m_cart, &TerminalCart::snackRequested, this, &PosTerminalScreen::snackRequested);
     connect(m_tables, &TerminalTables::snackRequested, this, &PosTerminalScreen::snackRequested);
+    connect(m_receipt, &TerminalReceipt::snackRequested, this, &PosTerminalScreen::snackRequested);
+    connect(m_receipt, &TerminalReceipt::toastRequested, this, &PosTerminalScreen::toastRequested);
+    connect(m_receipt, &TerminalReceipt::changed, this, &PosTerminalScreen::successChanged);
+    connect(m_receipt, &TerminalReceipt::requested, this, &PosTerminalScreen::successRequested);
+    // Told before the Resto service leads away from the page under it.
+    connect(m_receipt, &TerminalReceipt::closed, this, &PosTerminalScreen::successClosed);
+    connect(m_receipt, &TerminalReceipt::emailChanged, this, &PosTerminalScreen::receiptEmailChanged);
     setUpCartCheckout();
-    setUpTableRoads();
+
+    m_resto = new TerminalResto({m_server, m_customer, m_catalog, m_cart, m_tables, m_receipt, m_roads}, this);
+    connect(m_resto, &TerminalResto::snackRequested, this, &PosTerminalScreen::snackRequested);
+    connect(m_resto, &TerminalResto::errorShown, this, &PosTerminalScreen::showError);
+    connect(m_resto, &TerminalResto::noticeShown, this, &PosTerminalScreen::showSuccess);
+    connect(m_resto, &TerminalResto::pageChanged, this, &PosTerminalScreen::modeChanged);
+    connect(m_resto, &TerminalResto::cancelConfirmRequested, this, &PosTerminalScreen::cancelConfirmRequested);
+    connect(m_resto, &TerminalResto::printRequested, this, &PosTerminalScreen::printRequested);
+    // The roads are given the session and the shift.
+    connect(this, &SessionScreen::sessionChanged, this, [this] {
+        m_roads->setSession(session());
+        m_roads->setShift(m_shiftId, branchId());
+    });
+    connect(this, &PosTerminalScreen::givenChanged, this, [this] { m_roads->setShift(m_shiftId, branchId()); });
+
     // In Resto the cart shows what the table will hold: a new order with the discount, more for
     // an open one without.
     const auto cartRoad = [this] {
@@ -38,19 +66,58 @@ PosTerminalScreen::PosTerminalScreen(QObject *parent)
 
 PosTerminalScreen::~PosTerminalScreen() = default;
 
-QString PosTerminalScreen::token() const
+CartCheckout::Customer PosTerminalScreen::checkoutCustomer() const
 {
-    return session() ? session()->token() : QString();
+    return CartCheckout::Customer{m_customer->customerType(), m_customer->selectedMember(), m_customer->walkinName(),
+                                  m_customer->memberPickAwaited()};
 }
 
-ApiRequest PosTerminalScreen::request(const QString &path) const
+void PosTerminalScreen::setUpCartCheckout()
 {
-    ApiRequest req;
-    req.base = baseUrl();
-    req.path = path;
-    req.token = token();
-    req.timeoutMs = timing().request;
-    return req;
+    auto *c = new CartCheckout(m_cart->items(), this);
+    m_cartCheckout = c;
+    // Inputs: the totals, the customer, the session and the shift, as they change.
+    connect(m_cart, &TerminalCart::totalsChanged, c, [this, c] { c->setTotals(m_cart->totals()); });
+    const auto customer = [this, c] { c->setCustomer(checkoutCustomer()); };
+    connect(m_customer, &TerminalCustomer::membersChanged, c, customer);
+    connect(m_customer, &TerminalCustomer::walkinNameChanged, c, customer);
+    connect(this, &SessionScreen::sessionChanged, c, [this, c] {
+        c->setSession(session());
+        c->setTotals(m_cart->totals());
+    });
+    connect(this, &PosTerminalScreen::givenChanged, c, [this, c] { c->setShiftId(m_shiftId); });
+    // What it reports.
+    connect(c, &CartCheckout::customerTypeRequested, m_customer, &TerminalCustomer::setCustomerType);
+    connect(c, &CartCheckout::memberRequested, m_customer, &TerminalCustomer::selectMember);
+    connect(c, &CartCheckout::walkinNameRequested, m_customer, &TerminalCustomer::setWalkinName);
+    connect(c, &CartCheckout::walkinNameRefused, m_customer, &TerminalCustomer::walkinNameChanged);
+    connect(c, &CartCheckout::errorRaised, this, &PosTerminalScreen::showError);
+    connect(c, &CartCheckout::noticeRaised, this, &PosTerminalScreen::showSuccess);
+    connect(c, &CartCheckout::saleCompleted, this,
+            [this](const ReceiptData &data, const QList<CartItem> &lines, bool fromCart) {
+                if (fromCart) {
+                    m_cart->clear();
+                    m_customer->setWalkinName(QString());
+                    m_customer->setCustomerType(QStringLiteral("walkin"));
+                }
+                showSuccessDialog(data, lines, false);
+            });
+    // The sale set aside lives in the store; the counter is free for the next customer.
+    connect(c, &CartCheckout::saleSetAside, this, [this](const QString &message) {
+        m_cart->clear();
+        m_customer->setWalkinName(QString());
+        m_customer->setCustomerType(QStringLiteral("walkin"));
+        showSuccess(message);
+    });
+    // Due while a sheet is in use: said calmly, never as an error.
+    connect(c, &CartCheckout::asideWaiting, this, [this](const QString &message) {
+        snack(message, QStringLiteral("plain"), QStringLiteral("info"), 6000, true);
+    });
+    connect(c, &CartCheckout::previewRequested, this, [this](const ReceiptData &data, const QList<CartItem> &lines) {
+        showSuccessDialog(data, lines, true);
+    });
+    c->setTotals(m_cart->totals());
+    c->setCustomer(checkoutCustomer());
 }
 
 ProductPictures *PosTerminalScreen::pictures() const
@@ -80,22 +147,13 @@ QString PosTerminalScreen::actionLabel() const
     return QStringLiteral("Pesan untuk ") + (table ? pos::tableName(*table) : QStringLiteral("Meja"));
 }
 
-std::optional<qint64> PosTerminalScreen::branchId() const
-{
-    if (!session())
-        return std::nullopt;
-    if (const auto chosen = session()->branchId())
-        return chosen;
-    return session()->user().branchId;
-}
-
 void PosTerminalScreen::open()
 {
     m_currentMode = m_mode;
     emit modeChanged();
     m_catalog->pictures()->setServer(baseUrl(), token());
     m_catalog->pictures()->attachTo(this);
-    loadLogo(false);
+    m_receipt->loadLogo(false);
     m_catalog->fetchProducts(false);
     m_customer->fetchContacts();
     m_cart->fetchPosEmployees();
@@ -104,23 +162,14 @@ void PosTerminalScreen::open()
     // Writes of this till whose answer never came come back to be settled first.
     if (!m_cartCheckout->resumeUnsettled())
         m_cartCheckout->learnShiftSales(); // the shift's sales so far are known to this till
-    showTableWriteBack(m_roads->restore());
+    m_resto->showTableWriteBack(m_roads->restore());
     m_customer->restoreMemberWrite();
 }
 
 void PosTerminalScreen::refresh()
 {
     m_catalog->fetchProducts(true);
-    loadLogo(true);
-}
-
-QCoro::Task<void> PosTerminalScreen::loadLogo(bool force)
-{
-    // Named first: GCC 12 destroys temporaries of a co_await expression twice.
-    const QString base = baseUrl(), bearer = token();
-    const auto logo = co_await guarded(this, ReceiptLogo::loadCachedLogo(base, bearer, force, this));
-    if (logo)
-        m_logo = *logo;
+    m_receipt->loadLogo(true);
 }
 
 void PosTerminalScreen::addToCartAt(int row)
@@ -174,12 +223,52 @@ void PosTerminalScreen::requestCheckout()
     // In Resto the cart goes to the table: a new order, or more for the open one.
     if (m_currentMode == 1) {
         if (m_tables->hasOrder())
-            addItemsToTableOrder();
+            m_resto->addItemsToTableOrder();
         else
-            placeTableOrder();
+            m_resto->placeTableOrder();
         return;
     }
     showCheckoutSheet();
+}
+
+void PosTerminalScreen::changePosMode(int mode)
+{
+    if (m_resto->refuseWhileTableBusy())
+        return;
+    if (mode != m_currentMode && !m_cart->lines().isEmpty()) {
+        emit cartNotEmptyDialogRequested(int(m_cart->lines().size()));
+        return;
+    }
+    if (m_currentMode == 1 && mode != 1 && m_tables->hasActiveOrders()) {
+        emit cannotSwitchModeDialogRequested(pos::occupiedTableNames(m_tables->list()));
+        return;
+    }
+    m_catalog->setLoading(true);
+    if (!LocalStore::instance().setInt(QStringLiteral("active_resto_mode_") + QString::number(m_shiftId), mode)) {
+        qCDebug(lcPos) << "Change POS mode error: the settings store refused the write";
+        m_catalog->setLoading(false);
+        showError(QStringLiteral("Gagal mengubah mode POS. Coba lagi."));
+        return;
+    }
+    m_currentMode = mode;
+    m_catalog->setLoading(false);
+    emit modeChanged();
+    snack(QStringLiteral("Berhasil beralih ke Mode ") + pos::modeName(mode), QStringLiteral("accent"), QStringLiteral("check"),
+          2000);
+    if (mode == 1)
+        fetchTables();
+    else if (mode == 2)
+        emit searchFocusRequested();
+}
+
+void PosTerminalScreen::setSheetInUse(bool inUse)
+{
+    if (inUse == m_sheetInUse)
+        return;
+    m_sheetInUse = inUse;
+    m_cartCheckout->setHeld(inUse);
+    m_resto->setSheetInUse(inUse);
+    emit sheetInUseChanged();
 }
 
 void PosTerminalScreen::showError(const QString &message)

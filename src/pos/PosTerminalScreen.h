@@ -1,17 +1,20 @@
 #pragma once
 // The point-of-sale terminal: what it was opened with (the session, the shift, the POS mode),
-// the parts that hold its state (the customer, the catalog, the cart, the tables, the cart's
-// checkout and the table roads), and what only the terminal decides: the mode in use, the
-// success sheet with its receipt, the sheet in use, and the steps that cross its parts (a
-// tile's tap, the cart's main button, a table's tap and its order's writes).
+// the parts that hold its state (the session as its parts read it, the customer, the catalog,
+// the cart, the tables, the success sheet, the cart's checkout, the table roads and the Resto
+// service over them), and what only the terminal decides: the mode in use, the sheet in use,
+// and the steps that cross its parts (a tile's tap, the cart's main button). The view reaches
+// the parts' work through the terminal.
 #include "CartCheckout.h"
-#include "LatestOnly.h"
 #include "ReceiptText.h"
 #include "SessionScreen.h"
 #include "TableRoads.h"
 #include "TerminalCart.h"
 #include "TerminalCatalog.h"
 #include "TerminalCustomer.h"
+#include "TerminalReceipt.h"
+#include "TerminalResto.h"
+#include "TerminalSession.h"
 #include "TerminalTables.h"
 
 #include <QImage>
@@ -87,13 +90,11 @@ public:
     bool tableBusy() const { return m_roads->busy(); }
     ProductPictures *pictures() const;
 
-    // The session's server, bearer token and branch, for the terminal's parts; empty without a
+    // The session's server, bearer token and branch, as the parts read them; empty without a
     // session (the server: the stored one).
-    QString baseUrl() const { return sessionApiBase(); }
-    QString token() const;
-    std::optional<qint64> branchId() const;
-    // A request to that server for `path`, with the token and the usual deadline.
-    ApiRequest request(const QString &path) const;
+    QString baseUrl() const { return m_server->baseUrl(); }
+    QString token() const { return m_server->token(); }
+    std::optional<qint64> branchId() const { return m_server->branchId(); }
 
     // Opening: logo, catalog, members and employees, each started without waiting.
     Q_INVOKABLE void open();
@@ -122,55 +123,66 @@ public:
     Q_INVOKABLE void showError(const QString &message);
     Q_INVOKABLE void showSuccess(const QString &message);
 
-    // ---- success sheet ----
-    void showSuccessDialog(const ReceiptData &data, const QList<CartItem> &items, bool isDraft = false);
-    Q_INVOKABLE void closeSuccessDialog();
-    bool successOpen() const { return m_success.open; }
-    bool successIsDraft() const { return m_success.isDraft; }
-    QVariantMap receiptView() const;
-    QString successStruk() const { return m_success.struk; }
-    const ReceiptData &successData() const { return m_success.data; }
-    QByteArray businessLogoBytes() const { return m_logo; }
-    Q_INVOKABLE QString kitchenTicketText() const;
-    Q_INVOKABLE QString baristaTicketText() const;
-    QString receiptEmail() const { return m_receiptEmail; }
-    void setReceiptEmail(const QString &e);
+    // ---- success sheet (TerminalReceipt) ----
+    void showSuccessDialog(const ReceiptData &data, const QList<CartItem> &items, bool isDraft = false)
+    {
+        m_receipt->show(data, items, isDraft);
+    }
+    Q_INVOKABLE void closeSuccessDialog() { m_receipt->close(); }
+    bool successOpen() const { return m_receipt->isOpen(); }
+    bool successIsDraft() const { return m_receipt->isDraft(); }
+    QVariantMap receiptView() const { return m_receipt->view(); }
+    QString successStruk() const { return m_receipt->struk(); }
+    const ReceiptData &successData() const { return m_receipt->data(); }
+    QByteArray businessLogoBytes() const { return m_receipt->logoBytes(); }
+    Q_INVOKABLE QString kitchenTicketText() const { return m_receipt->kitchenTicketText(ticketContext()); }
+    Q_INVOKABLE QString baristaTicketText() const { return m_receipt->baristaTicketText(ticketContext()); }
+    QString receiptEmail() const { return m_receipt->email(); }
+    void setReceiptEmail(const QString &e) { m_receipt->setEmail(e); }
     // The send button beside the e-mail field.
-    Q_INVOKABLE void sendReceiptEmailTapped();
-    QCoro::Task<void> sendReceiptEmail(qint64 invoiceId, QString address);
+    Q_INVOKABLE void sendReceiptEmailTapped() { m_receipt->sendEmailTapped(); }
+    QCoro::Task<void> sendReceiptEmail(qint64 invoiceId, QString address)
+    {
+        return m_receipt->sendEmail(invoiceId, std::move(address));
+    }
     // "Unduh Gambar": the receipt view rendered at three times its size; false when nothing was
     // saved.
-    Q_INVOKABLE bool saveReceiptImage(const QImage &image);
+    Q_INVOKABLE bool saveReceiptImage(const QImage &image) { return m_receipt->saveImage(image); }
     void showToast(const QString &message, bool isError = false) { emit toastRequested(message, isError); }
 
-    // ---- modes and tables ----
+    // ---- modes ----
     Q_INVOKABLE void changePosMode(int mode);
+
+    // ---- tables (TerminalResto) ----
     Q_INVOKABLE void fetchTables() { m_tables->fetch(); }
     // A card of the grid.
-    Q_INVOKABLE void tapTable(int index);
+    Q_INVOKABLE void tapTable(int index) { m_resto->tapTable(index); }
     // The back arrows of the Resto catalog and of the table-order page.
-    Q_INVOKABLE void restoBack();
+    Q_INVOKABLE void restoBack() { m_resto->restoBack(); }
     // "Baca Ulang" on a table page whose order could not be read.
-    Q_INVOKABLE void readTableOrderAgain();
+    Q_INVOKABLE void readTableOrderAgain() { m_resto->readTableOrderAgain(); }
     // "Tambah Menu" on the table-order page.
-    Q_INVOKABLE void addMoreToTable();
-    QCoro::Task<void> fetchTableOrder(qint64 tableId);
-    QCoro::Task<void> placeTableOrder();
-    QCoro::Task<void> addItemsToTableOrder();
+    Q_INVOKABLE void addMoreToTable() { m_resto->addMoreToTable(); }
+    QCoro::Task<void> fetchTableOrder(qint64 tableId) { return m_resto->fetchTableOrder(tableId); }
+    QCoro::Task<void> placeTableOrder() { return m_resto->placeTableOrder(); }
+    QCoro::Task<void> addItemsToTableOrder() { return m_resto->addItemsToTableOrder(); }
     // "Batalkan Semua Pesanan": asks first.
-    Q_INVOKABLE void askCancelTableOrder();
+    Q_INVOKABLE void askCancelTableOrder() { m_resto->askCancelTableOrder(); }
     // After "Ya, Batalkan".
-    Q_INVOKABLE void confirmCancelTableOrder();
-    QCoro::Task<void> cancelTableOrder(QJsonValue orderId);
+    Q_INVOKABLE void confirmCancelTableOrder() { m_resto->confirmCancelTableOrder(); }
+    QCoro::Task<void> cancelTableOrder(QJsonValue orderId) { return m_resto->cancelTableOrder(std::move(orderId)); }
     // "Kirim Dapur" / "Kirim Barista": the ticket handed to the print sheet, empty when refused.
-    Q_INVOKABLE QString sendToKitchen() { return ticketFor(true); }
-    Q_INVOKABLE QString sendToBarista() { return ticketFor(false); }
-    receipt::TicketContext ticketContext() const;
+    Q_INVOKABLE QString sendToKitchen() { return m_resto->ticketFor(true); }
+    Q_INVOKABLE QString sendToBarista() { return m_resto->ticketFor(false); }
+    receipt::TicketContext ticketContext() const { return m_resto->ticketContext(); }
     // "Bayar / Selesai" and "Pecah Pembayaran (Split Bill)" for the order shown.
-    Q_INVOKABLE void showTableCheckoutSheet();
-    Q_INVOKABLE void showSplitBillSheet();
+    Q_INVOKABLE void showTableCheckoutSheet() { m_resto->showTableCheckoutSheet(); }
+    Q_INVOKABLE void showSplitBillSheet() { m_resto->showSplitBillSheet(); }
     // The table's order as read back after a lost answer: shown while that table is selected.
-    void applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read);
+    void applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read)
+    {
+        m_resto->applyTableOrderRead(tableId, read);
+    }
 
 signals:
     void givenChanged();
@@ -196,70 +208,25 @@ signals:
     void printRequested(const QString &text);
 
 private:
-    QCoro::Task<void> loadLogo(bool force);
     void snack(const QString &message, const QString &kind, const QString &icon, int durationMs, bool queued = false);
 
     qint64 m_shiftId = 0;
     int m_mode = 0;
     int m_currentMode = 0;
     bool m_sheetInUse = false;
-    QByteArray m_logo;
 
+    TerminalSession *m_server;
     TerminalCustomer *m_customer;
     TerminalCatalog *m_catalog;
     TerminalCart *m_cart;
+    TerminalReceipt *m_receipt;
+    // The table roads, each with its write; wired to the pages by the Resto service.
+    TableRoads *m_roads;
     TerminalTables *m_tables;
+    TerminalResto *m_resto;
 
     CartCheckout *m_cartCheckout = nullptr;
     // Hands the checkout its inputs and applies what it reports.
     void setUpCartCheckout();
     CartCheckout::Customer checkoutCustomer() const;
-
-    struct Success {
-        bool open = false;
-        bool isDraft = false;
-        ReceiptData data;
-        QList<CartItem> items;
-        QString struk;
-    };
-    Success m_success;
-    QString m_receiptEmail;
-    QList<receipt::ReceiptLine> successLines() const;
-
-    // Resto: the latest read of a table's order wins.
-    LatestOnly m_orderLoads;
-    // The return to fresh tables when a table's receipt closes.
-    bool m_tablesAfterReceipt = false;
-    // The table whose split part was just paid: a read of it showing no order left frees it.
-    qint64 m_splitPartTable = 0;
-    // The items of the add on its way, with its order's id: taken as added once it is done.
-    std::pair<qint64, QJsonArray> m_adding;
-    QString writeRefusal(const ApiResult &r, const QString &fallback) const;
-    void setRestoView(const QString &view);
-    // A freed table's page gives way to the tables as they now are.
-    void leaveToTables();
-    QString ticketFor(bool kitchen);
-
-    // The table roads (a child of the terminal), wired by setUpTableRoads.
-    TableRoads *m_roads = nullptr;
-    void setUpTableRoads();
-    // A table write taken back (after a restart, or set aside and due): its table is shown.
-    void showTableWriteBack(TableWrite *w);
-    // A set-aside table write waits while a sheet is in use or a receipt is open, until that
-    // receipt's close (and the page it leads to) is done.
-    void holdTableRoads();
-    // A table request to the session's server, with its token and deadline.
-    ApiRequest tableServer() const;
-    // A paid table's receipt; its closing returns to fresh tables.
-    void showTableReceipt(const ReceiptData &data, const QList<CartItem> &items);
-    // A table write settled while another receipt is open: kept as a message that stays (true).
-    bool keepSettledAside(const QString &what, const std::optional<ReceiptData> &data, const QList<CartItem> &items);
-    // A payment (or a part of `splitTable`) a read showed done, whose receipt is unknown.
-    void tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt = {});
-    bool refuseWhileTableBusy();
-    // The cashier let a table write go: the table is read again before anything else of it.
-    void tableWriteDropped(qint64 tableId);
-    void tableOrderPlaced();
-    void tableItemsAdded();
-    void tableOrderCancelled();
 };

@@ -6,14 +6,14 @@
 #include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
-#include "PosTerminalScreen.h"
+#include "TerminalSession.h"
 #include "TableRules.h"
 
 #include <QDebug>
 #include "core/Logging.h"
 
-TerminalCart::TerminalCart(PosTerminalScreen *terminal)
-    : QObject(terminal), m_terminal(terminal), m_cart(new CartListModel(this))
+TerminalCart::TerminalCart(const TerminalSession *server, QObject *parent)
+    : QObject(parent), m_server(server), m_cart(new CartListModel(this))
 {
     connect(m_cart, &CartListModel::linesChanged, this, &TerminalCart::totalsChanged);
 }
@@ -96,9 +96,9 @@ QCoro::Task<void> TerminalCart::fetchPosEmployees()
 {
     ++m_loadingEmployees;
     emit employeesChanged();
-    ApiRequest req = m_terminal->request(QStringLiteral("/pos/employees"));
+    ApiRequest req = m_server->request(QStringLiteral("/pos/employees"));
     req.timeoutMs = timing().employeeList;
-    if (const auto branch = m_terminal->branchId()) {
+    if (const auto branch = m_server->branchId()) {
         req.query.append({QStringLiteral("branch_id"), QString::number(*branch)});
         req.headers.append({"X-Branch-Id", QByteArray::number(*branch)});
     }

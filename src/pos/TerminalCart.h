@@ -15,7 +15,7 @@
 
 #include <optional>
 
-class PosTerminalScreen;
+class TerminalSession;
 
 class TerminalCart : public QObject
 {
@@ -48,7 +48,7 @@ class TerminalCart : public QObject
     Q_PROPERTY(qint64 pickerCurrentEmployee READ pickerCurrentEmployee NOTIFY pickerChanged)
 public:
     // The terminal gives the server, the branch and the messages' way out.
-    explicit TerminalCart(PosTerminalScreen *terminal);
+    TerminalCart(const TerminalSession *server, QObject *parent);
 
     CartListModel *items() const { return m_cart; }
     const QList<CartItem> &lines() const { return m_cart->lines(); }
@@ -135,7 +135,7 @@ private:
                             const QList<ProductAddon> &addons, const QString &notes);
     void snack(const QString &message, const QString &kind, const QString &icon, int durationMs);
 
-    PosTerminalScreen *m_terminal;
+    const TerminalSession *m_server;
     CartListModel *m_cart;
 
     Road m_road = Road::Sale;

@@ -3,7 +3,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "Guarded.h"
-#include "PosTerminalScreen.h"
+#include "TerminalSession.h"
 #include "ProductPictures.h"
 #include "ReadFailure.h"
 
@@ -16,8 +16,8 @@ const QString kConnectionFailed = QStringLiteral("Gagal terhubung ke server untu
 
 } // namespace
 
-TerminalCatalog::TerminalCatalog(PosTerminalScreen *terminal)
-    : QObject(terminal), m_terminal(terminal), m_products(new ProductListModel(this)),
+TerminalCatalog::TerminalCatalog(const TerminalSession *server, QObject *parent)
+    : QObject(parent), m_server(server), m_products(new ProductListModel(this)),
       m_pictures(new ProductPictures(this))
 {
     m_products->setPictureSource([this](const Product &p) { return m_pictures->cardSourceFor(p); });
@@ -58,8 +58,8 @@ QCoro::Task<void> TerminalCatalog::fetchProducts(bool forceRefreshImages)
     // A refresh may overlap the load before it: the newest answer wins.
     const auto load = m_productLoads.start();
     setLoading(true);
-    ApiRequest req = m_terminal->request(QStringLiteral("/products"));
-    if (const auto branch = m_terminal->branchId()) {
+    ApiRequest req = m_server->request(QStringLiteral("/products"));
+    if (const auto branch = m_server->branchId()) {
         const QString id = QString::number(*branch);
         req.query.append({QStringLiteral("branch_id"), id});
         req.headers.append({"X-Branch-Id", id.toLatin1()});

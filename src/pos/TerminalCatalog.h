@@ -11,7 +11,7 @@
 
 #include <QCoroTask>
 
-class PosTerminalScreen;
+class TerminalSession;
 class ProductPictures;
 
 class TerminalCatalog : public QObject
@@ -30,7 +30,7 @@ class TerminalCatalog : public QObject
     Q_PROPERTY(bool answered READ answered NOTIFY catalogChanged)
 public:
     // The terminal gives the server, the branch and the messages' way out.
-    explicit TerminalCatalog(PosTerminalScreen *terminal);
+    TerminalCatalog(const TerminalSession *server, QObject *parent);
 
     ProductListModel *products() const { return m_products; }
     ProductPictures *pictures() const { return m_pictures; }
@@ -61,7 +61,7 @@ private:
     // The snack bar's message, and the grid's reason.
     void failed(const QString &message, const QString &reason);
 
-    PosTerminalScreen *m_terminal;
+    const TerminalSession *m_server;
     ProductListModel *m_products;
     ProductPictures *m_pictures;
     QStringList m_categories{QStringLiteral("Semua")};

@@ -5,7 +5,7 @@
 #include "Guarded.h"
 #include "Json.h"
 #include "PosModels.h"
-#include "PosTerminalScreen.h"
+#include "TerminalSession.h"
 
 namespace {
 
@@ -13,13 +13,13 @@ const QString kMemberNetworkError = QStringLiteral("Kesalahan jaringan saat mena
 
 } // namespace
 
-TerminalCustomer::TerminalCustomer(PosTerminalScreen *terminal) : QObject(terminal), m_terminal(terminal) {}
+TerminalCustomer::TerminalCustomer(const TerminalSession *server, QObject *parent) : QObject(parent), m_server(server) {}
 
 WriteOwner TerminalCustomer::memberOwner() const
 {
     // A member belongs to no shift.
-    const SessionContext *session = m_terminal->session();
-    return WriteOwner{m_terminal->baseUrl(), session ? WriteOwner::userOf(session->userRecord()) : QString(), 0};
+    const SessionContext *session = m_server->session();
+    return WriteOwner{m_server->baseUrl(), session ? WriteOwner::userOf(session->userRecord()) : QString(), 0};
 }
 
 QVariantMap TerminalCustomer::memberPending() const
@@ -56,7 +56,7 @@ QCoro::Task<void> TerminalCustomer::fetchContacts()
 
 QCoro::Task<bool> TerminalCustomer::reloadContacts()
 {
-    const QString base = m_terminal->baseUrl(), bearer = m_terminal->token();
+    const QString base = m_server->baseUrl(), bearer = m_server->token();
     const ApiResult r = co_await guarded(this, ApiClient::instance().get(base, QStringLiteral("/contacts"),
                                                                          bearer, {}, timing().request, this));
     if (!r.ok() || !r.data().isArray())
@@ -260,7 +260,7 @@ QCoro::Task<void> TerminalCustomer::addNewMember(QString name, QString phone)
         }
         key = m_memberWrite.key();
     }
-    ApiRequest req = m_terminal->request(QStringLiteral("/contacts"));
+    ApiRequest req = m_server->request(QStringLiteral("/contacts"));
     req.method = "POST";
     req.json = body;
     req.idempotencyKey = key;

@@ -15,7 +15,7 @@
 
 #include <optional>
 
-class PosTerminalScreen;
+class TerminalSession;
 
 class TerminalCustomer : public QObject
 {
@@ -40,7 +40,7 @@ public:
     static inline const QString kRoad = QStringLiteral("member_save");
 
     // The terminal gives the server, the cashier and the messages' way out.
-    explicit TerminalCustomer(PosTerminalScreen *terminal);
+    TerminalCustomer(const TerminalSession *server, QObject *parent);
 
     const QJsonArray &contacts() const { return m_contacts; }
     QStringList memberLabels() const;
@@ -93,7 +93,7 @@ private:
     void showError(const QString &message);
     void showSuccess(const QString &message);
 
-    PosTerminalScreen *m_terminal;
+    const TerminalSession *m_server;
     QJsonArray m_contacts;
     std::optional<QJsonObject> m_selectedMember;
     bool m_memberPickAwaited = false;

@@ -9,9 +9,10 @@
 #include "PendingWrites.h"
 #include "ReadFailure.h"
 #include "SessionContext.h"
-#include "PosTerminalScreen.h"
 #include "TableRoads.h"
 #include "TableWriteEnd.h"
+#include "TerminalReceipt.h"
+#include "TerminalSession.h"
 
 #include "core/Logging.h"
 
@@ -25,17 +26,19 @@ QString shownOrEmpty(const QJsonValue &v)
 
 } // namespace
 
-TerminalTables::TerminalTables(PosTerminalScreen *terminal) : QObject(terminal), m_terminal(terminal)
+TerminalTables::TerminalTables(const TerminalSession *server, const TableRoads *roads, TerminalReceipt *receipt,
+                               QObject *parent)
+    : QObject(parent), m_server(server), m_roads(roads), m_receipt(receipt)
 {
     // Messages an earlier terminal or run left for this cashier are shown again.
-    connect(terminal, &SessionScreen::sessionChanged, this, &TerminalTables::reloadSettled);
+    connect(server, &TerminalSession::sessionChanged, this, &TerminalTables::reloadSettled);
 }
 
 QCoro::Task<void> TerminalTables::fetch()
 {
     ++m_loadingTables;
     emit listChanged();
-    ApiRequest req = m_terminal->request(QStringLiteral("/pos/tables"));
+    ApiRequest req = m_server->request(QStringLiteral("/pos/tables"));
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     --m_loadingTables;
     const QJsonValue list = json::at(r.body, {"data", "tables"});
@@ -73,7 +76,7 @@ QVariantList TerminalTables::listView() const
 {
     QVariantList out;
     // A table a kept write holds is marked before pay is pressed.
-    const WriteOwner owner = m_terminal->tableRoads()->owner();
+    const WriteOwner owner = m_roads->owner();
     const QHash<qint64, PendingWrite> held = pos::heldTables(owner);
     for (const QJsonValue &v : m_tables) {
         const QJsonObject t = v.toObject();
@@ -288,7 +291,7 @@ QString TerminalTables::restNote() const
 
 std::optional<TableMoneyKeep> TerminalTables::moneyKeep() const
 {
-    const SessionContext *session = m_terminal->session();
+    const SessionContext *session = m_server->session();
     if (!session || session->apiBase().isEmpty())
         return std::nullopt;
     return TableMoneyKeep(LocalStore::instance(), session->apiBase());
@@ -329,7 +332,7 @@ void TerminalTables::showError(const QString &message)
 
 void TerminalTables::reloadSettled()
 {
-    const SessionContext *session = m_terminal->session();
+    const SessionContext *session = m_server->session();
     const QList<SettledNotice> kept = session ? SettledNotices(LocalStore::instance())
                                                     .of(session->apiBase(), WriteOwner::userOf(session->userRecord()))
                                               : QList<SettledNotice>();
@@ -340,7 +343,7 @@ void TerminalTables::reloadSettled()
 void TerminalTables::addSettled(const QString &text, const std::optional<ReceiptData> &receipt,
                                 const QList<CartItem> &items)
 {
-    const SessionContext *session = m_terminal->session();
+    const SessionContext *session = m_server->session();
     SettledNotice n{QString(), session ? session->apiBase() : QString(),
                     session ? WriteOwner::userOf(session->userRecord()) : QString(), text, receipt, items,
                     Clock::now().toUTC()};
@@ -364,11 +367,11 @@ QVariantList TerminalTables::settledView() const
 
 void TerminalTables::openSettledReceipt(int index)
 {
-    if (index < 0 || index >= m_settled.size() || !m_settled.at(index).receipt || m_terminal->successOpen())
+    if (index < 0 || index >= m_settled.size() || !m_settled.at(index).receipt || m_receipt->isOpen())
         return;
     const SettledNotice s = m_settled.at(index);
     dismissSettled(index);
-    m_terminal->showSuccessDialog(*s.receipt, s.items, false);
+    m_receipt->show(*s.receipt, s.items, false);
 }
 
 void TerminalTables::dismissSettled(int index)

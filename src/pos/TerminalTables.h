@@ -20,7 +20,9 @@
 
 #include <optional>
 
-class PosTerminalScreen;
+class TableRoads;
+class TerminalReceipt;
+class TerminalSession;
 
 class TerminalTables : public QObject
 {
@@ -56,8 +58,9 @@ class TerminalTables : public QObject
     // [{text, hasReceipt}]
     Q_PROPERTY(QVariantList settled READ settledView NOTIFY settledChanged)
 public:
-    // The terminal gives the server, the table roads (a held table's mark) and the messages' way out.
-    explicit TerminalTables(PosTerminalScreen *terminal);
+    // The terminal gives the server, the table roads (a held table's mark), the success sheet (a
+    // kept message's receipt) and the messages' way out.
+    TerminalTables(const TerminalSession *server, const TableRoads *roads, TerminalReceipt *receipt, QObject *parent);
 
     const QJsonArray &list() const { return m_tables; }
     QVariantList listView() const;
@@ -130,7 +133,9 @@ signals:
 private:
     void showError(const QString &message);
 
-    PosTerminalScreen *m_terminal;
+    const TerminalSession *m_server;
+    const TableRoads *m_roads;
+    TerminalReceipt *m_receipt;
     QJsonArray m_tables;
     int m_loadingTables = 0;
     QString m_listError;

@@ -52,6 +52,8 @@ public:
     const QJsonArray &assignments() const { return m_assignments; }
     QList<RoleAssignment> roleAssignments() const { return RoleAssignment::listFrom(m_assignments); }
     std::optional<qint64> branchId() const { return m_branchId; }
+    // Where this session sells: the branch chosen for it, else the user's own.
+    std::optional<qint64> sellingBranchId() const { return m_branchId ? m_branchId : user().branchId; }
     QString apiBase() const { return m_apiBase; }
 
     QVariantMap userMap() const { return m_user.toVariantMap(); }

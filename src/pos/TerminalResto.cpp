@@ -1,51 +1,33 @@
-// Resto service on the terminal: the POS mode switch, a table's tap, its open order (load,
-// place, add, cancel: each through its own TableWrite) and its kitchen and barista tickets; the
-// tables as shown are TerminalTables, the table checkout and the split bill TablePayment and
-// SplitBill.
-#include "PosTerminalScreen.h"
+#include "TerminalResto.h"
 
 #include "ApiClient.h"
-#include "Clock.h"
-#include "Format.h"
 #include "Guarded.h"
 #include "Json.h"
-#include "LocalStore.h"
 #include "TableRules.h"
+#include "TerminalSession.h"
 #include "WriteNotices.h"
 
-#include <QDebug>
 #include <QTimer>
 #include <utility>
-#include "core/Logging.h"
 
-namespace {
-
-QString modeName(int mode)
+TerminalResto::TerminalResto(const Parts &parts, QObject *parent)
+    : QObject(parent), m_server(parts.server), m_customer(parts.customer), m_catalog(parts.catalog), m_cart(parts.cart),
+      m_tables(parts.tables), m_receipt(parts.receipt), m_roads(parts.roads)
 {
-    if (mode == 1)
-        return QStringLiteral("Resto");
-    if (mode == 2)
-        return QStringLiteral("Retail");
-    return QStringLiteral("Walk-in");
-}
-
-} // namespace
-
-void PosTerminalScreen::setUpTableRoads()
-{
-    m_roads = new TableRoads(this);
-    connect(m_roads, &TableRoads::asideBack, this, &PosTerminalScreen::showTableWriteBack);
+    connect(m_receipt, &TerminalReceipt::opened, this, &TerminalResto::holdTableRoads);
+    connect(m_receipt, &TerminalReceipt::closed, this, &TerminalResto::receiptClosed);
+    connect(m_roads, &TableRoads::asideBack, this, &TerminalResto::showTableWriteBack);
     // Due while a sheet is in use: said calmly, never as an error.
     connect(m_roads, &TableRoads::asideWaiting, this, [this](const QString &message) {
-        snack(message, QStringLiteral("plain"), QStringLiteral("info"), 6000, true);
+        emit snackRequested(message, QStringLiteral("plain"), QStringLiteral("info"), 6000, true);
     });
     for (TableWrite *w : m_roads->writes()) {
-        connect(w, &TableWrite::notSent, this, &PosTerminalScreen::showError);
-        connect(w, &TableWrite::discarded, this, &PosTerminalScreen::tableWriteDropped);
+        connect(w, &TableWrite::notSent, this, &TerminalResto::errorShown);
+        connect(w, &TableWrite::discarded, this, &TerminalResto::tableWriteDropped);
         // Set aside, the counter is free; what the table holds is read again.
         connect(w, &TableWrite::putAside, this, [this](qint64 tableId, const QString &message) {
             tableWriteDropped(tableId);
-            showSuccess(message);
+            emit noticeShown(message);
         });
         w->readBack = [this](qint64 tableId, const pos::TableOrderRead &read) { applyTableOrderRead(tableId, read); };
         // Settled (or set aside): the grid's "Belum pasti" marks follow the store at once.
@@ -57,27 +39,22 @@ void PosTerminalScreen::setUpTableRoads()
     // Another cashier's held write taken up here: what its read shows is shown, and once it is
     // over its table is read afresh.
     HeldTable *held = m_roads->held();
-    connect(held, &HeldTable::readBack, this, &PosTerminalScreen::applyTableOrderRead);
+    connect(held, &HeldTable::readBack, this, &TerminalResto::applyTableOrderRead);
     connect(held, &HeldTable::released, this, [this](qint64 tableId, const QString &message) {
         tableWriteDropped(tableId);
-        showSuccess(message);
+        emit noticeShown(message);
     });
     // The busy flag follows the three page writes; a lost answer is shown by its own window.
     TableOrderWrites *orders = m_roads->orders();
     for (TableWrite *w : orders->writes())
         connect(w, &TableWrite::changed, this, [this, w] { m_catalog->setLoading(w->sending()); });
-    connect(orders, &TableOrderWrites::placed, this, &PosTerminalScreen::tableOrderPlaced);
-    connect(orders, &TableOrderWrites::itemsAdded, this, &PosTerminalScreen::tableItemsAdded);
-    connect(orders, &TableOrderWrites::cancelled, this, &PosTerminalScreen::tableOrderCancelled);
-    connect(orders, &TableOrderWrites::failed, this, &PosTerminalScreen::showError);
+    connect(orders, &TableOrderWrites::placed, this, &TerminalResto::tableOrderPlaced);
+    connect(orders, &TableOrderWrites::itemsAdded, this, &TerminalResto::tableItemsAdded);
+    connect(orders, &TableOrderWrites::cancelled, this, &TerminalResto::tableOrderCancelled);
+    connect(orders, &TableOrderWrites::failed, this, &TerminalResto::errorShown);
 
-    // The roads are given the session and the shift; the checkout and the split the members and
-    // the customer; they report what they decided.
-    connect(this, &SessionScreen::sessionChanged, this, [this] {
-        m_roads->setSession(session());
-        m_roads->setShift(m_shiftId, branchId());
-    });
-    connect(this, &PosTerminalScreen::givenChanged, this, [this] { m_roads->setShift(m_shiftId, branchId()); });
+    // The checkout and the split are given the members and the customer; they report what they
+    // decided.
     TablePayment *pay = m_roads->payment();
     SplitBill *split = m_roads->split();
     connect(m_customer, &TerminalCustomer::membersChanged, this, [this, pay] {
@@ -89,10 +66,10 @@ void PosTerminalScreen::setUpTableRoads()
     connect(pay, &TablePayment::customerChosen, this, [this](const QString &type, const QJsonObject &member) {
         m_customer->setCustomer(type, member.isEmpty() ? std::nullopt : std::optional(member));
     });
-    connect(pay, &TablePayment::errorShown, this, &PosTerminalScreen::showError);
+    connect(pay, &TablePayment::errorShown, this, &TerminalResto::errorShown);
     connect(pay, &TablePayment::previewRequested, this,
-            [this](const ReceiptData &data, const QList<CartItem> &items) { showSuccessDialog(data, items, true); });
-    connect(pay, &TablePayment::paid, this, &PosTerminalScreen::showTableReceipt);
+            [this](const ReceiptData &data, const QList<CartItem> &items) { m_receipt->show(data, items, true); });
+    connect(pay, &TablePayment::paid, this, &TerminalResto::showTableReceipt);
     connect(pay, &TablePayment::paidWithoutReceipt, this,
             [this, pay] { tablePaidWithoutReceipt(QStringLiteral("Pembayaran meja"), 0, pay->receiptDoubt()); });
     connect(split, &SplitBill::paid, this, [this, split](const ReceiptData &data, const QList<CartItem> &items, qint64 tableId) {
@@ -100,14 +77,14 @@ void PosTerminalScreen::setUpTableRoads()
         const pos::TableBill bill = split->sentBill();
         const QList<double> chosen = split->sentChosen();
         if (!keepSettledAside(QStringLiteral("Pembayaran split bill"), data, items))
-            showSuccessDialog(data, items, false);
+            m_receipt->show(data, items, false);
         // Read again once the receipt is up: the page under it and the grid (its total of the
         // table is what remains now) redraw after the receipt, not in its way; what the part
         // left is kept first, so that read is checked against it.
         QTimer::singleShot(0, this, [this, tableId, bill, chosen] {
             m_tables->partPaid(bill, chosen);
             fetchTableOrder(tableId);
-            fetchTables();
+            m_tables->fetch();
         });
     });
     connect(split, &SplitBill::paidWithoutReceipt, this,
@@ -117,20 +94,36 @@ void PosTerminalScreen::setUpTableRoads()
             });
 }
 
-bool PosTerminalScreen::refuseWhileTableBusy()
+bool TerminalResto::refuseWhileTableBusy()
 {
-    if (!tableBusy())
+    if (!m_roads->busy())
         return false;
-    showError(QStringLiteral("Tunggu sampai transaksi meja yang sedang berjalan selesai."));
+    emit errorShown(QStringLiteral("Tunggu sampai transaksi meja yang sedang berjalan selesai."));
     return true;
 }
 
-void PosTerminalScreen::holdTableRoads()
+void TerminalResto::holdTableRoads()
 {
-    m_roads->setHeld(m_sheetInUse || m_success.open);
+    m_roads->setHeld(m_sheetInUse || m_receipt->isOpen());
 }
 
-void PosTerminalScreen::showTableWriteBack(TableWrite *w)
+void TerminalResto::setSheetInUse(bool inUse)
+{
+    m_sheetInUse = inUse;
+    holdTableRoads();
+}
+
+void TerminalResto::receiptClosed()
+{
+    // A paid table leaves its page: back to the tables as they now are.
+    if (m_tablesAfterReceipt && !m_receipt->isDraft()) {
+        m_tablesAfterReceipt = false;
+        leaveToTables();
+    }
+    holdTableRoads(); // a table write due meanwhile comes back over the page it now leads to
+}
+
+void TerminalResto::showTableWriteBack(TableWrite *w)
 {
     if (!w)
         return;
@@ -142,20 +135,20 @@ void PosTerminalScreen::showTableWriteBack(TableWrite *w)
         setRestoView(QStringLiteral("detail"));
 }
 
-ApiRequest PosTerminalScreen::tableServer() const
+ApiRequest TerminalResto::tableServer() const
 {
-    return TableWrite::serverOf(session());
+    return TableWrite::serverOf(m_server->session());
 }
 
-void PosTerminalScreen::applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read)
+void TerminalResto::applyTableOrderRead(qint64 tableId, const pos::TableOrderRead &read)
 {
     if (!m_tables->selected() || m_tables->selectedId() != tableId)
         return;
     m_tables->setOrder(read);
-    emit modeChanged();
+    emit pageChanged();
 }
 
-void PosTerminalScreen::tableWriteDropped(qint64 tableId)
+void TerminalResto::tableWriteDropped(qint64 tableId)
 {
     // What the table holds is unknown now: its sheets close, and nothing of it is paid or sent
     // again before it is read.
@@ -165,22 +158,22 @@ void PosTerminalScreen::tableWriteDropped(qint64 tableId)
     if (!m_tables->selected() || m_tables->selectedId() != tableId)
         return;
     m_tables->clearOrder();
-    emit modeChanged();
+    emit pageChanged();
     fetchTableOrder(tableId);
 }
 
-void PosTerminalScreen::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items)
+void TerminalResto::showTableReceipt(const ReceiptData &data, const QList<CartItem> &items)
 {
     m_tablesAfterReceipt = true;
     if (!keepSettledAside(QStringLiteral("Pembayaran meja"), data, items))
-        showSuccessDialog(data, items, false);
+        m_receipt->show(data, items, false);
 }
 
-bool PosTerminalScreen::keepSettledAside(const QString &what, const std::optional<ReceiptData> &data,
+bool TerminalResto::keepSettledAside(const QString &what, const std::optional<ReceiptData> &data,
                                          const QList<CartItem> &items)
 {
     // Another receipt is open: neither replaced nor lost; a message stays until it is read.
-    if (!successOpen())
+    if (!m_receipt->isOpen())
         return false;
     const QString table = what == QLatin1String("Pembayaran meja") ? pos::tableName(m_roads->payment()->write()->table())
                                                                    : pos::tableName(m_roads->split()->write()->table());
@@ -195,79 +188,47 @@ bool PosTerminalScreen::keepSettledAside(const QString &what, const std::optiona
     return true;
 }
 
-void PosTerminalScreen::tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt)
+void TerminalResto::tablePaidWithoutReceipt(const QString &what, qint64 splitTable, const QString &doubt)
 {
     // A sale that may be another unsettled write's is named with that write, never printed as this one's.
     const QString why = doubt.isEmpty() ? QString()
                                         : QStringLiteral(" Transaksi tersimpan yang cocok juga cocok dengan transaksi "
                                                          "lain di kasir ini yang belum pasti (")
                                               + doubt + QStringLiteral(").");
-    showError(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan.") + why
+    emit errorShown(what + QStringLiteral(" sudah tercatat di server, tetapi struknya tidak dapat dipastikan.") + why
               + QStringLiteral(" Periksa nomor invoice di daftar transaksi shift ini (Riwayat Shift)."));
     keepSettledAside(what, std::nullopt, {});
     // A part leaves the rest of the order on its page; a whole payment frees the table.
     if (splitTable > 0) {
         m_splitPartTable = splitTable;
         fetchTableOrder(splitTable);
-        fetchTables();
+        m_tables->fetch();
         return;
     }
     leaveToTables();
 }
 
-void PosTerminalScreen::leaveToTables()
+void TerminalResto::leaveToTables()
 {
     setRestoView(QStringLiteral("tables"));
-    fetchTables();
+    m_tables->fetch();
 }
 
-QString PosTerminalScreen::writeRefusal(const ApiResult &r, const QString &fallback) const
+QString TerminalResto::writeRefusal(const ApiResult &r, const QString &fallback) const
 {
     const QString message = r.message();
     return message.isEmpty() ? fallback : message;
 }
 
-// ---- modes ---------------------------------------------------------------------------------
-
-void PosTerminalScreen::changePosMode(int mode)
-{
-    if (refuseWhileTableBusy())
-        return;
-    if (mode != m_currentMode && !m_cart->lines().isEmpty()) {
-        emit cartNotEmptyDialogRequested(int(m_cart->lines().size()));
-        return;
-    }
-    if (m_currentMode == 1 && mode != 1 && m_tables->hasActiveOrders()) {
-        emit cannotSwitchModeDialogRequested(pos::occupiedTableNames(m_tables->list()));
-        return;
-    }
-    m_catalog->setLoading(true);
-    if (!LocalStore::instance().setInt(QStringLiteral("active_resto_mode_") + QString::number(m_shiftId), mode)) {
-        qCDebug(lcPos) << "Change POS mode error: the settings store refused the write";
-        m_catalog->setLoading(false);
-        showError(QStringLiteral("Gagal mengubah mode POS. Coba lagi."));
-        return;
-    }
-    m_currentMode = mode;
-    m_catalog->setLoading(false);
-    emit modeChanged();
-    snack(QStringLiteral("Berhasil beralih ke Mode ") + modeName(mode), QStringLiteral("accent"), QStringLiteral("check"),
-          2000);
-    if (mode == 1)
-        fetchTables();
-    else if (mode == 2)
-        emit searchFocusRequested();
-}
-
 // ---- tables --------------------------------------------------------------------------------
 
-void PosTerminalScreen::setRestoView(const QString &view)
+void TerminalResto::setRestoView(const QString &view)
 {
     m_tables->setView(view);
-    emit modeChanged(); // the cart's main button follows the page
+    emit pageChanged(); // the cart's main button follows the page
 }
 
-void PosTerminalScreen::tapTable(int index)
+void TerminalResto::tapTable(int index)
 {
     if (index < 0 || index >= m_tables->list().size() || refuseWhileTableBusy())
         return;
@@ -283,16 +244,16 @@ void PosTerminalScreen::tapTable(int index)
     setRestoView(QStringLiteral("catalog"));
 }
 
-void PosTerminalScreen::restoBack()
+void TerminalResto::restoBack()
 {
     if (refuseWhileTableBusy())
         return;
     setRestoView(m_tables->view() == QLatin1String("catalog") && m_tables->hasOrder() ? QStringLiteral("detail")
                                                                                       : QStringLiteral("tables"));
-    fetchTables();
+    m_tables->fetch();
 }
 
-void PosTerminalScreen::addMoreToTable()
+void TerminalResto::addMoreToTable()
 {
     if (refuseWhileTableBusy())
         return;
@@ -302,11 +263,11 @@ void PosTerminalScreen::addMoreToTable()
 
 // ---- table orders --------------------------------------------------------------------------
 
-QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
+QCoro::Task<void> TerminalResto::fetchTableOrder(qint64 tableId)
 {
     const auto load = m_orderLoads.start();
     m_catalog->setLoading(true);
-    ApiRequest req = request(QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId)));
+    ApiRequest req = m_server->request(QStringLiteral("/pos/table-order/") + ApiClient::segment(QString::number(tableId)));
     const ApiResult r = co_await guarded(this, ApiClient::instance().send(req, this));
     if (!m_orderLoads.isCurrent(load))
         co_return;
@@ -314,11 +275,11 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
     const bool afterSplitPart = std::exchange(m_splitPartTable, 0) == tableId;
     if (const auto read = pos::tableOrderFrom(r)) {
         m_tables->setOrder(*read);
-        emit modeChanged();
+        emit pageChanged();
         // The last part paid the table: back to the tables, as after a whole payment (once the
         // part's receipt closes).
         if (afterSplitPart && !read->invoice) {
-            if (m_success.open)
+            if (m_receipt->isOpen())
                 m_tablesAfterReceipt = true;
             else
                 leaveToTables();
@@ -331,24 +292,24 @@ QCoro::Task<void> PosTerminalScreen::fetchTableOrder(qint64 tableId)
                                                    ? writeRefusal(r, QStringLiteral("Gagal mengambil pesanan meja"))
                                                    : QStringLiteral("Gagal terhubung ke server untuk mengambil pesanan meja"),
                                                m_roads->asideNote(tableId));
-    showError(message);
+    emit errorShown(message);
     // Another table chosen meanwhile keeps its own page.
     if (m_tables->selectedId() == tableId) {
         m_tables->orderReadFailed(message);
-        emit modeChanged();
+        emit pageChanged();
     }
 }
 
-void PosTerminalScreen::readTableOrderAgain()
+void TerminalResto::readTableOrderAgain()
 {
     if (m_tables->selected() && !refuseWhileTableBusy())
         fetchTableOrder(m_tables->selectedId());
 }
 
-QCoro::Task<void> PosTerminalScreen::placeTableOrder()
+QCoro::Task<void> TerminalResto::placeTableOrder()
 {
     if (m_cart->lines().isEmpty()) {
-        showError(QStringLiteral("Pesanan tidak boleh kosong."));
+        emit errorShown(QStringLiteral("Pesanan tidak boleh kosong."));
         co_return;
     }
     if (refuseWhileTableBusy())
@@ -364,20 +325,20 @@ QCoro::Task<void> PosTerminalScreen::placeTableOrder()
     co_return;
 }
 
-void PosTerminalScreen::tableOrderPlaced()
+void TerminalResto::tableOrderPlaced()
 {
     m_tables->orderPlaced(json::whole(m_roads->orders()->place()->table().value(QLatin1String("id"))));
-    showSuccess(QStringLiteral("Pesanan meja berhasil disimpan."));
+    emit noticeShown(QStringLiteral("Pesanan meja berhasil disimpan."));
     m_cart->clear();
     setRestoView(QStringLiteral("tables"));
     m_customer->reset();
-    fetchTables();
+    m_tables->fetch();
 }
 
-QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
+QCoro::Task<void> TerminalResto::addItemsToTableOrder()
 {
     if (m_cart->lines().isEmpty()) {
-        showError(QStringLiteral("Tidak ada item yang ditambahkan."));
+        emit errorShown(QStringLiteral("Tidak ada item yang ditambahkan."));
         co_return;
     }
     const auto order = m_tables->order();
@@ -390,28 +351,28 @@ QCoro::Task<void> PosTerminalScreen::addItemsToTableOrder()
     co_return;
 }
 
-void PosTerminalScreen::tableItemsAdded()
+void TerminalResto::tableItemsAdded()
 {
     // Added after the order's discount: no part gives them a share of it.
     m_tables->itemsAdded(m_adding.first, m_adding.second);
-    showSuccess(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
+    emit noticeShown(QStringLiteral("Menu berhasil ditambahkan ke pesanan."));
     m_cart->clear();
     setRestoView(QStringLiteral("detail"));
     fetchTableOrder(m_tables->selectedId());
 }
 
-void PosTerminalScreen::askCancelTableOrder()
+void TerminalResto::askCancelTableOrder()
 {
     if (m_tables->hasOrder() && !refuseWhileTableBusy())
         emit cancelConfirmRequested();
 }
 
-void PosTerminalScreen::confirmCancelTableOrder()
+void TerminalResto::confirmCancelTableOrder()
 {
     cancelTableOrder(m_tables->order().value_or(QJsonObject()).value(QLatin1String("id")));
 }
 
-QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
+QCoro::Task<void> TerminalResto::cancelTableOrder(QJsonValue orderId)
 {
     if (refuseWhileTableBusy())
         co_return;
@@ -419,19 +380,19 @@ QCoro::Task<void> PosTerminalScreen::cancelTableOrder(QJsonValue orderId)
     co_return;
 }
 
-void PosTerminalScreen::tableOrderCancelled()
+void TerminalResto::tableOrderCancelled()
 {
-    showSuccess(QStringLiteral("Pesanan meja berhasil dibatalkan."));
+    emit noticeShown(QStringLiteral("Pesanan meja berhasil dibatalkan."));
     setRestoView(QStringLiteral("tables"));
-    fetchTables();
+    m_tables->fetch();
 }
 
-receipt::TicketContext PosTerminalScreen::ticketContext() const
+receipt::TicketContext TerminalResto::ticketContext() const
 {
     return {m_customer->walkinName(), m_tables->selectedName()};
 }
 
-QString PosTerminalScreen::ticketFor(bool kitchen)
+QString TerminalResto::ticketFor(bool kitchen)
 {
     QList<receipt::ReceiptLine> lines;
     bool any = false;
@@ -440,11 +401,11 @@ QString PosTerminalScreen::ticketFor(bool kitchen)
         any = any || receipt::isDrink(lines.last()) != kitchen;
     }
     if (!any) {
-        showError(kitchen ? QStringLiteral("Tidak ada pesanan makanan untuk Dapur.")
+        emit errorShown(kitchen ? QStringLiteral("Tidak ada pesanan makanan untuk Dapur.")
                           : QStringLiteral("Tidak ada pesanan minuman untuk Barista."));
         return {};
     }
-    const QJsonObject user = session() ? session()->userRecord() : QJsonObject();
+    const QJsonObject user = m_server->session() ? m_server->session()->userRecord() : QJsonObject();
     const ReceiptData order = m_tables->order().value_or(QJsonObject());
     const QString text = kitchen ? receipt::buildPlainTextKitchenStruk(order, user, lines, ticketContext())
                                  : receipt::buildPlainTextBaristaStruk(order, user, lines, ticketContext());
@@ -452,13 +413,13 @@ QString PosTerminalScreen::ticketFor(bool kitchen)
     return text;
 }
 
-void PosTerminalScreen::showTableCheckoutSheet()
+void TerminalResto::showTableCheckoutSheet()
 {
     if (m_tables->hasOrder() && !refuseWhileTableBusy())
         m_roads->payment()->open(m_tables->bill());
 }
 
-void PosTerminalScreen::showSplitBillSheet()
+void TerminalResto::showSplitBillSheet()
 {
     if (m_tables->hasOrder() && !refuseWhileTableBusy())
         m_roads->split()->open(m_tables->bill());

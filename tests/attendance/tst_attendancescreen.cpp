@@ -432,7 +432,7 @@ std::unique_ptr<AttendanceHomeScreen> TestAttendanceScreen::openWithClockingUnse
     readyToClock(*s, clockOut);
     const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
     server.hangBeforeWork("POST", path);
-    ShortDeadline lost(server, &Timing::request, 300, "POST", path); // the looks after it: full
+    ShortDeadline lost(server, &Timing::request, testwait::ms(300), "POST", path); // the looks after it: full
     takeSelfie(*s);
     if (!QTest::qWaitFor([&] { return s->unsettledPhase() == QLatin1String("waiting"); }, testwait::ms(8000)) || !waitClientIdle())
         return nullptr;
@@ -853,7 +853,7 @@ void TestAttendanceScreen::slowStoreSettlesTheClockingOnce()
     const QString path = clockOut ? QStringLiteral("/attendance/clock-out") : QStringLiteral("/attendance/clock-in");
     const QString what = clockOut ? QStringLiteral("Absensi pulang") : QStringLiteral("Absensi masuk");
     server.holdThenWork("POST", path, testwait::ms(2500));
-    ShortDeadline lost(server, &Timing::request, 300, "POST", path); // the looks after it: full
+    ShortDeadline lost(server, &Timing::request, testwait::ms(300), "POST", path); // the looks after it: full
     takeSelfie(*s);
     QTRY_COMPARE_WITH_TIMEOUT(s->unsettledPhase(), QStringLiteral("waiting"), testwait::ms(8000));
     QCOMPARE(server.handled("POST", path), 0); // the look began before the work was done

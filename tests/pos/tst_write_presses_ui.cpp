@@ -18,6 +18,7 @@
 #include "UiHarness.h"
 #include "../ui/UiSteps.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -109,10 +110,23 @@ private:
         uisteps::scrollIntoView(button);
         uisteps::settle();
         const int before = server.count(method, path);
-        return ui.doubleClick(button, [&] {
+        // One gesture however slow the machine: the double-click interval covers the wait for
+        // the answer, as a hand's double click covers a fast server's.
+        const int gesture = testwait::ms(1000);
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(gesture);
+        QElapsedTimer sincePress;
+        const bool clicked = ui.doubleClick(button, [&] {
+            sincePress.start();
             UiHarness::waitFor([&] { return server.count(method, path) > before; }, 5000);
             UiHarness::nextFrame(ui.window());
         });
+        const qint64 apart = sincePress.isValid() ? sincePress.elapsed() : 0;
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickMs);
+        if (apart >= gesture) {
+            qWarning("The answer took %lld ms, longer than one gesture: no double click was made", apart);
+            return false;
+        }
+        return clicked;
     }
 
     FakeBusinessServer server;

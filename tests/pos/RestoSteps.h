@@ -31,13 +31,20 @@ inline bool startServing(FakeBusinessServer &server, const QTemporaryDir &home)
 // From the launcher (signed in) through the hub into the terminal; its state, or null.
 inline PosTerminalScreen *terminalFromLauncher(UiHarness &ui)
 {
-    if (!ui.find(QStringLiteral("nuvHomeView"), 8000))
+    if (!ui.find(QStringLiteral("nuvHomeView"), 8000)) {
+        qWarning("the launcher did not open");
         return nullptr;
+    }
     uisteps::settle();
-    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000)
-        || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+    // The first pages of a run build their views cold, the slowest of all on a busy machine.
+    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 8000)
+        || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton"))) {
+        qWarning("the hub did not open the terminal");
         return nullptr;
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    }
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
+    if (!view)
+        qWarning("the terminal did not open");
     return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
 }
 
@@ -58,8 +65,10 @@ inline PosTerminalScreen *openTables(UiHarness &ui, const FakeBusinessServer &se
     if (size.isValid())
         ui.window()->resize(size);
     PosTerminalScreen *t = openTerminal(ui, server);
-    if (!t || !uisteps::shown(ui, QStringLiteral("restoTablesPage")))
+    if (!t || !uisteps::shown(ui, QStringLiteral("restoTablesPage"))) {
+        qWarning("no tables page");
         return nullptr;
+    }
     if (!UiHarness::waitFor([&] { return t->tables()->list().size() == 4 && !t->catalog()->isLoading(); }, 8000)) {
         qWarning() << "tables" << t->tables()->list().size() << "loading" << t->catalog()->isLoading();
         return nullptr;

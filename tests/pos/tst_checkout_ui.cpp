@@ -148,23 +148,40 @@ QQuickItem *TestCheckoutUi::openHub(UiHarness &ui)
 {
     if (!ui.loadMain()) // at the size asked for the run (1366x768 unless VELKO_UI_SIZE)
         return nullptr;
-    if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123")))
+    if (!uisteps::logInOffline(ui, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"))) {
+        qWarning("not signed in");
         return nullptr;
+    }
     uisteps::settle(); // the launcher's cards slide in
-    return uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) ? ui.find(QStringLiteral("homeView"), 3000) : nullptr;
+    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")))
+        return nullptr;
+    QQuickItem *hub = ui.find(QStringLiteral("homeView"), 8000);
+    if (!hub)
+        qWarning("the hub did not open");
+    return hub;
 }
 
+// Each step that does not come says which it was: the first page of a run builds its views
+// cold, the slowest of all on a busy machine.
 PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
 {
     if (!openHub(ui) || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
         return nullptr;
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
     auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
-    if (!t || !UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000))
+    if (!t) {
+        qWarning("the terminal did not open");
         return nullptr;
+    }
+    if (!UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000)) {
+        qWarning("the catalog is still loading");
+        return nullptr;
+    }
     QQuickItem *stack = ui.find(QStringLiteral("pageStack"));
-    if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000)) // tiles in place
+    if (!stack || !UiHarness::waitFor([&] { return !stack->property("busy").toBool(); }, 5000)) { // tiles in place
+        qWarning("the page is still moving in");
         return nullptr;
+    }
     return t;
 }
 

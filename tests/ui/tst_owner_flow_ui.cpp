@@ -95,9 +95,10 @@ void TestOwnerFlowUi::ownerWalksTheConsole()
     server.clearRequests();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("ownerTile_monitor")));
     QVERIFY(ui.find(QStringLiteral("ownerMonitorView")));
-    // The dashboard and the hidden report tab load together, before any branch is known.
-    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/owner/dashboard")) == 1; }));
-    QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30")}); }));
+    // The dashboard and the hidden report tab load together, before any branch is known (the
+    // tab's view is built first: slow on a busy machine).
+    QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/owner/dashboard")) == 1; }, 10000));
+    QVERIFY(UiHarness::waitFor([&] { return trendAsked({QStringLiteral("period=30")}); }, 10000));
     QVERIFY(UiHarness::waitFor([&] { return server.count("GET", QStringLiteral("/inventory/stocks")) == 1; }));
     QVERIFY(server.requests("GET", QStringLiteral("/inventory/stocks")).first().query.isEmpty());
     QVERIFY(ui.find(QStringLiteral("dashboardScroll"), 8000));

@@ -37,11 +37,8 @@ inline PosTerminalScreen *terminalFromLauncher(UiHarness &ui)
     }
     uisteps::settle();
     // The first pages of a run build their views cold, the slowest of all on a busy machine.
-    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 8000)
-        || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton"))) {
-        qWarning("the hub did not open the terminal");
+    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !uisteps::openTerminalFromHub(ui))
         return nullptr;
-    }
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
     if (!view)
         qWarning("the terminal did not open");

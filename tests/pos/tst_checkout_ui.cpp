@@ -165,7 +165,7 @@ QQuickItem *TestCheckoutUi::openHub(UiHarness &ui)
 // cold, the slowest of all on a busy machine.
 PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
 {
-    if (!openHub(ui) || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+    if (!openHub(ui) || !uisteps::openTerminalFromHub(ui))
         return nullptr;
     QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
     auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
@@ -173,7 +173,7 @@ PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
         qWarning("the terminal did not open");
         return nullptr;
     }
-    if (!UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 8000)) {
+    if (!UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 12000)) { // longer than the read's own deadline
         qWarning("the catalog is still loading");
         return nullptr;
     }
@@ -363,7 +363,6 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     QFETCH(bool, late);
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = testwait::ms(1500);
     shortRequests->resendAfter = 300; // the look after the deadline is late enough
     server.setKeyMemory(false);
     if (late)
@@ -386,6 +385,8 @@ void TestCheckoutUi::unansweredSaleIsStoredOnce()
     UiHarness ui;
     PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
+    // The sale's answer is given up on soon; the sign-in and the first reads had the whole wait.
+    shortRequests->request = testwait::ms(1500);
     QVERIFY(fillCartAndCheckout(ui, t));
     QVERIFY(ui.click(QStringLiteral("methodQris")));
     QVERIFY(uisteps::waitSnackGone(ui));
@@ -446,7 +447,6 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
 {
     TestStore store;
     TimingOverride shortRequests;
-    shortRequests->request = testwait::ms(1500);
     shortRequests->resendAfter = 300; // the look after the deadline is late enough
     server.setKeyMemory(false);
     server.setRecordZone(QDateTime::currentDateTime().offsetFromUtc() + 7 * 3600);
@@ -455,6 +455,8 @@ void TestCheckoutUi::firstSaleBesideATwinMadeElsewhere()
     UiHarness ui;
     PosTerminalScreen *t = openTerminal(ui);
     QVERIFY(t);
+    // The sale's answer is given up on soon; the sign-in and the first reads had the whole wait.
+    shortRequests->request = testwait::ms(1500);
     QVERIFY(fillCartAndCheckout(ui, t));
     // Another till of the shift sells the same basket first.
     ApiRequest other;
@@ -540,8 +542,7 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(ui.find(QStringLiteral("homeView"), 3000));
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QVERIFY(uisteps::openTerminalFromHub(ui));
     if (!firstLookFails) {
         QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
         QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));

@@ -64,20 +64,36 @@ private:
     // The demo cashier on the hub, the window at `size`.
     bool toHub(UiHarness &ui, QSize size = QSize(1366, 768))
     {
-        if (!uisteps::startSignedIn(ui, size, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"))
-            || !uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 3000))
+        if (!uisteps::startSignedIn(ui, size, server.host(), QStringLiteral("kasir@velko.test"), QStringLiteral("kasir123"))) {
+            qWarning("not signed in");
             return false;
-        return UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 5000);
+        }
+        // The run's first pages are built cold, the slowest of all on a busy machine.
+        if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !ui.find(QStringLiteral("homeView"), 8000)) {
+            qWarning("the hub did not open");
+            return false;
+        }
+        if (!UiHarness::waitFor([&] { return !ui.isShown(QStringLiteral("hubProgress")); }, 15000)) {
+            qWarning("the hub's first reads did not end");
+            return false;
+        }
+        return true;
     }
     // The terminal of a walk-in shift, one croissant in the cart and its checkout open.
     PosTerminalScreen *toCheckout(UiHarness &ui, QSize size = QSize(1366, 768))
     {
-        if (!toHub(ui, size) || !uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")))
+        if (!toHub(ui, size) || !uisteps::openTerminalFromHub(ui))
             return nullptr;
-        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 5000);
+        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
         auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
-        if (!t || !UiHarness::waitFor([&] { return !t->catalog()->isLoading() && !t->customer()->memberLabels().isEmpty(); }, 8000))
+        if (!t) {
+            qWarning("the terminal did not open");
             return nullptr;
+        }
+        if (!UiHarness::waitFor([&] { return !t->catalog()->isLoading() && !t->customer()->memberLabels().isEmpty(); }, 8000)) {
+            qWarning("the catalog or the members are still loading");
+            return nullptr;
+        }
         uisteps::settle();
         if (!ui.click(QStringLiteral("tile_Croissant Butter")) || !UiHarness::waitFor([&] { return t->cart()->lineCount() == 1; }))
             return nullptr;

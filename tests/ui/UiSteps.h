@@ -406,6 +406,32 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
     return UiHarness::waitFor([&] { return !terminal->property("successOpen").toBool(); }, 5000);
 }
 
+// On the hub: presses "BUKA TERMINAL KASIR", shown once the hub has read the open shift. A run's
+// first read waits for the server's cold start too, the slowest step of all on a busy machine;
+// when it does not come, says what the hub showed meanwhile.
+inline bool openTerminalFromHub(UiHarness &ui)
+{
+    QQuickItem *hub = ui.find(QStringLiteral("homeView"), 8000);
+    if (!hub) {
+        qWarning("the hub did not open");
+        return false;
+    }
+    if (!ui.find(QStringLiteral("openTerminalButton"), 15000)) {
+        const QList<QObject *> children = hub->findChildren<QObject *>();
+        const auto it = std::find_if(children.cbegin(), children.cend(), [](QObject *o) { return o->inherits("HomeScreen"); });
+        const QObject *screen = it == children.cend() ? nullptr : *it;
+        qWarning() << "the hub shows no open shift: loading" << (screen ? screen->property("isLoadingShift") : QVariant())
+                   << "shift" << (screen ? screen->property("hasShift") : QVariant()) << "read note"
+                   << (screen ? screen->property("shiftReadNote") : QVariant());
+        return false;
+    }
+    if (!clickVisible(ui, QStringLiteral("openTerminalButton"))) {
+        qWarning("the terminal button took no press");
+        return false;
+    }
+    return true;
+}
+
 // From the launcher through the cashier's hub to the shift page's open form, its branches listed.
 inline bool toShiftOpenForm(UiHarness &ui)
 {

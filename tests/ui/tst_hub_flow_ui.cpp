@@ -102,7 +102,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(ui.click(QStringLiteral("hubTab0")));
     const HomeScreen *hub = ui.find(QStringLiteral("homeView"))->findChild<HomeScreen *>();
     QVERIFY(hub);
-    QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openTerminalButton")));
+    QVERIFY(uisteps::openTerminalFromHub(ui));
     QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 3000);
     QVERIFY(terminalView);
     auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));

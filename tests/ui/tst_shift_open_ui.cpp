@@ -192,10 +192,10 @@ void TestShiftOpenUi::pinAskedAgainBeforeTheSameOpening()
     QFETCH(QSize, size);
     TestStore store;
     server.setKeyMemory(false);
-    timing().request = 1500;
     UiHarness ui;
     ShiftManagementScreen *screen = toOpenForm(ui, size);
     QVERIFY(screen);
+    timing().request = 1500; // for the opening; the sign-in and the form's reads had the whole wait
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("openShiftButton")));
     QQuickItem *pin = ui.find(QStringLiteral("pinField"), 5000);
     QVERIFY(pin);

@@ -103,9 +103,10 @@ void TestAttendanceFlowUi::registerFaceThenClockIn()
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_attendance")));
     QVERIFY(ui.find(QStringLiteral("attendanceHomeView"), 3000));
 
-    // No face yet: the register card, inside the branch.
-    QVERIFY(ui.find(QStringLiteral("registerFaceButton"), 5000));
-    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Dalam Radius Cabang")); }, 5000));
+    // No face yet: the register card, inside the branch (the run's first page: its reads and the
+    // location's first fix are the slowest on a busy machine).
+    QVERIFY(ui.find(QStringLiteral("registerFaceButton"), 10000));
+    QVERIFY(UiHarness::waitFor([&] { return visibleTexts(ui.window()).contains(QStringLiteral("Dalam Radius Cabang")); }, 10000));
     QVERIFY(visibleTexts(ui.window()).contains(QStringLiteral("Wajah Belum Terdaftar")));
     uisteps::settle();
     ui.screenshot(QStringLiteral("attendance-register-face"));

@@ -37,11 +37,7 @@ inline PosTerminalScreen *terminalFromLauncher(UiHarness &ui)
     }
     uisteps::settle();
     // The first pages of a run build their views cold, the slowest of all on a busy machine.
-    if (!uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) || !uisteps::openTerminalFromHub(ui))
-        return nullptr;
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
-    if (!view)
-        qWarning("the terminal did not open");
+    QQuickItem *view = uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")) ? uisteps::terminalFromHub(ui) : nullptr;
     return view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
 }
 

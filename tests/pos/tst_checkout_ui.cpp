@@ -165,14 +165,10 @@ QQuickItem *TestCheckoutUi::openHub(UiHarness &ui)
 // cold, the slowest of all on a busy machine.
 PosTerminalScreen *TestCheckoutUi::openTerminal(UiHarness &ui)
 {
-    if (!openHub(ui) || !uisteps::openTerminalFromHub(ui))
-        return nullptr;
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
+    QQuickItem *view = openHub(ui) ? uisteps::terminalFromHub(ui) : nullptr;
     auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
-    if (!t) {
-        qWarning("the terminal did not open");
+    if (!t)
         return nullptr;
-    }
     if (!UiHarness::waitFor([&] { return !t->catalog()->isLoading(); }, 12000)) { // longer than the read's own deadline
         qWarning("the catalog is still loading");
         return nullptr;
@@ -542,7 +538,7 @@ void TestCheckoutUi::unansweredSaleComesBackAfterARestart()
     QVERIFY(ui.find(QStringLiteral("nuvHomeView"), 8000));
     uisteps::settle();
     QVERIFY(uisteps::clickVisible(ui, QStringLiteral("moduleCard_pos")));
-    QVERIFY(uisteps::openTerminalFromHub(ui));
+    QVERIFY(uisteps::terminalFromHub(ui));
     if (!firstLookFails) {
         QVERIFY(uisteps::sheetOpen(ui, QStringLiteral("saleSuccessSheet"), 10000));
         QVERIFY(uisteps::sheetClosed(ui, QStringLiteral("checkoutSheet")));

@@ -82,14 +82,10 @@ private:
     // The terminal of a walk-in shift, one croissant in the cart and its checkout open.
     PosTerminalScreen *toCheckout(UiHarness &ui, QSize size = QSize(1366, 768))
     {
-        if (!toHub(ui, size) || !uisteps::openTerminalFromHub(ui))
-            return nullptr;
-        QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
+        QQuickItem *view = toHub(ui, size) ? uisteps::terminalFromHub(ui) : nullptr;
         auto *t = view ? qvariant_cast<PosTerminalScreen *>(view->property("terminal")) : nullptr;
-        if (!t) {
-            qWarning("the terminal did not open");
+        if (!t)
             return nullptr;
-        }
         if (!UiHarness::waitFor([&] { return !t->catalog()->isLoading() && !t->customer()->memberLabels().isEmpty(); }, 8000)) {
             qWarning("the catalog or the members are still loading");
             return nullptr;

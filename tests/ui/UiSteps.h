@@ -406,15 +406,16 @@ inline bool sellOneInCash(UiHarness &ui, QObject *terminal, const QString &tile)
     return UiHarness::waitFor([&] { return !terminal->property("successOpen").toBool(); }, 5000);
 }
 
-// On the hub: presses "BUKA TERMINAL KASIR", shown once the hub has read the open shift. A run's
-// first read waits for the server's cold start too, the slowest step of all on a busy machine;
-// when it does not come, says what the hub showed meanwhile.
-inline bool openTerminalFromHub(UiHarness &ui)
+// On the hub: presses "BUKA TERMINAL KASIR", shown once the hub has read the open shift, and
+// returns the terminal's page once it is shown. A run's first read waits for the server's cold
+// start too, the slowest step of all on a busy machine; a step that does not come says which, and
+// what the hub showed meanwhile.
+inline QQuickItem *terminalFromHub(UiHarness &ui)
 {
     QQuickItem *hub = ui.find(QStringLiteral("homeView"), 8000);
     if (!hub) {
         qWarning("the hub did not open");
-        return false;
+        return nullptr;
     }
     if (!ui.find(QStringLiteral("openTerminalButton"), 15000)) {
         const QList<QObject *> children = hub->findChildren<QObject *>();
@@ -423,13 +424,16 @@ inline bool openTerminalFromHub(UiHarness &ui)
         qWarning() << "the hub shows no open shift: loading" << (screen ? screen->property("isLoadingShift") : QVariant())
                    << "shift" << (screen ? screen->property("hasShift") : QVariant()) << "read note"
                    << (screen ? screen->property("shiftReadNote") : QVariant());
-        return false;
+        return nullptr;
     }
     if (!clickVisible(ui, QStringLiteral("openTerminalButton"))) {
         qWarning("the terminal button took no press");
-        return false;
+        return nullptr;
     }
-    return true;
+    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 10000);
+    if (!view)
+        qWarning("the terminal did not open");
+    return view;
 }
 
 // From the launcher through the cashier's hub to the shift page's open form, its branches listed.

@@ -197,8 +197,7 @@ void TestAmountFieldsUi::everyAmountFieldKeepsToItsLimit()
     QVERIFY(UiHarness::waitFor([&] { return ui.isShown(QStringLiteral("openTerminalButton")); }, 8000));
 
     // The discount and the cash received, in the terminal.
-    QVERIFY(uisteps::openTerminalFromHub(ui));
-    QQuickItem *view = ui.find(QStringLiteral("posTerminalView"), 8000);
+    QQuickItem *view = uisteps::terminalFromHub(ui);
     QVERIFY(view);
     QObject *terminal = qvariant_cast<QObject *>(view->property("terminal"));
     QObject *catalog = qvariant_cast<QObject *>(terminal->property("catalog"));

@@ -102,8 +102,7 @@ void TestHubFlowUi::cashierUsesTheHubAndTheProfile()
     QVERIFY(ui.click(QStringLiteral("hubTab0")));
     const HomeScreen *hub = ui.find(QStringLiteral("homeView"))->findChild<HomeScreen *>();
     QVERIFY(hub);
-    QVERIFY(uisteps::openTerminalFromHub(ui));
-    QQuickItem *terminalView = ui.find(QStringLiteral("posTerminalView"), 3000);
+    QQuickItem *terminalView = uisteps::terminalFromHub(ui);
     QVERIFY(terminalView);
     auto *terminal = qvariant_cast<PosTerminalScreen *>(terminalView->property("terminal"));
     QVERIFY(terminal);
